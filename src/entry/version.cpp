@@ -1,0 +1,6 @@
+#include "entry/version.h"
+
+const char* GetVersionText() {
+  static const char kVersion[] = "V4.84.1";
+  return kVersion;
+}

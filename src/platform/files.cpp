@@ -1,0 +1,694 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "platform/text.h"
+
+namespace platform::files {
+
+namespace {
+
+int gFailOpens = 0;
+OpenError gFailCause = OpenError::Other;
+int gFailWrites = 0;
+
+std::map<std::string, std::string>& PrefixMap() {
+  static std::map<std::string, std::string> map;
+  return map;
+}
+
+OpenError FromErrno(int e) {
+  switch (e) {
+    case ENOENT:
+    case ENOTDIR:
+      return OpenError::Missing;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+      return OpenError::Denied;
+    case EWOULDBLOCK:
+    case EBUSY:
+    case ETXTBSY:
+      return OpenError::Sharing;
+    default:
+      return OpenError::Other;
+  }
+}
+
+std::string TempNameBeside(const std::string& path) {
+  static unsigned counter = 0;
+  return text::Format("%s.tmp%d_%u", path.c_str(), static_cast<int>(getpid()), ++counter);
+}
+
+}  // namespace
+
+const char* OpenErrorName(OpenError e) {
+  switch (e) {
+    case OpenError::None: return "none";
+    case OpenError::Missing: return "missing";
+    case OpenError::Denied: return "denied";
+    case OpenError::Sharing: return "sharing";
+    case OpenError::Other: return "other";
+  }
+  return "other";
+}
+
+void MapPrefix(std::string_view prefix, std::string_view folder) {
+  PrefixMap()[text::ToUpper(text::ReplaceAll(prefix, "/", "\\"))] = std::string(folder);
+}
+
+void ClearPrefixMap() { PrefixMap().clear(); }
+
+bool NativePath(std::string_view outside, std::string& out) {
+  std::string p(outside);
+  std::string rest;
+  bool prefixed = false;
+  std::string prefix;
+  if (p.size() >= 2 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':') {
+    prefixed = true;
+    prefix = text::ToUpper(p.substr(0, 2));
+    rest = p.substr(2);
+  } else if (p.size() > 2 && p[0] == '\\' && p[1] == '\\' && p[2] != '.') {
+    // \\server\share
+    const std::size_t server = p.find('\\', 2);
+    const std::size_t share = server == std::string::npos ? std::string::npos : p.find('\\', server + 1);
+    prefixed = true;
+    prefix = text::ToUpper(p.substr(0, share));
+    rest = share == std::string::npos ? std::string() : p.substr(share);
+  }
+  if (prefixed) {
+    auto it = PrefixMap().find(prefix);
+    if (it == PrefixMap().end()) {
+      out = text::ReplaceAll(p, "\\", "/");
+      return false;
+    }
+    p = it->second + rest;
+  }
+  out = text::ReplaceAll(p, "\\", "/");
+  return true;
+}
+
+std::string NativePath(std::string_view outside) {
+  std::string out;
+  NativePath(outside, out);
+  return out;
+}
+
+std::string JoinPath(std::string_view folder, std::string_view name) {
+  if (folder.empty()) return std::string(name);
+  std::string out(folder);
+  if (out.back() != '/') out += '/';
+  out += name;
+  return out;
+}
+
+std::string FileNameOf(std::string_view path) {
+  const std::size_t pos = path.find_last_of('/');
+  return std::string(pos == std::string_view::npos ? path : path.substr(pos + 1));
+}
+
+std::string FolderOf(std::string_view path) {
+  const std::size_t pos = path.find_last_of('/');
+  if (pos == std::string_view::npos) return {};
+  if (pos == 0) return "/";
+  return std::string(path.substr(0, pos));
+}
+
+std::string TitleOf(std::string_view path) {
+  std::string name = FileNameOf(path);
+  const std::size_t dot = name.find_last_of('.');
+  if (dot != std::string::npos && dot > 0) name.resize(dot);
+  return name;
+}
+
+// --- File ---------------------------------------------------------------------
+
+File::~File() { Close(); }
+
+File::File(File&& other) noexcept
+    : fd_(other.fd_), lastErrno_(other.lastErrno_), path_(std::move(other.path_)) {
+  other.fd_ = -1;
+}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = other.fd_;
+    lastErrno_ = other.lastErrno_;
+    path_ = std::move(other.path_);
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+OpenError File::Open(const std::string& path, unsigned mode, unsigned permissions) {
+  Close();
+  path_ = path;
+  if (gFailOpens > 0) {
+    --gFailOpens;
+    lastErrno_ = gFailCause == OpenError::Missing ? ENOENT
+                 : gFailCause == OpenError::Denied ? EACCES
+                 : gFailCause == OpenError::Sharing ? EWOULDBLOCK
+                                                    : EIO;
+    return gFailCause;
+  }
+  int flags = O_CLOEXEC;
+  const unsigned rw = mode & kReadWrite;
+  flags |= rw == kReadWrite ? O_RDWR : (rw == kWrite ? O_WRONLY : O_RDONLY);
+  if (mode & kCreate) {
+    flags |= O_CREAT;
+    if (!(mode & kNoTruncate)) flags |= O_TRUNC;
+  }
+  if (mode & kAppend) flags |= O_APPEND;
+  // Truncating before the share check would destroy a file another holder
+  // has locked, so truncate only once the lock is ours.
+  const bool truncate = (flags & O_TRUNC) != 0;
+  const bool share = (mode & (kShareExclusive | kShareDenyWrite)) != 0;
+  if (truncate && share) flags &= ~O_TRUNC;
+  const int fd = ::open(path.c_str(), flags, permissions);
+  if (fd < 0) {
+    lastErrno_ = errno;
+    return FromErrno(lastErrno_);
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    lastErrno_ = EISDIR;
+    return OpenError::Denied;
+  }
+  if (share) {
+    const int op = (mode & kShareExclusive) ? LOCK_EX : LOCK_SH;
+    if (::flock(fd, op | LOCK_NB) != 0) {
+      lastErrno_ = errno;
+      ::close(fd);
+      return lastErrno_ == EWOULDBLOCK ? OpenError::Sharing : FromErrno(lastErrno_);
+    }
+    if (truncate && ::ftruncate(fd, 0) != 0) {
+      lastErrno_ = errno;
+      ::close(fd);
+      return FromErrno(lastErrno_);
+    }
+  }
+  fd_ = fd;
+  lastErrno_ = 0;
+  return OpenError::None;
+}
+
+void File::Close() {
+  if (fd_ >= 0) {
+    ::close(fd_);  // also releases the share lock
+    fd_ = -1;
+  }
+}
+
+std::size_t File::Read(void* buffer, std::size_t count) {
+  if (fd_ < 0) return 0;
+  std::size_t done = 0;
+  auto* p = static_cast<char*>(buffer);
+  while (done < count) {
+    const ssize_t n = ::read(fd_, p + done, count - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      lastErrno_ = errno;
+      break;
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
+bool File::Write(const void* data, std::size_t count) {
+  if (fd_ < 0) return false;
+  if (gFailWrites > 0) {
+    --gFailWrites;
+    lastErrno_ = EIO;
+    return false;
+  }
+  std::size_t done = 0;
+  const auto* p = static_cast<const char*>(data);
+  while (done < count) {
+    const ssize_t n = ::write(fd_, p + done, count - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      lastErrno_ = errno;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+std::int64_t File::Seek(std::int64_t offset, Origin origin) {
+  if (fd_ < 0) return -1;
+  const int whence = origin == Origin::Begin ? SEEK_SET : origin == Origin::Current ? SEEK_CUR : SEEK_END;
+  const off_t r = ::lseek(fd_, static_cast<off_t>(offset), whence);
+  if (r < 0) lastErrno_ = errno;
+  return r;
+}
+
+std::int64_t File::Position() const {
+  return fd_ < 0 ? -1 : static_cast<std::int64_t>(::lseek(fd_, 0, SEEK_CUR));
+}
+
+std::int64_t File::Length() const {
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return -1;
+  return st.st_size;
+}
+
+bool File::SetLength(std::int64_t length) {
+  return fd_ >= 0 && length >= 0 && ::ftruncate(fd_, static_cast<off_t>(length)) == 0;
+}
+
+bool File::Flush() { return fd_ >= 0 && ::fsync(fd_) == 0; }
+
+// --- StdioFile --------------------------------------------------------------------
+
+OpenError StdioFile::Open(const std::string& path, unsigned mode, bool textMode, unsigned permissions) {
+  text_ = textMode;
+  buf_.clear();
+  bufPos_ = 0;
+  return file_.Open(path, mode, permissions);
+}
+
+void StdioFile::Close() {
+  file_.Close();
+  buf_.clear();
+  bufPos_ = 0;
+}
+
+bool StdioFile::Fill() {
+  if (bufPos_ < buf_.size()) return true;
+  buf_.resize(4096);
+  const std::size_t n = file_.Read(buf_.data(), buf_.size());
+  buf_.resize(n);
+  bufPos_ = 0;
+  return n > 0;
+}
+
+bool StdioFile::ReadString(std::string& line) {
+  line.clear();
+  bool any = false;
+  while (Fill()) {
+    any = true;
+    const char c = buf_[bufPos_++];
+    if (c == '\n') {
+      if (text_ && !line.empty() && line.back() == '\r') line.pop_back();
+      return true;
+    }
+    line += c;
+  }
+  if (text_ && !line.empty() && line.back() == '\r') line.pop_back();
+  return any;
+}
+
+bool StdioFile::WriteString(std::string_view s) {
+  if (!text_) return file_.Write(s.data(), s.size());
+  std::string out;
+  out.reserve(s.size() + 16);
+  for (char c : s) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return file_.Write(out.data(), out.size());
+}
+
+std::size_t StdioFile::Read(void* buffer, std::size_t count) {
+  auto* p = static_cast<char*>(buffer);
+  std::size_t done = 0;
+  while (done < count && bufPos_ < buf_.size()) p[done++] = buf_[bufPos_++];
+  if (done < count) done += file_.Read(p + done, count - done);
+  return done;
+}
+
+bool StdioFile::Write(const void* data, std::size_t count) { return file_.Write(data, count); }
+
+std::int64_t StdioFile::Seek(std::int64_t offset, File::Origin origin) {
+  if (origin == File::Origin::Current) offset -= static_cast<std::int64_t>(buf_.size() - bufPos_);
+  buf_.clear();
+  bufPos_ = 0;
+  return file_.Seek(offset, origin);
+}
+
+std::int64_t StdioFile::Position() const {
+  const std::int64_t p = file_.Position();
+  return p < 0 ? p : p - static_cast<std::int64_t>(buf_.size() - bufPos_);
+}
+
+// --- whole files and locks ----------------------------------------------------------
+
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out) {
+  File f;
+  if (f.Open(path, File::kRead) != OpenError::None) return false;
+  const std::int64_t len = f.Length();
+  if (len < 0) return false;
+  std::vector<std::uint8_t> data(static_cast<std::size_t>(len));
+  const std::size_t n = f.Read(data.data(), data.size());
+  data.resize(n);
+  out = std::move(data);
+  return true;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& out) {
+  std::vector<std::uint8_t> data;
+  if (!ReadWholeFile(path, data)) return false;
+  out.assign(data.begin(), data.end());
+  return true;
+}
+
+bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size, unsigned permissions) {
+  struct stat st {};
+  // An existing file keeps its mode.
+  if (::stat(path.c_str(), &st) == 0) permissions = st.st_mode & 07777;
+  const std::string tmp = TempNameBeside(path);
+  File f;
+  if (f.Open(tmp, File::kWrite | File::kCreate, permissions) != OpenError::None) return false;
+  ::fchmod(f.Descriptor(), permissions);
+  const bool ok = f.Write(data, size) && f.Flush();
+  f.Close();
+  if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  return true;
+}
+
+FileLock::~FileLock() { Release(); }
+
+OpenError FileLock::Acquire(const std::string& path, bool exclusive, bool wait, bool create) {
+  Release();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (create ? O_CREAT : 0), 0644);
+    if (fd < 0) return FromErrno(errno);
+    const int op = (exclusive ? LOCK_EX : LOCK_SH) | (wait ? 0 : LOCK_NB);
+    int r;
+    do {
+      r = ::flock(fd, op);
+    } while (r != 0 && errno == EINTR);
+    if (r != 0) {
+      const int e = errno;
+      ::close(fd);
+      return e == EWOULDBLOCK ? OpenError::Sharing : FromErrno(e);
+    }
+    // The file may have been replaced by rename while we waited.
+    struct stat byFd {}, byPath {};
+    if (::fstat(fd, &byFd) == 0 && ::stat(path.c_str(), &byPath) == 0 && byFd.st_ino == byPath.st_ino &&
+        byFd.st_dev == byPath.st_dev) {
+      fd_ = fd;
+      return OpenError::None;
+    }
+    ::close(fd);
+  }
+  return OpenError::Other;
+}
+
+void FileLock::Release() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+// --- finding files ----------------------------------------------------------------------
+
+namespace {
+
+char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+bool GlobMatch(std::string_view p, std::string_view s) {
+  std::size_t pi = 0, si = 0, starP = std::string_view::npos, starS = 0;
+  while (si < s.size()) {
+    if (pi < p.size() && (p[pi] == '?' || Lower(p[pi]) == Lower(s[si]))) {
+      ++pi;
+      ++si;
+    } else if (pi < p.size() && p[pi] == '*') {
+      starP = pi++;
+      starS = si;
+    } else if (starP != std::string_view::npos) {
+      pi = starP + 1;
+      si = ++starS;
+    } else {
+      return false;
+    }
+  }
+  while (pi < p.size() && p[pi] == '*') ++pi;
+  return pi == p.size();
+}
+
+}  // namespace
+
+bool WildcardMatch(std::string_view pattern, std::string_view name) {
+  if (pattern.empty()) return false;
+  if (pattern == "*" || pattern == "*.*") return true;
+  if (pattern.back() == '.' && pattern != "." && pattern != "..") {
+    if (name.find('.') != std::string_view::npos && name != "." && name != "..") return false;
+    return GlobMatch(pattern.substr(0, pattern.size() - 1), name);
+  }
+  if (GlobMatch(pattern, name)) return true;
+  if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
+      name.find('.') == std::string_view::npos)
+    return GlobMatch(pattern.substr(0, pattern.size() - 2), name);
+  return false;
+}
+
+std::vector<FoundFile> Find(std::string_view pattern) {
+  std::vector<FoundFile> out;
+  const std::string folder = FolderOf(pattern);
+  const std::string mask = FileNameOf(pattern);
+  const std::string dirPath = folder.empty() ? "." : folder;
+  DIR* dir = ::opendir(dirPath.c_str());
+  if (!dir) return out;
+  while (dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    if (!WildcardMatch(mask, name)) continue;
+    FoundFile f;
+    f.name = name;
+    f.path = folder.empty() ? name : JoinPath(folder, name);
+    struct stat st {};
+    if (::stat(JoinPath(dirPath, name).c_str(), &st) != 0) continue;
+    f.isDirectory = S_ISDIR(st.st_mode);
+    f.size = st.st_size;
+    f.lastWrite = st.st_mtim.tv_sec;
+    out.push_back(std::move(f));
+  }
+  ::closedir(dir);
+  std::sort(out.begin(), out.end(), [](const FoundFile& a, const FoundFile& b) {
+    const int c = text::CompareNoCase(a.name, b.name);
+    return c != 0 ? c < 0 : a.name < b.name;
+  });
+  return out;
+}
+
+bool FileFind::FindFile(std::string_view pattern) {
+  found_ = Find(pattern);
+  next_ = 0;
+  started_ = false;
+  return !found_.empty();
+}
+
+bool FileFind::FindNextFile() {
+  if (next_ < found_.size()) {
+    ++next_;
+    started_ = true;
+  }
+  return next_ < found_.size();
+}
+
+void FileFind::Close() {
+  found_.clear();
+  next_ = 0;
+  started_ = false;
+}
+
+const FoundFile* FileFind::Current() const {
+  if (!started_ || next_ == 0 || next_ > found_.size()) return nullptr;
+  return &found_[next_ - 1];
+}
+
+std::string FileFind::GetFileName() const { return Current() ? Current()->name : std::string(); }
+std::string FileFind::GetFilePath() const { return Current() ? Current()->path : std::string(); }
+std::string FileFind::GetFileTitle() const { return Current() ? TitleOf(Current()->name) : std::string(); }
+bool FileFind::IsDirectory() const { return Current() && Current()->isDirectory; }
+bool FileFind::IsDots() const {
+  return Current() && Current()->isDirectory && (Current()->name == "." || Current()->name == "..");
+}
+std::int64_t FileFind::GetLength() const { return Current() ? Current()->size : 0; }
+std::int64_t FileFind::GetLastWriteTime() const { return Current() ? Current()->lastWrite : 0; }
+
+// --- folders and file operations -------------------------------------------------------------
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::int64_t FileSize(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_size : -1;
+}
+
+bool LastWriteTime(const std::string& path, std::int64_t& utc) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  utc = st.st_mtim.tv_sec;
+  return true;
+}
+
+bool SetLastWriteTime(const std::string& path, std::int64_t utc) {
+  struct timespec times[2];
+  times[0].tv_sec = 0;
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1].tv_sec = static_cast<time_t>(utc);
+  times[1].tv_nsec = 0;
+  return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+}
+
+bool SameDeviceAsCurrent(const std::string& path) {
+  struct stat a {}, b {};
+  return ::stat(path.c_str(), &a) == 0 && ::stat(".", &b) == 0 && a.st_dev == b.st_dev;
+}
+
+bool CreateFolder(const std::string& path) {
+  return ::mkdir(path.c_str(), 0755) == 0 || (errno == EEXIST && IsDirectory(path));
+}
+
+bool CreateFolderPath(const std::string& path) {
+  if (path.empty()) return false;
+  std::string sofar;
+  std::size_t pos = 0;
+  while (pos <= path.size()) {
+    const std::size_t slash = path.find('/', pos);
+    const std::size_t end = slash == std::string::npos ? path.size() : slash;
+    sofar = path.substr(0, end);
+    if (!sofar.empty() && sofar != "." && sofar != "..") ::mkdir(sofar.c_str(), 0755);
+    if (slash == std::string::npos) break;
+    pos = slash + 1;
+  }
+  return IsDirectory(path);
+}
+
+bool RemoveFolder(const std::string& path) { return ::rmdir(path.c_str()) == 0; }
+
+bool RemoveTree(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+  if (!S_ISDIR(st.st_mode)) return ::unlink(path.c_str()) == 0;
+  bool ok = true;
+  for (const std::string& name : ListFolder(path)) ok = RemoveTree(JoinPath(path, name)) && ok;
+  return ::rmdir(path.c_str()) == 0 && ok;
+}
+
+std::vector<std::string> ListFolder(const std::string& path) {
+  std::vector<std::string> out;
+  DIR* dir = ::opendir(path.c_str());
+  if (!dir) return out;
+  while (dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    if (name != "." && name != "..") out.push_back(name);
+  }
+  ::closedir(dir);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+bool CopyFile(const std::string& from, const std::string& to, bool failIfExists) {
+  if (failIfExists && Exists(to)) return false;
+  struct stat st {};
+  if (::stat(from.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  File in;
+  if (in.Open(from, File::kRead) != OpenError::None) return false;
+  const std::string tmp = TempNameBeside(to);
+  File out;
+  if (out.Open(tmp, File::kWrite | File::kCreate, st.st_mode & 07777) != OpenError::None) return false;
+  std::vector<char> buf(65536);
+  bool ok = true;
+  for (;;) {
+    const std::size_t n = in.Read(buf.data(), buf.size());
+    if (n == 0) break;
+    if (!out.Write(buf.data(), n)) {
+      ok = false;
+      break;
+    }
+  }
+  ok = ok && out.Flush();
+  out.Close();
+  if (ok) {
+    struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ok = ::utimensat(AT_FDCWD, tmp.c_str(), times, 0) == 0;
+  }
+  if (ok) {
+    if (failIfExists) {
+      // link() refuses an existing target, so a racing writer is not overwritten.
+      ok = ::link(tmp.c_str(), to.c_str()) == 0;
+      ::unlink(tmp.c_str());
+      return ok;
+    }
+    ok = ::rename(tmp.c_str(), to.c_str()) == 0;
+  }
+  if (!ok) ::unlink(tmp.c_str());
+  return ok;
+}
+
+bool RenameFile(const std::string& from, const std::string& to, bool replace) {
+  if (replace) return ::rename(from.c_str(), to.c_str()) == 0;
+  // The original's move refused an existing target.
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  if (Exists(to)) return false;
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool DeleteFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+std::string CurrentFolder() {
+  char buf[PATH_MAX];
+  return ::getcwd(buf, sizeof buf) ? std::string(buf) : std::string(".");
+}
+
+bool SetCurrentFolder(const std::string& path) { return ::chdir(path.c_str()) == 0; }
+
+std::string ProgramFolder() {
+  char buf[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return CurrentFolder();
+  buf[n] = 0;
+  return FolderOf(buf);
+}
+
+namespace testing {
+void FailNextOpens(int count, OpenError cause) {
+  gFailOpens = count;
+  gFailCause = cause;
+}
+void FailNextWrites(int count) { gFailWrites = count; }
+void Reset() {
+  gFailOpens = 0;
+  gFailWrites = 0;
+}
+}  // namespace testing
+
+}  // namespace platform::files

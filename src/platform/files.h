@@ -1,0 +1,210 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Files, folders and finding files. Paths use '/'; texts that come from
+// outside (settings, host arguments) pass through NativePath once.
+namespace platform::files {
+
+// Why an open failed, as the retrying open needs to tell the causes apart.
+enum class OpenError { None, Missing, Denied, Sharing, Other };
+const char* OpenErrorName(OpenError e);
+
+// Turns '\' into '/' and maps "X:" and "\\server\share" prefixes through the
+// prefix map. An unmapped prefix gives false.
+bool NativePath(std::string_view outside, std::string& out);
+std::string NativePath(std::string_view outside);  // unmapped prefixes kept as they are
+void MapPrefix(std::string_view prefix, std::string_view folder);
+void ClearPrefixMap();
+
+std::string JoinPath(std::string_view folder, std::string_view name);
+std::string FileNameOf(std::string_view path);  // last component
+std::string FolderOf(std::string_view path);    // everything before it ("" when none)
+std::string TitleOf(std::string_view path);     // file name without its extension
+
+// A binary file over a POSIX descriptor.
+class File {
+ public:
+  enum Mode : unsigned {
+    kRead = 1u,
+    kWrite = 2u,
+    kReadWrite = 3u,
+    kCreate = 4u,           // create; truncate unless kNoTruncate
+    kNoTruncate = 8u,
+    kShareExclusive = 16u,  // no other open with a share flag may coexist
+    kShareDenyWrite = 32u,  // others may read with kShareDenyWrite, nobody may take it exclusive
+    kAppend = 64u,
+  };
+  enum class Origin { Begin, Current, End };
+
+  File() = default;
+  ~File();
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+
+  OpenError Open(const std::string& path, unsigned mode, unsigned permissions = 0644);
+  bool IsOpen() const { return fd_ >= 0; }
+  void Close();
+  // Bytes read (0 at the end or on failure).
+  std::size_t Read(void* buffer, std::size_t count);
+  bool ReadExact(void* buffer, std::size_t count) { return Read(buffer, count) == count; }
+  bool Write(const void* data, std::size_t count);
+  bool Write(std::string_view s) { return Write(s.data(), s.size()); }
+  std::int64_t Seek(std::int64_t offset, Origin origin = Origin::Begin);
+  std::int64_t Position() const;
+  std::int64_t Length() const;
+  bool SetLength(std::int64_t length);
+  bool Flush();
+  const std::string& path() const { return path_; }
+  int LastErrno() const { return lastErrno_; }
+  int Descriptor() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+  int lastErrno_ = 0;
+  std::string path_;
+};
+
+// The class library's stdio file: in text mode every line end is written as
+// CR LF and CR LF or LF read as one line end.
+class StdioFile {
+ public:
+  StdioFile() = default;
+  OpenError Open(const std::string& path, unsigned mode, bool textMode = true,
+                 unsigned permissions = 0644);
+  bool IsOpen() const { return file_.IsOpen(); }
+  void Close();
+  // One line without its line end; false at the end of the file with nothing read.
+  bool ReadString(std::string& line);
+  bool WriteString(std::string_view s);
+  std::size_t Read(void* buffer, std::size_t count);
+  bool Write(const void* data, std::size_t count);
+  std::int64_t Seek(std::int64_t offset, File::Origin origin = File::Origin::Begin);
+  std::int64_t Position() const;
+  std::int64_t Length() const { return file_.Length(); }
+  bool Flush() { return file_.Flush(); }
+  bool textMode() const { return text_; }
+  const std::string& path() const { return file_.path(); }
+  File& file() { return file_; }
+
+ private:
+  bool Fill();
+  File file_;
+  bool text_ = true;
+  std::vector<char> buf_;
+  std::size_t bufPos_ = 0;
+};
+
+// Reads a whole file; false when it cannot be opened or read.
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out);
+bool ReadWholeFile(const std::string& path, std::string& out);
+// Writes a whole file so that no reader ever sees part of it: a temporary file
+// beside it is written, flushed and renamed over it.
+bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size,
+                     unsigned permissions = 0644);
+inline bool WriteFileAtomic(const std::string& path, std::string_view s, unsigned permissions = 0644) {
+  return WriteFileAtomic(path, s.data(), s.size(), permissions);
+}
+
+// An advisory lock held for the life of the object, for read-modify-write of
+// files shared with other programs. It follows a file that is replaced by
+// rename while we wait, so two writers never work on different copies.
+class FileLock {
+ public:
+  FileLock() = default;
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  // Locks path (created empty when missing and create is set). With wait
+  // false a held lock gives OpenError::Sharing at once.
+  OpenError Acquire(const std::string& path, bool exclusive, bool wait, bool create = false);
+  void Release();
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// Wildcard match of a file name, without regard to case, as the original
+// platform matched: '*' and '?', "*." for names without a dot, and a trailing
+// ".*" that also matches names without an extension.
+bool WildcardMatch(std::string_view pattern, std::string_view name);
+
+struct FoundFile {
+  std::string name;
+  std::string path;
+  bool isDirectory = false;
+  std::int64_t size = 0;
+  std::int64_t lastWrite = 0;  // seconds since 1970, UTC
+};
+
+// Every entry of the folder of pattern whose name matches its last component,
+// sorted by name without regard to case. "." and ".." are included for a
+// pattern that matches them, as the original platform gave them.
+std::vector<FoundFile> Find(std::string_view pattern);
+
+// The class library's finder: FindFile, then FindNextFile before each entry;
+// FindNextFile returns false when the entry it moved to is the last.
+class FileFind {
+ public:
+  bool FindFile(std::string_view pattern = "*.*");
+  bool FindNextFile();
+  void Close();
+  std::string GetFileName() const;
+  std::string GetFilePath() const;
+  std::string GetFileTitle() const;
+  bool IsDirectory() const;
+  bool IsDots() const;
+  std::int64_t GetLength() const;
+  std::int64_t GetLastWriteTime() const;
+
+ private:
+  const FoundFile* Current() const;
+  std::vector<FoundFile> found_;
+  std::size_t next_ = 0;
+  bool started_ = false;
+};
+
+bool Exists(const std::string& path);
+bool IsDirectory(const std::string& path);
+bool IsFile(const std::string& path);
+std::int64_t FileSize(const std::string& path);  // -1 when missing
+bool LastWriteTime(const std::string& path, std::int64_t& utc);
+bool SetLastWriteTime(const std::string& path, std::int64_t utc);
+// Same device as the current folder (the original compared drive letters).
+bool SameDeviceAsCurrent(const std::string& path);
+
+bool CreateFolder(const std::string& path);
+// Creates every missing level; true when the folder exists afterwards.
+bool CreateFolderPath(const std::string& path);
+bool RemoveFolder(const std::string& path);  // empty folders only
+bool RemoveTree(const std::string& path);
+// Names in a folder, without "." and "..", sorted.
+std::vector<std::string> ListFolder(const std::string& path);
+
+// Copies a file, keeping its modified time; the copy appears whole or not at all.
+bool CopyFile(const std::string& from, const std::string& to, bool failIfExists);
+bool RenameFile(const std::string& from, const std::string& to, bool replace = false);
+bool DeleteFile(const std::string& path);
+
+// The process-wide current folder.
+std::string CurrentFolder();
+bool SetCurrentFolder(const std::string& path);
+// The folder of the running program.
+std::string ProgramFolder();
+
+// Fault injection for tests: the next n opens fail with the given cause, the
+// next n writes fail.
+namespace testing {
+void FailNextOpens(int count, OpenError cause);
+void FailNextWrites(int count);
+void Reset();
+}  // namespace testing
+
+}  // namespace platform::files
