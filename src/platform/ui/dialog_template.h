@@ -14,7 +14,7 @@ namespace ui {
 struct ControlTemplate {
   int id = 0;
   Kind kind = Kind::Static;
-  std::string text;  // the template text (placeholders such as "<Cancel>" stay as written)
+  std::string text{};  // the template text (placeholders such as "<Cancel>" stay as written)
   int x = 0;
   int y = 0;
   int cx = 0;
@@ -34,9 +34,9 @@ struct DialogTemplate {
   int cy = 0;
   std::string font = "MS Sans Serif";
   int pointSize = 8;
-  std::string caption;
+  std::string caption{};
   std::uint32_t style = style::kCaption;
-  std::vector<ControlTemplate> controls;
+  std::vector<ControlTemplate> controls{};
   int x = 0;
   int y = 0;
 };
