@@ -142,6 +142,17 @@ std::unique_ptr<Transcript> InstallTranscript(std::unique_ptr<Transcript> transc
   return previous;
 }
 
+namespace testing {
+
+void ForgetDriver() {
+  auto& state = GetState();
+  state.driver.reset();
+  state.transcript.reset();
+  state.environmentRead = false;
+}
+
+}  // namespace testing
+
 ScopedDriver::ScopedDriver(std::unique_ptr<Driver> driver, std::unique_ptr<Transcript> transcript)
     : driver_(driver.get()),
       previous_(InstallDriver(std::move(driver))),

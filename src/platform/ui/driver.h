@@ -64,6 +64,12 @@ std::unique_ptr<Driver> InstallDriver(std::unique_ptr<Driver> driver);
 Transcript* CurrentTranscript();
 std::unique_ptr<Transcript> InstallTranscript(std::unique_ptr<Transcript> transcript);
 
+namespace testing {
+// Drops the installed driver and transcript, so that the next use reads the
+// environment again.
+void ForgetDriver();
+}  // namespace testing
+
 // The exit status of a process whose script failed (the host reports it).
 constexpr int kScriptFailedExit = 3;
 
