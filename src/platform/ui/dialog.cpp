@@ -64,7 +64,9 @@ bool Dialog::CreateFromTemplate(Window* parent, bool modal) {
   if (!template_) return false;
   const DialogTemplate& t = *template_;
   std::uint32_t flags = t.style & ~(style::kVisible | style::kHidden);
-  const bool child = !modal && (t.style & style::kChild) && parent && parent->IsWindow();
+  const bool child = !modal && (t.style & style::kChild);
+  // A page needs the window it lives in.
+  if (child && (!parent || !parent->IsWindow())) return false;
   if (!child) flags &= ~style::kChild;
   // A modeless dialog shows at once when its template says so; a modal one
   // once it is initialised.

@@ -261,6 +261,48 @@ TEST_F(DialogTest, Page_ControlsAreReachedByTheScript) {
   EXPECT_EQ(page.GetTemplateId(), 9003);
 }
 
+TEST_F(DialogTest, Page_WithoutALivingParent_IsNotCreated) {
+  Script("");
+  TestDialog owner(kOptions);
+  Dialog page(kPage, &owner);
+  EXPECT_FALSE(page.Create());
+  EXPECT_FALSE(page.IsWindow());
+}
+
+const DialogTemplate kSecondPage{
+    .id = 9004,
+    .cx = 90,
+    .cy = 40,
+    .style = style::kChild,
+    .controls = {{30, Kind::Edit, "", 5, 5, 60, 14}},
+};
+
+TEST_F(DialogTest, WhenDialog_MatchesThePageShownInsideTheDialog) {
+  // A wizard-like frame: "More..." swaps the first page for the second.
+  Script(
+      "when dialog 9003 is shown\n"
+      "set edit 30 to \"first\"\n"
+      "press 16\n"
+      "when dialog 9004 is shown\n"
+      "set edit 30 to \"second\"\n"
+      "press 1\n");
+  TestDialog frame(kOptions);
+  Dialog first(kPage, &frame);
+  Dialog second(kSecondPage, &frame);
+  frame.onInit = [&] { return first.Create() && second.Create(); };
+  frame.MapClicked(16, [&] {
+    first.ShowWindow(SW_HIDE);
+    second.ShowWindow(SW_SHOW);
+  });
+  std::string texts;
+  frame.MapClicked(1, [&] {
+    texts = first.GetDlgItemText(30) + "/" + second.GetDlgItemText(30);
+    frame.EndDialog(IDOK);
+  });
+  EXPECT_EQ(frame.DoModal(), IDOK);
+  EXPECT_EQ(texts, "first/second");
+}
+
 struct Values {
   std::string name = "north";
   int count = 7;
