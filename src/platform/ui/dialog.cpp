@@ -46,6 +46,13 @@ DialogSnapshot TemplateOnlySnapshot(const Dialog& dialog) {
   return s;
 }
 
+void MarkShownWithPages(Window& window) {
+  window.MarkShown();
+  for (Window* child : window.Children()) {
+    if (child->GetKind() == Kind::Dialog && child->IsWindowVisible()) MarkShownWithPages(*child);
+  }
+}
+
 }  // namespace
 
 Dialog::Dialog(int templateId, Window* parent) : templateId_(templateId), parentArg_(parent) {}
@@ -166,8 +173,9 @@ int Dialog::DoModal() {
   }
   DestroyWindow();
   if (Window* previous = Window::FromHandle(focusBeforeHandle)) previous->SetFocus();
-  // The dialog underneath waits for input again: for drivers it is shown anew.
-  if (Dialog* active = ActiveDialog()) active->MarkShown();
+  // The dialog underneath waits for input again: for drivers it and its
+  // visible pages are shown anew.
+  if (Dialog* active = ActiveDialog()) MarkShownWithPages(*active);
   modal_ = false;
   if (CallbackDepth() == 0) detail::FlushGraveyard();
   return code;
