@@ -65,6 +65,19 @@ void ChooseFromEnvironment() {
     auto driver = ScriptedDriver::FromFile(path, error);
     if (!driver) FailProcess(error);
     driver->SetFailureHandler(FailProcess);
+    // Steps that were never taken usually mean the road ended early; say so
+    // when the library is unloaded.
+    struct LeftoverReport {
+      ScriptedDriver* driver = nullptr;
+      ~LeftoverReport() {
+        if (driver && GetState().driver.get() == driver && !driver->Failed() && !driver->Finished()) {
+          std::fprintf(stderr, "script: %zu of %zu steps were not taken\n", driver->StepCount() - driver->Position(),
+                       driver->StepCount());
+        }
+      }
+    };
+    static LeftoverReport report;
+    report.driver = driver.get();
     state.driver = std::move(driver);
     return;
   }
