@@ -88,7 +88,7 @@ struct StartFailure {
   const char* what;
   std::vector<std::string> argv;
   std::string folder;
-  int errnoValue;
+  int errnoValue;  // 0: any cause (a PATH search may meet folders it may not read)
 };
 
 class ProcessStartFailure : public ::testing::TestWithParam<StartFailure> {};
@@ -97,7 +97,10 @@ TEST_P(ProcessStartFailure, StartFailsWithTheCause) {
   const StartFailure& c = GetParam();
   Process p;
   EXPECT_FALSE(p.Start(c.argv, c.folder)) << c.what;
-  EXPECT_EQ(p.StartErrno(), c.errnoValue) << c.what;
+  if (c.errnoValue) {
+    EXPECT_EQ(p.StartErrno(), c.errnoValue) << c.what;
+  }
+  EXPECT_NE(p.StartErrno(), 0) << c.what;
   EXPECT_FALSE(p.Started());
   EXPECT_FALSE(p.IsRunning());
   EXPECT_EQ(p.Wait(), WaitResult::Failed);
@@ -112,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
     Causes, ProcessStartFailure,
     ::testing::Values(
         StartFailure{"missing program", {"/nonexistent/quibrex-missing"}, "", ENOENT},
-        StartFailure{"missing program on PATH", {"no-such-program-brelvinor"}, "", ENOENT},
+        StartFailure{"missing program on PATH", {"no-such-program-brelvinor"}, "", 0},
         StartFailure{"missing working folder", {"/bin/true"}, "/nonexistent/folder", ENOENT},
         StartFailure{"not a program", {"/etc/passwd"}, "", EACCES},
         StartFailure{"empty argument vector", {}, "", EINVAL}));
