@@ -662,9 +662,15 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists)
   }
   if (ok) {
     if (failIfExists) {
-      // link() refuses an existing target, so a racing writer is not overwritten.
+      // link() refuses an existing target, so a racing writer is not
+      // overwritten; a share without hard links gets a no-replace rename.
       ok = ::link(tmp.c_str(), to.c_str()) == 0;
-      ::unlink(tmp.c_str());
+      if (ok || errno == EEXIST) {
+        ::unlink(tmp.c_str());
+        return ok;
+      }
+      ok = RenameFile(tmp, to, false);
+      if (!ok) ::unlink(tmp.c_str());
       return ok;
     }
     ok = ::rename(tmp.c_str(), to.c_str()) == 0;
