@@ -114,7 +114,7 @@ TEST_P(ProcessStartFailure, StartFailsWithTheCause) {
 INSTANTIATE_TEST_SUITE_P(
     Causes, ProcessStartFailure,
     ::testing::Values(
-        StartFailure{"missing program", {"/nonexistent/quibrex-missing"}, "", ENOENT},
+        StartFailure{"missing program", {"/nonexistent/loader-missing"}, "", ENOENT},
         StartFailure{"missing program on PATH", {"no-such-program-brelvinor"}, "", 0},
         StartFailure{"missing working folder", {"/bin/true"}, "/nonexistent/folder", ENOENT},
         StartFailure{"not a program", {"/etc/passwd"}, "", EACCES},
