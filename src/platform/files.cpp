@@ -48,6 +48,21 @@ OpenError FromErrno(int e) {
   }
 }
 
+// A missing file in an existing folder is "missing"; a missing folder on the
+// way is a bad path, which the retrying open treats differently.
+OpenError OpenFailure(const std::string& path, int e) {
+  if (e == ENOTDIR) return OpenError::BadPath;
+  if (e == ENOENT) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash != std::string::npos && slash > 0) {
+      struct stat st {};
+      if (::stat(path.substr(0, slash).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return OpenError::BadPath;
+    }
+    return OpenError::Missing;
+  }
+  return FromErrno(e);
+}
+
 std::string TempNameBeside(const std::string& path) {
   static unsigned counter = 0;
   return text::Format("%s.tmp%d_%u", path.c_str(), static_cast<int>(getpid()), ++counter);
@@ -62,6 +77,7 @@ const char* OpenErrorName(OpenError e) {
     case OpenError::Denied: return "denied";
     case OpenError::Sharing: return "sharing";
     case OpenError::Other: return "other";
+    case OpenError::BadPath: return "bad path";
   }
   return "other";
 }
@@ -162,6 +178,7 @@ OpenError File::Open(const std::string& path, unsigned mode, unsigned permission
     lastErrno_ = gFailCause == OpenError::Missing ? ENOENT
                  : gFailCause == OpenError::Denied ? EACCES
                  : gFailCause == OpenError::Sharing ? EWOULDBLOCK
+                 : gFailCause == OpenError::BadPath ? ENOTDIR
                                                     : EIO;
     return gFailCause;
   }
@@ -181,7 +198,7 @@ OpenError File::Open(const std::string& path, unsigned mode, unsigned permission
   const int fd = ::open(path.c_str(), flags, permissions);
   if (fd < 0) {
     lastErrno_ = errno;
-    return FromErrno(lastErrno_);
+    return OpenFailure(path, lastErrno_);
   }
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -412,7 +429,7 @@ OpenError FileLock::Acquire(const std::string& path, bool exclusive, bool wait, 
   Release();
   for (int attempt = 0; attempt < 100; ++attempt) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (create ? O_CREAT : 0), 0644);
-    if (fd < 0) return FromErrno(errno);
+    if (fd < 0) return OpenFailure(path, errno);
     const int op = (exclusive ? LOCK_EX : LOCK_SH) | (wait ? 0 : LOCK_NB);
     int r;
     do {

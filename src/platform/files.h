@@ -11,7 +11,8 @@
 namespace platform::files {
 
 // Why an open failed, as the retrying open needs to tell the causes apart.
-enum class OpenError { None, Missing, Denied, Sharing, Other };
+// BadPath: a folder on the way is missing or is not a folder.
+enum class OpenError { None, Missing, Denied, Sharing, Other, BadPath };
 const char* OpenErrorName(OpenError e);
 
 // Turns '\' into '/' and maps "X:" and "\\server\share" prefixes through the

@@ -223,8 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OpenCase{"missing file", "absent.txt", File::kRead, OpenError::Missing},
         OpenCase{"missing file for writing", "absent.txt", File::kWrite, OpenError::Missing},
-        OpenCase{"missing folder", "nofolder/a.txt", File::kWrite | File::kCreate, OpenError::Missing},
-        OpenCase{"path under a file", "plain.txt/a.txt", File::kRead, OpenError::Missing},
+        OpenCase{"missing folder", "nofolder/a.txt", File::kWrite | File::kCreate, OpenError::BadPath},
+        OpenCase{"path under a file", "plain.txt/a.txt", File::kRead, OpenError::BadPath},
         OpenCase{"folder opened for reading", "folder", File::kRead, OpenError::Denied},
         OpenCase{"folder opened for writing", "folder", File::kWrite | File::kCreate, OpenError::Denied},
         OpenCase{"name too long", std::string(300, 'n'), File::kRead, OpenError::Other},
@@ -242,7 +242,7 @@ TEST_F(Files, Open_WithoutPermission_IsDenied) {
 TEST_F(Files, InjectedOpenFailures_GiveTheirCauseThenOpensWorkAgain) {
   const std::string path = dir_ / "a.txt";
   Put(path, "x");
-  for (OpenError cause : {OpenError::Missing, OpenError::Denied, OpenError::Sharing, OpenError::Other}) {
+  for (OpenError cause : {OpenError::Missing, OpenError::Denied, OpenError::Sharing, OpenError::Other, OpenError::BadPath}) {
     files::testing::FailNextOpens(2, cause);
     File f;
     EXPECT_EQ(f.Open(path, File::kRead), cause) << files::OpenErrorName(cause);
