@@ -4,9 +4,7 @@
 #include <vector>
 
 #include "platform/bytes.h"
-#include "platform/clock.h"
 #include "platform/files.h"
-#include "platform/text.h"
 
 namespace files = platform::files;
 
@@ -39,91 +37,40 @@ void CopyPayload(const MemoryFile& file, const RecordHead& h, void* buffer) {
   std::memcpy(buffer, file.bytes().data() + h.PayloadPosition(), h.PayloadLength());
 }
 
-// Writes a complete file that does not exist yet, never over one that a
-// racing writer made in the meantime.
-bool WriteNewFile(const std::string& path, const MemoryFile& file) {
-  static unsigned counter = 0;
-  const std::string temp = text::Format("%s.%lld-%u.new", path.c_str(),
-                                        static_cast<long long>(platform::clock::TickMs()), ++counter);
-  const auto data = file.bytes();
-  if (!files::WriteFileAtomic(temp, data.data(), data.size())) return false;
-  const bool ok = files::RenameFile(temp, path, false);
-  if (!ok) files::DeleteFile(temp);
-  return ok;
-}
-
 }  // namespace
 
 // --- RecordFileEdit -------------------------------------------------------------
 
-bool RecordFileEdit::Lock(const std::string& path, bool& missing) {
-  missing = false;
-  if (!lock_.OpenWithRetry(path, files::File::kReadWrite | files::File::kShareExclusive)) {
-    missing = lock_.lastCause() == CRetryStdioFile::kCauseNotFound;
-    return false;
-  }
-  const std::int64_t length = lock_.Length();
-  std::vector<std::uint8_t> data(length > 0 ? static_cast<std::size_t>(length) : 0);
-  if (length < 0 || lock_.Read(data.data(), data.size()) != data.size()) {
-    lock_.Close();
-    return false;
-  }
-  memory_ = MemoryFile(std::move(data));
-  return true;
+namespace {
+
+std::vector<std::uint8_t> EmptyContainer() {
+  MemoryFile empty;
+  CRecordFile::CreateEmpty(empty);
+  return empty.data();
 }
 
+}  // namespace
+
 bool RecordFileEdit::Open(const std::string& path, bool create) {
-  Close();
-  bool missing = false;
-  if (!Lock(path, missing)) {
-    if (!missing || !create) return false;
-    MemoryFile empty;
-    CRecordFile::CreateEmpty(empty);
-    if (!WriteNewFile(path, empty) && !files::Exists(path)) return false;
-    if (!Lock(path, missing)) return false;
-  }
-  if (memory_.Length() == 0) {
-    CRecordFile::CreateEmpty(memory_);
-  } else if (memory_.Length() < static_cast<std::int64_t>(CRecordFile::kTotalLengthOffset + 4) ||
-             memory_.bytes()[CRecordFile::kIdentOffset] != CRecordFile::kIdentTag) {
+  const std::vector<std::uint8_t> empty = EmptyContainer();
+  if (!edit_.Open(path, create, empty)) return false;
+  MemoryFile& m = edit_.file();
+  if (m.Length() == 0) {
+    CRecordFile::CreateEmpty(m);
+  } else if (m.Length() < static_cast<std::int64_t>(CRecordFile::kTotalLengthOffset + 4) ||
+             m.bytes()[CRecordFile::kIdentOffset] != CRecordFile::kIdentTag) {
     // Not a container: writing our records into it would destroy it.
-    lock_.Close();
+    edit_.Close();
     return false;
   }
-  path_ = path;
-  open_ = true;
   return true;
 }
 
 bool RecordFileEdit::Create(const std::string& path) {
-  Close();
-  bool missing = false;
-  if (!Lock(path, missing)) {
-    if (!missing) return false;
-    MemoryFile empty;
-    CRecordFile::CreateEmpty(empty);
-    if (!WriteNewFile(path, empty) && !files::Exists(path)) return false;
-    if (!Lock(path, missing)) return false;
-  }
-  memory_ = MemoryFile();
-  CRecordFile::CreateEmpty(memory_);
-  path_ = path;
-  open_ = true;
+  const std::vector<std::uint8_t> empty = EmptyContainer();
+  if (!edit_.Open(path, true, empty)) return false;
+  CRecordFile::CreateEmpty(edit_.file());
   return true;
-}
-
-bool RecordFileEdit::Commit() {
-  if (!open_) return false;
-  const auto data = memory_.bytes();
-  const bool ok = files::WriteFileAtomic(path_, data.data(), data.size());
-  Close();
-  return ok;
-}
-
-void RecordFileEdit::Close() {
-  lock_.Close();
-  memory_ = MemoryFile();
-  open_ = false;
 }
 
 // --- open-file level ------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include "common/memory_file.h"
 #include "common/retry_stdio_file.h"
+#include "common/shared_file_edit.h"
 
 // One item of a list that reads or writes several records in one pass. Held
 // in memory only; never stored.
@@ -31,37 +32,24 @@ struct RecordHead {
   std::int64_t End() const { return position + length; }
 };
 
-// A container open for writing. The file is locked against other writers
-// while the object lives; the edits go to a memory copy that Commit writes
-// whole through a temporary file and a rename, so that the host and the
-// other programs never read half a record.
+// A container open for writing: a shared-file edit (locked, replaced whole
+// on Commit) that holds a container.
 class RecordFileEdit {
  public:
-  RecordFileEdit() = default;
-  ~RecordFileEdit() { Close(); }
-  RecordFileEdit(const RecordFileEdit&) = delete;
-  RecordFileEdit& operator=(const RecordFileEdit&) = delete;
-
   // Opens a container for writing, creating an empty one when the file does
   // not exist and create is set. False when it cannot be opened (held past
-  // the retries, not a container) or created.
+  // the retries), is no container, or cannot be created.
   bool Open(const std::string& path, bool create = true);
   // Starts a new empty container under path; an existing file is replaced.
   bool Create(const std::string& path);
-  bool IsOpen() const { return open_; }
-  MemoryFile& file() { return memory_; }
-  const std::string& path() const { return path_; }
-  // Writes the copy out and closes; false when the file could not be written.
-  bool Commit();
-  // Drops the edits and closes.
-  void Close();
+  bool IsOpen() const { return edit_.IsOpen(); }
+  MemoryFile& file() { return edit_.file(); }
+  const std::string& path() const { return edit_.path(); }
+  bool Commit() { return edit_.Commit(); }
+  void Close() { edit_.Close(); }
 
  private:
-  bool Lock(const std::string& path, bool& missing);
-  CRetryStdioFile lock_;
-  MemoryFile memory_;
-  std::string path_;
-  bool open_ = false;
+  SharedFileEdit edit_;
 };
 
 // The suite's checksummed file of tagged records. Each operation opens the
