@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/retry_stdio_file.h"
 #include "common/year_bytes.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -135,8 +136,8 @@ void LoadPersianDates() {
   PersianDates& dates = Persian();
   if (dates.loaded) return;
   dates.loaded = true;
-  platform::files::StdioFile file;
-  if (file.Open("farsi.csv", platform::files::File::kRead, true) != platform::files::OpenError::None) return;
+  CRetryStdioFile file;
+  if (!file.OpenWithRetry("farsi.csv", platform::files::File::kRead | CRetryStdioFile::kText)) return;
   std::string line;
   while (file.ReadString(line)) {
     // The old reader took at most 254 characters of a line.

@@ -13,7 +13,6 @@ class CLoggerIdFormatter {
   // The arguments are not used; the lengths come from the settings object of
   // the current call (4 and 3 when there is none).
   explicit CLoggerIdFormatter(int ignoredA = 0, int ignoredB = 0);
-  virtual ~CLoggerIdFormatter() = default;
 
   int Part1Length() const { return part1Length_; }
   int Part2Length() const { return part2Length_; }

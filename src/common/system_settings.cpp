@@ -6,6 +6,7 @@
 
 #include "common/date_utils.h"
 #include "common/host_context.h"
+#include "common/record_file.h"
 #include "common/stamp_conversions.h"
 #include "platform/bytes.h"
 #include "platform/clock.h"
@@ -380,3 +381,140 @@ std::string MakeRemotePath(const std::uint8_t* ftpRecord) {
 
 std::string GetAllUsersName() { return "allusers"; }
 std::string GetLastDownloadFileName() { return "lastdnld.nam"; }
+
+namespace {
+
+// A descriptor list over the block for a list of items.
+std::vector<RecordDescriptor> Descriptors(std::uint8_t* block, std::span<const SettingsItem> items) {
+  std::vector<RecordDescriptor> list(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    list[i].tag = kSettingsItemTag;
+    list[i].id = items[i].id;
+    list[i].buffer = block + items[i].position;
+    list[i].elementSize = items[i].elementSize;
+    list[i].count = items[i].count;
+    list[i].next = i + 1 < items.size() ? &list[i + 1] : nullptr;
+  }
+  return list;
+}
+
+bool Filled(const std::vector<RecordDescriptor>& list, int id) {
+  for (const RecordDescriptor& d : list) {
+    if (d.id == id) return d.filled != 0;
+  }
+  return false;
+}
+
+// The settings file holds the FTP, web-service and proxy passwords: a file
+// we create starts out readable by its owner only (an existing file keeps
+// its mode through every rewrite).
+void CreateOwnerOnlyContainer(const std::string& path) {
+  if (platform::files::Exists(path)) return;
+  MemoryFile empty;
+  CRecordFile::CreateEmpty(empty);
+  const std::string temp = path + ".new";
+  const auto data = empty.bytes();
+  if (!platform::files::WriteFileAtomic(temp, data.data(), data.size(), 0600)) return;
+  if (!platform::files::RenameFile(temp, path, false)) platform::files::DeleteFile(temp);
+}
+
+// Items 3-10 and 27-30 of the four-port layout: {item, block position, size}.
+struct PortItem {
+  std::uint8_t id;
+  std::uint32_t position;
+  std::uint32_t size;
+};
+constexpr PortItem kPortItems[] = {
+    {3, 156, 3},  {4, 159, 3},  {5, 162, 3},  {6, 165, 3},  {7, 348, 42}, {8, 390, 42},
+    {9, 432, 42}, {10, 474, 42}, {27, 252, 3}, {28, 255, 3}, {29, 258, 3}, {30, 261, 3},
+};
+
+}  // namespace
+
+std::uint8_t CSystemSettings::ReadWriteFile(bool write, const char* folder) {
+  const std::string path = SettingsFilePath(folder);
+  std::uint8_t* b = Bytes();
+  loaded_ = 1;
+  CRecordFile file;
+  if (write) {
+    CreateOwnerOnlyContainer(path);
+    std::vector<RecordDescriptor> list = Descriptors(b, SettingsWriteItems());
+    // A write that did not happen is not reported as done.
+    if (!file.WriteItems(path, list.data(), true)) loaded_ = 0;
+    return loaded_;
+  }
+
+  std::vector<RecordDescriptor> list = Descriptors(b, SettingsReadItems());
+  if (file.ReadItems(path, list.data()) != 0) {
+    loaded_ = 0;
+    for (RecordDescriptor& d : list) d.filled = 0;
+  }
+  const auto missing = [&list](int id) { return !Filled(list, id); };
+  const auto copyField = [b](std::size_t to, std::size_t from, std::size_t size) {
+    std::memmove(b + to, b + from, size);
+  };
+
+  if (missing(36) && missing(37) && missing(38)) ReadWritePortItems(path);
+
+  if (missing(52)) copyField(1744, sp::kLastPortOther, 2);
+  if (missing(53)) copyField(1746, sp::kLastPortKind0, 2);
+  if (missing(54)) copyField(1748, sp::kLastPortKind2, 2);
+
+  // Newer text fields start as a copy of the older ones.
+  const std::pair<int, std::size_t> newerFields[] = {
+      {82, 2726}, {83, 3394}, {84, 4396}, {85, 5732}, {86, 3394}};
+  for (const auto& [id, from] : newerFields) {
+    if (missing(id)) copyField(FindSettingsItem(id)->position, from, 334);
+  }
+
+  b[sp::kDateOrder] = static_cast<std::uint8_t>(ProbeDateOrder());
+
+  if (missing(109)) {
+    bytes::PutU32(b + sp::kItem109, b[sp::kOldOptionA]);
+    bytes::PutU32(b + sp::kItem109 + 4, b[sp::kOldOptionB]);
+  }
+  if (missing(111)) {
+    const std::string maps = GetDataFolder() + "/Maps";
+    text::CopyText(reinterpret_cast<char*>(b + sp::kMapsFolder), sp::kMapsFolderSize, maps);
+    std::memset(b + sp::kMapsSecondText, 0, sp::kMapsSecondTextSize);
+  }
+  return loaded_;
+}
+
+void CSystemSettings::ReadWritePortItems(const std::string& path) {
+  std::uint8_t* b = Bytes();
+  std::vector<RecordDescriptor> list(std::size(kPortItems));
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    list[i].tag = kSettingsItemTag;
+    list[i].id = kPortItems[i].id;
+    list[i].buffer = b + kPortItems[i].position;
+    list[i].elementSize = kPortItems[i].size;
+    list[i].count = 1;
+    list[i].next = i + 1 < list.size() ? &list[i + 1] : nullptr;
+  }
+  CRecordFile file;
+  if (file.ReadItems(path, list.data()) != 0) loaded_ = 0;
+  for (std::size_t p = 0; p < 4; ++p) {
+    std::uint8_t* modem = b + sp::kPortModem + p * sp::kPortModemSize;
+    modem[sp::kModemReserved] = 0;
+    if (modem[sp::kModemOutsideLine] != 1) modem[sp::kModemOutsideLine] = 0;
+    if (modem[sp::kModemEscapeFlag] != 0) modem[sp::kModemEscapeFlag] = 1;
+  }
+}
+
+std::uint8_t CSystemSettings::SaveCopy(const char* folder) {
+  std::uint8_t* b = Bytes();
+  std::uint8_t kept[sp::kDataFolderSize];
+  std::memcpy(kept, b + sp::kDataFolder, sizeof kept);
+  text::CopyText(reinterpret_cast<char*>(b + sp::kDataFolder), sp::kDataFolderSize,
+                 text::FieldText(b + sp::kSaveCopyDataFolder, sp::kSaveCopyDataFolderSize));
+  const auto mode = static_cast<std::int8_t>(b[sp::kProxySettings]);
+  if (mode < 0 || mode > 2) b[sp::kProxySettings] = 0;
+  for (std::size_t r = 1; r < sp::kPortCount; ++r) {
+    std::memcpy(b + sp::kWebServiceRecords + r * sp::kWebServiceRecordSize + sp::kProxyInRecord,
+                b + sp::kProxySettings, sp::kProxySize);
+  }
+  const std::uint8_t result = ReadWriteFile(true, folder);
+  std::memcpy(b + sp::kDataFolder, kept, sizeof kept);
+  return result;
+}

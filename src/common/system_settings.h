@@ -197,6 +197,17 @@ class CSystemSettings {
   // The date order a short-date text of 30 October 2011 shows.
   static int DateOrderFromText(std::string_view probeText);
 
+  // Reads (write false) or writes "fennic.cfg" in the folder (null or empty:
+  // the settings folder, else the current folder). The result is the loaded
+  // byte: 1, or 0 when the file could not be read or written.
+  std::uint8_t ReadWriteFile(bool write, const char* folder);
+  // The four-port items of older files, read as a second pass.
+  void ReadWritePortItems(const std::string& path);
+  // Writes the settings file with the data folder meant for it and the first
+  // web-service record's proxy settings copied to every record. Returns what
+  // ReadWriteFile returns.
+  std::uint8_t SaveCopy(const char* folder);
+
   // The settings file's path for a folder (null or empty: the settings
   // folder, else the current folder).
   std::string SettingsFilePath(const char* folder) const;
