@@ -199,21 +199,26 @@ TEST(DateOrder, FromTheProbeDatesText) {
   for (const Case& c : cases) EXPECT_EQ(CSystemSettings::DateOrderFromText(c.text), c.order) << c.text;
 }
 
-TEST(DateOrder, ProbedFromTheLocalesShortDateFormat) {
-  struct Case {
-    const char* locale;
-    int order;
-  };
-  const Case cases[] = {{"C", 1}, {"en_US.UTF-8", 4}, {"en_GB.UTF-8", 0}, {"de_DE.UTF-8", 3}};
-  for (const Case& c : cases) {
-    std::string probe;
-    if (!platform::locale::FormatShortDate(2011, 10, 30, c.locale, probe)) {
-      std::cout << "[ SKIPPED  ] locale " << c.locale << " is not installed\n";
-      continue;
-    }
-    EXPECT_EQ(CSystemSettings::ProbeDateOrderOf(c.locale), c.order) << c.locale;
+struct LocaleOrder {
+  const char* name;
+  const char* locale;
+  int order;
+};
+
+class DateOrderOfLocale : public ::testing::TestWithParam<LocaleOrder> {};
+
+TEST_P(DateOrderOfLocale, ProbedFromTheLocalesShortDateFormat) {
+  std::string probe;
+  if (!platform::locale::FormatShortDate(2011, 10, 30, GetParam().locale, probe)) {
+    GTEST_SKIP() << "locale " << GetParam().locale << " is not installed here";
   }
+  EXPECT_EQ(CSystemSettings::ProbeDateOrderOf(GetParam().locale), GetParam().order);
 }
+
+const LocaleOrder kLocaleOrders[] = {
+    {"C", "C", 1}, {"en_US", "en_US.UTF-8", 4}, {"en_GB", "en_GB.UTF-8", 0}, {"de_DE", "de_DE.UTF-8", 3}};
+INSTANTIATE_TEST_SUITE_P(Locales, DateOrderOfLocale, ::testing::ValuesIn(kLocaleOrders),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(DateOrder, MissingLocaleReadsAsTheCLibrarysFormat) {
   EXPECT_EQ(CSystemSettings::ProbeDateOrderOf("xx_NOPE.UTF-8"), 1);
