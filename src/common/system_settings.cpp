@@ -412,7 +412,9 @@ void CreateOwnerOnlyContainer(const std::string& path) {
   if (platform::files::Exists(path)) return;
   MemoryFile empty;
   CRecordFile::CreateEmpty(empty);
-  const std::string temp = path + ".new";
+  static unsigned counter = 0;
+  const std::string temp = text::Format("%s.%lld-%u.new", path.c_str(),
+                                        static_cast<long long>(platform::clock::TickMs()), ++counter);
   const auto data = empty.bytes();
   if (!platform::files::WriteFileAtomic(temp, data.data(), data.size(), 0600)) return;
   if (!platform::files::RenameFile(temp, path, false)) platform::files::DeleteFile(temp);
