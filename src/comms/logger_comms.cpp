@@ -144,7 +144,6 @@ int CLoggerComms::SetLine(std::uint32_t baudRate, int crMode, int framingCode, i
   }
   line_.dtr = true;
   if (!port_->ApplyLine(line_)) return -3;
-  port_->SetDtr(true);
   if (result == 0) OnBaudRateChanged(baudRate);
   return result;
 }

@@ -251,8 +251,12 @@ CLoggerComms::Parse CLoggerComms::ParseHexLine(const std::uint8_t* p, std::size_
   used = 1;
   if (avail < 3) return Parse::NeedMore;
   const std::uint8_t n = HexPairToByte(static_cast<char>(p[1]), static_cast<char>(p[2]));
-  if (n > kMaxHexLineData) return Parse::Drop;
   if (avail < 9) return Parse::NeedMore;
+  line.address = static_cast<std::uint16_t>(
+      (HexPairToByte(static_cast<char>(p[3]), static_cast<char>(p[4])) << 8) |
+      HexPairToByte(static_cast<char>(p[5]), static_cast<char>(p[6])));
+  // A line too long for its record counts as a failed check.
+  if (n > kMaxHexLineData) return Parse::BadCheck;
   const std::uint8_t type = p[8] & 0x0F;
   if (type > 2) return Parse::Drop;
   std::uint8_t chars[2 * (kMaxHexLineData + 1) + 9];
@@ -477,7 +481,7 @@ CLoggerComms::Parse CLoggerComms::ParseSynBlock(const std::uint8_t* p, std::size
       const std::size_t width = need - 4;
       std::uint32_t count = 0;
       for (std::size_t k = 0; k < width; ++k) count |= static_cast<std::uint32_t>(plain[4 + k]) << (8 * k);
-      if (count > kMaxBlockPayload) return Parse::Drop;
+      if (count > kMaxBlockPayload) return Parse::BadCheck;
       block.count = count;
       need += count + 2;
       sized = true;

@@ -655,7 +655,6 @@ void CLoggerComms::HexAckLineStep() {
           std::size_t sent = hexLines_[hexLineIndex_].size();
           if (sent > 0 && hexLines_[hexLineIndex_].back() == '\r') --sent;
           const std::uint16_t expected = static_cast<std::uint16_t>(ackBase_ + (sent - 13) / 2);
-          receiveFill_ = 0;
           if (value == expected) {
             ackBase_ = value;
             retries_ = 0;
@@ -1043,7 +1042,8 @@ void CLoggerComms::FramedBlocksStep() {
         break;
       }
       Consume(used);
-      if (r != Parse::Complete) continue;
+      if (r == Parse::BadCheck) block.sumOk = false;
+      else if (r != Parse::Complete) continue;
       stepStartMs_ = NowMs();
       ++taken;
       tookOne = true;
@@ -1078,7 +1078,8 @@ void CLoggerComms::HeaderReplyStep() {
       const Parse r = ParseSynBlock(receive_.data(), receiveFill_, block, used);
       if (r == Parse::NeedMore) break;
       Consume(used);
-      if (r != Parse::Complete) continue;
+      if (r == Parse::BadCheck) block.sumOk = false;
+      else if (r != Parse::Complete) continue;
       if (!block.sumOk) {
         errorCode_ = 2;
         if (blockAckMode_ == 1) SendBlockAck(kNak, 0);
