@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "common/logger_type.h"
+#include "common/logger_type_table.h"
 #include "platform/bytes.h"
 
 // Every logger family keeps its blocks at fixed places in one block area, so
@@ -37,14 +37,14 @@ static_assert(offsetof(TypedImageBytes, spare) == 7924);
 // A parameter set's image: the type row is kept beside the bytes, never in
 // them, so the bytes stay the same on every platform.
 struct TypedParameterImage {
-  const LoggerTypeEntry* type = FindLoggerType(1);
+  const LoggerTypeEntry* type = &FindLoggerType(1);
   std::int32_t valid = 0;  // 1 when the blocks were read completely
   TypedImageBytes bytes{};
 
   std::uint8_t* BlockArea() { return bytes.blockArea; }
   const std::uint8_t* BlockArea() const { return bytes.blockArea; }
   void Clear() {
-    type = FindLoggerType(1);
+    type = &FindLoggerType(1);
     valid = 0;
     std::memset(&bytes, 0, sizeof bytes);
   }
