@@ -150,6 +150,16 @@ TEST_F(Block74Test, SetStopTime_OnDisabledStop_StaysDisabled) {
   EXPECT_EQ(view.GetStopTime(), kNow);
 }
 
+TEST_F(Block74Test, StopStamp_FlagBitDoesNotChangeTheTime) {
+  CBlock74View view(block());
+  const std::uint8_t stamp[6] = {0, 20, 19, 13, 12, 26};
+  std::memcpy(block() + 52, stamp, 6);
+  const std::int32_t plain = view.GetStopTime();
+  block()[52] = 0x80;
+  EXPECT_EQ(view.GetStopTime(), plain);
+  EXPECT_EQ(plain, kNow - 30);
+}
+
 TEST_F(Block74Test, FirmwareVersion_SplitsNibbles) {
   image_.blockArea[73] = 0x2A;
   CBlock74View view(block());

@@ -271,6 +271,45 @@ TEST_F(ReadParametersTest, Block512AndPrvControlBlock) {
   EXPECT_EQ(session_.ReadBlock512(&comms_, 61, 1, path_.c_str()), 0);
 }
 
+// Types 14 and 15 send only a kind header here; it always comes from the
+// engine's own decoded file, and the header in the image then settles the type.
+TEST_F(ReadParametersTest, KindHeader_SettlesTypes14And15) {
+  struct Case {
+    int readAs;
+    std::uint8_t kind;
+    std::uint8_t flags;
+    int expected;
+  };
+  const Case cases[] = {
+      {14, 138, 0x06, 15}, {15, 138, 0x05, 14}, {14, 138, 0x01, 14}, {15, 138, 0x86, 2},
+      {14, 10, 0x06, 2},
+  };
+  // A header in the named file is not read: the engine has no decoded file yet.
+  dd::WriteFile(path_, dd::BlockRecords({138, 0x06, 1, 2, 0, 0}, true));
+  for (const Case& c : cases) {
+    session_.SetType(2, 1, 0);
+    session_.BlockArea()[536] = c.kind;
+    session_.BlockArea()[537] = c.flags;
+    EXPECT_EQ(session_.ReadParameters(&comms_, c.readAs, 1, path_.c_str(), 0), 0);
+    EXPECT_EQ(session_.GetTypeCode(), c.expected) << int(c.flags);
+    EXPECT_EQ(session_.IsValid(), c.expected == 2 ? 1 : 0) << int(c.flags);
+    EXPECT_EQ(session_.BlockArea()[536], c.kind);
+  }
+}
+
+TEST_F(ReadParametersTest, ReadKindHeader_TakesTheFirstSixBytes) {
+  const std::vector<std::uint8_t> head = {138, 0x06, 1, 2, 3, 4, 5, 6};
+  dd::WriteFile(path_, head);
+  ASSERT_EQ(session_.ReadKindHeader(&comms_, 15, path_.c_str()), 1);
+  EXPECT_EQ(Area(536, 6), std::vector<std::uint8_t>(head.begin(), head.begin() + 6));
+  EXPECT_EQ(Area(542, 1)[0], kOldByte);
+  EXPECT_EQ(session_.IsKind138(), 1);
+  dd::WriteFile(path_, {1, 2, 3});
+  std::memset(session_.BlockArea(), kOldByte, kBlockAreaSize);
+  EXPECT_EQ(session_.ReadKindHeader(&comms_, 15, path_.c_str()), 0);
+  EXPECT_TRUE(AreaIs(kOldByte));
+}
+
 TEST(KindHeader, DecodesKindAndSubKind) {
   struct Case {
     std::uint8_t kindByte;
