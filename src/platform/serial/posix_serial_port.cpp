@@ -16,16 +16,6 @@ namespace platform::serial {
 
 namespace {
 
-int OpenResultOf(int error) {
-  switch (error) {
-    case ENOENT: return kNotFound;
-    case EACCES:
-    case EBUSY:
-    case EWOULDBLOCK: return kAccessDenied;
-    default: return kOpenFailed;
-  }
-}
-
 std::int64_t NowMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -45,19 +35,29 @@ bool WaitFor(int fd, short events, std::int64_t deadlineMs) {
 
 }  // namespace
 
+int OpenResultOfErrno(int error) {
+  switch (error) {
+    case ENOENT: return kNotFound;
+    case EACCES:
+    case EBUSY:
+    case EWOULDBLOCK: return kAccessDenied;  // a held lock
+    default: return kOpenFailed;
+  }
+}
+
 PosixSerialPort::~PosixSerialPort() { Close(); }
 
 int PosixSerialPort::Open(const std::string& name) {
   Close();
   const std::string device = ResolvePortName(name);
   const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return OpenResultOf(errno);
+  if (fd < 0) return OpenResultOfErrno(errno);
   // No sharing: TIOCEXCL keeps other opens out, and the advisory lock does
   // so for root too, whom TIOCEXCL lets through.
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
     ::close(fd);
-    return OpenResultOf(error);
+    return OpenResultOfErrno(error);
   }
   if (!isatty(fd) || ioctl(fd, TIOCEXCL) != 0) {
     ::close(fd);
