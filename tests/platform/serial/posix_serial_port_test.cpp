@@ -191,7 +191,7 @@ TEST_F(PosixSerialPortTest, Purge_DiscardsWhatArrived) {
   std::uint8_t buf[2];
   ASSERT_EQ(port.Read(buf, sizeof buf), 2u);
   port.Purge();
-  EXPECT_EQ(ReadAll(port, 1), "");
+  EXPECT_EQ(port.Read(buf, sizeof buf), 0u);
   pty_.Send("ok");
   EXPECT_EQ(ReadAll(port, 2), "ok");
 }
