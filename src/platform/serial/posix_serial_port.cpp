@@ -74,6 +74,17 @@ int PosixSerialPort::Close() {
   // The exclusive flag belongs to the device, not to this descriptor: left
   // set, it would lock out the next open while anyone else holds the device.
   ioctl(fd_, TIOCNXCL);
+  // Let the last bytes written leave, for as long as they need at the rate,
+  // then drop whatever is left: closing must not hang on a stuck line.
+  int queued = 0;
+  if (ioctl(fd_, TIOCOUTQ, &queued) == 0 && queued > 0) {
+    const std::uint64_t rate = line_.baudRate > 0 ? line_.baudRate : 9600;
+    const std::int64_t deadline =
+        NowMs() + 50 + static_cast<std::int64_t>(static_cast<std::uint64_t>(queued) * 20000 / rate);
+    while (NowMs() < deadline && ioctl(fd_, TIOCOUTQ, &queued) == 0 && queued > 0) {
+      poll(nullptr, 0, 5);
+    }
+  }
   tty::Flush(fd_);
   const int r = ::close(fd_);
   // Linux frees the descriptor even when close reports an error.

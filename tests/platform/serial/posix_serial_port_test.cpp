@@ -174,6 +174,16 @@ TEST_F(PosixSerialPortTest, Bytes_GoBothWaysUnchanged) {
   EXPECT_EQ(ReadAll(port, in.size()), in);
 }
 
+TEST_F(PosixSerialPortTest, Close_RightAfterAWrite_LosesNothing) {
+  PosixSerialPort port;
+  ASSERT_EQ(port.Open(pty_.Path()), kOpened);
+  ASSERT_TRUE(port.ApplyLine({9600, 0, true, true}));
+  const std::string out(3000, 'q');
+  EXPECT_EQ(WriteText(port, out), out.size());
+  EXPECT_EQ(port.Close(), 0);
+  EXPECT_EQ(pty_.Receive(out.size()), out);
+}
+
 TEST_F(PosixSerialPortTest, Read_NothingArrived_ReturnsZero) {
   PosixSerialPort port;
   ASSERT_EQ(port.Open(pty_.Path()), kOpened);
