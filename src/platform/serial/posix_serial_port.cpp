@@ -74,8 +74,8 @@ int PosixSerialPort::Close() {
   // The exclusive flag belongs to the device, not to this descriptor: left
   // set, it would lock out the next open while anyone else holds the device.
   ioctl(fd_, TIOCNXCL);
-  // Let the last bytes written leave, for as long as they need at the rate,
-  // then drop whatever is left: closing must not hang on a stuck line.
+  // Let the last bytes written leave, for as long as they need at the rate;
+  // the line has no flow control, so nothing can hold them for longer.
   int queued = 0;
   if (ioctl(fd_, TIOCOUTQ, &queued) == 0 && queued > 0) {
     const std::uint64_t rate = line_.baudRate > 0 ? line_.baudRate : 9600;
@@ -85,7 +85,7 @@ int PosixSerialPort::Close() {
       poll(nullptr, 0, 5);
     }
   }
-  tty::Flush(fd_);
+  tty::DiscardInput(fd_);
   const int r = ::close(fd_);
   // Linux frees the descriptor even when close reports an error.
   fd_ = -1;
@@ -154,7 +154,10 @@ std::size_t PosixSerialPort::Read(std::uint8_t* buffer, std::size_t max) {
 }
 
 void PosixSerialPort::Purge() {
-  if (fd_ >= 0) tty::Flush(fd_);
+  // Written bytes are already on their way, as the original's completed
+  // writes were; on a pseudo-terminal, discarding output would take back
+  // bytes the peer has not read yet.
+  if (fd_ >= 0) tty::DiscardInput(fd_);
 }
 
 }  // namespace platform::serial
