@@ -95,6 +95,10 @@ Simulator::Outcome Simulator::Run(const Options& options) {
     } else {
       doneAt = -1;
     }
+    {
+      Output out(*this);
+      peer_.OnPoll(out);
+    }
     Flush(now);
 
     std::int64_t wait = kPollMs;
