@@ -57,9 +57,14 @@ bool RecordFileEdit::Open(const std::string& path, bool create) {
   MemoryFile& m = edit_.file();
   if (m.Length() == 0) {
     CRecordFile::CreateEmpty(m);
-  } else if (m.Length() < static_cast<std::int64_t>(CRecordFile::kTotalLengthOffset + 4) ||
-             m.bytes()[CRecordFile::kIdentOffset] != CRecordFile::kIdentTag) {
-    // Not a container: writing our records into it would destroy it.
+    return true;
+  }
+  // Our records go behind a whole identification record that holds the
+  // total length; into anything else they would destroy what is there.
+  RecordHead ident;
+  m.Seek(CRecordFile::kIdentOffset);
+  if (!CRecordFile::ReadHead(m, ident) || ident.tag != CRecordFile::kIdentTag ||
+      ident.length < CRecordFile::kTotalLengthOffset + 4 - CRecordFile::kIdentOffset) {
     edit_.Close();
     return false;
   }

@@ -425,3 +425,30 @@ TEST_F(RecordFileTest, Writers_MissingFolder_FailWithoutCreatingAnything) {
 }
 
 }  // namespace
+
+namespace {
+
+// Found by fuzzing: an identification record whose length runs past the end
+// of the file once made a writer cut the file behind offset 4.
+TEST_F(RecordFileTest, Writers_IdentificationRecordBroken_AreRefusedAndLeaveTheFile) {
+  Bytes fuzzed;
+  ASSERT_TRUE(files::ReadWholeFile(std::string(BRELVINOR_SOURCE_DIR) +
+                                       "/tests/fixtures/record_file/ident_runs_past_end.bin",
+                                   fuzzed));
+  ASSERT_TRUE(rf_.Create(Path()));
+  Bytes tooShortForTotal = FileBytes(Path());
+  tooShortForTotal[6] = 7;
+  const Bytes cases[] = {fuzzed, tooShortForTotal};
+  for (const Bytes& c : cases) {
+    PutFile(Path(), c);
+    const Bytes a = Payload(8, 1);
+    EXPECT_FALSE(rf_.WriteKeyedRecord(Path(), 1, 0, a.data(), a.data(), 1, 1, 8));
+    EXPECT_FALSE(rf_.WriteRecord(Path(), 1, 0, a.data(), 8, 1, false));
+    rf_.DeleteKeyedRecord(Path(), 1, 0, a.data(), 1, 1, 8);
+    EXPECT_EQ(FileBytes(Path()), c);
+    Bytes out(8);
+    EXPECT_EQ(rf_.ReadRecord(Path(), 1, 0, out.data(), 8, 1, false), 0);
+  }
+}
+
+}  // namespace
