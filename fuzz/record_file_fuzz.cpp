@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   rf.ForEachRecord(path, tag, id, one.data(), 2, 2);
 
   const std::uint8_t record[8] = {'K', 1, 2, 3, 4, 5, 6, 7};
-  const std::uint8_t writeTag = tag == 255 ? 254 : tag;
+  const std::uint8_t writeTag = tag == CRecordFile::kDeadTag || tag == CRecordFile::kIdentTag ? 7 : tag;
   const std::size_t identLength = size >= 8 ? data[6] | (data[7] << 8) : 0;
   const bool wasContainer = size >= 8 && data[4] == CRecordFile::kIdentTag && identLength >= 8 &&
                             4 + identLength <= size;
