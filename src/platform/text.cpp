@@ -10,19 +10,29 @@
 
 namespace text {
 
-std::string Format(const char* fmt, ...) {
-  va_list ap;
-  va_start(ap, fmt);
+namespace {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+void VAppendF(std::string& out, const char* fmt, va_list ap) {
   va_list copy;
   va_copy(copy, ap);
   const int n = std::vsnprintf(nullptr, 0, fmt, copy);
   va_end(copy);
-  std::string out;
   if (n > 0) {
-    out.resize(static_cast<std::size_t>(n) + 1);
-    std::vsnprintf(out.data(), out.size(), fmt, ap);
-    out.resize(static_cast<std::size_t>(n));
+    const std::size_t at = out.size();
+    out.resize(at + static_cast<std::size_t>(n) + 1);
+    std::vsnprintf(out.data() + at, static_cast<std::size_t>(n) + 1, fmt, ap);
+    out.resize(at + static_cast<std::size_t>(n));
   }
+}
+#pragma GCC diagnostic pop
+}  // namespace
+
+std::string Format(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  std::string out;
+  VAppendF(out, fmt, ap);
   va_end(ap);
   return out;
 }
@@ -159,6 +169,10 @@ std::string EscapePercent(std::string_view s) { return ReplaceAll(s, "%", "%%");
 
 namespace {
 
+// strchr finds the terminator too, so a NUL inside a word text must be kept
+// out of the character classes explicitly.
+bool OneOf(const char* set, char c) { return c != '\0' && std::strchr(set, c) != nullptr; }
+
 struct Conversion {
   std::string spec;  // the whole conversion, '%' to the conversion letter
   char letter = 0;
@@ -186,7 +200,7 @@ bool ParseFormat(std::string_view fmt, std::vector<std::string>& literals,
     }
     Conversion conv;
     std::size_t j = i + 1;
-    while (j < fmt.size() && std::strchr("-+ #0", fmt[j])) ++j;
+    while (j < fmt.size() && OneOf("-+ #0", fmt[j])) ++j;
     if (j < fmt.size() && fmt[j] == '*') {
       conv.starWidth = true;
       ++j;
@@ -204,10 +218,10 @@ bool ParseFormat(std::string_view fmt, std::vector<std::string>& literals,
     }
     // Length modifiers are accepted and dropped: the argument's own type decides.
     const std::size_t lenStart = j;
-    while (j < fmt.size() && std::strchr("hlLqjzt", fmt[j])) ++j;
+    while (j < fmt.size() && OneOf("hlLqjzt", fmt[j])) ++j;
     if (j >= fmt.size()) return false;
     conv.letter = fmt[j];
-    if (!std::strchr("diuxXocsfFeEgGp", conv.letter) || conv.letter == 'p') return false;
+    if (!OneOf("diuxXocsfFeEgG", conv.letter)) return false;
     conv.spec = std::string(fmt.substr(i, lenStart - i));
     literals.push_back(lit);
     lit.clear();
@@ -249,16 +263,7 @@ std::string ArgText(const FormatArg& a) {
 void AppendF(std::string& out, const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  va_list copy;
-  va_copy(copy, ap);
-  const int n = std::vsnprintf(nullptr, 0, fmt, copy);
-  va_end(copy);
-  if (n > 0) {
-    const std::size_t at = out.size();
-    out.resize(at + static_cast<std::size_t>(n) + 1);
-    std::vsnprintf(out.data() + at, static_cast<std::size_t>(n) + 1, fmt, ap);
-    out.resize(at + static_cast<std::size_t>(n));
-  }
+  VAppendF(out, fmt, ap);
   va_end(ap);
 }
 #pragma GCC diagnostic pop
