@@ -37,34 +37,32 @@ bool IsValidUtf8(std::string_view s) {
 
 std::string Bool(bool b) { return b ? "true" : "false"; }
 
+// Every control carries every field, so that checks outside the library can
+// read any of them: "checked" is false and "items" empty where a kind has none.
 std::string ControlJson(const ControlState& c) {
   std::string out = "{\"id\":" + std::to_string(c.id) + ",\"kind\":" + JsonString(KindName(c.kind)) +
                     ",\"text\":" + JsonString(c.text) + ",\"enabled\":" + Bool(c.enabled) +
-                    ",\"visible\":" + Bool(c.visible);
-  if (c.hasCheck) out += ",\"checked\":" + Bool(c.checked != 0);
-  if (c.hasItems) {
-    out += ",\"items\":[";
-    bool first = true;
-    if (c.kind == Kind::ListView) {
-      for (const auto& row : c.rows) {
-        out += first ? "[" : ",[";
-        first = false;
-        bool firstCell = true;
-        for (const auto& cell : row) {
-          out += (firstCell ? "" : ",") + JsonString(cell);
-          firstCell = false;
-        }
-        out += "]";
+                    ",\"visible\":" + Bool(c.visible) + ",\"checked\":" + Bool(c.hasCheck && c.checked != 0);
+  out += ",\"items\":[";
+  bool first = true;
+  if (c.kind == Kind::ListView) {
+    for (const auto& row : c.rows) {
+      out += first ? "[" : ",[";
+      first = false;
+      bool firstCell = true;
+      for (const auto& cell : row) {
+        out += (firstCell ? "" : ",") + JsonString(cell);
+        firstCell = false;
       }
-    } else {
-      for (const auto& item : c.items) {
-        out += (first ? "" : ",") + JsonString(item);
-        first = false;
-      }
+      out += "]";
     }
-    out += "],\"selected\":" + std::to_string(c.selected);
+  } else {
+    for (const auto& item : c.items) {
+      out += (first ? "" : ",") + JsonString(item);
+      first = false;
+    }
   }
-  out += "}";
+  out += "],\"selected\":" + std::to_string(c.hasItems ? c.selected : -1) + "}";
   return out;
 }
 

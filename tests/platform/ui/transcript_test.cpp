@@ -97,6 +97,15 @@ TEST_F(TranscriptTest, DialogMessageBoxAndEnd_AreJsonLinesWithTheFixedFields) {
   EXPECT_EQ(edit["text"], "");
   EXPECT_EQ(edit["enabled"], true);
   EXPECT_EQ(edit["visible"], true);
+  // Every control has every field.
+  for (const json& c : shown["controls"]) {
+    for (const char* field : {"id", "kind", "text", "enabled", "visible", "checked", "items", "selected"}) {
+      EXPECT_TRUE(c.contains(field)) << c.dump() << " lacks " << field;
+    }
+  }
+  EXPECT_EQ(edit["checked"], false);
+  EXPECT_EQ(edit["items"], json::array());
+  EXPECT_EQ(edit["selected"], -1);
   EXPECT_EQ(shown["controls"][2]["checked"], false);
   EXPECT_EQ(shown["controls"][3]["visible"], false);
   EXPECT_TRUE(shown["controls"][1]["items"].is_array());
