@@ -89,15 +89,20 @@ constexpr const char* kHelp =
 
 }  // namespace
 
-std::unique_ptr<LineSource> MakeFdLineSource(int fd) { return std::make_unique<FdLineSource>(fd); }
+std::unique_ptr<LineSource> MakeFdLineSource(int fd) {
+  return std::make_unique<FdLineSource>(fd);
+}
 
 std::unique_ptr<LineSource> MakeTextLineSource(std::string text) {
   return std::make_unique<TextLineSource>(std::move(text));
 }
 
-ConsoleDriver::ConsoleDriver(std::unique_ptr<LineSource> in, std::ostream& out) : in_(std::move(in)), out_(out) {}
+ConsoleDriver::ConsoleDriver(std::unique_ptr<LineSource> in, std::ostream& out)
+    : in_(std::move(in)), out_(out) {}
 
-void ConsoleDriver::DialogShown(Dialog&) { dirty_ = true; }
+void ConsoleDriver::DialogShown(Dialog&) {
+  dirty_ = true;
+}
 
 InputResult ConsoleDriver::Input(Dialog& active, const InputContext& context) {
   // Input is read only while the dialog is idle: a pump must not block.
@@ -109,7 +114,8 @@ InputResult ConsoleDriver::Input(Dialog& active, const InputContext& context) {
     dirty_ = false;
   }
   std::int64_t timeout = -1;
-  if (context.nextTimerDue >= 0) timeout = std::max<std::int64_t>(0, context.nextTimerDue - platform::clock::TickMs());
+  if (context.nextTimerDue >= 0)
+    timeout = std::max<std::int64_t>(0, context.nextTimerDue - platform::clock::TickMs());
   const auto line = in_->ReadLine(timeout);
   if (!line) {
     if (!in_->AtEnd()) return InputResult::Nothing;
@@ -128,11 +134,17 @@ InputResult ConsoleDriver::Input(Dialog& active, const InputContext& context) {
   }
   const Step& step = *parsed.step;
   switch (step.kind) {
-    case StepKind::Show: dirty_ = true; break;
-    case StepKind::Help: out_ << kHelp << "> " << std::flush; break;
+    case StepKind::Show:
+      dirty_ = true;
+      break;
+    case StepKind::Help:
+      out_ << kHelp << "> " << std::flush;
+      break;
     case StepKind::WhenDialog:
     case StepKind::Answer:
-    case StepKind::Wait: out_ << "(that step belongs in scripts)\n> " << std::flush; break;
+    case StepKind::Wait:
+      out_ << "(that step belongs in scripts)\n> " << std::flush;
+      break;
     default: {
       std::string error;
       if (ApplyStep(step, active, error)) {

@@ -56,7 +56,9 @@ void DescribeItems(const std::vector<ListItem>& items, int selected, ControlStat
 
 // --- Button -------------------------------------------------------------------
 
-void Button::SetCheck(int state) { check_ = state; }
+void Button::SetCheck(int state) {
+  check_ = state;
+}
 
 std::vector<Button*> Button::RadioGroup() const {
   std::vector<Button*> group;
@@ -186,8 +188,8 @@ int ComboBox::InsertString(int index, std::string_view text) {
   return Insert(index, ListItem{std::string(text)});
 }
 
-int ComboBox::InsertItem(int index, std::string_view text, int image, int selectedImage,
-                         std::intptr_t data, int indent) {
+int ComboBox::InsertItem(int index, std::string_view text, int image, int selectedImage, std::intptr_t data,
+                         int indent) {
   if (index > GetCount()) return CB_ERR;
   ListItem item{std::string(text), data, image, selectedImage, indent};
   return Insert(index, std::move(item));
@@ -341,7 +343,9 @@ int ListBox::GetSel(int index) const {
   return index == sel_ ? 1 : 0;
 }
 
-int ListBox::GetSelCount() const { return static_cast<int>(GetSelItems().size()); }
+int ListBox::GetSelCount() const {
+  return static_cast<int>(GetSelItems().size());
+}
 
 std::vector<int> ListBox::GetSelItems() const {
   std::vector<int> out;
@@ -405,8 +409,8 @@ bool SpinButton::UserStep(int delta) {
 
 void SpinButton::Describe(ControlState& out) const {
   Window::Describe(out);
-  out.detail = "position " + std::to_string(pos_) + " of " + std::to_string(lower_) + ".." +
-               std::to_string(upper_);
+  out.detail =
+      "position " + std::to_string(pos_) + " of " + std::to_string(lower_) + ".." + std::to_string(upper_);
 }
 
 // --- ProgressBar --------------------------------------------------------------
@@ -430,12 +434,14 @@ int ProgressBar::StepIt() {
   return old;
 }
 
-int ProgressBar::OffsetPos(int delta) { return SetPos(pos_ + delta); }
+int ProgressBar::OffsetPos(int delta) {
+  return SetPos(pos_ + delta);
+}
 
 void ProgressBar::Describe(ControlState& out) const {
   Window::Describe(out);
-  out.detail = "position " + std::to_string(pos_) + " of " + std::to_string(lower_) + ".." +
-               std::to_string(upper_);
+  out.detail =
+      "position " + std::to_string(pos_) + " of " + std::to_string(lower_) + ".." + std::to_string(upper_);
 }
 
 // --- Animation ----------------------------------------------------------------
@@ -496,15 +502,33 @@ std::string FormatDateTime(const SystemTime& t, std::string_view format) {
     while (i + run < format.size() && format[i + run] == c) ++run;
     const int n = static_cast<int>(run);
     switch (c) {
-      case 'd': out += Padded(t.day, n >= 2 ? 2 : 1); break;
-      case 'M': out += Padded(t.month, n >= 2 ? 2 : 1); break;
-      case 'y': out += n >= 4 ? Padded(t.year, 4) : Padded(t.year % 100, 2); break;
-      case 'H': out += Padded(t.hour, n >= 2 ? 2 : 1); break;
-      case 'h': out += Padded(t.hour % 12 == 0 ? 12 : t.hour % 12, n >= 2 ? 2 : 1); break;
-      case 'm': out += Padded(t.minute, n >= 2 ? 2 : 1); break;
-      case 's': out += Padded(t.second, n >= 2 ? 2 : 1); break;
-      case 't': out += t.hour < 12 ? (n >= 2 ? "AM" : "A") : (n >= 2 ? "PM" : "P"); break;
-      default: out.append(run, c); break;
+      case 'd':
+        out += Padded(t.day, n >= 2 ? 2 : 1);
+        break;
+      case 'M':
+        out += Padded(t.month, n >= 2 ? 2 : 1);
+        break;
+      case 'y':
+        out += n >= 4 ? Padded(t.year, 4) : Padded(t.year % 100, 2);
+        break;
+      case 'H':
+        out += Padded(t.hour, n >= 2 ? 2 : 1);
+        break;
+      case 'h':
+        out += Padded(t.hour % 12 == 0 ? 12 : t.hour % 12, n >= 2 ? 2 : 1);
+        break;
+      case 'm':
+        out += Padded(t.minute, n >= 2 ? 2 : 1);
+        break;
+      case 's':
+        out += Padded(t.second, n >= 2 ? 2 : 1);
+        break;
+      case 't':
+        out += t.hour < 12 ? (n >= 2 ? "AM" : "A") : (n >= 2 ? "PM" : "P");
+        break;
+      default:
+        out.append(run, c);
+        break;
     }
     i += run;
   }
@@ -512,8 +536,8 @@ std::string FormatDateTime(const SystemTime& t, std::string_view format) {
 }
 
 bool DateTimePicker::SetTime(const SystemTime& time) {
-  if (time.month < 1 || time.month > 12 || time.day < 1 || time.day > 31 || time.hour < 0 ||
-      time.hour > 23 || time.minute < 0 || time.minute > 59 || time.second < 0 || time.second > 59) {
+  if (time.month < 1 || time.month > 12 || time.day < 1 || time.day > 31 || time.hour < 0 || time.hour > 23 ||
+      time.minute < 0 || time.minute > 59 || time.second < 0 || time.second > 59) {
     return false;
   }
   time_ = time;
@@ -560,23 +584,37 @@ std::unique_ptr<Window> MakeControl(Kind kind) {
     case Kind::Button:
     case Kind::CheckBox:
     case Kind::RadioButton:
-    case Kind::GroupBox: return std::make_unique<Button>();
+    case Kind::GroupBox:
+      return std::make_unique<Button>();
     case Kind::Static:
-    case Kind::Icon: return std::make_unique<Static>();
-    case Kind::Edit: return std::make_unique<Edit>();
+    case Kind::Icon:
+      return std::make_unique<Static>();
+    case Kind::Edit:
+      return std::make_unique<Edit>();
     case Kind::ComboBox:
-    case Kind::ComboBoxEx: return std::make_unique<ComboBox>();
-    case Kind::ListBox: return std::make_unique<ListBox>();
-    case Kind::ListView: return std::make_unique<ListView>();
-    case Kind::TreeView: return std::make_unique<TreeView>();
-    case Kind::Tab: return std::make_unique<TabControl>();
-    case Kind::DateTime: return std::make_unique<DateTimePicker>();
-    case Kind::Spin: return std::make_unique<SpinButton>();
-    case Kind::Progress: return std::make_unique<ProgressBar>();
-    case Kind::Animation: return std::make_unique<Animation>();
-    case Kind::Custom: return std::make_unique<CustomControl>();
+    case Kind::ComboBoxEx:
+      return std::make_unique<ComboBox>();
+    case Kind::ListBox:
+      return std::make_unique<ListBox>();
+    case Kind::ListView:
+      return std::make_unique<ListView>();
+    case Kind::TreeView:
+      return std::make_unique<TreeView>();
+    case Kind::Tab:
+      return std::make_unique<TabControl>();
+    case Kind::DateTime:
+      return std::make_unique<DateTimePicker>();
+    case Kind::Spin:
+      return std::make_unique<SpinButton>();
+    case Kind::Progress:
+      return std::make_unique<ProgressBar>();
+    case Kind::Animation:
+      return std::make_unique<Animation>();
+    case Kind::Custom:
+      return std::make_unique<CustomControl>();
     case Kind::Window:
-    case Kind::Dialog: return std::make_unique<Window>();
+    case Kind::Dialog:
+      return std::make_unique<Window>();
   }
   return std::make_unique<Window>();
 }

@@ -91,8 +91,8 @@ class ComboBox : public Window {
   int AddString(std::string_view text);
   int InsertString(int index, std::string_view text);
   // Extended combo: an item with images and data; index -1 appends.
-  int InsertItem(int index, std::string_view text, int image, int selectedImage,
-                 std::intptr_t data, int indent = 0);
+  int InsertItem(int index, std::string_view text, int image, int selectedImage, std::intptr_t data,
+                 int indent = 0);
   int DeleteString(int index);
   void ResetContent();
   int GetCount() const { return static_cast<int>(items_.size()); }

@@ -9,7 +9,9 @@
 
 namespace ui {
 
-Window* DataExchange::Find(int id) const { return dialog_.GetDlgItem(id); }
+Window* DataExchange::Find(int id) const {
+  return dialog_.GetDlgItem(id);
+}
 
 void DataExchange::Fail(int controlId) {
   failed_ = true;

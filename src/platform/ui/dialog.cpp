@@ -26,8 +26,10 @@ bool TakesFocus(Kind kind) {
     case Kind::ListView:
     case Kind::TreeView:
     case Kind::Tab:
-    case Kind::DateTime: return true;
-    default: return false;
+    case Kind::DateTime:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -237,12 +239,14 @@ std::string Dialog::GetDlgItemText(int id) const {
   return w ? w->GetWindowText() : std::string();
 }
 
-void Dialog::SetDlgItemInt(int id, int value) { SetDlgItemText(id, std::to_string(value)); }
+void Dialog::SetDlgItemInt(int id, int value) {
+  SetDlgItemText(id, std::to_string(value));
+}
 
 int Dialog::GetDlgItemInt(int id, bool* ok) const {
   long long value = 0;
-  const bool parsed = ::text::ParseInt(::text::Trim(GetDlgItemText(id)), value) &&
-                      value >= INT32_MIN && value <= INT32_MAX;
+  const bool parsed =
+      ::text::ParseInt(::text::Trim(GetDlgItemText(id)), value) && value >= INT32_MIN && value <= INT32_MAX;
   if (ok) *ok = parsed;
   return parsed ? static_cast<int>(value) : 0;
 }
@@ -285,7 +289,8 @@ void Dialog::MapNotify(int id, int code, std::function<void(const Notify&, std::
   notifies_[{id, code}] = std::move(handler);
 }
 
-void Dialog::MapMessage(std::uint32_t msg, std::function<std::intptr_t(std::uintptr_t, std::intptr_t)> handler) {
+void Dialog::MapMessage(std::uint32_t msg,
+                        std::function<std::intptr_t(std::uintptr_t, std::intptr_t)> handler) {
   messages_[msg] = std::move(handler);
 }
 
@@ -307,7 +312,9 @@ void Dialog::OnOK() {
   if (UpdateData(true)) EndDialog(IDOK);
 }
 
-void Dialog::OnCancel() { EndDialog(IDCANCEL); }
+void Dialog::OnCancel() {
+  EndDialog(IDCANCEL);
+}
 
 void Dialog::DoDataExchange(DataExchange&) {}
 

@@ -24,9 +24,13 @@ void RegisterTemplate(const DialogTemplate& dialogTemplate) {
   GetTemplates().byId[dialogTemplate.id] = &dialogTemplate;
 }
 
-void UnregisterTemplate(int id) { GetTemplates().byId.erase(id); }
+void UnregisterTemplate(int id) {
+  GetTemplates().byId.erase(id);
+}
 
-void SetTemplateProvider(TemplateProvider provider) { GetTemplates().provider = std::move(provider); }
+void SetTemplateProvider(TemplateProvider provider) {
+  GetTemplates().provider = std::move(provider);
+}
 
 const DialogTemplate* FindTemplate(int id) {
   auto& templates = GetTemplates();
@@ -35,7 +39,9 @@ const DialogTemplate* FindTemplate(int id) {
   return templates.provider ? templates.provider(id) : nullptr;
 }
 
-Rect TemplateClientRect(const DialogTemplate& t) { return MapDialogRect(Rect{0, 0, t.cx, t.cy}); }
+Rect TemplateClientRect(const DialogTemplate& t) {
+  return MapDialogRect(Rect{0, 0, t.cx, t.cy});
+}
 
 Rect ControlPixelRect(const ControlTemplate& c) {
   return MapDialogRect(Rect{c.x, c.y, c.x + c.cx, c.y + c.cy});

@@ -33,7 +33,9 @@ void Collect(const Window& parent, std::vector<ControlState>& out) {
   }
 }
 
-std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+std::string Quoted(const std::string& s) {
+  return "\"" + s + "\"";
+}
 
 // A script failure in a process that was set up from the environment: the
 // host's exit status says so.
@@ -71,8 +73,8 @@ void ChooseFromEnvironment() {
       ScriptedDriver* driver = nullptr;
       ~LeftoverReport() {
         if (driver && GetState().driver.get() == driver && !driver->Failed() && !driver->Finished()) {
-          std::fprintf(stderr, "script: %zu of %zu steps were not taken\n", driver->StepCount() - driver->Position(),
-                       driver->StepCount());
+          std::fprintf(stderr, "script: %zu of %zu steps were not taken\n",
+                       driver->StepCount() - driver->Position(), driver->StepCount());
         }
       }
     };
@@ -98,7 +100,8 @@ std::string DescribeText(const DialogSnapshot& snapshot) {
   std::string out = "dialog " + std::to_string(snapshot.templateId) + " " + Quoted(snapshot.caption) + "\n";
   for (const auto& c : snapshot.controls) {
     out += "  " + std::to_string(c.id) + " " + std::string(KindName(c.kind)) + " " + Quoted(c.text);
-    if (c.hasCheck) out += c.checked == BST_CHECKED ? " checked" : (c.checked ? " indeterminate" : " unchecked");
+    if (c.hasCheck)
+      out += c.checked == BST_CHECKED ? " checked" : (c.checked ? " indeterminate" : " unchecked");
     if (!c.enabled) out += " disabled";
     if (!c.visible) out += " hidden";
     if (!c.detail.empty()) out += " (" + c.detail + ")";
@@ -111,8 +114,8 @@ std::string DescribeText(const DialogSnapshot& snapshot) {
       } else {
         text = c.items[i];
       }
-      out += std::string(static_cast<int>(i) == c.selected ? "    *" : "     ") + "[" + std::to_string(i) + "] " +
-             Quoted(text);
+      out += std::string(static_cast<int>(i) == c.selected ? "    *" : "     ") + "[" + std::to_string(i) +
+             "] " + Quoted(text);
       if (i < c.itemData.size()) out += " data " + std::to_string(c.itemData[i]);
       out += "\n";
     }

@@ -22,8 +22,8 @@ struct MessageBoxRequest {
 
 // Where the modal loop asks for input.
 struct InputContext {
-  bool idle = true;               // false: asked from PumpMessages, must not block
-  std::int64_t nextTimerDue = -1; // tick of the next timer, -1 when none runs
+  bool idle = true;                // false: asked from PumpMessages, must not block
+  std::int64_t nextTimerDue = -1;  // tick of the next timer, -1 when none runs
 };
 
 enum class InputResult {
@@ -76,8 +76,7 @@ constexpr int kScriptFailedExit = 3;
 // Installs a driver (and optionally a transcript) for the life of the object.
 class ScopedDriver {
  public:
-  explicit ScopedDriver(std::unique_ptr<Driver> driver,
-                        std::unique_ptr<Transcript> transcript = nullptr);
+  explicit ScopedDriver(std::unique_ptr<Driver> driver, std::unique_ptr<Transcript> transcript = nullptr);
   ~ScopedDriver();
   ScopedDriver(const ScopedDriver&) = delete;
   ScopedDriver& operator=(const ScopedDriver&) = delete;

@@ -183,7 +183,9 @@ int ListView::FindItemByData(std::intptr_t data) const {
   return -1;
 }
 
-int ListView::GetCountPerPage() const { return std::max(1, GetClientRect().Height() / kRowHeight); }
+int ListView::GetCountPerPage() const {
+  return std::max(1, GetClientRect().Height() / kRowHeight);
+}
 
 bool ListView::EnsureVisible(int item, bool) {
   if (!ValidItem(item)) return false;

@@ -28,10 +28,8 @@ constexpr std::uint32_t MB_DEFBUTTON3 = 0x0200;
 
 // Shows a message box: the driver answers it. Returns IDOK, IDCANCEL, IDYES,
 // IDNO or IDRETRY, always one of the box's own buttons.
-int MessageBox(Window* owner, std::string_view text, std::string_view caption,
-               std::uint32_t type = MB_OK);
-int MessageBox(Handle owner, std::string_view text, std::string_view caption,
-               std::uint32_t type = MB_OK);
+int MessageBox(Window* owner, std::string_view text, std::string_view caption, std::uint32_t type = MB_OK);
+int MessageBox(Handle owner, std::string_view text, std::string_view caption, std::uint32_t type = MB_OK);
 
 // Whether the answer is one of the box's buttons.
 bool IsAnswerOf(std::uint32_t type, int answer);

@@ -55,9 +55,9 @@ bool KillTimer(Handle target, std::uintptr_t id) {
 
 void KillTimers(Handle target) {
   auto& timers = GetState().timers;
-  timers.erase(std::remove_if(timers.begin(), timers.end(),
-                              [&](const TimerEntry& t) { return t.target == target; }),
-               timers.end());
+  timers.erase(
+      std::remove_if(timers.begin(), timers.end(), [&](const TimerEntry& t) { return t.target == target; }),
+      timers.end());
 }
 
 void DropMessages(Handle target) {
@@ -71,7 +71,9 @@ void DropMessages(Handle target) {
   state.paint.erase(std::remove(state.paint.begin(), state.paint.end(), target), state.paint.end());
 }
 
-void PushModal(Dialog* dialog) { GetState().modal.push_back(dialog); }
+void PushModal(Dialog* dialog) {
+  GetState().modal.push_back(dialog);
+}
 
 void PopModal(Dialog* dialog) {
   auto& modal = GetState().modal;
@@ -132,7 +134,9 @@ void FlushGraveyard() {
   }
 }
 
-int MessageBoxDepth() { return GetState().messageBoxDepth; }
+int MessageBoxDepth() {
+  return GetState().messageBoxDepth;
+}
 
 void EnterMessageBox() {
   auto& state = GetState();
@@ -140,20 +144,26 @@ void EnterMessageBox() {
   ++state.messageBoxCount;
 }
 
-void LeaveMessageBox() { --GetState().messageBoxDepth; }
+void LeaveMessageBox() {
+  --GetState().messageBoxDepth;
+}
 
 }  // namespace detail
 
 using detail::GetState;
 
-CallbackScope::CallbackScope() { ++GetState().depth; }
+CallbackScope::CallbackScope() {
+  ++GetState().depth;
+}
 
 CallbackScope::~CallbackScope() {
   auto& state = GetState();
   if (--state.depth == 0) detail::FlushGraveyard();
 }
 
-int CallbackDepth() { return GetState().depth; }
+int CallbackDepth() {
+  return GetState().depth;
+}
 
 void DeleteLater(std::shared_ptr<void> object) {
   if (object) GetState().graveyard.push_back(std::move(object));
@@ -206,7 +216,9 @@ Dialog* ActiveDialog() {
   return modal.empty() ? nullptr : modal.back();
 }
 
-std::vector<Dialog*> ModalStack() { return GetState().modal; }
+std::vector<Dialog*> ModalStack() {
+  return GetState().modal;
+}
 
 std::int64_t NextTimerDue() {
   std::int64_t next = -1;
@@ -216,11 +228,15 @@ std::int64_t NextTimerDue() {
   return next;
 }
 
-int TimerCount() { return static_cast<int>(GetState().timers.size()); }
+int TimerCount() {
+  return static_cast<int>(GetState().timers.size());
+}
 
 namespace testing {
 
-void RefuseTimers(bool refuse) { GetState().refuseTimers = refuse; }
+void RefuseTimers(bool refuse) {
+  GetState().refuseTimers = refuse;
+}
 
 void ResetMessageState() {
   auto& state = GetState();

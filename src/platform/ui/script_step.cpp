@@ -335,9 +335,12 @@ int IndexOf(const std::vector<ListItem>& items, const Step& step) {
 
 std::string SelectorText(const Step& step) {
   switch (step.by) {
-    case SelectBy::Data: return "item data " + std::to_string(step.number);
-    case SelectBy::Text: return "text \"" + step.text + "\"";
-    case SelectBy::Index: return "index " + std::to_string(step.number);
+    case SelectBy::Data:
+      return "item data " + std::to_string(step.number);
+    case SelectBy::Text:
+      return "text \"" + step.text + "\"";
+    case SelectBy::Index:
+      return "index " + std::to_string(step.number);
   }
   return {};
 }

@@ -36,17 +36,17 @@ enum class SelectBy { Data, Text, Index };
 
 struct Step {
   StepKind kind = StepKind::Show;
-  int line = 0;            // line number in the script (1-based)
-  std::string source;      // the line as written
-  int id = 0;              // control or template id
-  std::string text;        // caption, edit text, item text, message-box text
+  int line = 0;        // line number in the script (1-based)
+  std::string source;  // the line as written
+  int id = 0;          // control or template id
+  std::string text;    // caption, edit text, item text, message-box text
   SelectBy by = SelectBy::Index;
-  long long number = 0;    // item data or index
+  long long number = 0;  // item data or index
   bool doubleClick = false;
   bool hasDate = false;
   bool hasTime = false;
   SystemTime time{};
-  int answer = 0;          // IDOK, IDCANCEL, IDYES, IDNO, IDRETRY
+  int answer = 0;  // IDOK, IDCANCEL, IDYES, IDNO, IDRETRY
   std::int64_t waitMs = 0;
 };
 

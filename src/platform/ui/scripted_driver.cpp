@@ -137,8 +137,7 @@ int ScriptedDriver::AnswerMessageBox(const MessageBoxRequest& box) {
          DescribeMessageBox(box));
     return EscapeAnswer(box.type);
   }
-  if (!step.text.empty() && ::text::ToLower(box.text).find(::text::ToLower(step.text)) ==
-                                std::string::npos) {
+  if (!step.text.empty() && ::text::ToLower(box.text).find(::text::ToLower(step.text)) == std::string::npos) {
     Fail(DescribeStep(step) + ": the message box's text does not contain \"" + step.text + "\"",
          DescribeMessageBox(box));
     return EscapeAnswer(box.type);

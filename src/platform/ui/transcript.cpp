@@ -35,7 +35,9 @@ bool IsValidUtf8(std::string_view s) {
   return true;
 }
 
-std::string Bool(bool b) { return b ? "true" : "false"; }
+std::string Bool(bool b) {
+  return b ? "true" : "false";
+}
 
 // Every control carries every field, so that checks outside the library can
 // read any of them: "checked" is false and "items" empty where a kind has none.
@@ -74,13 +76,27 @@ std::string JsonString(std::string_view text) {
   for (const char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
       default:
         if (c < 0x20 || c == 0x7F || (c >= 0x80 && !utf8)) {
           out += ::text::Format("\\u%04x", static_cast<unsigned>(c));
@@ -107,34 +123,52 @@ std::string DialogJson(const DialogSnapshot& dialog, std::string_view event) {
 
 std::string_view AnswerName(int answer) {
   switch (answer) {
-    case IDOK: return "ok";
-    case IDCANCEL: return "cancel";
-    case IDYES: return "yes";
-    case IDNO: return "no";
-    case IDRETRY: return "retry";
-    case IDABORT: return "abort";
-    case IDIGNORE: return "ignore";
-    default: return "none";
+    case IDOK:
+      return "ok";
+    case IDCANCEL:
+      return "cancel";
+    case IDYES:
+      return "yes";
+    case IDNO:
+      return "no";
+    case IDRETRY:
+      return "retry";
+    case IDABORT:
+      return "abort";
+    case IDIGNORE:
+      return "ignore";
+    default:
+      return "none";
   }
 }
 
 std::string_view IconName(unsigned type) {
   switch (type & MB_ICONMASK) {
-    case MB_ICONERROR: return "error";
-    case MB_ICONWARNING: return "warning";
-    case MB_ICONINFORMATION: return "information";
-    case MB_ICONQUESTION: return "question";
-    default: return "none";
+    case MB_ICONERROR:
+      return "error";
+    case MB_ICONWARNING:
+      return "warning";
+    case MB_ICONINFORMATION:
+      return "information";
+    case MB_ICONQUESTION:
+      return "question";
+    default:
+      return "none";
   }
 }
 
 std::string_view ButtonsName(unsigned type) {
   switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL: return "okcancel";
-    case MB_YESNO: return "yesno";
-    case MB_YESNOCANCEL: return "yesnocancel";
-    case MB_RETRYCANCEL: return "retrycancel";
-    default: return "ok";
+    case MB_OKCANCEL:
+      return "okcancel";
+    case MB_YESNO:
+      return "yesno";
+    case MB_YESNOCANCEL:
+      return "yesnocancel";
+    case MB_RETRYCANCEL:
+      return "retrycancel";
+    default:
+      return "ok";
   }
 }
 
@@ -155,21 +189,24 @@ void Transcript::WriteLine(const std::string& line) {
   std::fflush(file_);
 }
 
-void Transcript::WriteDialog(const DialogSnapshot& dialog) { WriteLine(DialogJson(dialog, "dialog") + "}"); }
+void Transcript::WriteDialog(const DialogSnapshot& dialog) {
+  WriteLine(DialogJson(dialog, "dialog") + "}");
+}
 
 void Transcript::WriteDialogEnd(const DialogSnapshot& dialog, int code) {
   WriteLine(DialogJson(dialog, "dialog_end") + ",\"code\":" + std::to_string(code) + "}");
 }
 
 void Transcript::WriteMessageBox(const MessageBoxRequest& box, int answer) {
-  WriteLine("{\"event\":\"message_box\",\"text\":" + JsonString(box.text) + ",\"caption\":" +
-            JsonString(box.caption) + ",\"icon\":" + JsonString(IconName(box.type)) + ",\"buttons\":" +
-            JsonString(ButtonsName(box.type)) + ",\"answer\":" + JsonString(AnswerName(answer)) + "}");
+  WriteLine("{\"event\":\"message_box\",\"text\":" + JsonString(box.text) +
+            ",\"caption\":" + JsonString(box.caption) + ",\"icon\":" + JsonString(IconName(box.type)) +
+            ",\"buttons\":" + JsonString(ButtonsName(box.type)) +
+            ",\"answer\":" + JsonString(AnswerName(answer)) + "}");
 }
 
 void Transcript::WriteResult(std::string_view exportName, long long value) {
-  WriteLine("{\"event\":\"result\",\"export\":" + JsonString(exportName) + ",\"value\":" + std::to_string(value) +
-            "}");
+  WriteLine("{\"event\":\"result\",\"export\":" + JsonString(exportName) +
+            ",\"value\":" + std::to_string(value) + "}");
 }
 
 void Transcript::WriteResult(std::string_view exportName, std::string_view value) {

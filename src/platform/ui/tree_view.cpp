@@ -132,7 +132,9 @@ bool TreeView::ChangeSelection(TreeItem item, int action) {
   return true;
 }
 
-bool TreeView::SelectItem(TreeItem item) { return ChangeSelection(item, TVC_UNKNOWN); }
+bool TreeView::SelectItem(TreeItem item) {
+  return ChangeSelection(item, TVC_UNKNOWN);
+}
 
 bool TreeView::SelectDropTarget(TreeItem item) {
   if (item != 0 && !Node(item)) return false;
@@ -229,9 +231,13 @@ bool TreeView::GetItemImage(TreeItem item, int& image, int& selectedImage) const
   return true;
 }
 
-void TreeView::SetImageList(ImageList* images, int) { images_ = images; }
+void TreeView::SetImageList(ImageList* images, int) {
+  images_ = images;
+}
 
-ImageList* TreeView::GetImageList(int) const { return images_; }
+ImageList* TreeView::GetImageList(int) const {
+  return images_;
+}
 
 void TreeView::Collect(const std::vector<TreeItem>& level, int depth,
                        std::vector<std::pair<TreeItem, int>>& out) const {

@@ -76,7 +76,8 @@ class TreeView : public Window {
   TreeNode* Find(TreeItem item);
   std::vector<TreeItem>& Siblings(TreeItem parent);
   const std::vector<TreeItem>& Siblings(TreeItem parent) const;
-  void Collect(const std::vector<TreeItem>& level, int depth, std::vector<std::pair<TreeItem, int>>& out) const;
+  void Collect(const std::vector<TreeItem>& level, int depth,
+               std::vector<std::pair<TreeItem, int>>& out) const;
   bool ChangeSelection(TreeItem item, int action);
   std::unordered_map<TreeItem, TreeNode> nodes_;
   std::vector<TreeItem> roots_;

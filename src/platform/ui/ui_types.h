@@ -147,26 +147,26 @@ constexpr int TVC_BYMOUSE = 1;
 
 // The kinds of window the model knows. Dialog templates name them.
 enum class Kind {
-  Window,      // plain window (hidden comms windows)
-  Dialog,      // dialog or page
-  Button,      // push button
+  Window,  // plain window (hidden comms windows)
+  Dialog,  // dialog or page
+  Button,  // push button
   CheckBox,
   RadioButton,
   GroupBox,
-  Static,      // static text, etched lines
-  Icon,        // static icon
+  Static,  // static text, etched lines
+  Icon,    // static icon
   Edit,
   ComboBox,
   ComboBoxEx,  // extended combo with images
   ListBox,
-  ListView,    // report mode
+  ListView,  // report mode
   TreeView,
   Tab,
   DateTime,
   Spin,
   Progress,
   Animation,
-  Custom,      // owner-drawn control (segmented progress bar)
+  Custom,  // owner-drawn control (segmented progress bar)
 };
 
 // The short name used by drivers, the transcript and the step language.
@@ -182,25 +182,25 @@ constexpr std::uint32_t kDialogFrame = 1u << 4;  // dialog frame without caption
 constexpr std::uint32_t kBorder = 1u << 5;       // thin border
 constexpr std::uint32_t kClientEdge = 1u << 6;   // sunken edge
 constexpr std::uint32_t kTabStop = 1u << 7;
-constexpr std::uint32_t kGroup = 1u << 8;        // first control of a group
-constexpr std::uint32_t kDefault = 1u << 9;      // default push button
-constexpr std::uint32_t kReadOnly = 1u << 10;    // edit
-constexpr std::uint32_t kMultiLine = 1u << 11;   // edit
+constexpr std::uint32_t kGroup = 1u << 8;       // first control of a group
+constexpr std::uint32_t kDefault = 1u << 9;     // default push button
+constexpr std::uint32_t kReadOnly = 1u << 10;   // edit
+constexpr std::uint32_t kMultiLine = 1u << 11;  // edit
 constexpr std::uint32_t kVScroll = 1u << 12;
 constexpr std::uint32_t kMaximizeBox = 1u << 13;
-constexpr std::uint32_t kSort = 1u << 14;             // combo, list box
-constexpr std::uint32_t kDropDown = 1u << 15;         // combo with an edit part
-constexpr std::uint32_t kSingleSelection = 1u << 16;  // list view
-constexpr std::uint32_t kNoColumnHeader = 1u << 17;   // list view
-constexpr std::uint32_t kShowSelAlways = 1u << 18;    // list view, tree view
-constexpr std::uint32_t kLines = 1u << 19;            // tree view lines and buttons
-constexpr std::uint32_t kTimeFormat = 1u << 20;       // date-time picker shows a time
-constexpr std::uint32_t kEtched = 1u << 21;           // static drawn as an etched line
-constexpr std::uint32_t kNumber = 1u << 22;           // edit takes digits only
-constexpr std::uint32_t kPassword = 1u << 23;         // edit hides its text
+constexpr std::uint32_t kSort = 1u << 14;               // combo, list box
+constexpr std::uint32_t kDropDown = 1u << 15;           // combo with an edit part
+constexpr std::uint32_t kSingleSelection = 1u << 16;    // list view
+constexpr std::uint32_t kNoColumnHeader = 1u << 17;     // list view
+constexpr std::uint32_t kShowSelAlways = 1u << 18;      // list view, tree view
+constexpr std::uint32_t kLines = 1u << 19;              // tree view lines and buttons
+constexpr std::uint32_t kTimeFormat = 1u << 20;         // date-time picker shows a time
+constexpr std::uint32_t kEtched = 1u << 21;             // static drawn as an etched line
+constexpr std::uint32_t kNumber = 1u << 22;             // edit takes digits only
+constexpr std::uint32_t kPassword = 1u << 23;           // edit hides its text
 constexpr std::uint32_t kMultipleSelection = 1u << 24;  // list box
-constexpr std::uint32_t kCenter = 1u << 25;           // static centred text
-constexpr std::uint32_t kRight = 1u << 26;            // static right-aligned text
+constexpr std::uint32_t kCenter = 1u << 25;             // static centred text
+constexpr std::uint32_t kRight = 1u << 26;              // static right-aligned text
 constexpr std::uint32_t kPushLike = 1u << 27;
 // Templates only: the control starts hidden (template controls are otherwise
 // created visible).
@@ -258,8 +258,12 @@ constexpr std::uintptr_t MakeCommandParam(int id, int code) {
   return (static_cast<std::uintptr_t>(static_cast<std::uint16_t>(code)) << 16) |
          static_cast<std::uint16_t>(id);
 }
-constexpr int CommandId(std::uintptr_t w) { return static_cast<int>(w & 0xFFFF); }
-constexpr int CommandCode(std::uintptr_t w) { return static_cast<int>((w >> 16) & 0xFFFF); }
+constexpr int CommandId(std::uintptr_t w) {
+  return static_cast<int>(w & 0xFFFF);
+}
+constexpr int CommandCode(std::uintptr_t w) {
+  return static_cast<int>((w >> 16) & 0xFFFF);
+}
 
 // MulDiv as the platform does it: rounds half away from zero.
 int MulDiv(int number, int numerator, int denominator);

@@ -11,26 +11,46 @@ using detail::GetState;
 
 std::string_view KindName(Kind kind) {
   switch (kind) {
-    case Kind::Window: return "window";
-    case Kind::Dialog: return "dialog";
-    case Kind::Button: return "button";
-    case Kind::CheckBox: return "check";
-    case Kind::RadioButton: return "radio";
-    case Kind::GroupBox: return "group";
-    case Kind::Static: return "static";
-    case Kind::Icon: return "icon";
-    case Kind::Edit: return "edit";
-    case Kind::ComboBox: return "combo";
-    case Kind::ComboBoxEx: return "combo_ex";
-    case Kind::ListBox: return "list";
-    case Kind::ListView: return "list_view";
-    case Kind::TreeView: return "tree";
-    case Kind::Tab: return "tab";
-    case Kind::DateTime: return "date_time";
-    case Kind::Spin: return "spin";
-    case Kind::Progress: return "progress";
-    case Kind::Animation: return "animation";
-    case Kind::Custom: return "custom";
+    case Kind::Window:
+      return "window";
+    case Kind::Dialog:
+      return "dialog";
+    case Kind::Button:
+      return "button";
+    case Kind::CheckBox:
+      return "check";
+    case Kind::RadioButton:
+      return "radio";
+    case Kind::GroupBox:
+      return "group";
+    case Kind::Static:
+      return "static";
+    case Kind::Icon:
+      return "icon";
+    case Kind::Edit:
+      return "edit";
+    case Kind::ComboBox:
+      return "combo";
+    case Kind::ComboBoxEx:
+      return "combo_ex";
+    case Kind::ListBox:
+      return "list";
+    case Kind::ListView:
+      return "list_view";
+    case Kind::TreeView:
+      return "tree";
+    case Kind::Tab:
+      return "tab";
+    case Kind::DateTime:
+      return "date_time";
+    case Kind::Spin:
+      return "spin";
+    case Kind::Progress:
+      return "progress";
+    case Kind::Animation:
+      return "animation";
+    case Kind::Custom:
+      return "custom";
   }
   return "window";
 }
@@ -52,12 +72,17 @@ Rect MapDialogRect(const Rect& du) {
 int GetSystemMetrics(Metric metric) {
   switch (metric) {
     case Metric::CxBorder:
-    case Metric::CyBorder: return metrics::kBorder;
+    case Metric::CyBorder:
+      return metrics::kBorder;
     case Metric::CxDlgFrame:
-    case Metric::CyDlgFrame: return metrics::kDialogFrame;
-    case Metric::CyCaption: return metrics::kCaption;
-    case Metric::CxScreen: return metrics::kScreenWidth;
-    case Metric::CyScreen: return metrics::kScreenHeight;
+    case Metric::CyDlgFrame:
+      return metrics::kDialogFrame;
+    case Metric::CyCaption:
+      return metrics::kCaption;
+    case Metric::CxScreen:
+      return metrics::kScreenWidth;
+    case Metric::CyScreen:
+      return metrics::kScreenHeight;
   }
   return 0;
 }
@@ -75,7 +100,9 @@ Window* Window::FromHandle(Handle handle) {
   return it == windows.end() ? nullptr : it->second;
 }
 
-bool IsWindow(Handle handle) { return Window::FromHandle(handle) != nullptr; }
+bool IsWindow(Handle handle) {
+  return Window::FromHandle(handle) != nullptr;
+}
 
 std::intptr_t SendMessage(Handle handle, std::uint32_t msg, std::uintptr_t w, std::intptr_t l) {
   Window* window = Window::FromHandle(handle);
@@ -206,9 +233,13 @@ bool Window::IsWindowVisible() const {
   return true;
 }
 
-void Window::MarkShown() { showSerial_ = ++GetState().showSerial; }
+void Window::MarkShown() {
+  showSerial_ = ++GetState().showSerial;
+}
 
-Rect Window::NonClientInsets() const { return NonClientInsetsFor(style_); }
+Rect Window::NonClientInsets() const {
+  return NonClientInsetsFor(style_);
+}
 
 Rect NonClientInsetsFor(std::uint32_t flags) {
   Rect in;
@@ -322,7 +353,9 @@ void Window::CenterWindow(Window* alternateOwner) {
   MoveWindow(x, y, width, height);
 }
 
-Window* Window::GetFocus() { return FromHandle(GetState().focus); }
+Window* Window::GetFocus() {
+  return FromHandle(GetState().focus);
+}
 
 Window* Window::SetFocus() {
   auto& state = GetState();
@@ -360,7 +393,9 @@ std::uintptr_t Window::SetTimer(std::uintptr_t id, std::uint32_t elapseMs) {
   return detail::SetTimer(handle_, id, elapseMs) ? id : 0;
 }
 
-bool Window::KillTimer(std::uintptr_t id) { return IsWindow() && detail::KillTimer(handle_, id); }
+bool Window::KillTimer(std::uintptr_t id) {
+  return IsWindow() && detail::KillTimer(handle_, id);
+}
 
 void Window::Invalidate(bool /*erase*/) {
   if (!IsWindow() || needsPaint_) return;
@@ -368,7 +403,9 @@ void Window::Invalidate(bool /*erase*/) {
   GetState().paint.push_back(handle_);
 }
 
-void Window::InvalidateRect(const Rect* /*rect*/, bool erase) { Invalidate(erase); }
+void Window::InvalidateRect(const Rect* /*rect*/, bool erase) {
+  Invalidate(erase);
+}
 
 void Window::UpdateWindow() {
   if (needsPaint_) SendMessage(WM_PAINT, 0, 0);
@@ -412,8 +449,12 @@ std::intptr_t Window::WindowProc(std::uint32_t msg, std::uintptr_t w, std::intpt
   }
 }
 
-bool Window::OnCommand(int, int) { return false; }
-bool Window::OnNotify(const Notify&, std::intptr_t&) { return false; }
+bool Window::OnCommand(int, int) {
+  return false;
+}
+bool Window::OnNotify(const Notify&, std::intptr_t&) {
+  return false;
+}
 void Window::OnTimer(std::uintptr_t) {}
 void Window::OnSize(int, int, int) {}
 std::intptr_t Window::OnMessage(std::uint32_t, std::uintptr_t, std::intptr_t, bool& handled) {

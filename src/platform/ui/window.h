@@ -22,11 +22,11 @@ struct ControlState {
   bool hasCheck = false;
   int checked = 0;
   bool hasItems = false;
-  std::vector<std::string> items;                 // item texts (one line each)
-  std::vector<std::vector<std::string>> rows;     // list view: the cells of each row
-  std::vector<std::intptr_t> itemData;            // parallel to items or rows
+  std::vector<std::string> items;              // item texts (one line each)
+  std::vector<std::vector<std::string>> rows;  // list view: the cells of each row
+  std::vector<std::intptr_t> itemData;         // parallel to items or rows
   int selected = -1;
-  std::string detail;                             // kind-specific extras for people
+  std::string detail;  // kind-specific extras for people
 };
 
 // A window of the headless window system. The object and the window part
@@ -149,8 +149,7 @@ class Window {
   virtual void OnSetFocus(Window* /*old*/) {}
   virtual void OnKillFocus(Window* /*next*/) {}
   // Every other message (WM_USER + n, WM_CLOSE, ...). Sets handled when it was.
-  virtual std::intptr_t OnMessage(std::uint32_t msg, std::uintptr_t w, std::intptr_t l,
-                                  bool& handled);
+  virtual std::intptr_t OnMessage(std::uint32_t msg, std::uintptr_t w, std::intptr_t l, bool& handled);
   // After SetWindowText (an edit tells its parent, as on the platform).
   virtual void OnTextSet() {}
   // The command code a control sends its parent on focus changes (0 = none).
@@ -170,7 +169,7 @@ class Window {
   int id_ = 0;
   std::string text_;
   std::uint32_t style_ = 0;
-  Rect rect_;  // child: parent's client coordinates; top-level: screen
+  Rect rect_;                 // child: parent's client coordinates; top-level: screen
   Window* parent_ = nullptr;  // children only
   Handle owner_ = kNoWindow;  // top-level only
   std::vector<Window*> children_;
@@ -183,8 +182,7 @@ class Window {
 
 // Handle operations, for code that keeps handles rather than objects.
 bool IsWindow(Handle handle);
-std::intptr_t SendMessage(Handle handle, std::uint32_t msg, std::uintptr_t w = 0,
-                          std::intptr_t l = 0);
+std::intptr_t SendMessage(Handle handle, std::uint32_t msg, std::uintptr_t w = 0, std::intptr_t l = 0);
 bool PostMessage(Handle handle, std::uint32_t msg, std::uintptr_t w = 0, std::intptr_t l = 0);
 
 // The frame, caption and border widths a window of that style has.

@@ -60,7 +60,8 @@ TEST_F(ConsoleDriverTest, MessageBox_IsShownAndAnsweredByAWord) {
   dialog.MapClicked(11, [&] { answer = MessageBox(&dialog, "Really?", "Ask", MB_YESNO | MB_ICONQUESTION); });
   Run(dialog, "press 11\nmaybe\nyes\npress 2\n");
   EXPECT_EQ(answer, IDYES);
-  EXPECT_NE(out.str().find("message box \"Ask\" (question, yesno)\n  Really?\n"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("message box \"Ask\" (question, yesno)\n  Really?\n"), std::string::npos)
+      << out.str();
   EXPECT_NE(out.str().find("answer with one of the box's buttons"), std::string::npos);
 }
 

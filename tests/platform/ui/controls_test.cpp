@@ -120,8 +120,8 @@ TEST_F(ControlsTest, ListBox_SelectionAndDoubleClick) {
   list->UserDoubleClick(1);
   EXPECT_EQ(list->GetCurSel(), 1);
   EXPECT_EQ(host.log, (std::vector<std::string>{"cmd 4:" + std::to_string(LBN_SETFOCUS),
-                                                 "cmd 4:" + std::to_string(LBN_SELCHANGE),
-                                                 "cmd 4:" + std::to_string(LBN_DBLCLK)}));
+                                                "cmd 4:" + std::to_string(LBN_SELCHANGE),
+                                                "cmd 4:" + std::to_string(LBN_DBLCLK)}));
 }
 
 TEST_F(ControlsTest, ListView_ColumnsItemsSubItemsAndSingleSelection) {
@@ -158,10 +158,13 @@ TEST_F(ControlsTest, ListView_ColumnsItemsSubItemsAndSingleSelection) {
 TEST_F(ControlsTest, ListView_SortByItemDataAndEnsureVisible) {
   auto* list = host.Item<ListView>(5);
   list->InsertColumn(0, "");
-  for (int data : {3, 1, 2}) list->SetItemData(list->InsertItem(list->GetItemCount(), std::to_string(data)), data);
-  list->SortItems([](std::intptr_t a, std::intptr_t b, std::intptr_t descending) {
-    return descending ? static_cast<int>(b - a) : static_cast<int>(a - b);
-  }, 0);
+  for (int data : {3, 1, 2})
+    list->SetItemData(list->InsertItem(list->GetItemCount(), std::to_string(data)), data);
+  list->SortItems(
+      [](std::intptr_t a, std::intptr_t b, std::intptr_t descending) {
+        return descending ? static_cast<int>(b - a) : static_cast<int>(a - b);
+      },
+      0);
   EXPECT_EQ(list->GetItemText(0, 0), "1");
   EXPECT_EQ(list->GetItemText(2, 0), "3");
   for (int i = 0; i < 40; ++i) list->InsertItem(list->GetItemCount(), "row");
@@ -225,7 +228,7 @@ TEST_F(ControlsTest, Tab_ItemsWithDataAndUserSwitch) {
   tab->SetCurSel(0);
   tab->UserSelect(1);
   EXPECT_EQ(host.log, (std::vector<std::string>{"ntf 7:" + std::to_string(TCN_SELCHANGING),
-                                                 "ntf 7:" + std::to_string(TCN_SELCHANGE)}));
+                                                "ntf 7:" + std::to_string(TCN_SELCHANGE)}));
   EXPECT_EQ(host.last.data, 11);
   host.answer = 1;  // refused
   tab->UserSelect(0);
@@ -331,7 +334,8 @@ TEST_F(ControlsTest, Snapshot_ShowsEveryControlWithItsState) {
   combo->SetCurSel(0);
   host.Item<Window>(17)->EnableWindow(false);
   Segments segments;
-  ASSERT_TRUE(segments.CreateEx(Kind::Custom, &host, 40, "", Rect{0, 0, 10, 10}, style::kChild | style::kVisible));
+  ASSERT_TRUE(
+      segments.CreateEx(Kind::Custom, &host, 40, "", Rect{0, 0, 10, 10}, style::kChild | style::kVisible));
   const DialogSnapshot s = Snapshot(host);
   EXPECT_EQ(s.templateId, 9100);
   EXPECT_EQ(s.caption, "Every kind");

@@ -98,9 +98,10 @@ TEST_F(EnvironmentDriverTest, Host_WritesTheResultLineAfterTheExport) {
   const std::string transcript = (folder_ / "host.jsonl").string();
   const std::string script = Write("s.txt", "# nothing is shown by this export\n");
   std::string errors;
-  EXPECT_EQ(Host("--script " + script + " --transcript " + transcript + " --data " + folder_.string() + " version",
-                 errors),
-            0)
+  EXPECT_EQ(
+      Host("--script " + script + " --transcript " + transcript + " --data " + folder_.string() + " version",
+           errors),
+      0)
       << errors;
   const auto lines = ReadLines(transcript);
   ASSERT_EQ(lines.size(), 1u);

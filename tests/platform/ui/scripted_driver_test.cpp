@@ -83,12 +83,10 @@ class SiteDialog : public Dialog {
     MapNotify(13, NM_DBLCLK, [this](const Notify& n, std::intptr_t&) {
       picks.push_back("list dbl " + std::to_string(n.data));
     });
-    MapNotify(14, TVN_SELCHANGED, [this](const Notify& n, std::intptr_t&) {
-      picks.push_back("tree " + std::to_string(n.data));
-    });
-    MapNotify(15, TCN_SELCHANGE, [this](const Notify& n, std::intptr_t&) {
-      picks.push_back("tab " + std::to_string(n.data));
-    });
+    MapNotify(14, TVN_SELCHANGED,
+              [this](const Notify& n, std::intptr_t&) { picks.push_back("tree " + std::to_string(n.data)); });
+    MapNotify(15, TCN_SELCHANGE,
+              [this](const Notify& n, std::intptr_t&) { picks.push_back("tab " + std::to_string(n.data)); });
     MapNotify(17, DTN_DATETIMECHANGE, [this](const Notify& n, std::intptr_t&) {
       picks.push_back("date " + std::to_string(n.time.year) + "-" + std::to_string(n.time.month) + "-" +
                       std::to_string(n.time.day) + " " + std::to_string(n.time.hour));
@@ -118,8 +116,9 @@ press 1
   SiteDialog dialog;
   ASSERT_EQ(dialog.DoModal(), IDOK);
   EXPECT_TRUE(script_->Finished());
-  EXPECT_EQ(dialog.picks, (std::vector<std::string>{"combo Modem", "combo Direct", "combo Modem", "list dbl 102",
-                                                    "tree 1", "tree 0", "tab 6", "date 2026-12-13 8"}));
+  EXPECT_EQ(dialog.picks,
+            (std::vector<std::string>{"combo Modem", "combo Direct", "combo Modem", "list dbl 102", "tree 1",
+                                      "tree 0", "tab 6", "date 2026-12-13 8"}));
 }
 
 TEST_F(ScriptedDriverTest, StepSideEffects_AreVisibleInTheControls) {

@@ -77,7 +77,8 @@ TEST_F(TranscriptTest, DialogMessageBoxAndEnd_AreJsonLinesWithTheFixedFields) {
       "answer message box containing \"store\" with no\n");
   Dialog dialog(kDownload);
   dialog.MapClicked(1, [&] {
-    if (MessageBox(&dialog, "Overwrite the store?\nIt exists.", "Download", MB_YESNO | MB_ICONWARNING) == IDNO) {
+    if (MessageBox(&dialog, "Overwrite the store?\nIt exists.", "Download", MB_YESNO | MB_ICONWARNING) ==
+        IDNO) {
       dialog.EndDialog(IDOK);
     }
   });
@@ -168,8 +169,13 @@ TEST(JsonStringTest, TextsBecomeValidJson) {
       {"a\"b\\c", "\"a\\\"b\\\\c\""},
       {"tab\tline\r\n", "\"tab\\tline\\r\\n\""},
       {std::string("nul\x01", 4), "\"nul\\u0001\""},
-      {"\xc2\xb0" "C", "\"\xc2\xb0" "C\""},          // UTF-8 passes through
-      {"\xb0" "C", "\"\\u00b0C\""},                    // a Latin-1 byte is escaped
+      {"\xc2\xb0"
+       "C",
+       "\"\xc2\xb0"
+       "C\""},  // UTF-8 passes through
+      {"\xb0"
+       "C",
+       "\"\\u00b0C\""},  // a Latin-1 byte is escaped
   };
   for (const auto& c : cases) {
     EXPECT_EQ(JsonString(c.text), c.json);
