@@ -51,11 +51,28 @@ bool ScriptedDriver::MatchWhen(const std::vector<Dialog*>& candidates, const Ste
   return false;
 }
 
+bool ScriptedDriver::OutOfPatience() {
+  const std::int64_t now = platform::clock::TickMs();
+  if (waitingFor_ != pos_) {
+    waitingFor_ = pos_;
+    waitingSince_ = now;
+  }
+  return now - waitingSince_ > patienceMs_;
+}
+
 InputResult ScriptedDriver::Waiting(Dialog& active, const InputContext& context, const std::string& what) {
-  // Timers may yet change things (a progress dialog ends by itself).
-  if (!context.idle || context.nextTimerDue >= 0) return InputResult::Nothing;
-  Fail("dialog " + std::to_string(active.GetTemplateId()) + " waits for input, but the next step (" +
-           DescribeStep(steps_[pos_]) + ") " + what,
+  if (!context.idle) return InputResult::Nothing;
+  const std::string step =
+      pos_ < steps_.size() ? "the next step (" + DescribeStep(steps_[pos_]) + ")" : "the script";
+  // Timers may yet change things (a progress dialog ends by itself), for a while.
+  if (context.nextTimerDue >= 0) {
+    if (!OutOfPatience()) return InputResult::Nothing;
+    Fail("dialog " + std::to_string(active.GetTemplateId()) + " still waits for input after " +
+             std::to_string(patienceMs_ / 1000) + " s, and " + step + " " + what,
+         DescribeText(Snapshot(active)));
+    return InputResult::Acted;
+  }
+  Fail("dialog " + std::to_string(active.GetTemplateId()) + " waits for input, but " + step + " " + what,
        DescribeText(Snapshot(active)));
   return InputResult::Acted;
 }
@@ -109,11 +126,7 @@ InputResult ScriptedDriver::Input(Dialog& active, const InputContext& context) {
       }
     }
   }
-  if (!context.idle) return InputResult::Nothing;
-  if (context.nextTimerDue >= 0) return InputResult::Nothing;
-  Fail("dialog " + std::to_string(active.GetTemplateId()) + " waits for input after the last step",
-       DescribeText(Snapshot(active)));
-  return InputResult::Acted;
+  return Waiting(active, context, "has no step left");
 }
 
 int ScriptedDriver::AnswerMessageBox(const MessageBoxRequest& box) {

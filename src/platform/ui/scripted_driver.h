@@ -32,6 +32,12 @@ class ScriptedDriver : public Driver {
   using FailureHandler = std::function<void(const std::string& error)>;
   void SetFailureHandler(FailureHandler handler) { onFailure_ = std::move(handler); }
 
+  // How long (clock time) the script waits for its next step to become
+  // possible while timers run, before it fails; a timer that never stops
+  // would otherwise keep a test running for ever.
+  void SetPatience(std::int64_t ms) { patienceMs_ = ms; }
+  static constexpr std::int64_t kDefaultPatienceMs = 30 * 60 * 1000;
+
   bool Failed() const { return failed_; }
   const std::string& Error() const { return error_; }
   // All steps were taken.
@@ -45,11 +51,15 @@ class ScriptedDriver : public Driver {
  private:
   void Fail(const std::string& why, const std::string& state);
   InputResult Waiting(Dialog& active, const InputContext& context, const std::string& what);
+  bool OutOfPatience();
   bool MatchWhen(const std::vector<Dialog*>& candidates, const Step& step);
 
   std::vector<Step> steps_;
   std::size_t pos_ = 0;
   std::int64_t waitUntil_ = -1;
+  std::int64_t patienceMs_ = kDefaultPatienceMs;
+  std::size_t waitingFor_ = static_cast<std::size_t>(-1);  // the step waited for
+  std::int64_t waitingSince_ = 0;
   std::set<std::pair<Handle, std::uint64_t>> matched_;
   bool failed_ = false;
   std::string error_;

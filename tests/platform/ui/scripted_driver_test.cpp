@@ -217,7 +217,7 @@ struct ErrorCase {
 
 TEST_F(ScriptedDriverTest, ScriptErrors_NameTheStepAndShowTheDialog) {
   const ErrorCase cases[] = {
-      {"set edit 10 to \"a\"", "waits for input after the last step"},
+      {"set edit 10 to \"a\"", "dialog 9200 waits for input, but the script has no step left"},
       {"press 16", "line 1: press 16: control 16 is disabled"},
       {"press 99", "line 1: press 99: no control 99"},
       {"select combo 11 by item data 3", "combo 11 has no item with item data 3"},
@@ -247,6 +247,26 @@ TEST_F(ScriptedDriverTest, ScriptErrors_NameTheStepAndShowTheDialog) {
       EXPECT_NE(script.Error().find("[1] \"Modem\" data 14"), std::string::npos) << script.Error();
     }
   }
+}
+
+TEST_F(ScriptedDriverTest, TimerThatNeverStops_EndsTheWaitAfterThePatience) {
+  auto& script = Script("when dialog 7777 is shown", true);
+  script.SetPatience(60 * 1000);
+  SiteDialog dialog;
+  const auto start = Now();
+  class Clockface : public Window {
+    void OnTimer(std::uintptr_t) override {}
+  } clockface;
+  ASSERT_TRUE(clockface.CreateEx(Kind::Window, nullptr, 0, "", Rect{}, 0));
+  clockface.SetTimer(1, 1000);
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_NE(
+      script.Error().find("dialog 9200 still waits for input after 60 s, and the next step (line 1: when "
+                          "dialog 7777 is shown) waits for another dialog"),
+      std::string::npos)
+      << script.Error();
+  EXPECT_GE(Now() - start, 60 * 1000);
+  EXPECT_LE(Now() - start, 62 * 1000);
 }
 
 TEST_F(ScriptedDriverTest, FailureHandler_HearsTheErrorOnce) {
