@@ -19,7 +19,8 @@ int Scale(int offset, int oldSize, int newSize) {
 
 }  // namespace
 
-CControlResizer::CControlResizer(ui::Window* control, ui::Window* parent, int horizontalMode, int verticalMode)
+CControlResizer::CControlResizer(ui::Window* control, ui::Window* parent, int horizontalMode,
+                                 int verticalMode)
     : control_(control), parent_(parent), horizontalMode_(horizontalMode), verticalMode_(verticalMode) {
   if (parent) parentClient_ = ClientInScreen(*parent);
   if (control) controlRect_ = control->GetWindowRect();

@@ -23,7 +23,9 @@ const char* Word(int number) {
   return words ? words->GetText(number) : CWordTable::kMissingText;
 }
 
-std::string ChannelLabel(int index) { return text::FormatChecked(Word(kChannelLabelText), index + 1); }
+std::string ChannelLabel(int index) {
+  return text::FormatChecked(Word(kChannelLabelText), index + 1);
+}
 
 // The error box's format: the head (a label, so its '%' signs are plain
 // text), a blank line and the message. Empty when neither is given.
@@ -32,7 +34,9 @@ std::string CheckFormat(const char* message, const char* head) {
   return text::EscapePercent(head) + "\n\n" + (message ? message : "");
 }
 
-std::string EnteredText(const ui::Edit& edit) { return edit.GetWindowText().substr(0, kEditReadLimit); }
+std::string EnteredText(const ui::Edit& edit) {
+  return edit.GetWindowText().substr(0, kEditReadLimit);
+}
 
 }  // namespace
 
@@ -138,8 +142,8 @@ bool ValidateFloatEdit(ui::Edit* edit, float maximum, float minimum, bool zeroAl
   return false;
 }
 
-bool ValidateIntegerEdit(ui::Edit* edit, int maximum, int minimum, bool zeroAllowed, bool restoreOnError, int& value,
-                         const char* message, const char* head) {
+bool ValidateIntegerEdit(ui::Edit* edit, int maximum, int minimum, bool zeroAllowed, bool restoreOnError,
+                         int& value, const char* message, const char* head) {
   if (!edit) return false;
   const std::string entered = EnteredText(*edit);
   std::string parsed = entered;

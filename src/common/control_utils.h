@@ -80,5 +80,5 @@ void ShowErrorBox(ui::Window* parent, std::string_view format, const Args&... ar
 // the maximum. The result is whether the entry was accepted.
 bool ValidateFloatEdit(ui::Edit* edit, float maximum, float minimum, bool zeroAllowed, bool restoreOnError,
                        float& value, const char* message, const char* head);
-bool ValidateIntegerEdit(ui::Edit* edit, int maximum, int minimum, bool zeroAllowed, bool restoreOnError, int& value,
-                         const char* message, const char* head);
+bool ValidateIntegerEdit(ui::Edit* edit, int maximum, int minimum, bool zeroAllowed, bool restoreOnError,
+                         int& value, const char* message, const char* head);

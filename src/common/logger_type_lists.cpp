@@ -85,14 +85,14 @@ void FillPorts(ui::ComboBox* combo, int selectedPort, const std::uint32_t* enabl
 
 }  // namespace
 
-void FillLoggerTypeCombo(ui::ComboBox* combo, int selectedType, const std::uint8_t* offerList, bool offer144to147,
-                         bool offer96to99, bool offer112and113, bool offer128, bool offerUnknown, bool offer55and64,
-                         bool offer160to168) {
+void FillLoggerTypeCombo(ui::ComboBox* combo, int selectedType, const std::uint8_t* offerList,
+                         bool offer144to147, bool offer96to99, bool offer112and113, bool offer128,
+                         bool offerUnknown, bool offer55and64, bool offer160to168) {
   std::uint8_t* ctx = GetHostContext()->bytes;
   ctx[host_context::kTypeListFilled] = 1;
   if (!combo) return;
   combo->ResetContent();
-  const OfferGroups offer{offer144to147, offer96to99, offer112and113, offer128,
+  const OfferGroups offer{offer144to147, offer96to99,  offer112and113, offer128,
                           offerUnknown,  offer55and64, offer160to168};
   for (int row = 0; row < kLoggerTypeCount; ++row) {
     const LoggerTypeEntry& entry = LoggerTypeRow(row);
@@ -114,12 +114,14 @@ int FillBaudRateCombo(ui::ComboBox* combo, int baudIndex, int typeCode, int stor
   const LoggerTypeEntry& row = FindLoggerType(typeCode);
   for (int i = 0; i < 10; ++i) {
     if (!(row.allowed[i] & bit)) continue;
-    Append(*combo, text::Format("%ld", static_cast<long>(BaudIndexToRate(i))), kBaudRateImage, i, i == picked);
+    Append(*combo, text::Format("%ld", static_cast<long>(BaudIndexToRate(i))), kBaudRateImage, i,
+           i == picked);
   }
   return picked;
 }
 
-int FillChannelCombo(ui::ComboBox* combo, int selected, int typeCode, bool doubled, const std::uint8_t* enable) {
+int FillChannelCombo(ui::ComboBox* combo, int selected, int typeCode, bool doubled,
+                     const std::uint8_t* enable) {
   const int channels = FindLoggerType(typeCode).channels;
   const int n = doubled ? 2 * channels : channels;
   int first = 255;
@@ -141,7 +143,8 @@ int FillChannelCombo(ui::ComboBox* combo, int selected, int typeCode, bool doubl
 
 void FillConnectionKindCombo(ui::ComboBox* combo, int /*ignored*/, int typeCode, std::uint8_t& storedKind,
                              std::uint8_t& subMode, bool preferStored, bool allowMethod5, bool allowMethod8,
-                             int* method5Offered, int* method3or4Offered, int* method8Offered, int* method9Offered) {
+                             int* method5Offered, int* method3or4Offered, int* method8Offered,
+                             int* method9Offered) {
   SetFlag(method5Offered, 0);
   SetFlag(method3or4Offered, 0);
   SetFlag(method8Offered, 0);
@@ -149,7 +152,8 @@ void FillConnectionKindCombo(ui::ComboBox* combo, int /*ignored*/, int typeCode,
   const LoggerTypeEntry& row = FindLoggerType(typeCode);
   const int stored = JoinConnectionMethod(storedKind, subMode);
   int wanted = stored;
-  if (combo && !preferStored && combo->GetCurSel() >= 0) wanted = static_cast<int>(combo->GetItemData(combo->GetCurSel()));
+  if (combo && !preferStored && combo->GetCurSel() >= 0)
+    wanted = static_cast<int>(combo->GetItemData(combo->GetCurSel()));
 
   int shown = wanted;
   if (combo) {
@@ -183,16 +187,17 @@ void FillPortCombo(ui::ComboBox* combo, int selectedPort, const std::uint32_t* e
   FillPorts(combo, selectedPort, enable, count, GetSystemSettings());
 }
 
-void FillLoggerTypeComboEx(ui::ComboBox* combo, ui::ImageList* images, int selectedType, const std::uint8_t* offerList,
-                           bool offer144to147, bool offer96to99, bool offer112and113, bool offer128, bool offerUnknown,
-                           bool offer55and64, bool offer160to168) {
+void FillLoggerTypeComboEx(ui::ComboBox* combo, ui::ImageList* images, int selectedType,
+                           const std::uint8_t* offerList, bool offer144to147, bool offer96to99,
+                           bool offer112and113, bool offer128, bool offerUnknown, bool offer55and64,
+                           bool offer160to168) {
   if (combo && images) combo->SetImageList(images);
   FillLoggerTypeCombo(combo, selectedType, offerList, offer144to147, offer96to99, offer112and113, offer128,
                       offerUnknown, offer55and64, offer160to168);
 }
 
-int FillBaudRateComboEx(ui::ComboBox* combo, ui::ImageList* images, int baudIndex, int typeCode, int storedKind,
-                        int subMode) {
+int FillBaudRateComboEx(ui::ComboBox* combo, ui::ImageList* images, int baudIndex, int typeCode,
+                        int storedKind, int subMode) {
   if (combo) combo->SetImageList(images);
   return FillBaudRateCombo(combo, baudIndex, typeCode, storedKind, subMode);
 }
@@ -203,7 +208,8 @@ int FillChannelComboEx(ui::ComboBox* combo, ui::ImageList* images, int selected,
   return FillChannelCombo(combo, selected, typeCode, doubled, enable);
 }
 
-void FillPortComboEx(ui::ComboBox* combo, ui::ImageList* images, int selectedPort, const CSystemSettings* settings) {
+void FillPortComboEx(ui::ComboBox* combo, ui::ImageList* images, int selectedPort,
+                     const CSystemSettings* settings) {
   if (combo) combo->SetImageList(images);
   if (!settings) settings = GetSystemSettings();
   const std::vector<std::string> noNames;

@@ -8,7 +8,8 @@
 
 static_assert(CParameterPageManager::kPageLeavingMessage == ui::WM_USER + 1);
 
-CParameterPageManager::CParameterPageManager(ui::Window* owner, int pageCount, int tabControlId, int frameControlId)
+CParameterPageManager::CParameterPageManager(ui::Window* owner, int pageCount, int tabControlId,
+                                             int frameControlId)
     : owner_(owner),
       tabControlId_(tabControlId),
       frameControlId_(tabControlId >= 0 ? -1 : frameControlId),
@@ -17,7 +18,8 @@ CParameterPageManager::CParameterPageManager(ui::Window* owner, int pageCount, i
       captions_(static_cast<std::size_t>(pageCount_)),
       templates_(static_cast<std::size_t>(pageCount_), 0) {}
 
-void CParameterPageManager::SetPage(int index, CLoggerParametersPage* page, int templateId, std::string_view caption) {
+void CParameterPageManager::SetPage(int index, CLoggerParametersPage* page, int templateId,
+                                    std::string_view caption) {
   if (!ValidIndex(index)) return;
   const auto i = static_cast<std::size_t>(index);
   pages_[i] = page;
@@ -43,8 +45,8 @@ void CParameterPageManager::PlacePage(int index) {
   if (frame) {
     const ui::Rect f = frame->GetWindowRect();
     const int dx = ui::GetSystemMetrics(ui::Metric::CxDlgFrame) + ui::GetSystemMetrics(ui::Metric::CxBorder);
-    const int dy = ui::GetSystemMetrics(ui::Metric::CyCaption) + ui::GetSystemMetrics(ui::Metric::CyDlgFrame) +
-                   ui::GetSystemMetrics(ui::Metric::CyBorder);
+    const int dy = ui::GetSystemMetrics(ui::Metric::CyCaption) +
+                   ui::GetSystemMetrics(ui::Metric::CyDlgFrame) + ui::GetSystemMetrics(ui::Metric::CyBorder);
     page->MoveWindow(f.left - owner.left - dx, f.top - owner.top - dy, f.Width(), f.Height());
   } else {
     ui::Point at;

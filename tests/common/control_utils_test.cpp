@@ -56,8 +56,8 @@ TEST_F(ControlUtilsTest, FormatUtcOffset_Labels) {
     const char* text;
   };
   const Case cases[] = {
-      {128, "No offset"},     {131, "UTC + 1.5 hours"}, {126, "UTC - 1 hour"},    {130, "UTC + 1 hour"},
-      {104, "UTC - 12 hours"}, {152, "UTC + 12 hours"}, {129, "UTC + 0.5 hours"}, {127, "UTC - 0.5 hours"},
+      {128, "No offset"},      {131, "UTC + 1.5 hours"}, {126, "UTC - 1 hour"},    {130, "UTC + 1 hour"},
+      {104, "UTC - 12 hours"}, {152, "UTC + 12 hours"},  {129, "UTC + 0.5 hours"}, {127, "UTC - 0.5 hours"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatUtcOffset(c.code), c.text) << c.code;
 }
@@ -127,10 +127,24 @@ TEST_F(ControlUtilsTest, FillChannels_Ranges) {
     int selectedAt;
   };
   const Case cases[] = {
-      {"FourChannelType", 1, 12, -1, 0, {"Channel 1", "Channel 2", "Channel 3", "Channel 4"}, {0, 1, 2, 3}, 1},
+      {"FourChannelType",
+       1,
+       12,
+       -1,
+       0,
+       {"Channel 1", "Channel 2", "Channel 3", "Channel 4"},
+       {0, 1, 2, 3},
+       1},
       {"NegativeStartCountsAs0", 0, 49, -1, -5, {"Channel 1", "Channel 2"}, {0, 1}, 0},
       {"FromStartToEnd", 2, 12, 4, 2, {"Channel 3", "Channel 4"}, {2, 3}, 0},
-      {"SelectedJustBeyondEnd_AddedAndSelected", 5, 12, 4, 2, {"Channel 3", "Channel 4", "Channel 6"}, {2, 3, 5}, 2},
+      {"SelectedJustBeyondEnd_AddedAndSelected",
+       5,
+       12,
+       4,
+       2,
+       {"Channel 3", "Channel 4", "Channel 6"},
+       {2, 3, 5},
+       2},
       {"SelectedFarBeyond_NotListed", 6, 12, 4, 2, {"Channel 3", "Channel 4"}, {2, 3}, -1},
       {"EndBelow0_StartPlusChannels", 3, 53, -1, 3, {"Channel 4"}, {3}, 0},
   };
@@ -176,14 +190,15 @@ struct IntegerCase {
 
 TEST_F(ControlUtilsTest, ValidateIntegerEdit_From0To100WithoutZero) {
   const IntegerCase cases[] = {
-      {"0", false, 7}, {"101", false, 7}, {"100", true, 100}, {" 42 ", true, 42},
-      {"-1", false, 7}, {"4x", false, 7}, {"", false, 7},    {"99999999999", false, 7},
+      {"0", false, 7},  {"101", false, 7}, {"100", true, 100}, {" 42 ", true, 42},
+      {"-1", false, 7}, {"4x", false, 7},  {"", false, 7},     {"99999999999", false, 7},
   };
   for (const IntegerCase& c : cases) {
     auto& user = Play(c.accepted ? "" : "answer message box with ok");
     Edit().SetWindowText(c.entry);
     int value = 7;
-    EXPECT_EQ(ValidateIntegerEdit(&Edit(), 100, 0, false, false, value, kWhole, nullptr), c.accepted) << c.entry;
+    EXPECT_EQ(ValidateIntegerEdit(&Edit(), 100, 0, false, false, value, kWhole, nullptr), c.accepted)
+        << c.entry;
     EXPECT_EQ(value, c.value) << c.entry;
     EXPECT_TRUE(user.Finished()) << c.entry;
     if (c.accepted) {
@@ -232,7 +247,8 @@ TEST_F(ControlUtilsTest, ValidateFloatEdit_Cases) {
     auto& user = Play(c.accepted ? "" : "answer message box with ok");
     Edit().SetWindowText(c.entry);
     float value = 2.5f;
-    EXPECT_EQ(ValidateFloatEdit(&Edit(), 10.5f, 0.5f, c.zeroAllowed, true, value, kDecimal, nullptr), c.accepted)
+    EXPECT_EQ(ValidateFloatEdit(&Edit(), 10.5f, 0.5f, c.zeroAllowed, true, value, kDecimal, nullptr),
+              c.accepted)
         << c.entry;
     EXPECT_EQ(value, c.value) << c.entry;
     if (c.accepted) {
@@ -266,7 +282,8 @@ TEST_F(ControlUtilsTest, EditChecks_HeadIsPlainTextAndABadMessageCannotReadPastI
   int whole = 1;
   float decimal = 1.0f;
   // A label with a percent sign stays as it is.
-  EXPECT_FALSE(ValidateFloatEdit(&Edit(), 100.0f, 0.0f, true, false, decimal, kDecimal, "Lower flow limit in %"));
+  EXPECT_FALSE(
+      ValidateFloatEdit(&Edit(), 100.0f, 0.0f, true, false, decimal, kDecimal, "Lower flow limit in %"));
   // A translated text asking for more than it gets shows its text and the arguments.
   EXPECT_FALSE(ValidateIntegerEdit(&Edit(), 9, 1, false, false, whole, "%s %s %s %s", nullptr));
   // The decimal text given integer limits (the whole-number text the other way round).

@@ -65,7 +65,9 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
   return info.param.name;
 }
 
-std::intptr_t SelectedData(const ui::ComboBox& combo) { return combo.GetItemData(combo.GetCurSel()); }
+std::intptr_t SelectedData(const ui::ComboBox& combo) {
+  return combo.GetItemData(combo.GetCurSel());
+}
 
 class LoggerTypeListsTest : public PageTest {
  protected:
@@ -97,8 +99,8 @@ std::vector<int> With(std::vector<int> list, std::initializer_list<std::pair<std
   return list;
 }
 
-const std::vector<int> kGroupTypes = {146, 144, 145, 147, 96,  97,  98,  99,  112, 113, 128,
-                                      160, 161, 162, 163, 164, 165, 166, 167, 168};
+const std::vector<int> kGroupTypes = {146, 144, 145, 147, 96,  97,  98,  99,  112, 113,
+                                      128, 160, 161, 162, 163, 164, 165, 166, 167, 168};
 
 std::vector<int> AllButRow38(bool rows46and47) {
   std::vector<int> list = {255};
@@ -136,8 +138,8 @@ TEST_P(TypeListTest, ListsTheOfferedRowsInTableOrder) {
   ctx[host_context::kOnlyType58] = c.context16;
   ctx[host_context::kTypeListFilled] = 0;
 
-  FillLoggerTypeCombo(&combo_, c.selected, offers_, c.groups, c.groups, c.groups, c.groups, c.unknown, c.groups,
-                      c.groups);
+  FillLoggerTypeCombo(&combo_, c.selected, offers_, c.groups, c.groups, c.groups, c.groups, c.unknown,
+                      c.groups, c.groups);
 
   EXPECT_EQ(Data(combo_), c.expected) << Joined(Data(combo_));
   EXPECT_EQ(combo_.GetCurSel(), c.selectedAt);
@@ -193,8 +195,13 @@ struct BaudCase {
 };
 
 const BaudCase kBaudCases[] = {
-    {"AllowedIndex_IsKept", 4, 49, 1, 0,
-     {"300", "1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200", "230400"}, 4},
+    {"AllowedIndex_IsKept",
+     4,
+     49,
+     1,
+     0,
+     {"300", "1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200", "230400"},
+     4},
     {"OnlyIndex8AllowsTheTransceiver", 9, 73, 7, 0, {"115200"}, 8},
     {"NoDefaultHoldsTheKind_IndexUnchanged", 3, 160, 1, 0, {}, 3},
     {"Type1Modem_FallsBackTo300", 7, 1, 0, 0, {"300", "2400", "9600"}, 0},
@@ -235,12 +242,30 @@ struct ChannelCase {
 
 const ChannelCase kChannelCases[] = {
     {"FourChannels", 12, false, {}, 2, {"Channel 1", "Channel 2", "Channel 3", "Channel 4"}, 2, 2},
-    {"Doubled_SecondHalfMarked", 49, true, {}, 3,
-     {"Channel 1", "Channel 2", "Channel 3 (P01)", "Channel 4 (P02)"}, 3, 3},
-    {"DisabledSelected_FirstListedInstead", 12, false, {1, 0, 1, 1}, 1,
-     {"Channel 1", "Channel 3", "Channel 4"}, 0, 0},
-    {"FirstDisabled_FirstListedIsIndex1", 12, false, {0, 1, 1, 1}, 9,
-     {"Channel 2", "Channel 3", "Channel 4"}, 0, 1},
+    {"Doubled_SecondHalfMarked",
+     49,
+     true,
+     {},
+     3,
+     {"Channel 1", "Channel 2", "Channel 3 (P01)", "Channel 4 (P02)"},
+     3,
+     3},
+    {"DisabledSelected_FirstListedInstead",
+     12,
+     false,
+     {1, 0, 1, 1},
+     1,
+     {"Channel 1", "Channel 3", "Channel 4"},
+     0,
+     0},
+    {"FirstDisabled_FirstListedIsIndex1",
+     12,
+     false,
+     {0, 1, 1, 1},
+     9,
+     {"Channel 2", "Channel 3", "Channel 4"},
+     0,
+     1},
     {"NothingEnabled_Gives255", 12, false, {0, 0, 0, 0}, 0, {}, -1, 255},
 };
 
@@ -316,11 +341,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, MethodListTest, ::testing::ValuesIn(kMethodCases
 TEST_F(LoggerTypeListsTest, MethodTexts_OfType64_NameTheType) {
   std::uint8_t kind = 1;
   std::uint8_t subMode = 0;
-  FillConnectionKindCombo(&combo_, 0, 64, kind, subMode, false, false, false, nullptr, nullptr, nullptr, nullptr);
+  FillConnectionKindCombo(&combo_, 0, 64, kind, subMode, false, false, false, nullptr, nullptr, nullptr,
+                          nullptr);
   EXPECT_EQ(Texts(combo_),
-            (std::vector<std::string>{"Direct connection (Logger type 64)", "Connection method (Logger type 64)",
-                                      "Telephone modem (Logger type 64)",
-                                      "A dialled data-network connection (Logger type 64)"}));
+            (std::vector<std::string>{
+                "Direct connection (Logger type 64)", "Connection method (Logger type 64)",
+                "Telephone modem (Logger type 64)", "A dialled data-network connection (Logger type 64)"}));
 }
 
 struct RebuildCase {
@@ -349,8 +375,8 @@ TEST_P(MethodRebuildTest, RebuildAfterATypeChange) {
   const RebuildCase& c = GetParam();
   std::uint8_t kind = 0;
   std::uint8_t subMode = 1;
-  FillConnectionKindCombo(&combo_, 0, c.firstType, kind, subMode, false, true, false, nullptr, nullptr, nullptr,
-                          nullptr);
+  FillConnectionKindCombo(&combo_, 0, c.firstType, kind, subMode, false, true, false, nullptr, nullptr,
+                          nullptr, nullptr);
   ASSERT_EQ(SelectedData(combo_), 3);
   if (c.userMethod >= 0) {
     // The user's pick is not yet stored: only the list knows it.
@@ -358,8 +384,8 @@ TEST_P(MethodRebuildTest, RebuildAfterATypeChange) {
       if (combo_.GetItemData(i) == c.userMethod) combo_.SetCurSel(i);
     ASSERT_EQ(SelectedData(combo_), c.userMethod);
   }
-  FillConnectionKindCombo(&combo_, 0, c.secondType, kind, subMode, c.preferStored, true, false, nullptr, nullptr,
-                          nullptr, nullptr);
+  FillConnectionKindCombo(&combo_, 0, c.secondType, kind, subMode, c.preferStored, true, false, nullptr,
+                          nullptr, nullptr, nullptr);
   EXPECT_EQ(combo_.GetCurSel() < 0 ? -1 : SelectedData(combo_), c.shown);
   EXPECT_EQ(kind, c.kind);
   EXPECT_EQ(subMode, c.subMode);

@@ -90,7 +90,10 @@ class TestSheet : public ui::Dialog {
  public:
   TestSheet(const ui::DialogTemplate& t, int tabId, int frameId, std::vector<TestPage*> pages,
             std::vector<std::string>& log)
-      : ui::Dialog(t), manager(this, static_cast<int>(pages.size()), tabId, frameId), pages_(pages), log_(log) {
+      : ui::Dialog(t),
+        manager(this, static_cast<int>(pages.size()), tabId, frameId),
+        pages_(pages),
+        log_(log) {
     MapMessage(ui::WM_USER + 1, [this](std::uintptr_t w, std::intptr_t) {
       log_.push_back("leaving " + std::to_string(w));
       return std::intptr_t{0};
@@ -144,7 +147,9 @@ class PageManagerTest : public PageTest {
 };
 
 // A page's own visibility (the sheet itself may not be shown yet).
-bool Shown(const ui::Window& page) { return page.HasStyle(ui::style::kVisible); }
+bool Shown(const ui::Window& page) {
+  return page.HasStyle(ui::style::kVisible);
+}
 
 std::vector<bool> Visible(const std::vector<TestPage*>& pages) {
   std::vector<bool> out;
