@@ -151,6 +151,8 @@ class CRecordFile {
                        std::int32_t count, std::uint8_t fill);
   std::int32_t ReadSeriesRange(const std::string& path, std::uint8_t id, void* buffer, std::uint32_t elementSize,
                                std::int32_t firstIndex, std::int32_t count, std::uint8_t fill);
+  // Every record of every part joined, a gap as zero bytes; refused (0) past
+  // 256 MiB, since gap lengths come from the file.
   int ReadSeriesList(const std::string& path, std::uint8_t id, std::vector<std::uint8_t>& buffer,
                      std::int32_t& byteCount);
   int CountSeriesBytes(const std::string& path, std::uint8_t id, std::int64_t& total);
