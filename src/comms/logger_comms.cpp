@@ -278,9 +278,9 @@ void CLoggerComms::WriteRaw(const std::uint8_t* data, std::size_t length) {
   if (rawFile_.IsOpen() && length > 0) rawFile_.Write(data, length);
 }
 
-void CLoggerComms::WriteDecoded(const void* data, std::size_t length) {
+void CLoggerComms::WriteDecoded(const void* data, std::size_t length, bool raw) {
   if (!decodedFile_.IsOpen() || length == 0) return;
-  if (decodedFile_.textMode()) {
+  if (decodedFile_.textMode() && !raw) {
     decodedFile_.WriteString(std::string_view(static_cast<const char*>(data), length));
   } else {
     decodedFile_.Write(data, length);

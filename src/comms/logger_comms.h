@@ -239,10 +239,11 @@ class CLoggerComms : public CHexDecoder {
   void Consume(std::size_t count);
   void ReceivedSomething();
   void WriteRaw(const std::uint8_t* data, std::size_t length);
-  void WriteDecoded(const void* data, std::size_t length);
+  // Text mode turns line ends into CR LF; raw keeps the bytes as they came.
+  void WriteDecoded(const void* data, std::size_t length, bool raw = false);
   bool OpenTempFile(platform::files::StdioFile& file, const std::string& path, bool text);
   void CloseTempFiles();
-  void AcceptBlock(const SynBlock& block);
+  bool AcceptBlock(const SynBlock& block);
   std::string ResolveReadPath(const std::string& path);
 
   // Port and line.
