@@ -178,24 +178,37 @@ OpenError File::Open(const std::string& path, unsigned mode, unsigned permission
   const bool truncate = (flags & O_TRUNC) != 0;
   const bool share = (mode & (kShareExclusive | kShareDenyWrite)) != 0;
   if (truncate && share) flags &= ~O_TRUNC;
-  const int fd = ::open(path.c_str(), flags, permissions);
-  if (fd < 0) {
-    lastErrno_ = errno;
-    return FromErrno(lastErrno_);
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    lastErrno_ = EISDIR;
-    return OpenError::Denied;
-  }
-  if (share) {
+  int fd = -1;
+  for (int attempt = 0;; ++attempt) {
+    fd = ::open(path.c_str(), flags, permissions);
+    if (fd < 0) {
+      lastErrno_ = errno;
+      return FromErrno(lastErrno_);
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+      ::close(fd);
+      lastErrno_ = EISDIR;
+      return OpenError::Denied;
+    }
+    if (!share) break;
     const int op = (mode & kShareExclusive) ? LOCK_EX : LOCK_SH;
     if (::flock(fd, op | LOCK_NB) != 0) {
       lastErrno_ = errno;
       ::close(fd);
       return lastErrno_ == EWOULDBLOCK ? OpenError::Sharing : FromErrno(lastErrno_);
     }
+    // A writer that replaces the file by rename leaves our lock on the old
+    // copy; only a lock on the file the path names now counts.
+    struct stat byPath {};
+    if (::stat(path.c_str(), &byPath) == 0 && byPath.st_ino == st.st_ino && byPath.st_dev == st.st_dev) break;
+    ::close(fd);
+    if (attempt >= 100) {
+      lastErrno_ = EWOULDBLOCK;
+      return OpenError::Sharing;
+    }
+  }
+  if (share) {
     if (truncate && ::ftruncate(fd, 0) != 0) {
       lastErrno_ = errno;
       ::close(fd);
@@ -671,12 +684,17 @@ std::string CurrentFolder() {
 
 bool SetCurrentFolder(const std::string& path) { return ::chdir(path.c_str()) == 0; }
 
-std::string ProgramFolder() {
+std::string ProgramPath() {
   char buf[PATH_MAX];
   const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return CurrentFolder();
+  if (n <= 0) return {};
   buf[n] = 0;
-  return FolderOf(buf);
+  return buf;
+}
+
+std::string ProgramFolder() {
+  const std::string path = ProgramPath();
+  return path.empty() ? CurrentFolder() : FolderOf(path);
 }
 
 namespace testing {

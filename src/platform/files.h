@@ -196,7 +196,8 @@ bool DeleteFile(const std::string& path);
 // The process-wide current folder.
 std::string CurrentFolder();
 bool SetCurrentFolder(const std::string& path);
-// The folder of the running program.
+// The running program's file, and its folder.
+std::string ProgramPath();
 std::string ProgramFolder();
 
 // Fault injection for tests: the next n opens fail with the given cause, the
