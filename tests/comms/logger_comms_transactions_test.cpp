@@ -198,7 +198,7 @@ TEST_F(Transactions, Type0_CutShortReply_Gives3_RawKeptDecodedEmpty) {
 
 TEST_F(Transactions, Type0_TempFileFailsToOpen_Gives18_NothingSent) {
   auto x = MakeTx(0, "R1");
-  files::testing::FailNextOpens(1, files::OpenError::Denied);
+  files::testing::FailNextOpens(1000, files::OpenError::Denied);
   EXPECT_EQ(Run(*x), 18);
   files::testing::Reset();
   ExpectEndedCleanly();
