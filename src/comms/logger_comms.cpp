@@ -285,7 +285,7 @@ void CLoggerComms::WriteDecoded(const void* data, std::size_t length, bool raw) 
   if (decodedFile_.textMode() && !raw) {
     decodedFile_.WriteString(std::string_view(static_cast<const char*>(data), length));
   } else {
-    decodedFile_.Write(data, length);
+    decodedFile_.file().Write(data, length);
   }
 }
 
