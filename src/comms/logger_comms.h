@@ -170,7 +170,6 @@ class CLoggerComms : public CHexDecoder {
  protected:
   struct SeriesState {
     std::size_t framePosition = 0;
-    std::int32_t expectedLength = -1;
     bool first = true;
     std::uint32_t nextAddress = 0;
     std::int32_t previousAddress = -1;
@@ -179,7 +178,6 @@ class CLoggerComms : public CHexDecoder {
     std::uint16_t accepted = 0;
     std::uint32_t bytesAccepted = 0;
     std::int32_t lastBlockNumber = -1;
-    std::uint32_t lastBlockCount = 0;
     std::int32_t blocksInSeries = 0;
   };
 
@@ -320,9 +318,11 @@ class CLoggerComms : public CHexDecoder {
   bool progressOn_ = false;
   std::int32_t modemRetry_ = 0;
   std::int32_t handlerGuard_ = 0;
-  std::uint32_t lastBlockNumber_ = 0;
   std::int32_t hexAcksSent_ = 0;
   bool csqSeen_ = false;
+  // Counts transactions started, so a step can tell that an owner's
+  // callback replaced the transaction under it.
+  std::uint32_t generation_ = 0;
 };
 
 // Copies a path and writes "%02d.tmp" with the number over its last 6 characters.

@@ -63,6 +63,7 @@ bool IsFinalReplyLetter(std::uint8_t c) {
 // --- starting, moving on and ending ---------------------------------------------
 
 void CLoggerComms::StartTransaction(const CommsTransaction& t) {
+  ++generation_;
   progressOn_ = t.progressSegments != -1;
   if (progressOn_) ProgressReset(t.progressSegments);
   byteGapMs_ = t.byteGapMs;
@@ -245,6 +246,7 @@ void CLoggerComms::EndTransaction() {
 }
 
 void CLoggerComms::ResetTransaction() {
+  ++generation_;
   ended_ = 0;
   EndTransaction();
   tickCounter_ = stepTimeout_ + 1;
@@ -264,7 +266,11 @@ int CLoggerComms::OnTick() {
       NextStep();
     }
   } else {
+    const std::uint32_t generation = generation_;
     RunStep();
+    // An owner's callback started another transaction: its first tick is
+    // still to come.
+    if (generation != generation_) return ended_ ? 0 : 1;
     ++tickCounter_;
     ++connectionTicks_;
     TimeEstimate();
@@ -835,7 +841,9 @@ void CLoggerComms::TextStreamStep() {
     const std::string chunk(reinterpret_cast<const char*>(receive_.data()),
                             strnlen(reinterpret_cast<const char*>(receive_.data()), n));
     WriteDecoded(chunk.data(), chunk.size());
+    const std::uint32_t generation = generation_;
     OnTextReceived(chunk.c_str());
+    if (generation != generation_ || currentStep_ != 16) return;
   }
 }
 
@@ -907,10 +915,13 @@ void CLoggerComms::LinesStep() {
     if (n == 0) return;
     receiveFill_ += n;
     ReceivedSomething();
+    const std::uint32_t generation = generation_;
     for (std::size_t i = before; i < before + n; ++i) {
       if (receive_[i] != kCr) continue;
       receive_[receiveFill_] = 0;
-      if (OnLineReceived(reinterpret_cast<const char*>(receive_.data())) == 1) {
+      const int consumed = OnLineReceived(reinterpret_cast<const char*>(receive_.data()));
+      if (generation != generation_) return;
+      if (consumed == 1) {
         receiveFill_ = 0;
         break;
       }
@@ -925,8 +936,9 @@ void CLoggerComms::RawReceiveStep() {
     receiveFill_ = 0;
     const std::size_t n = ReadChunk();
     if (n == 0) return;
+    const std::uint32_t generation = generation_;
     OnBytesReceived(receive_.data(), static_cast<std::int32_t>(n));
-    if (ended_ || currentStep_ != 28) return;
+    if (generation != generation_ || ended_ || currentStep_ != 28) return;
   }
 }
 
@@ -1002,7 +1014,7 @@ bool CLoggerComms::AcceptBlock(const SynBlock& block) {
       }
       return false;
     }
-    if (number != expected && series_.blocksInSeries >= 2) number = expected;
+    number = expected;  // the record keeps the number the series expected
   }
   if (timeoutExtended_) {
     stepTimeout_ = savedTimeout_;

@@ -950,3 +950,101 @@ TEST_F(Transactions, ConnectionLimit_Gives17) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace commstest;
+
+class TransactionsMore : public CommsFixture {};
+
+std::unique_ptr<Tx> MakeTx2(int type, const std::string& text, int timeoutSeconds = 2) {
+  return MakeTx(type, text, timeoutSeconds);
+}
+
+TEST_F(TransactionsMore, LineCallback_StartsTheNextTransaction_Safely) {
+  auto lines = MakeTx2(18, "", 1);
+  auto next = MakeTx2(5, "NEXT");
+  comms->onLine = [&](const std::string&) {
+    comms->StartTransaction(next->t);
+    return 0;
+  };
+  fake.InjectNoise("A\rB\rC\r", 200);
+  comms->StartTransaction(lines->t);
+  EXPECT_EQ(comms->Run(), 0);
+  EXPECT_EQ(comms->lines.size(), 1u);
+  EXPECT_EQ(S(peer.heard), "NEXT");
+  EXPECT_EQ(comms->doneCount, 1);
+}
+
+TEST_F(TransactionsMore, LineCallback_NextStep_EndsTheLinesStep) {
+  auto lines = MakeTx2(18, "", 5);
+  comms->onLine = [&](const std::string&) {
+    comms->NextStep();
+    return 1;
+  };
+  fake.InjectNoise("DONE\r", 200);
+  comms->StartTransaction(lines->t);
+  EXPECT_EQ(comms->Run(), 0);
+  EXPECT_LT(comms->ticks, 10);
+}
+
+TEST_F(TransactionsMore, HexAckMode2_Silence_ReacknowledgesExpectedAddressUpTo4Times) {
+  auto x = MakeTx2(0, "R1", 1);
+  x->t.hexAckMode = 2;
+  Script(peer, {{B("R1"), B(HexLine(0x0000, 0, kD1) + "\r\n"), 0}});
+  comms->StartTransaction(x->t);
+  EXPECT_EQ(comms->Run(), 3);
+  const auto acks = WrittenHexLines(peer.heard);
+  ASSERT_EQ(acks.size(), 5u);  // the line's own, then four repeats
+  for (const auto& a : acks) EXPECT_EQ(a, HexLine(0, 0, {0x41, 0x0F, 0x00}));
+}
+
+TEST_F(TransactionsMore, HexAckMode1_CrMode_AnswersCarryCr) {
+  ASSERT_EQ(comms->SetLine(9600, 1, 0, 0), 0);
+  auto x = MakeTx2(0, "R1");
+  x->t.hexAckMode = 1;
+  HexLogger logger({HexLine(0, 0, kD1), ":00000001FF"});
+  logger.Attach(peer, "R1");
+  comms->StartTransaction(x->t);
+  EXPECT_EQ(comms->Run(), 0);
+  EXPECT_EQ(logger.answers, "\x06\r\x06\r");
+}
+
+TEST_F(TransactionsMore, HeaderReply_LengthensTheStepTimeoutUntilTheFirstBlock) {
+  auto x = MakeTx2(20, "H", 1);
+  BlockLogger logger;
+  logger.command = "H";
+  logger.frames = {LoggerBlock(0, 0, {1, 2, 3, 4, 6, 6})};  // then silence
+  logger.Attach(peer);
+  const std::int64_t start = Clock().TickMs();
+  comms->StartTransaction(x->t);
+  EXPECT_EQ(comms->Run(), 3);
+  const std::int64_t waited = Clock().TickMs() - start;
+  EXPECT_GE(waited, 7000);
+  EXPECT_LT(waited, 9000);
+}
+
+TEST_F(TransactionsMore, HexReplyLiveMode_OutOfSequenceLine_Gives4_RepeatGives1ThenCleared) {
+  struct Case {
+    std::vector<std::string> lines;
+    int error;
+  };
+  const Case cases[] = {
+      {{HexLine(0, 0, kD1), HexLine(0x0033, 0, kD2), ":00000001FF"}, 4},
+      {{HexLine(0, 0, kD1), HexLine(0, 0, kD1), HexLine(0x0010, 0, kD2), ":00000001FF"}, 0},
+      {{HexLine(0, 0, kD1), HexLine(0, 0, kD1), ":00000001FF"}, 0},
+      {{HexLine(0, 0, kD1), HexLine(0x0110, 0, kD2), ":00000001FF"}, 0},  // same low byte: one jump
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    auto x = MakeTx2(0, "R1", 1);
+    x->t.hexAckMode = 1;
+    std::string all;
+    for (const auto& l : c.lines) all += l + "\r\n";
+    Script(peer, {{B("R1"), B(all), 0}});
+    comms->StartTransaction(x->t);
+    EXPECT_EQ(comms->Run(), c.error) << all;
+  }
+}
+
+}  // namespace
