@@ -1143,8 +1143,12 @@ void CLoggerComms::EscapeReplyStep() {
         Consume(1);
         continue;
       }
-      tickCounter_ = 0;
-      stepStartMs_ = NowMs();
+      if (series_.framePosition == 0) {
+        // Recognised once; a reply that never ends still runs out of time.
+        series_.framePosition = 1;
+        tickCounter_ = 0;
+        stepStartMs_ = NowMs();
+      }
       const void* cr = std::memchr(receive_.data() + 2, kCr, receiveFill_ - 2);
       if (!cr) {
         if (receiveFill_ >= kReceiveBufferSize) receiveFill_ = 0;
@@ -1161,6 +1165,7 @@ void CLoggerComms::EscapeReplyStep() {
         }
       }
       Consume(end + 1);
+      series_.framePosition = 0;
       std::uint8_t sum = 0;
       for (std::uint8_t b : plain) sum = static_cast<std::uint8_t>(sum + b);
       if (plain.size() < 2 || sum != 0) {

@@ -1048,3 +1048,55 @@ TEST_F(TransactionsMore, HexReplyLiveMode_OutOfSequenceLine_Gives4_RepeatGives1T
 }
 
 }  // namespace
+
+namespace {
+
+using namespace commstest;
+
+class LineNoise : public CommsFixture {};
+
+// Whatever a broken line delivers, every receiving step ends with one of its
+// codes, reports once and leaves the temporary files closed.
+TEST_F(LineNoise, RandomBytes_EveryReceivingStep_EndsCleanly) {
+  const int types[] = {0, 9, 10, 11, 12, 17, 20, 23, 3, 13};
+  const std::uint8_t heavy[] = {':', '0', 0x16, 0x10, 0x01, 0x0A, 0x0D, 0x1B, 0x06, 0x15, 0x04, 'F'};
+  std::uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  for (int type : types) {
+    for (int round = 0; round < 6; ++round) {
+      SetUp();
+      Bytes noise(200 + next() % 3000);
+      for (auto& b : noise) b = (next() % 3 == 0) ? heavy[next() % sizeof heavy] : static_cast<std::uint8_t>(next());
+      if (round % 2 == 1) {
+        // Plausible starts: hex digits after ':' and small SYN headers.
+        for (std::size_t i = 0; i + 12 < noise.size(); i += 40) {
+          noise[i] = ':';
+          noise[i + 1] = '0';
+          noise[i + 2] = '2';
+          noise[i + 20] = 0x16;
+          noise[i + 21] = 0x00;
+        }
+      }
+      auto x = MakeTx(type, "Q", 1);
+      x->t.hexAckMode = round % 3;
+      x->spec.extraByte = 'Q';
+      x->spec.waitCharacter = 0xFE;
+      Script(peer, {{B("Q"), noise, 5}});
+      comms->StartTransaction(x->t);
+      const int e = comms->Run(5000);
+      EXPECT_TRUE(comms->ended()) << "type " << type << " round " << round << " step " << int(comms->currentStep()) << " error " << e << " ticks " << comms->ticks;
+      EXPECT_EQ(comms->doneCount, 1) << "type " << type;
+      EXPECT_FALSE(comms->filesOpen()) << "type " << type;
+      EXPECT_TRUE(e == 0 || (e >= 1 && e <= 18) || (e >= 1000 && e <= 1255)) << e;
+      const auto size = files::FileSize(comms->decodedPath());
+      if (size > 0 && (type == 0 || type == 20 || type == 12)) {
+        EXPECT_EQ(size % (type == 0 ? 42 : 1), 0) << "type " << type;
+      }
+    }
+  }
+}
+
+}  // namespace
