@@ -1040,7 +1040,9 @@ bool CLoggerComms::AcceptBlock(const SynBlock& block) {
   record_[6] = static_cast<std::uint8_t>(block.count >> 8);
   record_[7] = static_cast<std::uint8_t>(block.count >> 16);
   record_[8] = 0;
-  std::memcpy(record_.data() + 9, block.payload.data(), std::min(block.payload.size(), size - 9));
+  if (!block.payload.empty()) {
+    std::memcpy(record_.data() + 9, block.payload.data(), std::min(block.payload.size(), size - 9));
+  }
   WriteDecoded(record_.data(), size);
   ProgressStep(4);
   return true;

@@ -1072,7 +1072,7 @@ TEST_F(LineNoise, RandomBytes_EveryReceivingStep_EndsCleanly) {
       for (auto& b : noise) b = (next() % 3 == 0) ? heavy[next() % sizeof heavy] : static_cast<std::uint8_t>(next());
       if (round % 2 == 1) {
         // Plausible starts: hex digits after ':' and small SYN headers.
-        for (std::size_t i = 0; i + 12 < noise.size(); i += 40) {
+        for (std::size_t i = 0; i + 22 < noise.size(); i += 40) {
           noise[i] = ':';
           noise[i + 1] = '0';
           noise[i + 2] = '2';
