@@ -240,7 +240,7 @@ class CLoggerComms : public CHexDecoder {
   void WriteRaw(const std::uint8_t* data, std::size_t length);
   // Text mode turns line ends into CR LF; raw keeps the bytes as they came.
   void WriteDecoded(const void* data, std::size_t length, bool raw = false);
-  bool OpenTempFile(CRetryStdioFile& file, const std::string& path, bool text);
+  bool OpenTempFile(CRetryStdioFile& file, const std::string& path, bool text, bool append = false);
   void CloseTempFiles();
   bool AcceptBlock(const SynBlock& block);
   std::string ResolveReadPath(const std::string& path);

@@ -99,13 +99,14 @@ void CLoggerComms::StartTransaction(const CommsTransaction& t) {
   csqSeen_ = false;
 
   bool opened = true;
-  if (t.keepFiles != 1) {
-    CloseTempFiles();
-    if (OpensBothFiles(type)) {
-      opened = OpenTempFile(decodedFile_, decodedPath_, false) && OpenTempFile(rawFile_, rawPath_, false);
-    } else if (OpensTextFile(type)) {
-      opened = OpenTempFile(decodedFile_, decodedPath_, true);
-    }
+  const bool keep = t.keepFiles == 1;
+  if (!keep) CloseTempFiles();
+  // A continuation whose files were closed in between appends to them.
+  if (OpensBothFiles(type)) {
+    if (!keep || !decodedFile_.IsOpen()) opened = OpenTempFile(decodedFile_, decodedPath_, false, keep);
+    if (opened && (!keep || !rawFile_.IsOpen())) opened = OpenTempFile(rawFile_, rawPath_, false, keep);
+  } else if (OpensTextFile(type) && (!keep || !decodedFile_.IsOpen())) {
+    opened = OpenTempFile(decodedFile_, decodedPath_, true, keep);
   }
   block_.clear();
   blockSent_ = 0;

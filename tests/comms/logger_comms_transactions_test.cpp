@@ -1100,3 +1100,57 @@ TEST_F(LineNoise, RandomBytes_EveryReceivingStep_EndsCleanly) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace commstest;
+
+// The logger layer goes on with the next chunk from its end-of-transaction
+// slot instead of reporting; the kept files collect every chunk.
+class ChainingComms : public TestComms {
+ public:
+  int OnTransactionEnd() override {
+    if (errorCode() == 0 && !requests.empty()) {
+      StartTransaction(requests.front()->t);
+      requests.erase(requests.begin());
+      return 1;
+    }
+    return TestComms::OnTransactionEnd();
+  }
+  std::vector<std::unique_ptr<Tx>> requests;
+};
+
+class Chained : public CommsFixture {};
+
+TEST_F(Chained, KeptFiles_CollectEveryChunk) {
+  comms.reset();
+  auto chaining = std::make_unique<ChainingComms>();
+  ASSERT_EQ(chaining->OpenPort(0, 9600, 0), 0);
+  chaining->StartTimer(100);
+  auto first = MakeTx(23, "\n\n\n\nA\xBF\r", 1);
+  first->spec.extraByte = 'A';
+  auto second = MakeTx(23, "\n\n\n\nB\xBE\r", 1);
+  second->spec.extraByte = 'B';
+  second->t.keepFiles = 1;
+  second->t.chainedRequest = 1;
+  chaining->requests.push_back(std::move(second));
+  Script(peer, {{B("A\xBF\r"), LoggerEscReply('A', {1, 2, 3}), 10}, {B("B\xBE\r"), LoggerEscReply('B', {4, 5}), 10}});
+  chaining->StartTransaction(first->t);
+  EXPECT_EQ(chaining->Run(), 0);
+  EXPECT_EQ(chaining->doneCount, 1);
+  Bytes decoded;
+  files::ReadWholeFile(chaining->decodedPath(), decoded);
+  EXPECT_EQ(decoded, Bytes({1, 2, 3, 4, 5}));
+
+  // A continuation started after the files were closed appends to them.
+  auto third = MakeTx(23, "\n\n\n\nC\xBD\r", 1);
+  third->spec.extraByte = 'C';
+  third->t.keepFiles = 1;
+  Script(peer, {{B("C\xBD\r"), LoggerEscReply('C', {6}), 10}});
+  chaining->StartTransaction(third->t);
+  EXPECT_EQ(chaining->Run(), 0);
+  files::ReadWholeFile(chaining->decodedPath(), decoded);
+  EXPECT_EQ(decoded, Bytes({1, 2, 3, 4, 5, 6}));
+}
+
+}  // namespace
