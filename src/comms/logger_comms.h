@@ -285,6 +285,7 @@ class CLoggerComms : public CHexDecoder {
   std::int64_t delayDeadlineMs_ = 0;
   std::int64_t stepStartMs_ = 0;
   std::int64_t lastEstimateSecond_ = -1;
+  std::int64_t estimateStartMs_ = -1;  // first tick of the current step
   std::int32_t byteGapMs_ = 0;
   std::int32_t gapChangeAfter_ = 0;
   std::int32_t laterGapMs_ = 0;

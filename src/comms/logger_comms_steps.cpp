@@ -221,6 +221,7 @@ void CLoggerComms::NextStep() {
   series_.bytesAccepted = 0;
   hexAcksSent_ = 0;
   lastEstimateSecond_ = -1;
+  estimateStartMs_ = -1;
   const int next = stepIndex_ + 1;
   if (next < kSteps && steps_[next] == kDelay) StartDelay(stepDelays_[next]);
   stepIndex_ = static_cast<std::int8_t>(next);
@@ -329,6 +330,7 @@ void CLoggerComms::HandleStepTimeout() {
 }
 
 void CLoggerComms::TimeEstimate() {
+  if (estimateStartMs_ < 0) estimateStartMs_ = NowMs();
   const std::int64_t second = NowMs() / 1000;
   if (second == lastEstimateSecond_) return;
   lastEstimateSecond_ = second;
@@ -337,7 +339,7 @@ void CLoggerComms::TimeEstimate() {
   const std::int32_t total = GetProgressCount();
   const std::int32_t sent = static_cast<std::int32_t>(sendLength_);
   if (done - sent <= 15) return;
-  const std::int64_t elapsed = (NowMs() - stepStartMs_) / 1000;
+  const std::int64_t elapsed = (NowMs() - estimateStartMs_) / 1000;
   OnTimeRemaining(static_cast<std::int32_t>((total - done) * elapsed / (done - sent)));
 }
 

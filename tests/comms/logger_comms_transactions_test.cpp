@@ -1154,3 +1154,33 @@ TEST_F(Chained, KeptFiles_CollectEveryChunk) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace commstest;
+
+class Estimate : public CommsFixture {};
+
+TEST_F(Estimate, SteadyBlocks_ReportTheTimeLeft) {
+  auto x = MakeTx(12, "D", 2);
+  x->t.progressSegments = 60;
+  // Forty blocks, one every 250 ms: after the first few seconds the estimate
+  // is the blocks still to come times the pace so far.
+  auto sent = std::make_shared<int>(0);
+  peer.onBytes = [sent](const Bytes& w, serial::PeerOutput& out) {
+    if (*sent == 0 && S(w) != "D") return;
+    if (*sent > 0 && (w.size() != 2 || w[0] != 0x04)) return;
+    const int n = (*sent)++;
+    if (n < 40) FnPeer::Send(out, LoggerBlock(0, static_cast<std::uint32_t>(n * 4), {1, 2, 3, 4}), 250);
+    else if (n == 40) FnPeer::Send(out, LoggerBlock(1, 160, {}), 250);
+  };
+  comms->StartTransaction(x->t);
+  EXPECT_EQ(comms->Run(), 0);
+  ASSERT_FALSE(comms->remaining.empty());
+  // 16 blocks after about 4 s: (60 - 16) x 4 / 15, about 11 s.
+  EXPECT_GE(comms->remaining.front(), 8);
+  EXPECT_LE(comms->remaining.front(), 14);
+  EXPECT_LT(comms->remaining.back(), comms->remaining.front());
+}
+
+}  // namespace
