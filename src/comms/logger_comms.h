@@ -265,6 +265,7 @@ class CLoggerComms : public CHexDecoder {
   std::string reply_;
   std::int32_t replyPosition_ = -1;
   std::int32_t replyCode_ = -1;
+  bool replyWordStart_ = true;  // nothing but CR and LF since the last CR
   std::vector<std::uint8_t> record_;
 
   // Files.

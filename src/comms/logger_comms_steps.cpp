@@ -93,6 +93,7 @@ void CLoggerComms::StartTransaction(const CommsTransaction& t) {
   // A reply code left from an earlier command must not answer this one.
   replyPosition_ = -1;
   replyCode_ = -1;
+  replyWordStart_ = true;
   reply_.clear();
   modemRetry_ = 0;
   hexAcksSent_ = 0;
@@ -742,10 +743,15 @@ void CLoggerComms::ModemReplyStep() {
       const std::uint8_t b = receive_[i];
       if (b == kCr) {
         replyPosition_ = -1;
+        replyWordStart_ = true;
         reply_.clear();
         continue;
       }
-      if (replyPosition_ < 0 && b >= '0' && b <= '8') {
+      if (b == kLf) continue;
+      // A digit counts only where a word starts: the echo of "ATD0" is no reply.
+      const bool wordStart = replyWordStart_;
+      replyWordStart_ = false;
+      if (replyPosition_ < 0 && wordStart && b >= '0' && b <= '8') {
         replyCode_ = b - '0';
         continue;
       }

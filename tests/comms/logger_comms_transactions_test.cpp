@@ -443,6 +443,7 @@ TEST_F(Transactions, Type3_ModemReplies_GiveTheirCodes) {
       {"ATZ", "\r\nERROR\r\n", 11, 2},    {"ATA", "\r\nRING\r\n", 12, 2},
       {"ATH0", "\r\nNO CARRIER\r\n", 0, 1}, {"ATZ", "", 16, 2},
       {"ATD1", "\r\nCONNECT 9600\r\n", 0, 1},
+      {"ATD0", "ATD0\r\r\nNO CARRIER\r\n", 10, 1},
   };
   for (const Case& c : cases) {
     SetUp();
