@@ -1185,3 +1185,66 @@ TEST_F(Estimate, SteadyBlocks_ReportTheTimeLeft) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace commstest;
+
+// What the engine builds, the engine reads back.
+class RoundTrip : public CommsFixture {
+ protected:
+  int Run2(const std::unique_ptr<Tx>& x) {
+    comms->StartTransaction(x->t);
+    return comms->Run();
+  }
+};
+
+TEST_F(RoundTrip, FramedBlock_BuiltByTheEngine_IsAcceptedByItsBlockReader) {
+  Bytes payload(400);
+  for (std::size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<std::uint8_t>(i ^ 0x16);
+  Bytes buf;
+  std::size_t pos = CLoggerComms::BeginFramedBlock(buf, 1000);
+  std::uint32_t raw = 0;
+  CLoggerComms::AppendStuffed(buf, pos, payload.data(), payload.size(), raw);
+  std::size_t start = 0;
+  std::size_t length = 0;
+  CLoggerComms::FinishFramedBlock(buf, pos, raw, start, length, 0);
+  const Bytes block(buf.begin() + static_cast<long>(start), buf.begin() + static_cast<long>(start + length));
+  auto x = MakeTx(12, "D");
+  Script(peer, {{B("D"), Cat({block, LoggerBlock(1, 401, {})}), 10}});
+  EXPECT_EQ(Run2(x), 0);
+  Bytes back(401);
+  EXPECT_EQ(comms->ReadDecodedBlocks(back.data(), back.size(), 1), 0);
+  EXPECT_EQ(Bytes(back.begin(), back.begin() + 400), payload);
+  EXPECT_EQ(back[400], '_');
+}
+
+TEST_F(RoundTrip, HexLines_BuiltByTheEngine_DecodeBackToTheData) {
+  Bytes data(77);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(200 - i);
+  comms->BuildIntelHexLines(data.data(), data.size(), 1, 0x0400, 0);
+  std::string reply;
+  for (const auto& l : comms->hexLines()) reply += l + "\r\n";
+  auto x = MakeTx(0, "R");
+  Script(peer, {{B("R"), B(reply), 10}});
+  EXPECT_EQ(Run2(x), 0);
+  Bytes back(77);
+  EXPECT_EQ(comms->ReadDecodedRecords(back.data(), back.size(), 1), 0);
+  EXPECT_EQ(back, data);
+}
+
+TEST_F(RoundTrip, SohFrame_BuiltByTheEngine_DecodesBack) {
+  const std::string text = "0123456789ABCDEF";
+  ASSERT_EQ(Access::BuildSoh(*comms, text), text.size() + 13);
+  const Bytes frame = Access::SendText(*comms, text.size() + 13);
+  auto x = MakeTx(11, "GET");
+  Script(peer, {{B("\r"), frame, 10}});
+  EXPECT_EQ(Run2(x), 0);
+  Bytes decoded;
+  files::ReadWholeFile(comms->decodedPath(), decoded);
+  ASSERT_EQ(decoded.size(), CLoggerComms::kSohRecordSize);
+  EXPECT_EQ(decoded[1], text.size());
+  EXPECT_EQ(std::string(decoded.begin() + 2, decoded.begin() + 2 + static_cast<long>(text.size())), text);
+}
+
+}  // namespace
