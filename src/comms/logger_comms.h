@@ -57,8 +57,25 @@ class CLoggerComms : public CHexDecoder {
   static constexpr std::size_t kShortBlockRecordSize = 264;
   static constexpr std::size_t kLongBlockRecordSize = 8201;
   static constexpr std::size_t kMaxHexLineData = 32;
+  static constexpr std::size_t kHexDataField = 34;  // a line's data bytes and its checksum
   static constexpr std::size_t kMaxBlockPayload = 8192;
   static constexpr int kSteps = 10;
+
+  // Byte offsets of the decoded file's records.
+  struct HexRecord {
+    static constexpr std::size_t kCount = 0, kAddress = 2, kType = 4, kData = 6, kCheck = 40;
+  };
+  struct BlockRecord {
+    static constexpr std::size_t kType = 0, kNumber = 1, kCount = 5, kPayload = 9;
+  };
+  struct SohRecord {
+    static constexpr std::size_t kFlags = 0, kCount = 1, kData = 2;
+  };
+  static_assert(HexRecord::kData + kHexDataField == HexRecord::kCheck);
+  static_assert(kMaxHexLineData + 1 <= kHexDataField);
+  static_assert(kShortBlockRecordSize - BlockRecord::kPayload == 255);
+  static_assert(kLongBlockRecordSize - BlockRecord::kPayload == kMaxBlockPayload);
+  static_assert(kSohRecordSize - SohRecord::kData == 128);
 
   explicit CLoggerComms(std::int32_t connectionLimitSeconds);
   ~CLoggerComms() override;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "comms/logger_comms.h"
+#include "platform/bytes.h"
 #include "platform/clock.h"
 
 namespace {
@@ -1040,17 +1041,13 @@ bool CLoggerComms::AcceptBlock(const SynBlock& block) {
   if (block.type == 5) series_.blocksInSeries = 0;
   const std::size_t size = block.type == 64 || block.type == 128 ? kLongBlockRecordSize
                                                                   : kShortBlockRecordSize;
-  record_[0] = block.type;
-  record_[1] = static_cast<std::uint8_t>(number);
-  record_[2] = static_cast<std::uint8_t>(number >> 8);
-  record_[3] = static_cast<std::uint8_t>(number >> 16);
-  record_[4] = 0;
-  record_[5] = static_cast<std::uint8_t>(block.count);
-  record_[6] = static_cast<std::uint8_t>(block.count >> 8);
-  record_[7] = static_cast<std::uint8_t>(block.count >> 16);
-  record_[8] = 0;
+  std::uint8_t* r = record_.data();
+  r[BlockRecord::kType] = block.type;
+  bytes::PutU32(r + BlockRecord::kNumber, number);
+  bytes::PutU32(r + BlockRecord::kCount, block.count);
   if (!block.payload.empty()) {
-    std::memcpy(record_.data() + 9, block.payload.data(), std::min(block.payload.size(), size - 9));
+    std::memcpy(r + BlockRecord::kPayload, block.payload.data(),
+                std::min(block.payload.size(), size - BlockRecord::kPayload));
   }
   WriteDecoded(record_.data(), size);
   ProgressStep(4);
