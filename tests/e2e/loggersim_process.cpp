@@ -1,5 +1,6 @@
 #include "loggersim_process.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -41,8 +42,8 @@ LoggersimProcess::~LoggersimProcess() {
 bool LoggersimProcess::Start(const std::vector<std::string>& args) {
   int outPipe[2];
   int errPipe[2];
-  if (pipe(outPipe) != 0) return false;
-  if (pipe(errPipe) != 0) {
+  if (pipe2(outPipe, O_CLOEXEC) != 0) return false;
+  if (pipe2(errPipe, O_CLOEXEC) != 0) {
     close(outPipe[0]);
     close(outPipe[1]);
     return false;

@@ -105,6 +105,9 @@ Simulator::Outcome Simulator::Run(const Options& options) {
     if (!pending_.empty()) wait = std::clamp<std::int64_t>(pending_.front().dueMs - now, 0, kPollMs);
     pollfd p{link_.MasterFd(), POLLIN, 0};
     if (poll(&p, 1, static_cast<int>(wait)) <= 0 || (p.revents & POLLIN) == 0) {
+      // A master with nobody on the slave side reports a hang-up at once;
+      // wait out the turn rather than spin.
+      if ((p.revents & (POLLHUP | POLLERR)) != 0) poll(nullptr, 0, static_cast<int>(wait));
       RefreshLine(true);
       continue;
     }
