@@ -10,6 +10,7 @@
 #include "common/retry_stdio_file.h"
 #include "platform/files.h"
 #include "platform/serial/serial_port.h"
+#include "platform/ui/ui_types.h"
 
 // What a transaction's steps send or expect, copied into the engine when the
 // transaction starts.
@@ -89,7 +90,7 @@ class CLoggerComms : public CHexDecoder {
   virtual void ResumeTimer();
   virtual void PauseTimer();
   virtual void SetTimerInterval(std::int32_t intervalMs);
-  virtual std::uintptr_t GetOwnerWindow();
+  virtual ui::Handle GetOwnerWindow();
   virtual void OnTimeRemaining(std::int32_t seconds);
   virtual void ProgressReset(std::int32_t segments);
   virtual void ProgressStep(std::int32_t colour);
