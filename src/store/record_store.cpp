@@ -65,6 +65,35 @@ bool Inside(std::int64_t offset, std::size_t size, std::int64_t length) {
          static_cast<std::int64_t>(size) <= length - offset;
 }
 
+// Walks the index entries in order, reading the file in large pieces: a
+// keyed read of a big store would otherwise cost one read per entry.
+class IndexScan {
+ public:
+  explicit IndexScan(files::File& index) : index_(index) {}
+  const std::uint8_t* Next() {
+    if (pos_ + kIndexEntrySize > buffer_.size()) {
+      fileAt_ += static_cast<std::int64_t>(pos_);
+      buffer_.resize(kIndexEntrySize * 2048);
+      if (index_.Seek(fileAt_) != fileAt_) return nullptr;
+      buffer_.resize(index_.Read(buffer_.data(), buffer_.size()));
+      pos_ = 0;
+      if (buffer_.size() < kIndexEntrySize) return nullptr;  // a short read ends the scan
+    }
+    at_ = fileAt_ + static_cast<std::int64_t>(pos_);
+    const std::uint8_t* e = buffer_.data() + pos_;
+    pos_ += kIndexEntrySize;
+    return e;
+  }
+  std::int64_t at() const { return at_; }
+
+ private:
+  files::File& index_;
+  std::vector<std::uint8_t> buffer_;
+  std::size_t pos_ = 0;
+  std::int64_t fileAt_ = static_cast<std::int64_t>(kHeaderSize);
+  std::int64_t at_ = -1;
+};
+
 }  // namespace
 
 CRecordStore::~CRecordStore() { Close(); }
@@ -114,9 +143,20 @@ void CRecordStore::TouchUpdateMarker() {
   f.Open(path, files::File::kWrite | files::File::kCreate);
 }
 
+bool CRecordStore::Image::Load(const std::string& path) {
+  bytes.reset();
+  size = 0;
+  files::File f;
+  if (f.Open(path, files::File::kRead) != files::OpenError::None) return false;
+  const std::int64_t length = f.Length();
+  if (length <= 0) return false;
+  bytes = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(length));
+  size = f.Read(bytes.get(), static_cast<std::size_t>(length));
+  return size > 0;
+}
+
 void CRecordStore::ReleaseImages() {
-  indexImage_.clear();
-  indexImage_.shrink_to_fit();
+  indexImage_ = Image{};
   haveIndexImage_ = false;
   dataImages_.clear();
   highestDataFile_ = -1;
@@ -175,17 +215,10 @@ std::int64_t CRecordStore::FindKey(files::File& index, std::string_view key, std
   const std::int64_t saved = index.Position();
   lastDeleted = -1;
   std::int64_t found = -1;
-  IndexBytes e{};
-  for (std::int64_t at = kHeaderSize;; at += kIndexEntrySize) {
-    if (!ReadAt(index, at, e)) break;
-    if (Deleted(e.data())) {
-      lastDeleted = at;
-      continue;
-    }
-    if (text::EqualsNoCase(KeyOf(e.data()), key)) {
-      found = at;
-      break;
-    }
+  IndexScan scan(index);
+  for (const std::uint8_t* e; found < 0 && (e = scan.Next()) != nullptr;) {
+    if (Deleted(e)) lastDeleted = scan.at();
+    else if (text::EqualsNoCase(KeyOf(e), key)) found = scan.at();
   }
   index.Seek(saved);
   return found;
@@ -221,11 +254,14 @@ std::uint8_t CRecordStore::Write(const void* data, std::int32_t length, std::str
       // trusted: writing there would run into the next record.
       if (!done && !MarkDeleted(index, names, at)) return 255;
     }
-    for (std::int64_t pos = kHeaderSize; !done; pos += kIndexEntrySize) {
-      if (!ReadAt(index, pos, e)) break;
-      if (e[kIndexDeleted] == 1 && bytes::I32(e.data() + kIndexLength) == length)
-        done = ReplaceAt(index, names, pos, record, key, description);
+    // A deleted record of the same length gives its place to the new one.
+    std::vector<std::int64_t> candidates;
+    IndexScan scan(index);
+    for (const std::uint8_t* d; (d = scan.Next()) != nullptr;) {
+      if (d[kIndexDeleted] == 1 && bytes::I32(d + kIndexLength) == length) candidates.push_back(scan.at());
     }
+    for (std::size_t i = 0; !done && i < candidates.size(); ++i)
+      done = ReplaceAt(index, names, candidates[i], record, key, description);
   }
   if (!done && !Append(index, names, record, key, description)) return 255;
   index.Close();
@@ -435,8 +471,7 @@ std::uint8_t CRecordStore::ReadFirst(void* buffer, std::int32_t size, std::int32
   indexPath_ = IndexPath();
   files::FileLock lock;
   if (lock.Acquire(indexPath_, false, true) == files::OpenError::None) {
-    haveIndexImage_ = files::ReadWholeFile(indexPath_, indexImage_) && !indexImage_.empty();
-    if (!haveIndexImage_) indexImage_.clear();
+    haveIndexImage_ = indexImage_.Load(indexPath_);
   }
   if (haveIndexImage_) {
     // Data files by the numbers actually present, opened under the name found.
@@ -453,13 +488,11 @@ std::uint8_t CRecordStore::ReadFirst(void* buffer, std::int32_t size, std::int32
       if (digits) found[number] = f.path;
     }
     highestDataFile_ = found.empty() ? -1 : found.rbegin()->first;
-    dataImages_.assign(static_cast<std::size_t>(highestDataFile_ + 1), {});
-    for (const auto& [number, path] : found) {
-      if (!files::ReadWholeFile(path, dataImages_[static_cast<std::size_t>(number)]))
-        dataImages_[static_cast<std::size_t>(number)].clear();
-    }
-    if (indexImage_.size() >= kHeaderSize) {
-      version = StoreVersionCode(bytes::F32(indexImage_.data() + kHeaderVersion));
+    dataImages_.clear();
+    dataImages_.resize(static_cast<std::size_t>(highestDataFile_ + 1));
+    for (const auto& [number, path] : found) dataImages_[static_cast<std::size_t>(number)].Load(path);
+    if (indexImage_.size >= kHeaderSize) {
+      version = StoreVersionCode(bytes::F32(indexImage_.bytes.get() + kHeaderVersion));
       current = kCurrentStoreVersionCode;
     }
   }
@@ -471,25 +504,25 @@ std::uint8_t CRecordStore::ReadFirst(void* buffer, std::int32_t size, std::int32
 std::uint8_t CRecordStore::ReadNext(void* buffer, std::int32_t size) {
   if (!haveIndexImage_) return 0;
   std::int64_t pos = iteration_ ? iteration_ : static_cast<std::int64_t>(kHeaderSize);
-  const auto indexSize = static_cast<std::int64_t>(indexImage_.size());
+  const auto indexSize = static_cast<std::int64_t>(indexImage_.size);
   while (pos >= 0 && pos + static_cast<std::int64_t>(kIndexEntrySize) <= indexSize) {
-    const std::uint8_t* e = indexImage_.data() + pos;
+    const std::uint8_t* e = indexImage_.bytes.get() + pos;
     pos += kIndexEntrySize;
     if (Deleted(e)) continue;
     iteration_ = pos;
     const std::int32_t number = bytes::I16(e + kIndexFile);
     if (number < 0 || number > highestDataFile_) continue;
     const auto& image = dataImages_[static_cast<std::size_t>(number)];
-    const auto imageSize = static_cast<std::int64_t>(image.size());
+    const auto imageSize = static_cast<std::int64_t>(image.size);
     const std::int64_t headAt = bytes::I32(e + kIndexHead);
     if (!Inside(headAt, kHeadSize, imageSize)) continue;
-    const std::uint8_t* head = image.data() + headAt;
+    const std::uint8_t* head = image.bytes.get() + headAt;
     const std::int32_t length = bytes::I32(head + kHeadLength2);
     if (length < 0 || length > size) continue;
     // Only the record's own bytes, and only when the image holds all of them.
     const std::int64_t dataAt = headAt + static_cast<std::int64_t>(kHeadSize);
     if (length > imageSize - dataAt) continue;
-    const std::span<const std::uint8_t> record(image.data() + dataAt, static_cast<std::size_t>(length));
+    const std::span<const std::uint8_t> record(image.bytes.get() + dataAt, static_cast<std::size_t>(length));
     if (Checksum(record) != bytes::U16(head + kHeadChecksum)) continue;
     auto* out = static_cast<std::uint8_t*>(buffer);
     if (length > 0) std::memcpy(out, record.data(), record.size());

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -113,8 +114,14 @@ class CRecordStore {
   std::int64_t iteration_ = 0;
   std::string indexPath_;
   std::int32_t markerOn_ = 1;
-  std::vector<std::uint8_t> indexImage_;
+  // A whole file in memory; not value-initialised, as every byte is read over.
+  struct Image {
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t size = 0;
+    bool Load(const std::string& path);
+  };
+  Image indexImage_;
   bool haveIndexImage_ = false;
-  std::vector<std::vector<std::uint8_t>> dataImages_;
+  std::vector<Image> dataImages_;
   int highestDataFile_ = -1;
 };
