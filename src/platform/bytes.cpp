@@ -65,19 +65,24 @@ std::int32_t Reader::I32() { auto p = Need(4); return p ? bytes::I32(p) : 0; }
 float Reader::F32() { auto p = Need(4); return p ? bytes::F32(p) : 0.0f; }
 double Reader::F64() { auto p = Need(8); return p ? bytes::F64(p) : 0.0; }
 
+// An empty span has no data pointer, so success is told by ok_, not by Need's
+// pointer.
 bool Reader::Bytes(void* out, std::size_t count) {
   const std::uint8_t* p = Need(count);
-  if (!p) return false;
+  if (!ok_) return false;
   if (count) std::memcpy(out, p, count);
   return true;
 }
 
 Span Reader::Take(std::size_t count) {
   const std::uint8_t* p = Need(count);
-  return p ? Span(p, count) : Span();
+  return ok_ && count ? Span(p, count) : Span();
 }
 
-bool Reader::Skip(std::size_t count) { return Need(count) != nullptr; }
+bool Reader::Skip(std::size_t count) {
+  Need(count);
+  return ok_;
+}
 
 void Writer::U16(std::uint16_t v) {
   std::uint8_t b[2];

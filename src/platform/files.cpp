@@ -48,6 +48,21 @@ OpenError FromErrno(int e) {
   }
 }
 
+// A missing file in an existing folder is "missing"; a missing folder on the
+// way is a bad path, which the retrying open treats differently.
+OpenError OpenFailure(const std::string& path, int e) {
+  if (e == ENOTDIR) return OpenError::BadPath;
+  if (e == ENOENT) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash != std::string::npos && slash > 0) {
+      struct stat st {};
+      if (::stat(path.substr(0, slash).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return OpenError::BadPath;
+    }
+    return OpenError::Missing;
+  }
+  return FromErrno(e);
+}
+
 std::string TempNameBeside(const std::string& path) {
   static unsigned counter = 0;
   return text::Format("%s.tmp%d_%u", path.c_str(), static_cast<int>(getpid()), ++counter);
@@ -62,6 +77,7 @@ const char* OpenErrorName(OpenError e) {
     case OpenError::Denied: return "denied";
     case OpenError::Sharing: return "sharing";
     case OpenError::Other: return "other";
+    case OpenError::BadPath: return "bad path";
   }
   return "other";
 }
@@ -162,6 +178,7 @@ OpenError File::Open(const std::string& path, unsigned mode, unsigned permission
     lastErrno_ = gFailCause == OpenError::Missing ? ENOENT
                  : gFailCause == OpenError::Denied ? EACCES
                  : gFailCause == OpenError::Sharing ? EWOULDBLOCK
+                 : gFailCause == OpenError::BadPath ? ENOTDIR
                                                     : EIO;
     return gFailCause;
   }
@@ -178,24 +195,37 @@ OpenError File::Open(const std::string& path, unsigned mode, unsigned permission
   const bool truncate = (flags & O_TRUNC) != 0;
   const bool share = (mode & (kShareExclusive | kShareDenyWrite)) != 0;
   if (truncate && share) flags &= ~O_TRUNC;
-  const int fd = ::open(path.c_str(), flags, permissions);
-  if (fd < 0) {
-    lastErrno_ = errno;
-    return FromErrno(lastErrno_);
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    lastErrno_ = EISDIR;
-    return OpenError::Denied;
-  }
-  if (share) {
+  int fd = -1;
+  for (int attempt = 0;; ++attempt) {
+    fd = ::open(path.c_str(), flags, permissions);
+    if (fd < 0) {
+      lastErrno_ = errno;
+      return OpenFailure(path, lastErrno_);
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+      ::close(fd);
+      lastErrno_ = EISDIR;
+      return OpenError::Denied;
+    }
+    if (!share) break;
     const int op = (mode & kShareExclusive) ? LOCK_EX : LOCK_SH;
     if (::flock(fd, op | LOCK_NB) != 0) {
       lastErrno_ = errno;
       ::close(fd);
       return lastErrno_ == EWOULDBLOCK ? OpenError::Sharing : FromErrno(lastErrno_);
     }
+    // A writer that replaces the file by rename leaves our lock on the old
+    // copy; only a lock on the file the path names now counts.
+    struct stat byPath {};
+    if (::stat(path.c_str(), &byPath) == 0 && byPath.st_ino == st.st_ino && byPath.st_dev == st.st_dev) break;
+    ::close(fd);
+    if (attempt >= 100) {
+      lastErrno_ = EWOULDBLOCK;
+      return OpenError::Sharing;
+    }
+  }
+  if (share) {
     if (truncate && ::ftruncate(fd, 0) != 0) {
       lastErrno_ = errno;
       ::close(fd);
@@ -316,26 +346,45 @@ bool StdioFile::ReadString(std::string& line) {
   return any;
 }
 
+bool StdioFile::WriteRaw(const void* data, std::size_t count) {
+  // The descriptor stands past what we read ahead; a write goes where the
+  // reader stopped.
+  if (bufPos_ < buf_.size()) file_.Seek(-static_cast<std::int64_t>(buf_.size() - bufPos_), File::Origin::Current);
+  buf_.clear();
+  bufPos_ = 0;
+  return file_.Write(data, count);
+}
+
 bool StdioFile::WriteString(std::string_view s) {
-  if (!text_) return file_.Write(s.data(), s.size());
+  if (!text_) return WriteRaw(s.data(), s.size());
   std::string out;
   out.reserve(s.size() + 16);
   for (char c : s) {
     if (c == '\n') out += '\r';
     out += c;
   }
-  return file_.Write(out.data(), out.size());
+  return WriteRaw(out.data(), out.size());
 }
 
 std::size_t StdioFile::Read(void* buffer, std::size_t count) {
   auto* p = static_cast<char*>(buffer);
   std::size_t done = 0;
-  while (done < count && bufPos_ < buf_.size()) p[done++] = buf_[bufPos_++];
-  if (done < count) done += file_.Read(p + done, count - done);
+  if (!text_) {
+    while (done < count && bufPos_ < buf_.size()) p[done++] = buf_[bufPos_++];
+    if (done < count) done += file_.Read(p + done, count - done);
+    return done;
+  }
+  while (done < count && Fill()) {
+    const char c = buf_[bufPos_++];
+    if (c == '\r' && Fill() && buf_[bufPos_] == '\n') continue;  // CR LF reads as LF
+    p[done++] = c;
+  }
   return done;
 }
 
-bool StdioFile::Write(const void* data, std::size_t count) { return file_.Write(data, count); }
+bool StdioFile::Write(const void* data, std::size_t count) {
+  return WriteString(std::string_view(static_cast<const char*>(data), count));
+}
 
 std::int64_t StdioFile::Seek(std::int64_t offset, File::Origin origin) {
   if (origin == File::Origin::Current) offset -= static_cast<std::int64_t>(buf_.size() - bufPos_);
@@ -393,7 +442,7 @@ OpenError FileLock::Acquire(const std::string& path, bool exclusive, bool wait, 
   Release();
   for (int attempt = 0; attempt < 100; ++attempt) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (create ? O_CREAT : 0), 0644);
-    if (fd < 0) return FromErrno(errno);
+    if (fd < 0) return OpenFailure(path, errno);
     const int op = (exclusive ? LOCK_EX : LOCK_SH) | (wait ? 0 : LOCK_NB);
     int r;
     do {
@@ -634,7 +683,8 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists)
       break;
     }
   }
-  ok = ok && out.Flush();
+  // A read error also ends the loop; it must not pass for the end of the file.
+  ok = ok && in.LastErrno() == 0 && out.Flush();
   out.Close();
   if (ok) {
     struct timespec times[2] = {st.st_atim, st.st_mtim};
@@ -642,9 +692,15 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists)
   }
   if (ok) {
     if (failIfExists) {
-      // link() refuses an existing target, so a racing writer is not overwritten.
+      // link() refuses an existing target, so a racing writer is not
+      // overwritten; a share without hard links gets a no-replace rename.
       ok = ::link(tmp.c_str(), to.c_str()) == 0;
-      ::unlink(tmp.c_str());
+      if (ok || errno == EEXIST) {
+        ::unlink(tmp.c_str());
+        return ok;
+      }
+      ok = RenameFile(tmp, to, false);
+      if (!ok) ::unlink(tmp.c_str());
       return ok;
     }
     ok = ::rename(tmp.c_str(), to.c_str()) == 0;
@@ -671,12 +727,17 @@ std::string CurrentFolder() {
 
 bool SetCurrentFolder(const std::string& path) { return ::chdir(path.c_str()) == 0; }
 
-std::string ProgramFolder() {
+std::string ProgramPath() {
   char buf[PATH_MAX];
   const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return CurrentFolder();
+  if (n <= 0) return {};
   buf[n] = 0;
-  return FolderOf(buf);
+  return buf;
+}
+
+std::string ProgramFolder() {
+  const std::string path = ProgramPath();
+  return path.empty() ? CurrentFolder() : FolderOf(path);
 }
 
 namespace testing {

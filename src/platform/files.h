@@ -11,7 +11,8 @@
 namespace platform::files {
 
 // Why an open failed, as the retrying open needs to tell the causes apart.
-enum class OpenError { None, Missing, Denied, Sharing, Other };
+// BadPath: a folder on the way is missing or is not a folder.
+enum class OpenError { None, Missing, Denied, Sharing, Other, BadPath };
 const char* OpenErrorName(OpenError e);
 
 // Turns '\' into '/' and maps "X:" and "\\server\share" prefixes through the
@@ -72,7 +73,7 @@ class File {
 };
 
 // The class library's stdio file: in text mode every line end is written as
-// CR LF and CR LF or LF read as one line end.
+// CR LF and CR LF or LF read as one line end, by the line and by the block.
 class StdioFile {
  public:
   StdioFile() = default;
@@ -95,6 +96,7 @@ class StdioFile {
 
  private:
   bool Fill();
+  bool WriteRaw(const void* data, std::size_t count);
   File file_;
   bool text_ = true;
   std::vector<char> buf_;
@@ -196,7 +198,8 @@ bool DeleteFile(const std::string& path);
 // The process-wide current folder.
 std::string CurrentFolder();
 bool SetCurrentFolder(const std::string& path);
-// The folder of the running program.
+// The running program's file, and its folder.
+std::string ProgramPath();
 std::string ProgramFolder();
 
 // Fault injection for tests: the next n opens fail with the given cause, the

@@ -159,6 +159,10 @@ std::string EscapePercent(std::string_view s) { return ReplaceAll(s, "%", "%%");
 
 namespace {
 
+// strchr finds the terminator too, so a NUL inside a word text must be kept
+// out of the character classes explicitly.
+bool OneOf(const char* set, char c) { return c != '\0' && std::strchr(set, c) != nullptr; }
+
 struct Conversion {
   std::string spec;  // the whole conversion, '%' to the conversion letter
   char letter = 0;
@@ -186,7 +190,7 @@ bool ParseFormat(std::string_view fmt, std::vector<std::string>& literals,
     }
     Conversion conv;
     std::size_t j = i + 1;
-    while (j < fmt.size() && std::strchr("-+ #0", fmt[j])) ++j;
+    while (j < fmt.size() && OneOf("-+ #0", fmt[j])) ++j;
     if (j < fmt.size() && fmt[j] == '*') {
       conv.starWidth = true;
       ++j;
@@ -204,10 +208,10 @@ bool ParseFormat(std::string_view fmt, std::vector<std::string>& literals,
     }
     // Length modifiers are accepted and dropped: the argument's own type decides.
     const std::size_t lenStart = j;
-    while (j < fmt.size() && std::strchr("hlLqjzt", fmt[j])) ++j;
+    while (j < fmt.size() && OneOf("hlLqjzt", fmt[j])) ++j;
     if (j >= fmt.size()) return false;
     conv.letter = fmt[j];
-    if (!std::strchr("diuxXocsfFeEgGp", conv.letter) || conv.letter == 'p') return false;
+    if (!OneOf("diuxXocsfFeEgG", conv.letter)) return false;
     conv.spec = std::string(fmt.substr(i, lenStart - i));
     literals.push_back(lit);
     lit.clear();

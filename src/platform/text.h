@@ -71,7 +71,13 @@ struct FormatArg {
   static FormatArg From(const T& v) {
     FormatArg a{};
     using D = std::decay_t<T>;
-    if constexpr (std::is_same_v<D, char>) {
+    if constexpr (std::is_array_v<T> && std::is_same_v<std::remove_cv_t<std::remove_extent_t<T>>, char>) {
+      // A literal or a fixed field: read no further than the array, since a
+      // full field carries no terminator.
+      a.kind = Kind::Text;
+      const void* nul = std::memchr(v, 0, std::extent_v<T>);
+      a.s.assign(v, nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - v) : std::extent_v<T>);
+    } else if constexpr (std::is_same_v<D, char>) {
       a.kind = Kind::Char;
       a.i = static_cast<unsigned char>(v);
     } else if constexpr (std::is_same_v<D, bool>) {

@@ -29,6 +29,15 @@ struct LineSettings {
   bool rts = true;
 };
 
+// Data bits and parity of a framing code; parity is 'N', 'E' or 'O'.
+struct Framing {
+  int dataBits = 8;
+  char parity = 'N';
+};
+Framing FramingOf(int framingCode);
+// The framing code of data bits and parity (0 for 8N and anything unknown).
+int FramingCode(int dataBits, char parity);
+
 class SerialPort {
  public:
   virtual ~SerialPort() = default;

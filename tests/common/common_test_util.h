@@ -1,0 +1,88 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ostream>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/files.h"
+
+namespace common_test {
+
+// A fresh folder under the system's temporary folder, removed afterwards.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = ::testing::TempDir() + "brelvinor-common-XXXXXX";
+    if (char* made = mkdtemp(pattern.data())) path_ = made;
+  }
+  ~TempFolder() {
+    if (!path_.empty()) platform::files::RemoveTree(path_);
+  }
+  const std::string& path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// Makes a folder current for the life of the object.
+class ScopedCurrentFolder {
+ public:
+  explicit ScopedCurrentFolder(const std::string& folder) : previous_(platform::files::CurrentFolder()) {
+    platform::files::SetCurrentFolder(folder);
+  }
+  ~ScopedCurrentFolder() { platform::files::SetCurrentFolder(previous_); }
+
+ private:
+  std::string previous_;
+};
+
+inline std::string Fixture(const std::string& name) {
+  return std::string(BRELVINOR_SOURCE_DIR) + "/tests/fixtures/common/" + name;
+}
+
+// Zones the date tests run under: one east and one west of UTC, with summer time.
+struct ZoneCase {
+  const char* name;
+  const char* rule;
+};
+inline constexpr ZoneCase kZones[] = {
+    {"Berlin", "CET-1CEST,M3.5.0,M10.5.0/3"},
+    {"NewYork", "EST5EDT,M3.2.0,M11.1.0"},
+    {"Auckland", "NZST-12NZDT,M9.5.0,M4.1.0/3"},
+    {"Honolulu", "HST10"},
+};
+
+inline void PrintTo(const ZoneCase& z, std::ostream* os) { *os << z.name; }
+
+inline platform::clock::TimeZone ZoneOf(const ZoneCase& z) {
+  auto zone = platform::clock::TimeZone::Posix(z.rule);
+  EXPECT_TRUE(zone.has_value()) << z.rule;
+  return zone.value_or(platform::clock::TimeZone::Fixed(0));
+}
+
+inline std::string ZoneName(const ::testing::TestParamInfo<ZoneCase>& info) { return info.param.name; }
+
+// Seconds of a date and time in the suite's convention, by civil arithmetic.
+inline std::int64_t Wall(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
+  return platform::clock::DaysFromCivil(y, mo, d) * 86400 + h * 3600 + mi * 60 + s;
+}
+
+// Puts the manual clock at the UTC instant whose local time (in the zone in
+// force) is the given wall-clock time.
+inline void SetLocalNow(platform::clock::ManualClock& clock, int y, int mo, int d, int h, int mi, int s) {
+  platform::clock::CivilTime t;
+  t.year = y;
+  t.month = mo;
+  t.day = d;
+  t.hour = h;
+  t.minute = mi;
+  t.second = s;
+  clock.SetUtc(platform::clock::FromLocal(t));
+}
+
+}  // namespace common_test

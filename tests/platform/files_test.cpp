@@ -1,0 +1,633 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/temp_folder.h"
+
+namespace {
+
+namespace files = platform::files;
+using files::File;
+using files::OpenError;
+using files::StdioFile;
+
+// Files are written and read back here with the C++ library, independently
+// of the code under test.
+void Put(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::string Get(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class Files : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    files::testing::Reset();
+    files::ClearPrefixMap();
+  }
+  TempFolder dir_;
+};
+
+// --- paths --------------------------------------------------------------------------
+
+TEST_F(Files, NativePath_TurnsBackslashesAndMapsPrefixes) {
+  files::MapPrefix("X:", "/srv/data");
+  files::MapPrefix("\\\\server\\share", "/mnt/share");
+  struct Case {
+    const char* outside;
+    bool mapped;
+    const char* native;
+  } cases[] = {
+      {"..\\cmd\\file.txt", true, "../cmd/file.txt"},
+      {".\\upd_files", true, "./upd_files"},
+      {"x:\\Loggers\\R0001001.dat", true, "/srv/data/Loggers/R0001001.dat"},
+      {"X:", true, "/srv/data"},
+      {"\\\\SERVER\\Share\\in\\a.xml", true, "/mnt/share/in/a.xml"},
+      {"Q:\\nowhere", false, "Q:/nowhere"},
+      {"\\\\other\\share\\x", false, "//other/share/x"},
+      {"/already/native", true, "/already/native"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    EXPECT_EQ(files::NativePath(c.outside, out), c.mapped) << c.outside;
+    EXPECT_EQ(out, c.native) << c.outside;
+  }
+}
+
+TEST_F(Files, PathPieces) {
+  EXPECT_EQ(files::JoinPath("/data", "a.txt"), "/data/a.txt");
+  EXPECT_EQ(files::JoinPath("/data/", "a.txt"), "/data/a.txt");
+  EXPECT_EQ(files::JoinPath("", "a.txt"), "a.txt");
+  EXPECT_EQ(files::FileNameOf("/data/sub/R0001001.DAT"), "R0001001.DAT");
+  EXPECT_EQ(files::FileNameOf("plain"), "plain");
+  EXPECT_EQ(files::FolderOf("/data/sub/a.txt"), "/data/sub");
+  EXPECT_EQ(files::FolderOf("/a.txt"), "/");
+  EXPECT_EQ(files::FolderOf("a.txt"), "");
+  EXPECT_EQ(files::TitleOf("/data/archive.tar.gz"), "archive.tar");
+  EXPECT_EQ(files::TitleOf("/data/.hidden"), ".hidden");
+  EXPECT_EQ(files::TitleOf("noext"), "noext");
+}
+
+// --- text and binary stdio files ---------------------------------------------------------
+
+TEST_F(Files, StdioFileTextMode_WritesCrLfForEveryLineEnd) {
+  const std::string path = dir_ / "log.txt";
+  StdioFile f;
+  ASSERT_EQ(f.Open(path, File::kWrite | File::kCreate), OpenError::None);
+  ASSERT_TRUE(f.WriteString("first\n"));
+  ASSERT_TRUE(f.WriteString("second\nthird"));
+  ASSERT_TRUE(f.WriteString("\n\n"));
+  const char block[] = "blk\nend\n";
+  ASSERT_TRUE(f.Write(block, sizeof block - 1));
+  f.Close();
+  EXPECT_EQ(Get(path), "first\r\nsecond\r\nthird\r\n\r\nblk\r\nend\r\n");
+}
+
+TEST_F(Files, StdioFileBinaryMode_WritesBytesUnchanged) {
+  const std::string path = dir_ / "raw.bin";
+  StdioFile f;
+  ASSERT_EQ(f.Open(path, File::kWrite | File::kCreate, false), OpenError::None);
+  ASSERT_TRUE(f.WriteString("a\nb\r\n"));
+  ASSERT_TRUE(f.Write("\n", 1));
+  f.Close();
+  EXPECT_EQ(Get(path), "a\nb\r\n\n");
+}
+
+struct ReadCase {
+  const char* what;
+  std::string disk;
+  std::vector<std::string> lines;
+};
+
+class StdioReadLines : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(StdioReadLines, TextModeReadsCrLfOrLfAsOneLineEnd) {
+  TempFolder dir;
+  const std::string path = dir / "in.txt";
+  Put(path, GetParam().disk);
+  StdioFile f;
+  ASSERT_EQ(f.Open(path, File::kRead), OpenError::None);
+  std::vector<std::string> lines;
+  std::string line = "stale";
+  while (f.ReadString(line)) lines.push_back(line);
+  EXPECT_EQ(lines, GetParam().lines) << GetParam().what;
+  EXPECT_EQ(line, "");
+  EXPECT_FALSE(f.ReadString(line));
+}
+
+const std::string kLongLine(4095, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StdioReadLines,
+    ::testing::Values(
+        ReadCase{"mixed line ends", "one\r\ntwo\nthree\r\n\r\nlast", {"one", "two", "three", "", "last"}},
+        ReadCase{"empty file", "", {}},
+        ReadCase{"only a line end", "\r\n", {""}},
+        ReadCase{"lone CR inside a line stays", "a\rb\r\n", {"a\rb"}},
+        ReadCase{"CR at the end of the file", "end\r", {"end"}},
+        ReadCase{"CR LF split across the read buffer", kLongLine + "\r\nnext\r\n", {kLongLine, "next"}},
+        ReadCase{"NUL inside a line", std::string("a\0b\n", 4), {std::string("a\0b", 3)}}));
+
+TEST_F(Files, StdioFileBinaryMode_KeepsTheCarriageReturn) {
+  const std::string path = dir_ / "in.bin";
+  Put(path, "one\r\ntwo\n");
+  StdioFile f;
+  ASSERT_EQ(f.Open(path, File::kRead, false), OpenError::None);
+  std::string line;
+  ASSERT_TRUE(f.ReadString(line));
+  EXPECT_EQ(line, "one\r");
+  ASSERT_TRUE(f.ReadString(line));
+  EXPECT_EQ(line, "two");
+  EXPECT_FALSE(f.ReadString(line));
+}
+
+TEST_F(Files, StdioFileTextModeBlockRead_TurnsCrLfIntoLf) {
+  const std::string path = dir_ / "in.txt";
+  Put(path, kLongLine + "\r\nb\rc\r\n");
+  StdioFile f;
+  ASSERT_EQ(f.Open(path, File::kRead), OpenError::None);
+  std::string got(kLongLine.size() + 20, '?');
+  got.resize(f.Read(got.data(), got.size()));
+  EXPECT_EQ(got, kLongLine + "\nb\rc\n");
+
+  StdioFile raw;
+  ASSERT_EQ(raw.Open(path, File::kRead, false), OpenError::None);
+  std::string bytes(kLongLine.size() + 20, '?');
+  bytes.resize(raw.Read(bytes.data(), bytes.size()));
+  EXPECT_EQ(bytes, kLongLine + "\r\nb\rc\r\n");
+}
+
+TEST_F(Files, StdioFile_PositionCountsWhatWasReadNotWhatWasBuffered) {
+  const std::string path = dir_ / "rw.txt";
+  Put(path, "one\r\ntwo\r\nthree\r\n");
+  StdioFile f;
+  ASSERT_EQ(f.Open(path, File::kReadWrite), OpenError::None);
+  std::string line;
+  ASSERT_TRUE(f.ReadString(line));
+  EXPECT_EQ(f.Position(), 5);
+  // A write goes where the reader stopped, not past the read-ahead.
+  ASSERT_TRUE(f.WriteString("TWO\n"));
+  EXPECT_EQ(f.Position(), 10);
+  ASSERT_TRUE(f.ReadString(line));
+  EXPECT_EQ(line, "three");
+  EXPECT_EQ(f.Seek(-7, File::Origin::Current), 10);
+  ASSERT_TRUE(f.ReadString(line));
+  EXPECT_EQ(line, "three");
+  f.Close();
+  EXPECT_EQ(Get(path), "one\r\nTWO\r\nthree\r\n");
+}
+
+// --- open failures ---------------------------------------------------------------------------
+
+struct OpenCase {
+  const char* what;
+  std::string name;  // inside the test folder
+  unsigned mode;
+  OpenError expected;
+};
+
+class OpenFailures : public ::testing::TestWithParam<OpenCase> {};
+
+TEST_P(OpenFailures, CauseIsToldApart) {
+  TempFolder dir;
+  Put(dir / "plain.txt", "x");
+  files::CreateFolder(dir / "folder");
+  ::symlink((dir / "loop1").c_str(), (dir / "loop2").c_str());
+  ::symlink((dir / "loop2").c_str(), (dir / "loop1").c_str());
+  File f;
+  EXPECT_EQ(f.Open(dir / GetParam().name, GetParam().mode), GetParam().expected) << GetParam().what;
+  EXPECT_FALSE(f.IsOpen());
+  StdioFile s;
+  EXPECT_EQ(s.Open(dir / GetParam().name, GetParam().mode), GetParam().expected) << GetParam().what;
+  EXPECT_EQ(Get(dir / "plain.txt"), "x");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, OpenFailures,
+    ::testing::Values(
+        OpenCase{"missing file", "absent.txt", File::kRead, OpenError::Missing},
+        OpenCase{"missing file for writing", "absent.txt", File::kWrite, OpenError::Missing},
+        OpenCase{"missing folder", "nofolder/a.txt", File::kWrite | File::kCreate, OpenError::BadPath},
+        OpenCase{"path under a file", "plain.txt/a.txt", File::kRead, OpenError::BadPath},
+        OpenCase{"folder opened for reading", "folder", File::kRead, OpenError::Denied},
+        OpenCase{"folder opened for writing", "folder", File::kWrite | File::kCreate, OpenError::Denied},
+        OpenCase{"name too long", std::string(300, 'n'), File::kRead, OpenError::Other},
+        OpenCase{"symbolic link loop", "loop1", File::kRead, OpenError::Other}));
+
+TEST_F(Files, Open_WithoutPermission_IsDenied) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may open any file";
+  const std::string path = dir_ / "locked.txt";
+  Put(path, "x");
+  ::chmod(path.c_str(), 0);
+  File f;
+  EXPECT_EQ(f.Open(path, File::kRead), OpenError::Denied);
+}
+
+TEST_F(Files, InjectedOpenFailures_GiveTheirCauseThenOpensWorkAgain) {
+  const std::string path = dir_ / "a.txt";
+  Put(path, "x");
+  for (OpenError cause : {OpenError::Missing, OpenError::Denied, OpenError::Sharing, OpenError::Other, OpenError::BadPath}) {
+    files::testing::FailNextOpens(2, cause);
+    File f;
+    EXPECT_EQ(f.Open(path, File::kRead), cause) << files::OpenErrorName(cause);
+    EXPECT_EQ(f.Open(path, File::kRead), cause) << files::OpenErrorName(cause);
+    EXPECT_FALSE(f.IsOpen());
+    EXPECT_EQ(f.Open(path, File::kRead), OpenError::None) << files::OpenErrorName(cause);
+  }
+}
+
+TEST_F(Files, InjectedOpenFailure_LeavesAFileToBeCreatedUncreated) {
+  files::testing::FailNextOpens(1, OpenError::Denied);
+  File f;
+  EXPECT_EQ(f.Open(dir_ / "new.txt", File::kWrite | File::kCreate), OpenError::Denied);
+  EXPECT_FALSE(files::Exists(dir_ / "new.txt"));
+}
+
+struct ShareCase {
+  const char* what;
+  unsigned held;
+  unsigned wanted;
+  OpenError expected;
+};
+
+class ShareModes : public ::testing::TestWithParam<ShareCase> {};
+
+TEST_P(ShareModes, HeldShareModeDecidesTheSecondOpen) {
+  TempFolder dir;
+  const std::string path = dir / "shared.dat";
+  Put(path, "keep me");
+  File holder;
+  ASSERT_EQ(holder.Open(path, GetParam().held), OpenError::None);
+  File second;
+  EXPECT_EQ(second.Open(path, GetParam().wanted), GetParam().expected) << GetParam().what;
+  if (GetParam().expected != OpenError::None) {
+    // A refused open that would create and truncate leaves the holder's data alone.
+    File truncating;
+    EXPECT_EQ(truncating.Open(path, File::kWrite | File::kCreate | (GetParam().wanted & File::kShareExclusive) |
+                                        (GetParam().wanted & File::kShareDenyWrite)),
+              OpenError::Sharing);
+    EXPECT_EQ(Get(path), "keep me");
+  }
+  holder.Close();
+  second.Close();
+  File after;
+  EXPECT_EQ(after.Open(path, GetParam().wanted), OpenError::None);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ShareModes,
+    ::testing::Values(
+        ShareCase{"exclusive against exclusive", File::kRead | File::kShareExclusive,
+                  File::kRead | File::kShareExclusive, OpenError::Sharing},
+        ShareCase{"exclusive against deny-write", File::kReadWrite | File::kShareExclusive,
+                  File::kRead | File::kShareDenyWrite, OpenError::Sharing},
+        ShareCase{"deny-write against exclusive", File::kRead | File::kShareDenyWrite,
+                  File::kReadWrite | File::kShareExclusive, OpenError::Sharing},
+        ShareCase{"two readers with deny-write", File::kRead | File::kShareDenyWrite,
+                  File::kRead | File::kShareDenyWrite, OpenError::None},
+        ShareCase{"an open without a share mode is not checked", File::kRead | File::kShareExclusive,
+                  File::kRead, OpenError::None}));
+
+TEST_F(Files, ExclusiveOpen_TruncatesOnlyOnceTheLockIsOurs) {
+  const std::string path = dir_ / "t.dat";
+  Put(path, "old contents");
+  File f;
+  ASSERT_EQ(f.Open(path, File::kWrite | File::kCreate | File::kShareExclusive), OpenError::None);
+  EXPECT_EQ(f.Length(), 0);
+  ASSERT_TRUE(f.Write("new"));
+  f.Close();
+  EXPECT_EQ(Get(path), "new");
+}
+
+TEST_F(Files, HeldFileLock_IsASharingViolationForAnOpen) {
+  const std::string path = dir_ / "settings.dat";
+  Put(path, "x");
+  files::FileLock lock;
+  ASSERT_EQ(lock.Acquire(path, true, false), OpenError::None);
+  File f;
+  EXPECT_EQ(f.Open(path, File::kReadWrite | File::kShareExclusive), OpenError::Sharing);
+  lock.Release();
+  EXPECT_EQ(f.Open(path, File::kReadWrite | File::kShareExclusive), OpenError::None);
+}
+
+// --- whole files and locks ---------------------------------------------------------------
+
+TEST_F(Files, WriteFileAtomic_ReplacesTheWholeFileAndKeepsItsMode) {
+  const std::string path = dir_ / "remote.req";
+  ASSERT_TRUE(files::WriteFileAtomic(path, "first"));
+  EXPECT_EQ(Get(path), "first");
+  ::chmod(path.c_str(), 0600);
+  // A reader that opened the old file keeps reading the old bytes whole.
+  File reader;
+  ASSERT_EQ(reader.Open(path, File::kRead), OpenError::None);
+  ASSERT_TRUE(files::WriteFileAtomic(path, "second, longer"));
+  EXPECT_EQ(Get(path), "second, longer");
+  char buf[16] = {};
+  EXPECT_EQ(reader.Read(buf, sizeof buf), 5u);
+  EXPECT_EQ(std::string(buf), "first");
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(files::ListFolder(dir_.path()), std::vector<std::string>{"remote.req"});
+}
+
+TEST_F(Files, WriteFileAtomic_FailedWriteLeavesTheOldFileAndNoTemporary) {
+  const std::string path = dir_ / "store.dat";
+  Put(path, "intact");
+  files::testing::FailNextWrites(1);
+  EXPECT_FALSE(files::WriteFileAtomic(path, "replacement"));
+  EXPECT_EQ(Get(path), "intact");
+  EXPECT_EQ(files::ListFolder(dir_.path()), std::vector<std::string>{"store.dat"});
+  EXPECT_FALSE(files::WriteFileAtomic(dir_ / "nofolder/x.dat", "x"));
+}
+
+TEST_F(Files, ReadWholeFile_ReadsEveryByteOrFails) {
+  std::string data(100000, '\0');
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7);
+  Put(dir_ / "big.bin", data);
+  std::string got;
+  ASSERT_TRUE(files::ReadWholeFile(dir_ / "big.bin", got));
+  EXPECT_EQ(got, data);
+  std::vector<std::uint8_t> bytes = {1, 2};
+  EXPECT_FALSE(files::ReadWholeFile(dir_ / "absent", bytes));
+  EXPECT_EQ(bytes.size(), 2u);
+}
+
+TEST_F(Files, FileLock_ExclusiveAndSharedLocks) {
+  const std::string path = dir_ / "list.dat";
+  files::FileLock a, b, c;
+  EXPECT_EQ(a.Acquire(path, true, false), OpenError::Missing);
+  EXPECT_FALSE(files::Exists(path));
+  ASSERT_EQ(a.Acquire(path, false, false, true), OpenError::None);
+  EXPECT_TRUE(files::IsFile(path));
+  EXPECT_EQ(b.Acquire(path, false, false), OpenError::None);
+  EXPECT_EQ(c.Acquire(path, true, false), OpenError::Sharing);
+  EXPECT_FALSE(c.held());
+  a.Release();
+  b.Release();
+  EXPECT_EQ(c.Acquire(path, true, false), OpenError::None);
+  EXPECT_EQ(a.Acquire(path, false, false), OpenError::Sharing);
+}
+
+// True once some flock on the inode waits (the "->" lines of /proc/locks).
+bool SomeoneWaitsOn(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  const std::string inode = ":" + std::to_string(st.st_ino) + " ";
+  std::ifstream locks("/proc/locks");
+  std::string line;
+  while (std::getline(locks, line))
+    if (line.find("->") != std::string::npos && line.find(inode) != std::string::npos) return true;
+  return false;
+}
+
+TEST_F(Files, FileLock_WaiterFollowsAFileReplacedByRename) {
+  const std::string path = dir_ / "queue.dat";
+  Put(path, "old");
+  files::FileLock first;
+  ASSERT_EQ(first.Acquire(path, true, false), OpenError::None);
+
+  files::FileLock waiter;
+  OpenError waited = OpenError::Other;
+  std::thread t([&] { waited = waiter.Acquire(path, true, true); });
+  for (int i = 0; i < 500 && !SomeoneWaitsOn(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+  // The holder replaces the file and lets go: the waiter must end up holding
+  // the new file, not the old one nobody else can see any more.
+  ASSERT_TRUE(files::WriteFileAtomic(path, "new"));
+  first.Release();
+  t.join();
+  ASSERT_EQ(waited, OpenError::None);
+  files::FileLock third;
+  EXPECT_EQ(third.Acquire(path, true, false), OpenError::Sharing);
+  waiter.Release();
+  EXPECT_EQ(third.Acquire(path, true, false), OpenError::None);
+}
+
+// --- finding files -----------------------------------------------------------------------------
+
+struct MatchCase {
+  const char* pattern;
+  const char* name;
+  bool match;
+};
+
+class Wildcards : public ::testing::TestWithParam<MatchCase> {};
+
+TEST_P(Wildcards, MatchWithoutRegardToCase) {
+  EXPECT_EQ(files::WildcardMatch(GetParam().pattern, GetParam().name), GetParam().match)
+      << GetParam().pattern << " vs " << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, Wildcards,
+    ::testing::Values(MatchCase{"*", "anything.txt", true}, MatchCase{"*", "noext", true},
+                      MatchCase{"*.*", "noext", true}, MatchCase{"*.*", "a.b.c", true},
+                      MatchCase{"*.txt", "NOTES.TXT", true}, MatchCase{"*.TXT", "notes.txt", true},
+                      MatchCase{"*.txt", "notes.txt.bak", false}, MatchCase{"*.txt", "notestxt", false},
+                      MatchCase{"R???????.dat", "r0001001.DAT", true}, MatchCase{"R???????.dat", "R001001.dat", false},
+                      MatchCase{"R???????.dat", "R00010011.dat", false}, MatchCase{"?", "", false},
+                      MatchCase{"*.", "README", true}, MatchCase{"*.", "readme.txt", false},
+                      MatchCase{"upd*.", "UPDATE", true}, MatchCase{"abc.", "ABC", true},
+                      MatchCase{"abc.", "abc.d", false}, MatchCase{"data.*", "DATA", true},
+                      MatchCase{"data.*", "data.bin", true}, MatchCase{"data.*", "database", false},
+                      MatchCase{"data.*", "data.x.y", true}, MatchCase{"*a*b*", "xAyBz", true},
+                      MatchCase{"*a*b*", "xbya", false}, MatchCase{"lastdnld.nam", "LastDnld.NAM", true},
+                      MatchCase{"", "x", false}));
+
+class FindFixture : public Files {
+ protected:
+  void SetUp() override {
+    // name, last-write time
+    const std::vector<std::pair<std::string, std::int64_t>> entries = {
+        {"Data1.TXT", 1000000000}, {"data2.txt", 1100000000}, {"README", 1200000000},
+        {"notes.md", 1300000000},  {"a.b.c", 1400000000},
+    };
+    for (const auto& [name, when] : entries) {
+      Put(dir_ / name, name);
+      ASSERT_TRUE(files::SetLastWriteTime(dir_ / name, when));
+    }
+    ASSERT_TRUE(files::CreateFolder(dir_ / "Sub"));
+    ASSERT_TRUE(files::SetLastWriteTime(dir_ / "Sub", 1500000000));
+  }
+
+  std::vector<std::string> Names(const std::string& pattern) {
+    std::vector<std::string> names;
+    files::FileFind finder;
+    bool more = finder.FindFile(dir_ / pattern);
+    while (more) {
+      more = finder.FindNextFile();
+      names.push_back(finder.GetFileName());
+    }
+    return names;
+  }
+};
+
+TEST_F(FindFixture, FileFind_GivesMatchingNamesSortedWithoutRegardToCase) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(Names("*.txt"), (V{"Data1.TXT", "data2.txt"}));
+  EXPECT_EQ(Names("DATA?.TXT"), (V{"Data1.TXT", "data2.txt"}));
+  EXPECT_EQ(Names("*."), (V{".", "..", "README", "Sub"}));
+  EXPECT_EQ(Names("*.*"), (V{".", "..", "a.b.c", "Data1.TXT", "data2.txt", "notes.md", "README", "Sub"}));
+  EXPECT_EQ(Names("readme.*"), (V{"README"}));
+  EXPECT_EQ(Names("*.xml"), V{});
+}
+
+TEST_F(FindFixture, FileFind_GivesEachFilesDetails) {
+  files::FileFind finder;
+  ASSERT_TRUE(finder.FindFile(dir_ / "*"));
+  EXPECT_EQ(finder.GetFileName(), "");  // nothing until the first FindNextFile
+  struct Seen {
+    std::int64_t when;
+    std::int64_t size;
+    bool dir;
+  };
+  std::map<std::string, Seen> seen;
+  bool more = true;
+  while (more) {
+    more = finder.FindNextFile();
+    if (finder.IsDots()) continue;
+    seen[finder.GetFileName()] = {finder.GetLastWriteTime(), finder.GetLength(), finder.IsDirectory()};
+    EXPECT_EQ(finder.GetFilePath(), dir_ / finder.GetFileName());
+  }
+  ASSERT_EQ(seen.size(), 6u);
+  EXPECT_EQ(seen["Data1.TXT"].when, 1000000000);
+  EXPECT_EQ(seen["Data1.TXT"].size, 9);
+  EXPECT_FALSE(seen["Data1.TXT"].dir);
+  EXPECT_EQ(seen["a.b.c"].when, 1400000000);
+  EXPECT_EQ(seen["Sub"].when, 1500000000);
+  EXPECT_TRUE(seen["Sub"].dir);
+  EXPECT_FALSE(finder.FindNextFile());
+
+  ASSERT_TRUE(finder.FindFile(dir_ / "a.b.c"));
+  EXPECT_FALSE(finder.FindNextFile());
+  EXPECT_EQ(finder.GetFileTitle(), "a.b");
+  finder.Close();
+  EXPECT_EQ(finder.GetFileName(), "");
+  EXPECT_FALSE(finder.FindFile(dir_ / "nofolder/*.*"));
+}
+
+TEST_F(FindFixture, Find_ExactNameMatchesWithoutRegardToCase) {
+  const auto found = files::Find(dir_ / "sub");
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].name, "Sub");
+  EXPECT_TRUE(found[0].isDirectory);
+}
+
+// --- copying, folders and the rest -------------------------------------------------------------
+
+TEST_F(Files, CopyFile_KeepsContentModeAndModifiedTime) {
+  const std::string from = dir_ / "src.hex";
+  const std::string to = dir_ / "copy.hex";
+  std::string data(200000, 'q');
+  data[12345] = '\0';
+  Put(from, data);
+  ::chmod(from.c_str(), 0640);
+  ASSERT_TRUE(files::SetLastWriteTime(from, 1234567890));
+  ASSERT_TRUE(files::CopyFile(from, to, true));
+  EXPECT_EQ(Get(to), data);
+  std::int64_t when = 0;
+  ASSERT_TRUE(files::LastWriteTime(to, when));
+  EXPECT_EQ(when, 1234567890);
+  struct stat st {};
+  ASSERT_EQ(::stat(to.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(Files, CopyFile_FailIfExistsLeavesTheTargetAlone) {
+  const std::string from = dir_ / "a.txt";
+  const std::string to = dir_ / "b.txt";
+  Put(from, "new");
+  Put(to, "old");
+  EXPECT_FALSE(files::CopyFile(from, to, true));
+  EXPECT_EQ(Get(to), "old");
+  EXPECT_TRUE(files::CopyFile(from, to, false));
+  EXPECT_EQ(Get(to), "new");
+  EXPECT_EQ(files::ListFolder(dir_.path()), (std::vector<std::string>{"a.txt", "b.txt"}));
+}
+
+TEST_F(Files, CopyFile_NeverLeavesAHalfFile) {
+  const std::string to = dir_ / "target.dat";
+  Put(dir_ / "src.dat", std::string(300000, 'z'));
+  // Failed write: no target, no temporary.
+  files::testing::FailNextWrites(1);
+  EXPECT_FALSE(files::CopyFile(dir_ / "src.dat", to, false));
+  // Missing source, a folder as source.
+  EXPECT_FALSE(files::CopyFile(dir_ / "absent.dat", to, false));
+  EXPECT_FALSE(files::CopyFile(dir_.path(), to, false));
+  // A source that fails part way through reading must not pass for a short file.
+  EXPECT_FALSE(files::CopyFile("/proc/self/mem", to, false));
+  EXPECT_EQ(files::ListFolder(dir_.path()), std::vector<std::string>{"src.dat"});
+  // An existing target survives a failed copy whole.
+  Put(to, "previous");
+  files::testing::FailNextWrites(1);
+  EXPECT_FALSE(files::CopyFile(dir_ / "src.dat", to, false));
+  EXPECT_EQ(Get(to), "previous");
+}
+
+TEST_F(Files, CreateFolderPath_CreatesEveryMissingLevel) {
+  const std::string deep = dir_ / "Data/2024/R0001001/upd_files";
+  ASSERT_TRUE(files::CreateFolderPath(deep));
+  EXPECT_TRUE(files::IsDirectory(dir_ / "Data"));
+  EXPECT_TRUE(files::IsDirectory(dir_ / "Data/2024"));
+  EXPECT_TRUE(files::IsDirectory(dir_ / "Data/2024/R0001001"));
+  EXPECT_TRUE(files::IsDirectory(deep));
+  EXPECT_TRUE(files::CreateFolderPath(deep));                  // already there
+  EXPECT_TRUE(files::CreateFolderPath(dir_ / "Data//x/y/"));   // doubled and trailing separators
+  EXPECT_TRUE(files::IsDirectory(dir_ / "Data/x/y"));
+  Put(dir_ / "file", "x");
+  EXPECT_FALSE(files::CreateFolderPath(dir_ / "file/below"));  // a level is a file
+  EXPECT_FALSE(files::CreateFolderPath(dir_ / "file"));
+  EXPECT_FALSE(files::CreateFolderPath(""));
+}
+
+TEST_F(Files, RenameDeleteAndRemove) {
+  Put(dir_ / "a", "A");
+  Put(dir_ / "b", "B");
+  EXPECT_FALSE(files::RenameFile(dir_ / "a", dir_ / "b"));
+  EXPECT_EQ(Get(dir_ / "b"), "B");
+  EXPECT_TRUE(files::RenameFile(dir_ / "a", dir_ / "b", true));
+  EXPECT_EQ(Get(dir_ / "b"), "A");
+  EXPECT_FALSE(files::Exists(dir_ / "a"));
+  EXPECT_TRUE(files::RenameFile(dir_ / "b", dir_ / "c"));
+  EXPECT_EQ(files::FileSize(dir_ / "c"), 1);
+  EXPECT_EQ(files::FileSize(dir_ / "b"), -1);
+  EXPECT_TRUE(files::DeleteFile(dir_ / "c"));
+  EXPECT_FALSE(files::DeleteFile(dir_ / "c"));
+
+  ASSERT_TRUE(files::CreateFolderPath(dir_ / "t/u/v"));
+  Put(dir_ / "t/u/v/f", "x");
+  EXPECT_FALSE(files::RemoveFolder(dir_ / "t"));  // not empty
+  EXPECT_TRUE(files::RemoveTree(dir_ / "t"));
+  EXPECT_FALSE(files::Exists(dir_ / "t"));
+  EXPECT_TRUE(files::RemoveTree(dir_ / "t"));  // nothing to remove is fine
+}
+
+TEST_F(Files, ListFolder_SortedWithoutDots) {
+  Put(dir_ / "b", "");
+  Put(dir_ / "a", "");
+  files::CreateFolder(dir_ / "c");
+  EXPECT_EQ(files::ListFolder(dir_.path()), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_TRUE(files::ListFolder(dir_ / "absent").empty());
+  EXPECT_TRUE(files::SameDeviceAsCurrent(files::CurrentFolder()));
+  EXPECT_FALSE(files::SameDeviceAsCurrent(dir_ / "absent"));
+  EXPECT_FALSE(files::ProgramFolder().empty());
+}
+
+}  // namespace
