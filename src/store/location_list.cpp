@@ -105,33 +105,6 @@ void NormaliseRadioId(LocationRecord& record) {
   v.SetMobileNumber(id);
 }
 
-void SplitConnectionMethod(int methodCode, std::uint8_t& connectionKind, std::uint8_t& subMode) {
-  struct Row {
-    int method;
-    std::uint8_t kind;
-    std::uint8_t sub;
-  };
-  static constexpr Row kRows[] = {{1, 0, 0}, {2, 2, 0}, {3, 0, 1}, {4, 0, 2}, {5, 3, 0},
-                                  {6, 4, 0}, {7, 5, 0}, {8, 6, 0}, {9, 7, 0}};
-  connectionKind = 1;
-  subMode = 0;
-  for (const Row& r : kRows) {
-    if (r.method == methodCode) {
-      connectionKind = r.kind;
-      subMode = r.sub;
-    }
-  }
-}
-
-int JoinConnectionMethod(int connectionKind, int subMode) {
-  switch (connectionKind) {
-    case 0: return subMode == 1 ? 3 : subMode == 2 ? 4 : 1;
-    case 2: return 2;
-    case 3: case 4: case 5: case 6: case 7: return connectionKind + 2;
-    default: return 0;
-  }
-}
-
 namespace {
 std::size_t LastPortReadByte(int kind) {
   switch (kind) {

@@ -41,11 +41,6 @@ std::unique_ptr<LocationRecord> FindLocationWithSameNumbers(const LocationRecord
 // field, starting with their type's prefix.
 void NormaliseRadioId(LocationRecord& record);
 
-// Connection method codes of the connection pages against the record's
-// connection kind and sub-mode.
-void SplitConnectionMethod(int methodCode, std::uint8_t& connectionKind, std::uint8_t& subMode);
-int JoinConnectionMethod(int connectionKind, int subMode);
-
 // The settings byte that remembers the last port used for a connection kind.
 std::uint8_t GetLastPortForConnectionKind(std::span<const std::uint8_t> settingsBlock, int connectionKind);
 void SetLastPortForConnectionKind(std::span<std::uint8_t> settingsBlock, int connectionKind, std::uint8_t port);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 
+#include "common/retry_stdio_file.h"
 #include "platform/bytes.h"
 #include "platform/text.h"
 #include "store/store_version.h"
@@ -94,6 +95,16 @@ class IndexScan {
   std::int64_t at_ = -1;
 };
 
+// Every store file is opened through the retrying file class, so a file the
+// host or the server holds for a moment is waited for and a real failure is
+// logged; the work itself is done on the plain file it opened.
+bool OpenFile(files::File& file, const std::string& path, unsigned mode) {
+  CRetryStdioFile retrying;
+  if (!retrying.OpenWithRetry(path, mode)) return false;
+  file = std::move(retrying.file());
+  return true;
+}
+
 }  // namespace
 
 CRecordStore::~CRecordStore() { Close(); }
@@ -140,14 +151,14 @@ void CRecordStore::TouchUpdateMarker() {
   const std::string path = MarkerPath();
   files::DeleteFile(path);
   files::File f;
-  f.Open(path, files::File::kWrite | files::File::kCreate);
+  OpenFile(f, path, files::File::kWrite | files::File::kCreate);
 }
 
 bool CRecordStore::Image::Load(const std::string& path) {
   bytes.reset();
   size = 0;
   files::File f;
-  if (f.Open(path, files::File::kRead) != files::OpenError::None) return false;
+  if (!OpenFile(f, path, files::File::kRead)) return false;
   const std::int64_t length = f.Length();
   if (length <= 0) return false;
   bytes = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(length));
@@ -170,9 +181,9 @@ std::uint8_t CRecordStore::Create(int idPart1Length, int idPart2Length) {
   if (files::Exists(DataPath(0))) return 0;  // another writer was first
   files::File data, index, names;
   const unsigned mode = files::File::kReadWrite | files::File::kCreate;
-  if (data.Open(DataPath(0), mode) != files::OpenError::None ||
-      index.Open(IndexPath(), mode) != files::OpenError::None ||
-      names.Open(NamesPath(), mode) != files::OpenError::None)
+  if (!OpenFile(data, DataPath(0), mode) ||
+      !OpenFile(index, IndexPath(), mode) ||
+      !OpenFile(names, NamesPath(), mode))
     return 255;
   const Header h = MakeHeader(name_, idPart1Length, idPart2Length, static_cast<std::int32_t>(kHeaderSize));
   if (!WriteAt(data, 0, h) || !WriteAt(index, 0, h) || !WriteAt(names, 0, h)) return 255;
@@ -193,7 +204,7 @@ int CRecordStore::GetStoreVersion(std::int32_t& version, std::int32_t& current, 
     files::FileLock lock;
     files::File index;
     if (lock.Acquire(IndexPath(), false, true) == files::OpenError::None &&
-        index.Open(IndexPath(), files::File::kRead) == files::OpenError::None)
+        OpenFile(index, IndexPath(), files::File::kRead))
       read = ReadAt(index, 0, h);
   }
   if (!read) {
@@ -235,11 +246,11 @@ std::uint8_t CRecordStore::Write(const void* data, std::int32_t length, std::str
   if (lock.Acquire(IndexPath(), true, true) != files::OpenError::None) return 255;
   files::File index, names;
   Header h{};
-  if (index.Open(IndexPath(), files::File::kReadWrite) != files::OpenError::None || !ReadAt(index, 0, h))
+  if (!OpenFile(index, IndexPath(), files::File::kReadWrite) || !ReadAt(index, 0, h))
     return 255;
   if (checkVersion && StoreVersionCode(bytes::F32(h.data() + kHeaderVersion)) != kCurrentStoreVersionCode)
     return 255;
-  if (names.Open(NamesPath(), files::File::kReadWrite) != files::OpenError::None) return 255;
+  if (!OpenFile(names, NamesPath(), files::File::kReadWrite)) return 255;
 
   bool done = false;
   if (replace == 1) {
@@ -283,7 +294,7 @@ bool CRecordStore::ReplaceAt(files::File& index, files::File& names, std::int64_
   const std::int32_t number = bytes::I16(e.data() + kIndexFile);
   if (!ValidDataNumber(number)) return false;
   files::File file;
-  if (file.Open(DataPath(number), files::File::kReadWrite) != files::OpenError::None) return false;
+  if (!OpenFile(file, DataPath(number), files::File::kReadWrite)) return false;
   const std::int64_t fileLength = file.Length();
   const std::int64_t headAt = bytes::I32(e.data() + kIndexHead);
   HeadBytes head{};
@@ -319,7 +330,7 @@ bool CRecordStore::MarkDeleted(files::File& index, files::File& names, std::int6
   const std::int32_t number = bytes::I16(e.data() + kIndexFile);
   files::File file;
   if (!ValidDataNumber(number) ||
-      file.Open(DataPath(number), files::File::kReadWrite) != files::OpenError::None)
+      !OpenFile(file, DataPath(number), files::File::kReadWrite))
     return true;  // only the index entry can be marked
   const std::int64_t headAt = bytes::I32(e.data() + kIndexHead);
   HeadBytes head{};
@@ -343,7 +354,7 @@ bool CRecordStore::Append(files::File& index, files::File& names, std::span<cons
   files::File file;
   int number = -1;
   std::int32_t bytesUsed = 0;
-  if (n >= 0 && file.Open(DataPath(n), files::File::kReadWrite) == files::OpenError::None) {
+  if (n >= 0 && OpenFile(file, DataPath(n), files::File::kReadWrite)) {
     Header h{};
     if (ReadAt(file, 0, h)) {
       const std::int32_t used = bytes::I32(h.data() + kHeaderBytesUsed);
@@ -357,7 +368,7 @@ bool CRecordStore::Append(files::File& index, files::File& names, std::span<cons
   if (number < 0) {
     if (n >= kLastDataFile) return false;
     number = n + 1;
-    if (file.Open(DataPath(number), files::File::kReadWrite | files::File::kCreate) != files::OpenError::None)
+    if (!OpenFile(file, DataPath(number), files::File::kReadWrite | files::File::kCreate))
       return false;
     const Header h = MakeHeader(name_, 0, 0, static_cast<std::int32_t>(kHeaderSize));
     if (!WriteAt(file, 0, h)) return false;
@@ -404,8 +415,8 @@ std::uint8_t CRecordStore::Delete(std::string_view key) {
   files::FileLock lock;
   if (lock.Acquire(IndexPath(), true, true) != files::OpenError::None) return 255;
   files::File index, names;
-  if (index.Open(IndexPath(), files::File::kReadWrite) != files::OpenError::None ||
-      names.Open(NamesPath(), files::File::kReadWrite) != files::OpenError::None)
+  if (!OpenFile(index, IndexPath(), files::File::kReadWrite) ||
+      !OpenFile(names, NamesPath(), files::File::kReadWrite))
     return 255;
   std::int64_t lastDeleted = -1;
   const std::int64_t at = FindKey(index, key, lastDeleted);
@@ -424,7 +435,7 @@ std::uint8_t CRecordStore::ReadKeyed(std::string_view key, void* buffer, std::in
   files::FileLock lock;
   files::File index;
   if (lock.Acquire(IndexPath(), false, true) != files::OpenError::None ||
-      index.Open(IndexPath(), files::File::kRead) != files::OpenError::None)
+      !OpenFile(index, IndexPath(), files::File::kRead))
     return 255;
   if (current) {
     Header h{};
@@ -439,7 +450,7 @@ std::uint8_t CRecordStore::ReadKeyed(std::string_view key, void* buffer, std::in
   if (at < 0 || !ReadAt(index, at, e)) return 255;
   const std::int32_t number = bytes::I16(e.data() + kIndexFile);
   files::File file;
-  if (!ValidDataNumber(number) || file.Open(DataPath(number), files::File::kRead) != files::OpenError::None)
+  if (!ValidDataNumber(number) || !OpenFile(file, DataPath(number), files::File::kRead))
     return 255;
   const std::int64_t headAt = bytes::I32(e.data() + kIndexHead);
   HeadBytes head{};

@@ -70,28 +70,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, RadioIds,
                                            RadioCase{12, "58203777", "00000777"},
                                            RadioCase{12, "+441234", "+441234"}));
 
-TEST(ConnectionMethods, SplitAndJoinFollowTheTable) {
-  struct Row {
-    int method, kind, sub;
-  };
-  const Row rows[] = {{1, 0, 0}, {2, 2, 0}, {3, 0, 1}, {4, 0, 2}, {5, 3, 0},
-                      {6, 4, 0}, {7, 5, 0}, {8, 6, 0}, {9, 7, 0}};
-  for (const Row& row : rows) {
-    std::uint8_t kind = 99, sub = 99;
-    SplitConnectionMethod(row.method, kind, sub);
-    EXPECT_EQ(kind, row.kind) << row.method;
-    EXPECT_EQ(sub, row.sub) << row.method;
-    EXPECT_EQ(JoinConnectionMethod(row.kind, row.sub), row.method);
-  }
-  std::uint8_t kind = 99, sub = 99;
-  SplitConnectionMethod(0, kind, sub);
-  EXPECT_EQ(kind, 1);
-  EXPECT_EQ(sub, 0);
-  EXPECT_EQ(JoinConnectionMethod(1, 0), 0);
-  EXPECT_EQ(JoinConnectionMethod(0, 7), 1);
-  EXPECT_EQ(JoinConnectionMethod(8, 0), 0);
-}
-
 TEST(ConnectionMethods, LastPortBytesPerConnectionKind) {
   std::vector<std::uint8_t> block(84603, 0);
   for (int kind = 0; kind <= 8; ++kind) SetLastPortForConnectionKind(block, kind, static_cast<std::uint8_t>(10 + kind));
