@@ -39,6 +39,8 @@ struct StoreEnvironment {
   DefaultLocationReader readDefaultLocation;  // unset: the built-in defaults stand
 };
 
-// The process's environment, set up where the settings object is known.
+// The environment of the settings object of the current export call, unless
+// one was installed. The reference stays valid until the next call.
 const StoreEnvironment& CurrentStoreEnvironment();
 void SetStoreEnvironment(StoreEnvironment environment);
+void ClearStoreEnvironment();
