@@ -253,28 +253,34 @@ std::uint8_t CRecordStore::Write(const void* data, std::int32_t length, std::str
   if (!OpenFile(names, NamesPath(), files::File::kReadWrite)) return 255;
 
   bool done = false;
+  std::int64_t stale = -1;
   if (replace == 1) {
     std::int64_t lastDeleted = -1;
     const std::int64_t at = FindKey(index, key, lastDeleted);
     IndexBytes e{};
     if (at >= 0 && ReadAt(index, at, e)) {
-      if (bytes::I32(e.data() + kIndexLength) == length) {
-        if (ReplaceAt(index, names, at, record, key, description)) done = true;
-      }
+      if (bytes::I32(e.data() + kIndexLength) == length)
+        done = ReplaceAt(index, names, at, record, key, description);
       // The stored record has another length or its place cannot be
-      // trusted: writing there would run into the next record.
-      if (!done && !MarkDeleted(index, names, at)) return 255;
+      // trusted: writing there would run into the next record. It is
+      // marked deleted once the new record is safely elsewhere.
+      if (!done) stale = at;
     }
-    // A deleted record of the same length gives its place to the new one.
-    std::vector<std::int64_t> candidates;
-    IndexScan scan(index);
-    for (const std::uint8_t* d; (d = scan.Next()) != nullptr;) {
-      if (d[kIndexDeleted] == 1 && bytes::I32(d + kIndexLength) == length) candidates.push_back(scan.at());
+    if (!done) {
+      // A deleted record of the same length gives its place to the new one.
+      std::vector<std::int64_t> candidates;
+      IndexScan scan(index);
+      for (const std::uint8_t* d; (d = scan.Next()) != nullptr;) {
+        if (d[kIndexDeleted] == 1 && bytes::I32(d + kIndexLength) == length) candidates.push_back(scan.at());
+      }
+      for (std::size_t i = 0; !done && i < candidates.size(); ++i)
+        done = ReplaceAt(index, names, candidates[i], record, key, description);
     }
-    for (std::size_t i = 0; !done && i < candidates.size(); ++i)
-      done = ReplaceAt(index, names, candidates[i], record, key, description);
   }
   if (!done && !Append(index, names, record, key, description)) return 255;
+  // Until the old entry is marked, key look-ups still find the old record:
+  // a failure here leaves the store as it was before the write.
+  if (stale >= 0 && !MarkDeleted(index, names, stale)) return 255;
   index.Close();
   names.Close();
   lock.Release();

@@ -179,6 +179,23 @@ TEST_F(RecordStoreTest, ReplaceWithOtherLength_KeepsNextRecordAndAppends) {
   EXPECT_EQ(ReadBack("B", 5), shorter);
 }
 
+TEST_F(RecordStoreTest, ReplaceWithOtherLengthThatCannotBeWritten_KeepsTheOldRecord) {
+  const auto a = Pattern(20, 1), longer = Pattern(60, 3);
+  ASSERT_EQ(store.Write(a.data(), 20, "A", "a", 1, true), 0);
+  platform::files::testing::FailNextWrites(1);
+  EXPECT_EQ(store.Write(longer.data(), 60, "A", "a", 1, true), 255);
+  platform::files::testing::Reset();
+  EXPECT_EQ(ReadBack("A", 60), [&] {
+    auto v = a;
+    v.resize(60, 0);
+    return v;
+  }());
+  std::vector<std::uint8_t> buf(60);
+  std::int32_t v = 0, c = 0;
+  ASSERT_EQ(store.ReadFirst(buf.data(), 60, v, c), 1);
+  EXPECT_EQ(store.ReadNext(buf.data(), 60), 255);
+}
+
 TEST_F(RecordStoreTest, ReplaceFlagOtherThanOne_AlwaysAppends) {
   const auto a = Pattern(10, 1);
   ASSERT_EQ(store.Write(a.data(), 10, "A", "a", 1, true), 0);
