@@ -19,7 +19,9 @@ StoreEnvironment Environment(const std::string& folder) {
   return env;
 }
 
-std::string KeyOf(int i) { return text::Format("%04d%03d", i / 1000, i % 1000); }
+std::string KeyOf(int i) {
+  return text::Format("%04d%03d", i / 1000, i % 1000);
+}
 
 // Stores stay for the whole run and are removed at exit.
 const std::string& StoreOf(int count) {

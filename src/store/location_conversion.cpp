@@ -110,7 +110,8 @@ LayoutSet AllLayoutDefaults(const StoreEnvironment& env) {
   LocationRecord fresh;
   InitLocationRecord(fresh, env);
   auto& l300 = set[Slot(300)];
-  l300.assign(fresh.bytes.begin(), fresh.bytes.begin() + static_cast<std::ptrdiff_t>(LocationRecordSizeOf(300)));
+  l300.assign(fresh.bytes.begin(),
+              fresh.bytes.begin() + static_cast<std::ptrdiff_t>(LocationRecordSizeOf(300)));
   for (std::size_t k = 10; k < 16; ++k) bytes::PutI32(l300.data() + 348 + 90 * k + 62, 0);
 
   for (std::size_t i = kLayouts.size() - 1; i-- > 1;) {
@@ -119,8 +120,7 @@ LayoutSet AllLayoutDefaults(const StoreEnvironment& env) {
     const auto& next = set[Slot(step->to)];
     auto& layout = set[i];
     layout.assign(LocationRecordSizeOf(code), 0);
-    for (const Move& m : step->moves)
-      std::memcpy(layout.data() + m.from, next.data() + m.to, m.length);
+    for (const Move& m : step->moves) std::memcpy(layout.data() + m.from, next.data() + m.to, m.length);
     if (code == 230) {
       bytes::PutI32(layout.data() + 3436, 0);  // 5856 and 5860 of the current layout
       bytes::PutI32(layout.data() + 3440, 0);
@@ -148,12 +148,24 @@ void FillLayout(std::int32_t code, std::span<std::uint8_t> layout, const StoreEn
 void InitLocationLayout120(std::span<std::uint8_t> layout, const StoreEnvironment& env) {
   FillLayout(layout.size() > LocationRecordSizeOf(120) ? 200 : 120, layout, env);
 }
-void InitLocationLayout210(std::span<std::uint8_t> l, const StoreEnvironment& env) { FillLayout(210, l, env); }
-void InitLocationLayout220(std::span<std::uint8_t> l, const StoreEnvironment& env) { FillLayout(220, l, env); }
-void InitLocationLayout230(std::span<std::uint8_t> l, const StoreEnvironment& env) { FillLayout(230, l, env); }
-void InitLocationLayout240(std::span<std::uint8_t> l, const StoreEnvironment& env) { FillLayout(240, l, env); }
-void InitLocationLayout250(std::span<std::uint8_t> l, const StoreEnvironment& env) { FillLayout(250, l, env); }
-void InitLocationLayout300(std::span<std::uint8_t> l, const StoreEnvironment& env) { FillLayout(300, l, env); }
+void InitLocationLayout210(std::span<std::uint8_t> l, const StoreEnvironment& env) {
+  FillLayout(210, l, env);
+}
+void InitLocationLayout220(std::span<std::uint8_t> l, const StoreEnvironment& env) {
+  FillLayout(220, l, env);
+}
+void InitLocationLayout230(std::span<std::uint8_t> l, const StoreEnvironment& env) {
+  FillLayout(230, l, env);
+}
+void InitLocationLayout240(std::span<std::uint8_t> l, const StoreEnvironment& env) {
+  FillLayout(240, l, env);
+}
+void InitLocationLayout250(std::span<std::uint8_t> l, const StoreEnvironment& env) {
+  FillLayout(250, l, env);
+}
+void InitLocationLayout300(std::span<std::uint8_t> l, const StoreEnvironment& env) {
+  FillLayout(300, l, env);
+}
 
 void ConvertLocationRecord(std::span<const std::uint8_t> source, std::int32_t versionCode,
                            LocationRecord& record, const StoreEnvironment& env) {

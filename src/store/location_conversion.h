@@ -17,7 +17,8 @@ void ConvertLocationRecord(std::span<const std::uint8_t> source, std::int32_t ve
 // Defaults of the older layouts: the fields the layout shares with the
 // current one hold the values of a new location, except where an older
 // version's own default differed.
-void InitLocationLayout120(std::span<std::uint8_t> layout, const StoreEnvironment& env);  // 1810 or 1820 bytes
+void InitLocationLayout120(std::span<std::uint8_t> layout,
+                           const StoreEnvironment& env);  // 1810 or 1820 bytes
 void InitLocationLayout210(std::span<std::uint8_t> layout, const StoreEnvironment& env);
 void InitLocationLayout220(std::span<std::uint8_t> layout, const StoreEnvironment& env);
 void InitLocationLayout230(std::span<std::uint8_t> layout, const StoreEnvironment& env);

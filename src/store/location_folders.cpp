@@ -9,7 +9,9 @@
 
 namespace {
 
-int Clamp(int length) { return std::clamp(length, 0, 7); }
+int Clamp(int length) {
+  return std::clamp(length, 0, 7);
+}
 
 std::string ZonePart7(std::string_view zoneId, int part1) {
   std::string z;
@@ -49,8 +51,10 @@ bool BuildZoneFolder(const StoreEnvironment& env, std::string_view dataFolder, s
   const int part1 = Clamp(env.idPart1Length);
   const std::string zone = text::ToUpper(zoneId);
   path = platform::files::JoinPath(dataFolder, "R" + ZonePart7(zone, part1));
-  if (paddedZoneId && zoneId.size() < static_cast<std::size_t>(part1)) *paddedZoneId = Padded(zoneId, part1);
-  else if (paddedZoneId) *paddedZoneId = std::string(zoneId);
+  if (paddedZoneId && zoneId.size() < static_cast<std::size_t>(part1))
+    *paddedZoneId = Padded(zoneId, part1);
+  else if (paddedZoneId)
+    *paddedZoneId = std::string(zoneId);
   return true;
 }
 
@@ -64,11 +68,12 @@ bool BuildLocationFolder(const StoreEnvironment& env, std::string_view dataFolde
     if (!IsSafePathId(*zoneId) || !IsSafePathId(locationId)) return false;
     std::string zoneFolder;
     if (!BuildZoneFolder(env, dataFolder, *zoneId, zoneFolder, paddedZoneId)) return false;
-    const std::string name = "R" + Padded(text::ToUpper(*zoneId), part1) + Padded(text::ToUpper(locationId), part2);
+    const std::string name =
+        "R" + Padded(text::ToUpper(*zoneId), part1) + Padded(text::ToUpper(locationId), part2);
     path = platform::files::JoinPath(zoneFolder, name);
     if (paddedLocationId) {
       *paddedLocationId = locationId.size() < static_cast<std::size_t>(part2) ? Padded(locationId, part2)
-                                                                                : std::string(locationId);
+                                                                              : std::string(locationId);
     }
     return true;
   }
@@ -83,8 +88,8 @@ bool GetZoneFolder(std::string_view zoneId, std::string& path, const StoreEnviro
   return BuildZoneFolder(env, env.dataFolder, zoneId, path);
 }
 
-bool GetLocationFolder(std::optional<std::string_view> zoneId, std::string_view locationId, std::string_view key,
-                       std::string& path, const StoreEnvironment& env) {
+bool GetLocationFolder(std::optional<std::string_view> zoneId, std::string_view locationId,
+                       std::string_view key, std::string& path, const StoreEnvironment& env) {
   return BuildLocationFolder(env, env.dataFolder, zoneId, locationId, key, path);
 }
 

@@ -31,9 +31,11 @@ bool BuildLocationFolder(const StoreEnvironment& env, std::string_view dataFolde
                          std::optional<std::string_view> zoneId, std::string_view locationId,
                          std::string_view key, std::string& path, std::string* paddedZoneId = nullptr,
                          std::string* paddedLocationId = nullptr);
-bool GetZoneFolder(std::string_view zoneId, std::string& path, const StoreEnvironment& env = CurrentStoreEnvironment());
-bool GetLocationFolder(std::optional<std::string_view> zoneId, std::string_view locationId, std::string_view key,
-                       std::string& path, const StoreEnvironment& env = CurrentStoreEnvironment());
+bool GetZoneFolder(std::string_view zoneId, std::string& path,
+                   const StoreEnvironment& env = CurrentStoreEnvironment());
+bool GetLocationFolder(std::optional<std::string_view> zoneId, std::string_view locationId,
+                       std::string_view key, std::string& path,
+                       const StoreEnvironment& env = CurrentStoreEnvironment());
 
 // 0 when the zone (location) is stored and its folder exists or was made;
 // -1 for an empty, unsafe or unknown id or a folder that cannot be made.

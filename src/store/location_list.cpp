@@ -95,8 +95,10 @@ void NormaliseRadioId(LocationRecord& record) {
   const bool isRadio = radio != kRadioPrefixes.end();
   std::string id(v.MobileNumber());
   if (isRadio) {
-    if (id.size() < 15) id.insert(0, 15 - id.size(), '0');
-    else id = id.substr(id.size() - 15);
+    if (id.size() < 15)
+      id.insert(0, 15 - id.size(), '0');
+    else
+      id = id.substr(id.size() - 15);
   }
   for (std::string_view prefix : kClearedPrefixes) {
     if (id.compare(0, prefix.size(), prefix) == 0) id.replace(0, prefix.size(), prefix.size(), '0');
@@ -108,12 +110,18 @@ void NormaliseRadioId(LocationRecord& record) {
 namespace {
 std::size_t LastPortReadByte(int kind) {
   switch (kind) {
-    case 0: return 152;
-    case 2: return 154;
-    case 4: return 2714;
-    case 5: return 2718;
-    case 7: return 2722;
-    default: return 150;
+    case 0:
+      return 152;
+    case 2:
+      return 154;
+    case 4:
+      return 2714;
+    case 5:
+      return 2718;
+    case 7:
+      return 2722;
+    default:
+      return 150;
   }
 }
 }  // namespace
@@ -123,7 +131,8 @@ std::uint8_t GetLastPortForConnectionKind(std::span<const std::uint8_t> settings
   return at < settingsBlock.size() ? settingsBlock[at] : 0;
 }
 
-void SetLastPortForConnectionKind(std::span<std::uint8_t> settingsBlock, int connectionKind, std::uint8_t port) {
+void SetLastPortForConnectionKind(std::span<std::uint8_t> settingsBlock, int connectionKind,
+                                  std::uint8_t port) {
   if (connectionKind == 3 || connectionKind == 6 || connectionKind < 0 || connectionKind > 7) return;
   const std::size_t at = connectionKind == 1 ? 150 : LastPortReadByte(connectionKind);
   if (at < settingsBlock.size()) settingsBlock[at] = port;

@@ -33,9 +33,9 @@ bool MatchNumberTailsBySetting(std::string_view a1, std::string_view a2, std::st
 
 // The first other location whose data or mobile number ends like one of the
 // record's, or null.
-std::unique_ptr<LocationRecord> FindLocationWithSameNumbers(const LocationRecord& record,
-                                                            std::string_view dataFolder,
-                                                            const StoreEnvironment& env = CurrentStoreEnvironment());
+std::unique_ptr<LocationRecord> FindLocationWithSameNumbers(
+    const LocationRecord& record, std::string_view dataFolder,
+    const StoreEnvironment& env = CurrentStoreEnvironment());
 
 // Radio loggers keep their 15-digit serial number in the mobile number
 // field, starting with their type's prefix.
@@ -43,4 +43,5 @@ void NormaliseRadioId(LocationRecord& record);
 
 // The settings byte that remembers the last port used for a connection kind.
 std::uint8_t GetLastPortForConnectionKind(std::span<const std::uint8_t> settingsBlock, int connectionKind);
-void SetLastPortForConnectionKind(std::span<std::uint8_t> settingsBlock, int connectionKind, std::uint8_t port);
+void SetLastPortForConnectionKind(std::span<std::uint8_t> settingsBlock, int connectionKind,
+                                  std::uint8_t port);

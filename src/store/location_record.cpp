@@ -20,25 +20,55 @@ void PutText(std::uint8_t* b, std::size_t offset, std::size_t size, std::string_
   text::CopyText(reinterpret_cast<char*>(b + offset), size, s);
 }
 
-bool ValidChannel(int channel) { return channel >= 0 && channel < kLocationChannels; }
+bool ValidChannel(int channel) {
+  return channel >= 0 && channel < kLocationChannels;
+}
 
-std::size_t Index(int channel) { return static_cast<std::size_t>(channel); }
+std::size_t Index(int channel) {
+  return static_cast<std::size_t>(channel);
+}
 
 }  // namespace
 
-std::string_view LocationView::Key() const { return Text(b_, kKey, kKeySize); }
-void LocationView::SetKey(std::string_view key) { PutText(b_, kKey, kKeySize, key); }
-std::string_view LocationView::Name() const { return Text(b_, kName, kNameSize); }
-void LocationView::SetName(std::string_view name) { PutText(b_, kName, kNameSize, name); }
-std::string_view LocationView::DataNumber() const { return Text(b_, kDataNumber, kDataNumberSize); }
-void LocationView::SetDataNumber(std::string_view n) { PutText(b_, kDataNumber, kDataNumberSize, n); }
-std::string_view LocationView::SecondNumber() const { return Text(b_, kSecondNumber, kSecondNumberSize); }
-std::string_view LocationView::MobileNumber() const { return Text(b_, kMobileNumber, kMobileNumberSize); }
-void LocationView::SetMobileNumber(std::string_view n) { PutText(b_, kMobileNumber, kMobileNumberSize, n); }
-std::string_view LocationView::SerialNumber() const { return Text(b_, kSerialNumber, kSerialNumberSize); }
-std::int32_t LocationView::MarkFromTime() const { return bytes::I32(b_ + kMarkFromTime); }
-float LocationView::Scale() const { return bytes::F32(b_ + kScale); }
-void LocationView::SetScale(float v) { bytes::PutF32(b_ + kScale, v); }
+std::string_view LocationView::Key() const {
+  return Text(b_, kKey, kKeySize);
+}
+void LocationView::SetKey(std::string_view key) {
+  PutText(b_, kKey, kKeySize, key);
+}
+std::string_view LocationView::Name() const {
+  return Text(b_, kName, kNameSize);
+}
+void LocationView::SetName(std::string_view name) {
+  PutText(b_, kName, kNameSize, name);
+}
+std::string_view LocationView::DataNumber() const {
+  return Text(b_, kDataNumber, kDataNumberSize);
+}
+void LocationView::SetDataNumber(std::string_view n) {
+  PutText(b_, kDataNumber, kDataNumberSize, n);
+}
+std::string_view LocationView::SecondNumber() const {
+  return Text(b_, kSecondNumber, kSecondNumberSize);
+}
+std::string_view LocationView::MobileNumber() const {
+  return Text(b_, kMobileNumber, kMobileNumberSize);
+}
+void LocationView::SetMobileNumber(std::string_view n) {
+  PutText(b_, kMobileNumber, kMobileNumberSize, n);
+}
+std::string_view LocationView::SerialNumber() const {
+  return Text(b_, kSerialNumber, kSerialNumberSize);
+}
+std::int32_t LocationView::MarkFromTime() const {
+  return bytes::I32(b_ + kMarkFromTime);
+}
+float LocationView::Scale() const {
+  return bytes::F32(b_ + kScale);
+}
+void LocationView::SetScale(float v) {
+  bytes::PutF32(b_ + kScale, v);
+}
 
 std::string_view LocationView::ChannelText(int channel) const {
   if (!ValidChannel(channel)) return {};
@@ -64,16 +94,26 @@ std::span<std::uint8_t, kTransducerBlockSize> LocationView::TransducerSlot(int c
 
 std::size_t LocationRecordSizeOf(std::int32_t versionCode) {
   switch (versionCode) {
-    case 100: return 844;
-    case 120: return 1810;
-    case 200: return 1820;
-    case 210: return 1840;
-    case 220: return 3180;
-    case 230: return 6144;
-    case 240: return 6536;
-    case 250: return 6946;
-    case 300: return 10996;
-    default: return kLocationRecordSize;
+    case 100:
+      return 844;
+    case 120:
+      return 1810;
+    case 200:
+      return 1820;
+    case 210:
+      return 1840;
+    case 220:
+      return 3180;
+    case 230:
+      return 6144;
+    case 240:
+      return 6536;
+    case 250:
+      return 6946;
+    case 300:
+      return 10996;
+    default:
+      return kLocationRecordSize;
   }
 }
 
@@ -130,7 +170,9 @@ void InitLocationRecord(LocationRecord& record, const StoreEnvironment& env) {
   b[kExportChars2 + 1] = '1';
 }
 
-void InitLocationRecord(LocationRecord& record) { InitLocationRecord(record, CurrentStoreEnvironment()); }
+void InitLocationRecord(LocationRecord& record) {
+  InitLocationRecord(record, CurrentStoreEnvironment());
+}
 
 std::string DefaultLocationPath(const StoreEnvironment& env) {
   if (env.settingsFolder.empty()) return "defloctn.cfg";
@@ -157,7 +199,9 @@ void CompleteLocationRecord(LocationRecord& record, const StoreEnvironment& env)
   if (b[kExportChars2 + 1] == 0) b[kExportChars2 + 1] = '1';
 }
 
-void CompleteLocationRecord(LocationRecord& record) { CompleteLocationRecord(record, CurrentStoreEnvironment()); }
+void CompleteLocationRecord(LocationRecord& record) {
+  CompleteLocationRecord(record, CurrentStoreEnvironment());
+}
 
 void LoadChannelTransducer(std::span<std::uint8_t, kTransducerBlockSize> block, int channel,
                            const LocationRecord& record) {

@@ -11,7 +11,9 @@
 
 CLocationTable::CLocationTable(StoreEnvironment env) : env_(std::move(env)) {}
 
-CLocationTable::~CLocationTable() { Close(); }
+CLocationTable::~CLocationTable() {
+  Close();
+}
 
 void CLocationTable::Open(std::string_view dataFolder, bool useLocalCopy, std::string_view storeName,
                           bool forceLocalCopy) {
@@ -57,8 +59,8 @@ std::uint8_t CLocationTable::Accept(LocationRecord& record) {
 }
 
 std::uint8_t CLocationTable::ReadFirst(LocationRecord& record) {
-  const std::uint8_t r = store_.ReadFirst(record.bytes.data(), kLocationRecordSize, LastStoreVersion,
-                                          CurrentStoreVersion);
+  const std::uint8_t r =
+      store_.ReadFirst(record.bytes.data(), kLocationRecordSize, LastStoreVersion, CurrentStoreVersion);
   if (r != 1) {
     Purge();
     return r;
@@ -66,9 +68,9 @@ std::uint8_t CLocationTable::ReadFirst(LocationRecord& record) {
   if (!StoreVersionsDiffer()) {
     CompleteLocationRecord(record, env_);
   } else {
-    const std::vector<std::uint8_t> old(record.bytes.begin(),
-                                        record.bytes.begin() + static_cast<std::ptrdiff_t>(
-                                                                   LocationRecordSizeOf(LastStoreVersion)));
+    const std::vector<std::uint8_t> old(
+        record.bytes.begin(),
+        record.bytes.begin() + static_cast<std::ptrdiff_t>(LocationRecordSizeOf(LastStoreVersion)));
     ConvertOld(old, record);
   }
   return Accept(record);
@@ -83,8 +85,10 @@ std::uint8_t CLocationTable::ReadNext(LocationRecord& record) {
     } else {
       std::vector<std::uint8_t> old = LocationRecordSizeForVersion();
       r = store_.ReadNext(old.data(), static_cast<std::int32_t>(old.size()));
-      if (r == 1) ConvertOld(old, record);
-      else r = 255;
+      if (r == 1)
+        ConvertOld(old, record);
+      else
+        r = 255;
     }
     if (r != 1) {
       Purge();

@@ -48,17 +48,22 @@ std::string_view KeyOf(const std::uint8_t* entry) {
   return text::FieldText(entry + kIndexKey, kIndexKeySize);
 }
 
-bool Deleted(const std::uint8_t* entry) { return entry[kIndexDeleted] != 0; }
+bool Deleted(const std::uint8_t* entry) {
+  return entry[kIndexDeleted] != 0;
+}
 
 // Index and names entries sit on a fixed grid after the header; a torn
 // tail left by an interrupted writer is overwritten rather than built on.
 std::int64_t GridEnd(std::int64_t length, std::size_t entrySize) {
   if (length < static_cast<std::int64_t>(kHeaderSize)) return static_cast<std::int64_t>(kHeaderSize);
   const auto step = static_cast<std::int64_t>(entrySize);
-  return static_cast<std::int64_t>(kHeaderSize) + (length - static_cast<std::int64_t>(kHeaderSize)) / step * step;
+  return static_cast<std::int64_t>(kHeaderSize) +
+         (length - static_cast<std::int64_t>(kHeaderSize)) / step * step;
 }
 
-bool ValidDataNumber(std::int32_t n) { return n >= 0 && n <= kLastDataFile; }
+bool ValidDataNumber(std::int32_t n) {
+  return n >= 0 && n <= kLastDataFile;
+}
 
 // Places an entry or head offset read from a file may point at.
 bool Inside(std::int64_t offset, std::size_t size, std::int64_t length) {
@@ -107,11 +112,19 @@ bool OpenFile(files::File& file, const std::string& path, unsigned mode) {
 
 }  // namespace
 
-CRecordStore::~CRecordStore() { Close(); }
+CRecordStore::~CRecordStore() {
+  Close();
+}
 
-std::string CRecordStore::IndexPath() const { return text::Format("%s/%s.idx", folder_.c_str(), name_.c_str()); }
-std::string CRecordStore::NamesPath() const { return text::Format("%s/%s.nmx", folder_.c_str(), name_.c_str()); }
-std::string CRecordStore::MarkerPath() const { return text::Format("%s/%s.upd", folder_.c_str(), name_.c_str()); }
+std::string CRecordStore::IndexPath() const {
+  return text::Format("%s/%s.idx", folder_.c_str(), name_.c_str());
+}
+std::string CRecordStore::NamesPath() const {
+  return text::Format("%s/%s.nmx", folder_.c_str(), name_.c_str());
+}
+std::string CRecordStore::MarkerPath() const {
+  return text::Format("%s/%s.upd", folder_.c_str(), name_.c_str());
+}
 std::string CRecordStore::DataPath(int number) const {
   return text::Format("%s/%s.%03d", folder_.c_str(), name_.c_str(), number);
 }
@@ -129,7 +142,8 @@ void CRecordStore::Open(std::string_view folder, std::string_view name, bool use
   givenFolder_ = std::string(folder);
   folder_ = givenFolder_;
   markerOn_ = 1;
-  if (useLocalCopy && MakeLocalCopy(forceLocalCopy)) folder_ = files::JoinPath(files::CurrentFolder(), "localdbs");
+  if (useLocalCopy && MakeLocalCopy(forceLocalCopy))
+    folder_ = files::JoinPath(files::CurrentFolder(), "localdbs");
 }
 
 void CRecordStore::Close() {
@@ -181,8 +195,7 @@ std::uint8_t CRecordStore::Create(int idPart1Length, int idPart2Length) {
   if (files::Exists(DataPath(0))) return 0;  // another writer was first
   files::File data, index, names;
   const unsigned mode = files::File::kReadWrite | files::File::kCreate;
-  if (!OpenFile(data, DataPath(0), mode) ||
-      !OpenFile(index, IndexPath(), mode) ||
+  if (!OpenFile(data, DataPath(0), mode) || !OpenFile(index, IndexPath(), mode) ||
       !OpenFile(names, NamesPath(), mode))
     return 255;
   const Header h = MakeHeader(name_, idPart1Length, idPart2Length, static_cast<std::int32_t>(kHeaderSize));
@@ -228,8 +241,10 @@ std::int64_t CRecordStore::FindKey(files::File& index, std::string_view key, std
   std::int64_t found = -1;
   IndexScan scan(index);
   for (const std::uint8_t* e; found < 0 && (e = scan.Next()) != nullptr;) {
-    if (Deleted(e)) lastDeleted = scan.at();
-    else if (text::EqualsNoCase(KeyOf(e), key)) found = scan.at();
+    if (Deleted(e))
+      lastDeleted = scan.at();
+    else if (text::EqualsNoCase(KeyOf(e), key))
+      found = scan.at();
   }
   index.Seek(saved);
   return found;
@@ -238,16 +253,14 @@ std::int64_t CRecordStore::FindKey(files::File& index, std::string_view key, std
 std::uint8_t CRecordStore::Write(const void* data, std::int32_t length, std::string_view key,
                                  std::string_view description, int replace, bool checkVersion) {
   // A longer key would be cut to seven characters and land on another record.
-  if (key.size() > kMaxKey || length < 0 || length > kMaxRecordLength || (!data && length > 0))
-    return 255;
+  if (key.size() > kMaxKey || length < 0 || length > kMaxRecordLength || (!data && length > 0)) return 255;
   const std::span<const std::uint8_t> record(static_cast<const std::uint8_t*>(data),
                                              static_cast<std::size_t>(length));
   files::FileLock lock;
   if (lock.Acquire(IndexPath(), true, true) != files::OpenError::None) return 255;
   files::File index, names;
   Header h{};
-  if (!OpenFile(index, IndexPath(), files::File::kReadWrite) || !ReadAt(index, 0, h))
-    return 255;
+  if (!OpenFile(index, IndexPath(), files::File::kReadWrite) || !ReadAt(index, 0, h)) return 255;
   if (checkVersion && StoreVersionCode(bytes::F32(h.data() + kHeaderVersion)) != kCurrentStoreVersionCode)
     return 255;
   if (!OpenFile(names, NamesPath(), files::File::kReadWrite)) return 255;
@@ -335,8 +348,7 @@ bool CRecordStore::MarkDeleted(files::File& index, files::File& names, std::int6
   if (!WriteAt(index, entryAt, e)) return false;
   const std::int32_t number = bytes::I16(e.data() + kIndexFile);
   files::File file;
-  if (!ValidDataNumber(number) ||
-      !OpenFile(file, DataPath(number), files::File::kReadWrite))
+  if (!ValidDataNumber(number) || !OpenFile(file, DataPath(number), files::File::kReadWrite))
     return true;  // only the index entry can be marked
   const std::int64_t headAt = bytes::I32(e.data() + kIndexHead);
   HeadBytes head{};
@@ -374,8 +386,7 @@ bool CRecordStore::Append(files::File& index, files::File& names, std::span<cons
   if (number < 0) {
     if (n >= kLastDataFile) return false;
     number = n + 1;
-    if (!OpenFile(file, DataPath(number), files::File::kReadWrite | files::File::kCreate))
-      return false;
+    if (!OpenFile(file, DataPath(number), files::File::kReadWrite | files::File::kCreate)) return false;
     const Header h = MakeHeader(name_, 0, 0, static_cast<std::int32_t>(kHeaderSize));
     if (!WriteAt(file, 0, h)) return false;
     bytesUsed = static_cast<std::int32_t>(kHeaderSize);
@@ -456,15 +467,15 @@ std::uint8_t CRecordStore::ReadKeyed(std::string_view key, void* buffer, std::in
   if (at < 0 || !ReadAt(index, at, e)) return 255;
   const std::int32_t number = bytes::I16(e.data() + kIndexFile);
   files::File file;
-  if (!ValidDataNumber(number) || !OpenFile(file, DataPath(number), files::File::kRead))
-    return 255;
+  if (!ValidDataNumber(number) || !OpenFile(file, DataPath(number), files::File::kRead)) return 255;
   const std::int64_t headAt = bytes::I32(e.data() + kIndexHead);
   HeadBytes head{};
   if (!Inside(headAt, kHeadSize, file.Length()) || !ReadAt(file, headAt, head)) return 255;
   const std::int32_t length = bytes::I32(head.data() + kHeadLength2);
   if (length < 0 || length > size) return 255;
   std::vector<std::uint8_t> record(static_cast<std::size_t>(length));
-  if (file.Seek(headAt + static_cast<std::int64_t>(kHeadSize)) < 0 || !file.ReadExact(record.data(), record.size()))
+  if (file.Seek(headAt + static_cast<std::int64_t>(kHeadSize)) < 0 ||
+      !file.ReadExact(record.data(), record.size()))
     return 255;  // a store cut short
   if (Checksum(record) != bytes::U16(head.data() + kHeadChecksum)) return 255;
   auto* out = static_cast<std::uint8_t*>(buffer);
@@ -499,8 +510,10 @@ std::uint8_t CRecordStore::ReadFirst(void* buffer, std::int32_t size, std::int32
       int number = 0;
       bool digits = true;
       for (std::size_t i = n.size() - 3; i < n.size(); ++i) {
-        if (n[i] < '0' || n[i] > '9') digits = false;
-        else number = number * 10 + (n[i] - '0');
+        if (n[i] < '0' || n[i] > '9')
+          digits = false;
+        else
+          number = number * 10 + (n[i] - '0');
       }
       if (digits) found[number] = f.path;
     }

@@ -37,8 +37,8 @@ inline constexpr std::size_t kNameIndexCopy = 56;  // bytes 12-23 of the index e
 inline constexpr std::size_t kNameDeleted = 66;
 
 inline constexpr std::size_t kHeadSize = 20;
-inline constexpr std::size_t kHeadLength = 0;      // as appended: the space the record owns
-inline constexpr std::size_t kHeadLength2 = 4;     // as last written
+inline constexpr std::size_t kHeadLength = 0;   // as appended: the space the record owns
+inline constexpr std::size_t kHeadLength2 = 4;  // as last written
 inline constexpr std::size_t kHeadIndexEntry = 8;
 inline constexpr std::size_t kHeadNameEntry = 12;
 inline constexpr std::size_t kHeadDeleted = 16;
@@ -70,17 +70,15 @@ class CRecordStore {
 
   std::uint8_t Create(int idPart1Length, int idPart2Length);
   // 1 when the index header was read, else 0 with the version code -100.
-  int GetStoreVersion(std::int32_t& version, std::int32_t& current, int& idPart1Length,
-                      int& idPart2Length);
+  int GetStoreVersion(std::int32_t& version, std::int32_t& current, int& idPart1Length, int& idPart2Length);
   std::uint8_t Write(const void* data, std::int32_t length, std::string_view key,
                      std::string_view description, int replace, bool checkVersion);
   std::uint8_t Delete(std::string_view key);
   std::uint8_t Read(std::string_view key, void* buffer, std::int32_t size);
-  std::uint8_t ReadCurrent(std::string_view key, void* buffer, std::int32_t size,
-                           std::int32_t& version, std::int32_t& current);
+  std::uint8_t ReadCurrent(std::string_view key, void* buffer, std::int32_t size, std::int32_t& version,
+                           std::int32_t& current);
   // 1 record copied, 255 no more, 0 nothing to iterate.
-  std::uint8_t ReadFirst(void* buffer, std::int32_t size, std::int32_t& version,
-                         std::int32_t& current);
+  std::uint8_t ReadFirst(void* buffer, std::int32_t size, std::int32_t& version, std::int32_t& current);
   std::uint8_t ReadNext(void* buffer, std::int32_t size);
   std::int32_t SetUpdateMarker(std::int32_t on);
 
@@ -102,8 +100,8 @@ class CRecordStore {
   bool MarkDeleted(platform::files::File& index, platform::files::File& names, std::int64_t entryAt);
   bool ReplaceAt(platform::files::File& index, platform::files::File& names, std::int64_t entryAt,
                  std::span<const std::uint8_t> data, std::string_view key, std::string_view description);
-  bool Append(platform::files::File& index, platform::files::File& names,
-              std::span<const std::uint8_t> data, std::string_view key, std::string_view description);
+  bool Append(platform::files::File& index, platform::files::File& names, std::span<const std::uint8_t> data,
+              std::string_view key, std::string_view description);
   void TouchUpdateMarker();
   void ReleaseImages();
   bool MakeLocalCopy(bool force);

@@ -18,11 +18,17 @@ std::optional<StoreEnvironment>& Installed() {
 const StoreEnvironment& CurrentStoreEnvironment() {
   if (Installed()) return *Installed();
   static StoreEnvironment fromSettings;
-  if (const CSystemSettings* settings = GetSystemSettings()) fromSettings = StoreEnvironmentFrom(*settings);
-  else fromSettings = StoreEnvironment{};
+  if (const CSystemSettings* settings = GetSystemSettings())
+    fromSettings = StoreEnvironmentFrom(*settings);
+  else
+    fromSettings = StoreEnvironment{};
   return fromSettings;
 }
 
-void SetStoreEnvironment(StoreEnvironment environment) { Installed() = std::move(environment); }
+void SetStoreEnvironment(StoreEnvironment environment) {
+  Installed() = std::move(environment);
+}
 
-void ClearStoreEnvironment() { Installed().reset(); }
+void ClearStoreEnvironment() {
+  Installed().reset();
+}

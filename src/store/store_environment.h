@@ -10,20 +10,20 @@
 // so that the tables and records work on any data folder (the mirror folder,
 // a test folder) and never reach into the settings object themselves.
 struct LocationDefaults {
-  std::uint8_t loggerType = 0;                   // the current logger type
-  std::uint8_t baudIndex = 0;                    // baud index of new locations
-  std::array<std::uint8_t, 20> settingsText{};   // copied into every new location
-  std::array<std::uint8_t, 2> exportPrefix{};    // two export prefix characters
-  std::string channelType1Name;                  // type name of channel 1
-  std::string channelTypeOtherName;              // type name of channels 2-16
+  std::uint8_t loggerType = 0;                  // the current logger type
+  std::uint8_t baudIndex = 0;                   // baud index of new locations
+  std::array<std::uint8_t, 20> settingsText{};  // copied into every new location
+  std::array<std::uint8_t, 2> exportPrefix{};   // two export prefix characters
+  std::string channelType1Name;                 // type name of channel 1
+  std::string channelTypeOtherName;             // type name of channels 2-16
 };
 
 // The baud index a location should use for its type and connection.
 using BaudIndexPicker = std::function<std::uint8_t(std::uint8_t baudIndex, std::uint8_t loggerType,
                                                    std::uint8_t connectionKind, std::uint8_t subMode)>;
 // Reads "defloctn.cfg" over a location record and a communication-settings image.
-using DefaultLocationReader =
-    std::function<void(const std::string& path, std::span<std::uint8_t> record, std::span<std::uint8_t> comms)>;
+using DefaultLocationReader = std::function<void(const std::string& path, std::span<std::uint8_t> record,
+                                                 std::span<std::uint8_t> comms)>;
 
 struct StoreEnvironment {
   std::string dataFolder;
@@ -35,7 +35,7 @@ struct StoreEnvironment {
   float unitsScale = 100.0f;
   std::int8_t numberTailDigits = 0;  // digits compared when matching telephone numbers
   LocationDefaults defaults;
-  BaudIndexPicker pickBaudIndex;            // unset: the stored index stands
+  BaudIndexPicker pickBaudIndex;              // unset: the stored index stands
   DefaultLocationReader readDefaultLocation;  // unset: the built-in defaults stand
 };
 

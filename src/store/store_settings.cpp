@@ -18,8 +18,10 @@ void ReadDefaultLocationFile(const std::string& path, std::span<std::uint8_t> re
   // Read into copies: a record shorter than its buffer must not leave the
   // caller with a mix of file and default bytes it cannot tell apart.
   std::vector<std::uint8_t> r(record.begin(), record.end()), c(comms.begin(), comms.end());
-  RecordDescriptor second{kDefaultLocationTag, 1, c.data(), 1, static_cast<std::uint32_t>(c.size()), 0, nullptr};
-  RecordDescriptor first{kDefaultLocationTag, 0, r.data(), 1, static_cast<std::uint32_t>(r.size()), 0, &second};
+  RecordDescriptor second{
+      kDefaultLocationTag, 1, c.data(), 1, static_cast<std::uint32_t>(c.size()), 0, nullptr};
+  RecordDescriptor first{
+      kDefaultLocationTag, 0, r.data(), 1, static_cast<std::uint32_t>(r.size()), 0, &second};
   CRecordFile file;
   if (file.ReadItems(path, &first) != 0) return;
   if (first.filled > 0) std::memcpy(record.data(), r.data(), r.size());
@@ -39,7 +41,8 @@ StoreEnvironment StoreEnvironmentFrom(const CSystemSettings& settings) {
   env.defaults.loggerType = block[settings_pos::kCurrentLoggerType];
   env.defaults.baudIndex = block[kNewLocationBaud];
   std::memcpy(env.defaults.settingsText.data(), block + kNewLocationText, env.defaults.settingsText.size());
-  env.defaults.exportPrefix = {block[settings_pos::kNewLocationOption], block[settings_pos::kNewLocationOption + 1]};
+  env.defaults.exportPrefix = {block[settings_pos::kNewLocationOption],
+                               block[settings_pos::kNewLocationOption + 1]};
   env.pickBaudIndex = [](std::uint8_t baud, std::uint8_t type, std::uint8_t kind, std::uint8_t subMode) {
     std::uint16_t bit = 0;
     return static_cast<std::uint8_t>(PickBaudIndex(baud, bit, type, kind, subMode));

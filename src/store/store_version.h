@@ -12,7 +12,9 @@ inline constexpr std::int32_t kCurrentStoreVersionCode = 310;
 extern std::int32_t LastStoreVersion;
 extern std::int32_t CurrentStoreVersion;
 
-inline bool StoreVersionsDiffer() { return LastStoreVersion != CurrentStoreVersion; }
+inline bool StoreVersionsDiffer() {
+  return LastStoreVersion != CurrentStoreVersion;
+}
 
 // Nearest integer, halves away from zero.
 std::int32_t RoundToInt(double value);

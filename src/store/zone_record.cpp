@@ -7,7 +7,9 @@
 #include "store/store_version.h"
 
 namespace {
-bool IsOldZoneLayout(std::int32_t code) { return code == 100 || code == 120 || code == 200 || code == 210; }
+bool IsOldZoneLayout(std::int32_t code) {
+  return code == 100 || code == 120 || code == 200 || code == 210;
+}
 }  // namespace
 
 std::size_t ZoneRecordSizeOf(std::int32_t versionCode) {

@@ -9,13 +9,17 @@
 CZoneTable::CZoneTable(StoreEnvironment env) : env_(std::move(env)) {}
 
 void CZoneTable::Open(std::string_view dataFolder, bool useLocalCopy, std::string_view storeName) {
-  store_.Open(dataFolder, storeName.empty() ? std::string_view(env_.zoneDbName) : storeName, useLocalCopy, false);
+  store_.Open(dataFolder, storeName.empty() ? std::string_view(env_.zoneDbName) : storeName, useLocalCopy,
+              false);
 }
 
-void CZoneTable::Close() { store_.Close(); }
+void CZoneTable::Close() {
+  store_.Close();
+}
 
 int CZoneTable::Read(std::string_view zoneId, ZoneRecord& record) {
-  const std::uint8_t r = store_.ReadCurrent(zoneId, &record, sizeof record, LastStoreVersion, CurrentStoreVersion);
+  const std::uint8_t r =
+      store_.ReadCurrent(zoneId, &record, sizeof record, LastStoreVersion, CurrentStoreVersion);
   if (!StoreVersionsDiffer()) return r == 0 ? 0 : -1;
   std::vector<std::uint8_t> old = ZoneRecordSizeForVersion();
   if (store_.Read(zoneId, old.data(), static_cast<std::int32_t>(old.size())) != 0) return -1;

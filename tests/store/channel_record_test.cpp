@@ -67,15 +67,16 @@ TEST_P(Normalise, ResetsExactlyTheKindsModeBlock) {
   EXPECT_EQ(after, expect);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, Normalise,
-    ::testing::Values(NormaliseCase{"plain_valid", 0, 1, 4, 0, false}, NormaliseCase{"plain_bad_mode", 2, 0, 0, 0, true},
-                      NormaliseCase{"plain_bad_selector", 5, 1, 5, 0, true},
-                      NormaliseCase{"pipe_valid", 1, 1, 0, 0, false}, NormaliseCase{"pipe_bad_mode", 1, 2, 0, 0, true},
-                      NormaliseCase{"pressure_valid", 3, 1, 2, 1, false},
-                      NormaliseCase{"pressure_bad_zero_flag", 4, 1, 2, 0, false},
-                      NormaliseCase{"pressure_bad_selector", 4, 1, 9, 1, true},
-                      NormaliseCase{"unknown_kind", 9, 0, 0, 0, true}),
-    [](const auto& param) { return std::string(param.param.what); });
+INSTANTIATE_TEST_SUITE_P(Kinds, Normalise,
+                         ::testing::Values(NormaliseCase{"plain_valid", 0, 1, 4, 0, false},
+                                           NormaliseCase{"plain_bad_mode", 2, 0, 0, 0, true},
+                                           NormaliseCase{"plain_bad_selector", 5, 1, 5, 0, true},
+                                           NormaliseCase{"pipe_valid", 1, 1, 0, 0, false},
+                                           NormaliseCase{"pipe_bad_mode", 1, 2, 0, 0, true},
+                                           NormaliseCase{"pressure_valid", 3, 1, 2, 1, false},
+                                           NormaliseCase{"pressure_bad_zero_flag", 4, 1, 2, 0, false},
+                                           NormaliseCase{"pressure_bad_selector", 4, 1, 9, 1, true},
+                                           NormaliseCase{"unknown_kind", 9, 0, 0, 0, true}),
+                         [](const auto& param) { return std::string(param.param.what); });
 
 }  // namespace

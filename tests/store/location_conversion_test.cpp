@@ -60,7 +60,9 @@ StoreEnvironment TestEnvironment() {
   return env;
 }
 
-std::uint8_t ChannelByte(int k, std::size_t i) { return static_cast<std::uint8_t>((k * 13 + static_cast<int>(i)) & 0x7F); }
+std::uint8_t ChannelByte(int k, std::size_t i) {
+  return static_cast<std::uint8_t>((k * 13 + static_cast<int>(i)) & 0x7F);
+}
 
 // A source record of the layout with a distinct value in every field it has.
 std::vector<std::uint8_t> BuildOld(const OldLayout& l) {
@@ -72,8 +74,10 @@ std::vector<std::uint8_t> BuildOld(const OldLayout& l) {
   b[61] = 5;
   fx::PutI32(b, 62, 1234);
   fx::PutI32(b, 66, 5678);
-  if (l.intAt70) fx::PutI32(b, 70, 5);
-  else fx::PutF32(b, 70, 5.0f);
+  if (l.intAt70)
+    fx::PutI32(b, 70, 5);
+  else
+    fx::PutF32(b, 70, 5.0f);
   if (l.floatAt74) fx::PutF32(b, l.floatAt74, 2.5f);
   fx::PutText(b, l.dataNumber, "0123456789");
   b[l.subMode] = 0;
@@ -172,8 +176,10 @@ TEST_P(ConvertEveryVersion, FieldsLandInTheCurrentLayoutAndMissingOnesTakeDefaul
       // Version 100 records get the unit kind their transducer kind implies.
       EXPECT_EQ(fx::I16At(b, t + 30), (l.code == 100 && k < 7) ? 2 : (k == 0 ? 1 : 2));
     }
-    if (l.channelTexts && k < l.channels) EXPECT_EQ(text(10340 + 41 * ku), "Channel " + std::to_string(k));
-    else EXPECT_EQ(text(10340 + 41 * ku), "");
+    if (l.channelTexts && k < l.channels)
+      EXPECT_EQ(text(10340 + 41 * ku), "Channel " + std::to_string(k));
+    else
+      EXPECT_EQ(text(10340 + 41 * ku), "");
     EXPECT_EQ(b[10340 + 41 * ku + 40], 0);
     if (k < 10) {
       EXPECT_EQ(b[252 + ku], l.channelBytes252 ? 7 : 0);
@@ -239,8 +245,9 @@ TEST_P(ConnectionKindOf230, SubModeOneOfKindZeroBecomesKindTwo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConnectionKindOf230,
-                         ::testing::Values(MethodCase{230, 0, 1, 2}, MethodCase{230, 0, 2, 0}, MethodCase{230, 3, 1, 3},
-                                           MethodCase{100, 0, 1, 2}, MethodCase{220, 0, 1, 2}));
+                         ::testing::Values(MethodCase{230, 0, 1, 2}, MethodCase{230, 0, 2, 0},
+                                           MethodCase{230, 3, 1, 3}, MethodCase{100, 0, 1, 2},
+                                           MethodCase{220, 0, 1, 2}));
 
 TEST(ConvertLocation, Version220ValueAt70BecomesFloat) {
   std::vector<std::uint8_t> src(3180, 0);
@@ -283,7 +290,8 @@ TEST(ConvertLocation, Version300KeepsItsBytesAndTakesTheRestFromTheDefaultFile) 
   StoreEnvironment env = TestEnvironment();
   std::string pathSeen;
   env.settingsFolder = "/settings";
-  env.readDefaultLocation = [&](const std::string& path, std::span<std::uint8_t> record, std::span<std::uint8_t>) {
+  env.readDefaultLocation = [&](const std::string& path, std::span<std::uint8_t> record,
+                                std::span<std::uint8_t>) {
     pathSeen = path;
     std::memset(record.data() + 10996, 0x42, record.size() - 10996 - 20);
   };

@@ -17,11 +17,11 @@ namespace fs = std::filesystem;
 namespace {
 
 struct FolderCase {
-  const char* zone;      // null: built from the key
+  const char* zone;  // null: built from the key
   const char* location;
   const char* key;
   int part1, part2;
-  const char* expect;    // relative to the data folder
+  const char* expect;  // relative to the data folder
 };
 
 class FolderNames : public ::testing::TestWithParam<FolderCase> {};
@@ -42,16 +42,15 @@ TEST_P(FolderNames, FollowThePaddingRules) {
   EXPECT_EQ(path, std::string("/data/") + c.expect);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Examples, FolderNames,
-    ::testing::Values(FolderCase{"0001", nullptr, nullptr, 4, 3, "R0001___"},
-                      FolderCase{"0001", "2", nullptr, 4, 3, "R0001___/R0001__2"},
-                      FolderCase{nullptr, "", "0001002", 4, 3, "R0001___/R0001002"},
-                      FolderCase{"1", "2", nullptr, 4, 3, "R___1___/R___1__2"},
-                      FolderCase{"000123", "4", nullptr, 4, 3, "R0001___/R0001__4"},
-                      FolderCase{"ab", "c", nullptr, 4, 3, "R__AB___/R__AB__C"},
-                      FolderCase{"12345", "67", nullptr, 5, 2, "R12345__/R1234567"},
-                      FolderCase{nullptr, "", "0001", 4, 3, "R0001___/R0001"}));
+INSTANTIATE_TEST_SUITE_P(Examples, FolderNames,
+                         ::testing::Values(FolderCase{"0001", nullptr, nullptr, 4, 3, "R0001___"},
+                                           FolderCase{"0001", "2", nullptr, 4, 3, "R0001___/R0001__2"},
+                                           FolderCase{nullptr, "", "0001002", 4, 3, "R0001___/R0001002"},
+                                           FolderCase{"1", "2", nullptr, 4, 3, "R___1___/R___1__2"},
+                                           FolderCase{"000123", "4", nullptr, 4, 3, "R0001___/R0001__4"},
+                                           FolderCase{"ab", "c", nullptr, 4, 3, "R__AB___/R__AB__C"},
+                                           FolderCase{"12345", "67", nullptr, 5, 2, "R12345__/R1234567"},
+                                           FolderCase{nullptr, "", "0001", 4, 3, "R0001___/R0001"}));
 
 TEST(FolderNames, PadLeftWithUnderscores_RightAlignsOrCuts) {
   std::string out;
@@ -67,7 +66,8 @@ TEST(FolderNames, ShortIdsComeBackPaddedWithoutChangingTheCallersText) {
   StoreEnvironment env;
   const std::string zone = "1", location = "2";
   std::string path, paddedZone, paddedLocation;
-  ASSERT_TRUE(BuildLocationFolder(env, "/d", std::string_view(zone), location, "", path, &paddedZone, &paddedLocation));
+  ASSERT_TRUE(BuildLocationFolder(env, "/d", std::string_view(zone), location, "", path, &paddedZone,
+                                  &paddedLocation));
   EXPECT_EQ(paddedZone, "___1");
   EXPECT_EQ(paddedLocation, "__2");
   EXPECT_EQ(zone, "1");

@@ -72,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RadioIds,
 
 TEST(ConnectionMethods, LastPortBytesPerConnectionKind) {
   std::vector<std::uint8_t> block(84603, 0);
-  for (int kind = 0; kind <= 8; ++kind) SetLastPortForConnectionKind(block, kind, static_cast<std::uint8_t>(10 + kind));
+  for (int kind = 0; kind <= 8; ++kind)
+    SetLastPortForConnectionKind(block, kind, static_cast<std::uint8_t>(10 + kind));
   EXPECT_EQ(block[152], 10);
   EXPECT_EQ(block[150], 11);
   EXPECT_EQ(block[154], 12);

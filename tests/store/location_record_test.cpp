@@ -25,7 +25,9 @@ StoreEnvironment TestEnvironment() {
   return env;
 }
 
-std::vector<std::uint8_t> Bytes(const LocationRecord& r) { return {r.bytes.begin(), r.bytes.end()}; }
+std::vector<std::uint8_t> Bytes(const LocationRecord& r) {
+  return {r.bytes.begin(), r.bytes.end()};
+}
 
 std::string TextAt(const std::vector<std::uint8_t>& b, std::size_t at) {
   return std::string(reinterpret_cast<const char*>(&b[at]));

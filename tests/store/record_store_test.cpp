@@ -134,13 +134,13 @@ TEST_F(RecordStoreTest, DeletedRecordOfSameLength_IsReusedAndFilesDoNotGrow) {
   const auto a = Pattern(30, 1), b = Pattern(30, 2);
   ASSERT_EQ(store.Write(a.data(), 30, "OLD", "old", 1, true), 0);
   ASSERT_EQ(store.Delete("OLD"), 0);
-  const auto sizes = std::vector<std::uintmax_t>{fs::file_size(dir / "loggerdb.idx"),
-                                                  fs::file_size(dir / "loggerdb.nmx"),
-                                                  fs::file_size(dir / "loggerdb.000")};
+  const auto sizes =
+      std::vector<std::uintmax_t>{fs::file_size(dir / "loggerdb.idx"), fs::file_size(dir / "loggerdb.nmx"),
+                                  fs::file_size(dir / "loggerdb.000")};
   ASSERT_EQ(store.Write(b.data(), 30, "NEW", "new", 1, true), 0);
   EXPECT_EQ(sizes, (std::vector<std::uintmax_t>{fs::file_size(dir / "loggerdb.idx"),
-                                                 fs::file_size(dir / "loggerdb.nmx"),
-                                                 fs::file_size(dir / "loggerdb.000")}));
+                                                fs::file_size(dir / "loggerdb.nmx"),
+                                                fs::file_size(dir / "loggerdb.000")}));
   EXPECT_EQ(ReadBack("NEW", 30), b);
   std::vector<std::uint8_t> buf(30);
   EXPECT_EQ(store.Read("OLD", buf.data(), 30), 255);
@@ -321,7 +321,8 @@ TEST_P(RecordStoreVersion, ReportsCodeAndIdPartLengths) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Headers, RecordStoreVersion,
-                         ::testing::Values(VersionCase{2.1f, 6, 1, 210, 4, 3}, VersionCase{1.0f, 0, 0, 100, 4, 3},
+                         ::testing::Values(VersionCase{2.1f, 6, 1, 210, 4, 3},
+                                           VersionCase{1.0f, 0, 0, 100, 4, 3},
                                            VersionCase{2.2f, 5, 2, 220, 5, 2},
                                            VersionCase{3.1f, 4, 3, 310, 4, 3}));
 
@@ -420,7 +421,8 @@ TEST_P(RecordStoreDamage, FirstRecordIsRefusedAndSecondStillReads) {
   // Each record has a data file of its own, so cutting one file leaves the other whole.
   const fx::Record a{"FIRST", "f", first, false, 0}, b{"SECOND", "s", second, false, 1};
   const bool firstLast = std::string(GetParam().what) == "torn index tail";
-  fx::Write({dir.path(), "loggerdb", 3.1f, 4, 3, firstLast ? std::vector<fx::Record>{b, a} : std::vector<fx::Record>{a, b}});
+  fx::Write({dir.path(), "loggerdb", 3.1f, 4, 3,
+             firstLast ? std::vector<fx::Record>{b, a} : std::vector<fx::Record>{a, b}});
   GetParam().damage(dir.path());
   CRecordStore store;
   store.Open(dir.path(), "loggerdb", false, false);
@@ -489,7 +491,8 @@ TEST(RecordStoreLocalCopy, ForcedCopy_ReadsFromLocaldbsUnderCurrentFolder) {
   EXPECT_EQ(fs::canonical(store.folder()), fs::canonical(work / "localdbs"));
   EXPECT_EQ(store.givenFolder(), data.path());
   for (const char* ext : {".idx", ".nmx", ".000"})
-    EXPECT_EQ(fx::ReadFile(work / (std::string("localdbs/loggerdb") + ext)), fx::ReadFile(data / (std::string("loggerdb") + ext)));
+    EXPECT_EQ(fx::ReadFile(work / (std::string("localdbs/loggerdb") + ext)),
+              fx::ReadFile(data / (std::string("loggerdb") + ext)));
   std::vector<std::uint8_t> buf(12);
   ASSERT_EQ(store.Read("K", buf.data(), 12), 0);
   EXPECT_EQ(buf, rec);

@@ -28,7 +28,8 @@ float F32At(const std::vector<std::uint8_t>& b, std::size_t at) {
   return f;
 }
 void PutI32(std::vector<std::uint8_t>& b, std::size_t at, std::int32_t v) {
-  for (std::size_t i = 0; i < 4; ++i) b.at(at + i) = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i));
+  for (std::size_t i = 0; i < 4; ++i)
+    b.at(at + i) = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i));
 }
 void PutI16(std::vector<std::uint8_t>& b, std::size_t at, std::int16_t v) {
   b.at(at) = static_cast<std::uint8_t>(v);

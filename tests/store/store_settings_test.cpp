@@ -17,7 +17,8 @@ namespace {
 
 // A tagged-record container written from its layout: byte sum, the
 // identification record, then the records.
-std::vector<std::uint8_t> Container(const std::vector<std::pair<std::uint8_t, std::vector<std::uint8_t>>>& records) {
+std::vector<std::uint8_t> Container(
+    const std::vector<std::pair<std::uint8_t, std::vector<std::uint8_t>>>& records) {
   std::vector<std::uint8_t> f(12, 0);
   f[4] = 0x81;
   f[6] = 31;

@@ -49,13 +49,19 @@ TEST_F(ZoneTableTest, WrittenZonesReadBackByKeyAndInOrder) {
   EXPECT_EQ(LastStoreVersion, 310);
   EXPECT_EQ(table.Read("0003", z), -1);
   std::vector<std::string> ids;
-  for (auto r = table.ReadFirst(z); r == 1; r = table.ReadNext(z)) ids.emplace_back(text::FieldText(z.zoneId));
+  for (auto r = table.ReadFirst(z); r == 1; r = table.ReadNext(z))
+    ids.emplace_back(text::FieldText(z.zoneId));
   EXPECT_EQ(ids, (std::vector<std::string>{"0001", "0002"}));
 }
 
 TEST_F(ZoneTableTest, Version21Store_Reads46ByteZonesWithNameMovedTo8) {
-  fx::Write({dir.path(), "zonedb", 2.1f, 9, 9, {{"0001", "North", Zone46("0001", "North side")},
-                                                 {"0002", "South", Zone46("0002", "South side")}}});
+  fx::Write(
+      {dir.path(),
+       "zonedb",
+       2.1f,
+       9,
+       9,
+       {{"0001", "North", Zone46("0001", "North side")}, {"0002", "South", Zone46("0002", "South side")}}});
   CZoneTable table;
   table.Open(dir.path(), false);
   ZoneRecord z{};
@@ -66,7 +72,8 @@ TEST_F(ZoneTableTest, Version21Store_Reads46ByteZonesWithNameMovedTo8) {
   EXPECT_EQ(text::FieldText(z.zoneId), "0002");
   EXPECT_EQ(text::FieldText(z.zoneName), "South side");
   std::vector<std::string> names;
-  for (auto r = table.ReadFirst(z); r == 1; r = table.ReadNext(z)) names.emplace_back(text::FieldText(z.zoneName));
+  for (auto r = table.ReadFirst(z); r == 1; r = table.ReadNext(z))
+    names.emplace_back(text::FieldText(z.zoneName));
   EXPECT_EQ(names, (std::vector<std::string>{"North side", "South side"}));
 }
 
