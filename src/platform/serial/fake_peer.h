@@ -35,6 +35,10 @@ class FakePeer {
   virtual void OnBytes(std::span<const std::uint8_t> written, PeerOutput& out) = 0;
   // The line settings changed (rate, framing, DTR).
   virtual void OnLine(const LineSettings& /*line*/, PeerOutput& /*out*/) {}
+  // Called often whatever happens on the line (every read of a fake port,
+  // about every 10 ms in the simulator), for behaviour driven by time rather
+  // than by bytes; the time is the process clock's.
+  virtual void OnPoll(PeerOutput& /*out*/) {}
   // True when the peer has played its part (a script ran to its end).
   virtual bool Done() const { return false; }
   // Empty while all went as the peer expected; else what went wrong.

@@ -184,6 +184,10 @@ std::size_t FakeSerialPort::ReadyCount(std::int64_t nowMs) const {
 
 std::size_t FakeSerialPort::ReadBy(const void* who, std::uint8_t* buffer, std::size_t max) {
   if (holder_ != who || holder_ == nullptr || buffer == nullptr || max == 0) return 0;
+  if (peer_ != nullptr) {
+    Output out(*this);
+    peer_->OnPoll(out);
+  }
   std::size_t ready = ReadyCount(clock::TickMs());
   if (ready < max) {
     // The read waits out its time-out for more, as the real port does.

@@ -16,6 +16,18 @@
 // to a FakePeer; what the peer sends back becomes readable when the process
 // clock reaches its time, so under ManualClock a whole exchange runs at once
 // and exactly. Faults are injected here, between the port and the peer.
+//
+//   ScopedClock clock(std::make_unique<ManualClock>());
+//   ScriptedPeer peer;
+//   peer.Expect("ATZ\r").Reply("OK\r\n", 200);
+//   FakeSerialPort fake(&peer);
+//   ScopedFakePortFactory ports(fake);   // CreatePort() now opens the fake
+//   ... run the code under test ...
+//   EXPECT_TRUE(peer.Done()) << peer.Problem();
+//   EXPECT_EQ(fake.WrittenText(), "ATZ\r");
+//
+// Each Read waits out the 10 ms read time-out on the process clock unless
+// it can fill its buffer at once, so a ManualClock moves 10 ms a read.
 namespace platform::serial {
 
 class FakeSerialPort : public SerialPort {

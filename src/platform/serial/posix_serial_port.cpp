@@ -16,16 +16,6 @@ namespace platform::serial {
 
 namespace {
 
-int OpenResultOf(int error) {
-  switch (error) {
-    case ENOENT: return kNotFound;
-    case EACCES:
-    case EBUSY:
-    case EWOULDBLOCK: return kAccessDenied;
-    default: return kOpenFailed;
-  }
-}
-
 std::int64_t NowMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -45,19 +35,29 @@ bool WaitFor(int fd, short events, std::int64_t deadlineMs) {
 
 }  // namespace
 
+int OpenResultOfErrno(int error) {
+  switch (error) {
+    case ENOENT: return kNotFound;
+    case EACCES:
+    case EBUSY:
+    case EWOULDBLOCK: return kAccessDenied;  // a held lock
+    default: return kOpenFailed;
+  }
+}
+
 PosixSerialPort::~PosixSerialPort() { Close(); }
 
 int PosixSerialPort::Open(const std::string& name) {
   Close();
   const std::string device = ResolvePortName(name);
   const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return OpenResultOf(errno);
+  if (fd < 0) return OpenResultOfErrno(errno);
   // No sharing: TIOCEXCL keeps other opens out, and the advisory lock does
   // so for root too, whom TIOCEXCL lets through.
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
     ::close(fd);
-    return OpenResultOf(error);
+    return OpenResultOfErrno(error);
   }
   if (!isatty(fd) || ioctl(fd, TIOCEXCL) != 0) {
     ::close(fd);
@@ -74,7 +74,18 @@ int PosixSerialPort::Close() {
   // The exclusive flag belongs to the device, not to this descriptor: left
   // set, it would lock out the next open while anyone else holds the device.
   ioctl(fd_, TIOCNXCL);
-  tty::Flush(fd_);
+  // Let the last bytes written leave, for as long as they need at the rate;
+  // the line has no flow control, so nothing can hold them for longer.
+  int queued = 0;
+  if (ioctl(fd_, TIOCOUTQ, &queued) == 0 && queued > 0) {
+    const std::uint64_t rate = line_.baudRate > 0 ? line_.baudRate : 9600;
+    const std::int64_t deadline =
+        NowMs() + 50 + static_cast<std::int64_t>(static_cast<std::uint64_t>(queued) * 20000 / rate);
+    while (NowMs() < deadline && ioctl(fd_, TIOCOUTQ, &queued) == 0 && queued > 0) {
+      poll(nullptr, 0, 5);
+    }
+  }
+  tty::DiscardInput(fd_);
   const int r = ::close(fd_);
   // Linux frees the descriptor even when close reports an error.
   fd_ = -1;
@@ -143,7 +154,10 @@ std::size_t PosixSerialPort::Read(std::uint8_t* buffer, std::size_t max) {
 }
 
 void PosixSerialPort::Purge() {
-  if (fd_ >= 0) tty::Flush(fd_);
+  // Written bytes are already on their way, as the original's completed
+  // writes were; on a pseudo-terminal, discarding output would take back
+  // bytes the peer has not read yet.
+  if (fd_ >= 0) tty::DiscardInput(fd_);
 }
 
 }  // namespace platform::serial

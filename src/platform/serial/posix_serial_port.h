@@ -8,6 +8,9 @@
 
 namespace platform::serial {
 
+// The open result for an errno of open or of taking the port's lock.
+int OpenResultOfErrno(int error);
+
 // A serial port over a POSIX terminal device, held exclusively while open.
 class PosixSerialPort final : public SerialPort {
  public:

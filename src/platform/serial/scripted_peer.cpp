@@ -257,7 +257,9 @@ void ScriptedPeer::Fail(std::string problem) {
 bool ScriptedPeer::LineMatches(const Step& want) const {
   if (!line_) return false;
   if (line_->baudRate != want.line.baudRate) return false;
-  if (want.anyFraming) return true;
+  // A negative framing is a line whose framing cannot be seen (a
+  // pseudo-terminal always reports 8 bits without parity).
+  if (want.anyFraming || line_->framing < 0) return true;
   const Framing have = FramingOf(line_->framing);
   const Framing asked = FramingOf(want.line.framing);
   return have.dataBits == asked.dataBits && have.parity == asked.parity;

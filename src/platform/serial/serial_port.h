@@ -53,7 +53,8 @@ class SerialPort {
   virtual std::size_t Write(const std::uint8_t* data, std::size_t length) = 0;
   // Returns within about 10 ms with what has arrived, at most max bytes.
   virtual std::size_t Read(std::uint8_t* buffer, std::size_t max) = 0;
-  // Discards pending input and output.
+  // Discards pending input. Writes are complete when they return, so no
+  // output is left to discard.
   virtual void Purge() = 0;
   virtual void ClearErrors() = 0;
 };

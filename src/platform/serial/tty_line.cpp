@@ -108,6 +108,6 @@ bool ReadLine(int fd, LineSettings& line) {
 bool SetDtr(int fd, bool on) { return ModemLine(fd, TIOCM_DTR, on); }
 bool SetRts(int fd, bool on) { return ModemLine(fd, TIOCM_RTS, on); }
 
-bool Flush(int fd) { return ioctl(fd, TCFLSH, TCIOFLUSH) == 0; }
+bool DiscardInput(int fd) { return ioctl(fd, TCFLSH, TCIFLUSH) == 0; }
 
 }  // namespace platform::serial::tty

@@ -23,8 +23,8 @@ bool ReadLine(int fd, LineSettings& line);
 bool SetDtr(int fd, bool on);
 bool SetRts(int fd, bool on);
 
-// Discards received and unsent bytes.
-bool Flush(int fd);
+// Discards received bytes not read yet.
+bool DiscardInput(int fd);
 
 // The rate of a standard termios constant, for rates the kernel reports.
 std::uint32_t RateOfCode(unsigned code);

@@ -63,6 +63,30 @@ TEST_F(FakeSerialPortTest, ScriptedExchange_RepliesBecomeReadableAtTheirTime) {
   EXPECT_EQ(fake.WrittenText(), "ATZ\rATD123\r");
 }
 
+// A peer that speaks unasked, on time alone.
+class RingingPeer : public FakePeer {
+ public:
+  void OnBytes(std::span<const std::uint8_t>, PeerOutput&) override {}
+  void OnPoll(PeerOutput& out) override {
+    const std::int64_t now = clock::TickMs();
+    if (next_ == 0) next_ = now + 1000;
+    if (now >= next_) {
+      out.SendText("RING\r\n");
+      next_ += 1000;
+    }
+  }
+
+ private:
+  std::int64_t next_ = 0;
+};
+
+TEST_F(FakeSerialPortTest, OnPoll_LetsAPeerSpeakOnTime) {
+  RingingPeer peer;
+  FakeSerialPort fake(&peer);
+  ASSERT_EQ(fake.Open("COM1"), kOpened);
+  EXPECT_EQ(ReadFor(fake, 2500), "RING\r\nRING\r\n");
+}
+
 TEST_F(FakeSerialPortTest, Read_NothingArrived_ReturnsEmptyAfterTheReadTimeout) {
   FakeSerialPort fake;
   ASSERT_EQ(fake.Open("COM1"), kOpened);

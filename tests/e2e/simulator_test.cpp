@@ -1,0 +1,70 @@
+#include "loggersim/simulator.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "loggersim/pty_link.h"
+#include "platform/serial/posix_serial_port.h"
+#include "platform/serial/scripted_peer.h"
+
+namespace {
+
+using platform::serial::LineSettings;
+using platform::serial::PosixSerialPort;
+using platform::serial::ScriptedPeer;
+
+std::string ReadText(PosixSerialPort& port, std::size_t want) {
+  std::string got;
+  for (int i = 0; i < 1000 && got.size() < want; ++i) {
+    std::uint8_t buf[256];
+    got.append(reinterpret_cast<const char*>(buf), port.Read(buf, sizeof buf));
+  }
+  return got;
+}
+
+// The simulator also runs inside a test process, on a thread, with any peer.
+TEST(SimulatorTest, InProcess_PlaysThePeerAndKeepsBothDirections) {
+  ScriptedPeer peer;
+  peer.ExpectLine(4800).Expect("?").Reply("big\r\n", 30).Expect("bye").Send("!");
+  loggersim::PtyLink link;
+  std::string error;
+  ASSERT_TRUE(link.Open(error)) << error;
+  loggersim::Simulator sim(link, peer);
+  loggersim::Simulator::Options options;
+  options.lingerMs = 0;
+  options.limitMs = 20000;
+  loggersim::Simulator::Outcome outcome = loggersim::Simulator::Outcome::Stopped;
+  std::thread runner([&] { outcome = sim.Run(options); });
+
+  PosixSerialPort port;
+  ASSERT_EQ(port.Open(link.SlavePath()), platform::serial::kOpened);
+  ASSERT_TRUE(port.ApplyLine(LineSettings{4800, 1, true, true}));
+  ASSERT_EQ(port.Write(reinterpret_cast<const std::uint8_t*>("?"), 1), 1u);
+  EXPECT_EQ(ReadText(port, 5), "big\r\n");
+  ASSERT_EQ(port.Write(reinterpret_cast<const std::uint8_t*>("bye"), 3), 3u);
+  EXPECT_EQ(ReadText(port, 1), "!");
+  runner.join();
+
+  EXPECT_EQ(outcome, loggersim::Simulator::Outcome::Done) << peer.Problem();
+  EXPECT_EQ(std::string(sim.Heard().begin(), sim.Heard().end()), "?bye");
+  EXPECT_EQ(std::string(sim.Said().begin(), sim.Said().end()), "big\r\n!");
+}
+
+TEST(SimulatorTest, Stop_EndsASimulatorThatWaitsForBytes) {
+  ScriptedPeer peer;
+  peer.Expect("never");
+  loggersim::PtyLink link;
+  std::string error;
+  ASSERT_TRUE(link.Open(error)) << error;
+  loggersim::Simulator sim(link, peer);
+  loggersim::Simulator::Outcome outcome = loggersim::Simulator::Outcome::Done;
+  std::thread runner([&] { outcome = sim.Run({}); });
+  sim.Stop();
+  runner.join();
+  EXPECT_EQ(outcome, loggersim::Simulator::Outcome::Stopped);
+}
+
+}  // namespace
