@@ -6,11 +6,14 @@
 #include "common/logger_type_table.h"
 #include "common/record_file.h"
 #include "common/system_settings.h"
+#include "common/word_table.h"
 
 namespace {
 constexpr std::size_t kNewLocationBaud = 151;
 constexpr std::size_t kNewLocationText = 15097;
 constexpr std::uint8_t kDefaultLocationTag = 'p';
+constexpr int kPressureTypeText = 60;
+constexpr int kFlowTypeText = 61;
 }  // namespace
 
 void ReadDefaultLocationFile(const std::string& path, std::span<std::uint8_t> record,
@@ -28,7 +31,7 @@ void ReadDefaultLocationFile(const std::string& path, std::span<std::uint8_t> re
   if (second.filled > 0) std::memcpy(comms.data(), c.data(), c.size());
 }
 
-StoreEnvironment StoreEnvironmentFrom(const CSystemSettings& settings) {
+StoreEnvironment StoreEnvironmentFrom(const CSystemSettings& settings, const CWordTable* words) {
   const std::uint8_t* block = settings.Bytes();
   StoreEnvironment env;
   env.dataFolder = settings.GetDataFolder();
@@ -43,6 +46,10 @@ StoreEnvironment StoreEnvironmentFrom(const CSystemSettings& settings) {
   std::memcpy(env.defaults.settingsText.data(), block + kNewLocationText, env.defaults.settingsText.size());
   env.defaults.exportPrefix = {block[settings_pos::kNewLocationOption],
                                block[settings_pos::kNewLocationOption + 1]};
+  if (words) {
+    env.defaults.channelType1Name = words->GetText(kPressureTypeText);
+    env.defaults.channelTypeOtherName = words->GetText(kFlowTypeText);
+  }
   env.pickBaudIndex = [](std::uint8_t baud, std::uint8_t type, std::uint8_t kind, std::uint8_t subMode) {
     std::uint16_t bit = 0;
     return static_cast<std::uint8_t>(PickBaudIndex(baud, bit, type, kind, subMode));

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "common/system_settings.h"
+#include "common/word_table.h"
 #include "store/location_conversion.h"
 #include "store/location_record.h"
 #include "store/store_fixture.h"
+#include "wordfile/word_file_builder.h"
 
 namespace fx = store_fixture;
 
@@ -73,6 +75,21 @@ TEST(StoreSettings, EnvironmentTakesTheSettingsFields) {
   r.bytes[61] = 7;
   CompleteLocationRecord(r, env);
   EXPECT_EQ(r.bytes[60], 8);
+}
+
+TEST(StoreSettings, ChannelTypeNamesOfNewLocationsComeFromTheWordTable) {
+  fx::TempFolder dir;
+  std::vector<std::uint8_t> file;
+  std::string error;
+  ASSERT_TRUE(wordfile::BuildWordFile({{60, "Pressure"}, {61, "Flow"}}, 0, 100, file, error)) << error;
+  fx::WriteFile(dir / "gnrlword.eng", file);
+  CWordTable words(dir.path().c_str());
+  words.Load({{"gnrlword", 0, 100}});
+  CSystemSettings settings;
+  LocationRecord r;
+  InitLocationRecord(r, StoreEnvironmentFrom(settings, &words));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&r.bytes[1788])), "Pressure");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&r.bytes[1788 + 32 * 15])), "Flow");
 }
 
 TEST(StoreSettings, DefaultLocationFileFillsRecordAndCommsImage) {
