@@ -353,13 +353,16 @@ bool CRecordStore::MarkDeleted(files::File& index, files::File& names, std::int6
   const std::int64_t headAt = bytes::I32(e.data() + kIndexHead);
   HeadBytes head{};
   if (!Inside(headAt, kHeadSize, file.Length()) || !ReadAt(file, headAt, head)) return true;
+  // The index entry decides; the marks in the head and the name entry are
+  // copies, so a failure to write them does not undo the delete.
   head[kHeadDeleted] = 1;
-  if (!WriteAt(file, headAt, head)) return false;
+  if (!WriteAt(file, headAt, head)) return true;
   const std::int64_t nameAt = bytes::I32(head.data() + kHeadNameEntry);
   NameBytes n{};
   if (!Inside(nameAt, kNameEntrySize, names.Length()) || !ReadAt(names, nameAt, n)) return true;
   n[kNameDeleted] = 1;
-  return WriteAt(names, nameAt, n);
+  WriteAt(names, nameAt, n);
+  return true;
 }
 
 bool CRecordStore::Append(files::File& index, files::File& names, std::span<const std::uint8_t> data,
@@ -437,8 +440,7 @@ std::uint8_t CRecordStore::Delete(std::string_view key) {
     return 255;
   std::int64_t lastDeleted = -1;
   const std::int64_t at = FindKey(index, key, lastDeleted);
-  if (at < 0) return 255;
-  MarkDeleted(index, names, at);
+  if (at < 0 || !MarkDeleted(index, names, at)) return 255;
   index.Close();
   names.Close();
   lock.Release();

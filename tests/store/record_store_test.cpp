@@ -196,6 +196,15 @@ TEST_F(RecordStoreTest, ReplaceWithOtherLengthThatCannotBeWritten_KeepsTheOldRec
   EXPECT_EQ(store.ReadNext(buf.data(), 60), 255);
 }
 
+TEST_F(RecordStoreTest, DeleteThatCannotMarkTheEntry_ReportsFailureAndKeepsRecord) {
+  const auto a = Pattern(20, 1);
+  ASSERT_EQ(store.Write(a.data(), 20, "A", "a", 1, true), 0);
+  platform::files::testing::FailNextWrites(1);
+  EXPECT_EQ(store.Delete("A"), 255);
+  platform::files::testing::Reset();
+  EXPECT_EQ(ReadBack("A", 20), a);
+}
+
 TEST_F(RecordStoreTest, ReplaceFlagOtherThanOne_AlwaysAppends) {
   const auto a = Pattern(10, 1);
   ASSERT_EQ(store.Write(a.data(), 10, "A", "a", 1, true), 0);
