@@ -188,6 +188,13 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o) {
 // Checks the options and hands the driver set-up to the library through the
 // environment, which it reads when it first shows something.
 bool PrepareDriver(Options& o) {
+  if (!o.data.empty()) {
+    if (!files::IsDirectory(o.data)) {
+      std::fprintf(stderr, "brelvinor-host: no data folder %s\n", o.data.c_str());
+      return false;
+    }
+    o.data = Absolute(o.data);
+  }
   if (!o.script.empty()) {
     // A script that does not parse is refused before anything runs.
     std::string error;
@@ -217,14 +224,7 @@ bool PrepareDriver(Options& o) {
 
 // The data folder: the one given, or the demo folder, made when missing.
 bool PrepareDataFolder(Options& o) {
-  if (!o.data.empty()) {
-    if (!files::IsDirectory(o.data)) {
-      std::fprintf(stderr, "brelvinor-host: no data folder %s\n", o.data.c_str());
-      return false;
-    }
-    o.data = Absolute(o.data);
-    return true;
-  }
+  if (!o.data.empty()) return true;  // checked with the other options
   o.data = Absolute(host::DemoFolderPath());
   std::string error;
   if (!host::EnsureDemoFolder(o.data, host::DefaultWordListFolder(), error)) {
