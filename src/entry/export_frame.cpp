@@ -1,10 +1,10 @@
 #include "entry/export_frame.h"
 
 #include "common/date_utils.h"
+#include "common/office_name_table.h"
 #include "common/permission_table.h"
 #include "common/system_settings.h"
 #include "common/word_table.h"
-#include "entry/pending_services.h"
 #include "params/model/logger_session.h"
 #include "resources/type_image_list.h"
 
@@ -90,7 +90,7 @@ CallFrame::CallFrame(const HostCallArgs& args, Needs needs) : needs_(needs) {
     }
     if (needs_.officeNames) {
       const std::string folder = args.settings ? args.settings->GetDataFolder() : std::string();
-      officeNames_ = CreateOfficeNameTable(folder);
+      officeNames_ = std::make_unique<COfficeNameTable>(folder);
     }
     if (needs_.sessionAtStart) Session();
   } catch (...) {
@@ -140,9 +140,7 @@ void CallFrame::ReleaseImageList() {
 }
 
 void CallFrame::ReleaseOfficeNames() {
-  if (!officeNames_) return;
-  DeleteOfficeNameTable(officeNames_);
-  officeNames_ = nullptr;
+  officeNames_.reset();
 }
 
 namespace frame_testing {

@@ -67,7 +67,7 @@ class CallFrame {
   // The host's list, or the one this call built.
   ui::ImageList* imageList() const { return imageList_; }
   bool ownsImageList() const { return ownList_ != nullptr; }
-  COfficeNameTable* officeNames() const { return officeNames_; }
+  COfficeNameTable* officeNames() const { return officeNames_.get(); }
   // The session; acquires it for this call when it has not yet.
   CLoggerSession* Session();
   bool sessionAcquired() const { return sessionAcquired_; }
@@ -83,7 +83,7 @@ class CallFrame {
   Needs needs_;
   ui::ImageList* imageList_ = nullptr;
   std::unique_ptr<ui::ImageList> ownList_;
-  COfficeNameTable* officeNames_ = nullptr;
+  std::unique_ptr<COfficeNameTable> officeNames_;
   bool sessionAcquired_ = false;
   CallFrame* outer_ = nullptr;
 };

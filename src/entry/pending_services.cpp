@@ -50,6 +50,3 @@ int CSynchroniseHarborixDlg::DoModal() {
   ShowNotBuilt("CSynchroniseHarborixDlg");
   return 2;
 }
-
-COfficeNameTable* CreateOfficeNameTable(const std::string&) { return nullptr; }
-void DeleteOfficeNameTable(COfficeNameTable*) {}

@@ -6,7 +6,6 @@
 // when the real operation lands; the callers do not change.
 
 #include <cstdint>
-#include <string>
 
 class CLoggerSession;
 class COfficeNameTable;
@@ -66,8 +65,3 @@ class CSynchroniseHarborixDlg {
   ui::ImageList* imageList_;
   ui::Window* parent_;
 };
-
-// PLACEHOLDER (office-name table): the wizard exports' table of office names
-// from the data folder. Quiet: no table is made (null) until it lands.
-COfficeNameTable* CreateOfficeNameTable(const std::string& dataFolder);
-void DeleteOfficeNameTable(COfficeNameTable* table);

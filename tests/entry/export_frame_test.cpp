@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
 #include "common/date_utils.h"
 #include "common/host_context.h"
+#include "common/office_name_table.h"
 #include "common/permission_table.h"
 #include "common/word_table.h"
 #include "entry/export_calls.h"
@@ -168,6 +170,34 @@ TEST_F(ExportFrame, DefaultImageList_BuiltOnlyWhenTheHostPassesNone) {
       EXPECT_EQ(count, 1);
     }
     EXPECT_EQ(CallFrame::Innermost(), nullptr);
+  }
+}
+
+TEST_F(ExportFrame, OfficeNames_OnlyForTheWizardsAndTheAdvancedDownload) {
+  struct Case {
+    const char* name;
+    std::function<void(const HostCallArgs&)> run;
+    bool officeNames;
+  } cases[] = {
+      {"display", [this](const HostCallArgs& a) { entry::DisplayParams(a, image_.get(), 1, 0, 0, 1, 1); }, false},
+      {"download wizard", [](const HostCallArgs& a) { entry::WizardDownload(a, nullptr, nullptr); }, true},
+      {"upload wizard", [](const HostCallArgs& a) { entry::WizardUpload(a, nullptr, nullptr); }, true},
+      {"advanced download", [](const HostCallArgs& a) { entry::AdvancedDownload(a, nullptr, nullptr, 0); }, true},
+      {"last known", [](const HostCallArgs& a) { entry::DisplayLastKnownParams(a, "0001001"); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const COfficeNameTable* seen = nullptr;
+    std::string folder;
+    driver_->onBox = [&](const ui::MessageBoxRequest&) {
+      seen = CallFrame::Innermost()->officeNames();
+      if (seen) folder = seen->dataFolder();
+    };
+    c.run(args_);
+    EXPECT_EQ(seen != nullptr, c.officeNames);
+    if (c.officeNames) {
+      EXPECT_EQ(folder, folder_.path());
+    }
   }
 }
 
