@@ -45,8 +45,8 @@ std::int32_t DisplayParams(const HostCallArgs& args, ParameterImage* image, std:
     CallFrame frame(args, kDisplay);
     const int code = type & 0xFF;
     frame.Session()->SetWorkingImage(image, static_cast<int>(sizeof(ParameterImage)), code);
-    return DisplayParametersForType(image, code, frame.imageList(), optionA, optionB, showUpload, showLoadSave,
-                                    nullptr);
+    return DisplayParametersForType(image, code, frame.imageList(), optionA, optionB, showUpload,
+                                    showLoadSave, nullptr);
   });
 }
 
@@ -84,8 +84,8 @@ std::int32_t SynchroniseHarborix(const HostCallArgs& args) {
   return Guarded<std::int32_t>(0, [&] {
     CallFrame frame(args, kWebService);
     if (FindHarborixConnection() < 0) {
-      ui::MessageBox(static_cast<ui::Window*>(nullptr), GetWord(kTextNoWebService), GetWord(kCaptionNoWebService),
-                     ui::MB_OK | ui::MB_ICONERROR);
+      ui::MessageBox(static_cast<ui::Window*>(nullptr), GetWord(kTextNoWebService),
+                     GetWord(kCaptionNoWebService), ui::MB_OK | ui::MB_ICONERROR);
     } else {
       auto dialog = std::make_unique<CSynchroniseHarborixDlg>(frame.imageList(), nullptr);
       dialog->DoModal();
@@ -115,8 +115,8 @@ std::intptr_t AdvancedDownload(const HostCallArgs& args, ConnectionJob* job, cha
   if (!args.settings) return 0;
   return Guarded<std::intptr_t>(0, [&] {
     CallFrame frame(args, kWizard);
-    const std::intptr_t stored = RunAdvancedDownload(frame.imageList(), frame.officeNames(), frame.Session(), job,
-                                                     locationKey, calibration);
+    const std::intptr_t stored = RunAdvancedDownload(frame.imageList(), frame.officeNames(), frame.Session(),
+                                                     job, locationKey, calibration);
     return stored == 1 ? std::intptr_t{1} : std::intptr_t{0};
   });
 }

@@ -68,13 +68,23 @@ void ReleaseSession() {
   }
 }
 
-CWordTable* GetWordTable() { return g_words; }
+CWordTable* GetWordTable() {
+  return g_words;
+}
 
-std::string GetWord(int number) { return g_words ? g_words->GetString(number) : CWordTable::kMissingText; }
+std::string GetWord(int number) {
+  return g_words ? g_words->GetString(number) : CWordTable::kMissingText;
+}
 
-CPermissionTable* GetPermissionTable() { return g_permissions; }
-ui::Window* GetHostWindow() { return g_hostWindow; }
-CLoggerSession* GetSession() { return g_session; }
+CPermissionTable* GetPermissionTable() {
+  return g_permissions;
+}
+ui::Window* GetHostWindow() {
+  return g_hostWindow;
+}
+CLoggerSession* GetSession() {
+  return g_session;
+}
 
 CallFrame::CallFrame(const HostCallArgs& args, Needs needs) : needs_(needs) {
   StoreHostContext(args.context);
@@ -124,7 +134,9 @@ CLoggerSession* CallFrame::Session() {
   return g_session;
 }
 
-CallFrame* CallFrame::Innermost() { return g_innermost; }
+CallFrame* CallFrame::Innermost() {
+  return g_innermost;
+}
 
 void CallFrame::ReleaseSessionUse() {
   if (!sessionAcquired_) return;
@@ -144,6 +156,10 @@ void CallFrame::ReleaseOfficeNames() {
 }
 
 namespace frame_testing {
-int CallCount() { return g_callCount; }
-int SessionUseCount() { return g_sessionUses; }
+int CallCount() {
+  return g_callCount;
+}
+int SessionUseCount() {
+  return g_sessionUses;
+}
 }  // namespace frame_testing

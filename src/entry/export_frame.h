@@ -50,8 +50,8 @@ struct HostCallArgs {
 class CallFrame {
  public:
   enum class Release {
-    SessionFirst,       // session, image list, leave (parameter display, data-header exports)
-    ImageListFirst,     // image list, session, office names, leave (wizards, advanced download)
+    SessionFirst,    // session, image list, leave (parameter display, data-header exports)
+    ImageListFirst,  // image list, session, office names, leave (wizards, advanced download)
   };
   struct Needs {
     Release order = Release::SessionFirst;

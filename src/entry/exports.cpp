@@ -6,22 +6,25 @@
 #include "entry/version.h"
 
 namespace {
-HostCallArgs Args(ui::Window* w, const HostContext* c, const std::uint8_t* p, CSystemSettings* s, ui::ImageList* i) {
+HostCallArgs Args(ui::Window* w, const HostContext* c, const std::uint8_t* p, CSystemSettings* s,
+                  ui::ImageList* i) {
   return HostCallArgs{w, c, p, s, i};
 }
 }  // namespace
 
 extern "C" {
 
-const char* BrelvinorDLLGetVersion() { return GetVersionText(); }
+const char* BrelvinorDLLGetVersion() {
+  return GetVersionText();
+}
 
 std::int32_t BrelvinorDisplayParams(ui::Window* hostWindow, const HostContext* context,
                                     const std::uint8_t* permissions, CSystemSettings* settings,
                                     ui::ImageList* imageList, ParameterImage* image, std::int32_t type,
                                     std::int32_t optionA, std::int32_t optionB, std::int32_t /*unused*/,
                                     std::int32_t showUpload, std::int32_t showLoadSave) {
-  return entry::DisplayParams(Args(hostWindow, context, permissions, settings, imageList), image, type, optionA,
-                              optionB, showUpload, showLoadSave);
+  return entry::DisplayParams(Args(hostWindow, context, permissions, settings, imageList), image, type,
+                              optionA, optionB, showUpload, showLoadSave);
 }
 
 std::int32_t BrelvinorWizardDownload(ui::Window* hostWindow, const HostContext* context,
@@ -37,8 +40,8 @@ std::int32_t BrelvinorWizardUpload(ui::Window* hostWindow, const HostContext* co
 }
 
 std::int32_t CheckPromptPerformFTP2ToHarborixUpload(ui::Window* hostWindow, const HostContext* context,
-                                                    const std::uint8_t* permissions, CSystemSettings* settings,
-                                                    ui::ImageList* imageList) {
+                                                    const std::uint8_t* permissions,
+                                                    CSystemSettings* settings, ui::ImageList* imageList) {
   return entry::CheckPromptPerformUpload(Args(hostWindow, context, permissions, settings, imageList));
 }
 
@@ -49,24 +52,26 @@ std::int32_t BrelvinorSynchroniseHarborixDlg(ui::Window* hostWindow, const HostC
 }
 
 std::int32_t BrelvinorDisplayParamsFromDataHeaderFile(ui::Window* hostWindow, const HostContext* context,
-                                                      const std::uint8_t* permissions, CSystemSettings* settings,
-                                                      ui::ImageList* imageList, const char* path,
-                                                      std::int32_t /*unused*/) {
-  return entry::DisplayParamsFromDataHeaderFile(Args(hostWindow, context, permissions, settings, imageList), path);
+                                                      const std::uint8_t* permissions,
+                                                      CSystemSettings* settings, ui::ImageList* imageList,
+                                                      const char* path, std::int32_t /*unused*/) {
+  return entry::DisplayParamsFromDataHeaderFile(Args(hostWindow, context, permissions, settings, imageList),
+                                                path);
 }
 
 std::int32_t BrelvinorDisplayLastKnownParams(ui::Window* hostWindow, const HostContext* context,
                                              const std::uint8_t* permissions, CSystemSettings* settings,
                                              ui::ImageList* imageList, const char* locationKey) {
-  return entry::DisplayLastKnownParams(Args(hostWindow, context, permissions, settings, imageList), locationKey);
+  return entry::DisplayLastKnownParams(Args(hostWindow, context, permissions, settings, imageList),
+                                       locationKey);
 }
 
 std::intptr_t BrelvinorAdvancedDownload(ui::Window* hostWindow, const HostContext* context,
                                         const std::uint8_t* permissions, CSystemSettings* settings,
                                         ui::ImageList* imageList, ConnectionJob* job, char* locationKey,
                                         std::int32_t calibration) {
-  return entry::AdvancedDownload(Args(hostWindow, context, permissions, settings, imageList), job, locationKey,
-                                 calibration);
+  return entry::AdvancedDownload(Args(hostWindow, context, permissions, settings, imageList), job,
+                                 locationKey, calibration);
 }
 
 }  // extern "C"

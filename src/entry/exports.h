@@ -36,9 +36,9 @@ BRELVINOR_API const char* BrelvinorDLLGetVersion();
 BRELVINOR_API std::int32_t BrelvinorDisplayParams(ui::Window* hostWindow, const HostContext* context,
                                                   const std::uint8_t* permissions, CSystemSettings* settings,
                                                   ui::ImageList* imageList, ParameterImage* image,
-                                                  std::int32_t type, std::int32_t optionA, std::int32_t optionB,
-                                                  std::int32_t unused, std::int32_t showUpload,
-                                                  std::int32_t showLoadSave);
+                                                  std::int32_t type, std::int32_t optionA,
+                                                  std::int32_t optionB, std::int32_t unused,
+                                                  std::int32_t showUpload, std::int32_t showLoadSave);
 
 // 1 when the wizard stored a download, else 0.
 BRELVINOR_API std::int32_t BrelvinorWizardDownload(ui::Window* hostWindow, const HostContext* context,
@@ -62,28 +62,27 @@ BRELVINOR_API std::int32_t CheckPromptPerformFTP2ToHarborixUpload(ui::Window* ho
 // 0.
 BRELVINOR_API std::int32_t BrelvinorSynchroniseHarborixDlg(ui::Window* hostWindow, const HostContext* context,
                                                            const std::uint8_t* permissions,
-                                                           CSystemSettings* settings, ui::ImageList* imageList);
+                                                           CSystemSettings* settings,
+                                                           ui::ImageList* imageList);
 
 // 1 when a sheet was shown, else 0. `unused` is not read.
-BRELVINOR_API std::int32_t BrelvinorDisplayParamsFromDataHeaderFile(ui::Window* hostWindow,
-                                                                    const HostContext* context,
-                                                                    const std::uint8_t* permissions,
-                                                                    CSystemSettings* settings,
-                                                                    ui::ImageList* imageList, const char* path,
-                                                                    std::int32_t unused);
+BRELVINOR_API std::int32_t BrelvinorDisplayParamsFromDataHeaderFile(
+    ui::Window* hostWindow, const HostContext* context, const std::uint8_t* permissions,
+    CSystemSettings* settings, ui::ImageList* imageList, const char* path, std::int32_t unused);
 
 // 1 when a sheet was shown, else 0.
 BRELVINOR_API std::int32_t BrelvinorDisplayLastKnownParams(ui::Window* hostWindow, const HostContext* context,
                                                            const std::uint8_t* permissions,
-                                                           CSystemSettings* settings, ui::ImageList* imageList,
-                                                           const char* locationKey);
+                                                           CSystemSettings* settings,
+                                                           ui::ImageList* imageList, const char* locationKey);
 
 // 1 when the loop's last data download was stored, else 0. The key buffer
 // (kLocationKeyBufferSize bytes at least, or null) comes back holding the
 // key of the location last chosen.
 BRELVINOR_API std::intptr_t BrelvinorAdvancedDownload(ui::Window* hostWindow, const HostContext* context,
-                                                      const std::uint8_t* permissions, CSystemSettings* settings,
-                                                      ui::ImageList* imageList, ConnectionJob* job,
-                                                      char* locationKey, std::int32_t calibration);
+                                                      const std::uint8_t* permissions,
+                                                      CSystemSettings* settings, ui::ImageList* imageList,
+                                                      ConnectionJob* job, char* locationKey,
+                                                      std::int32_t calibration);
 
 }  // extern "C"

@@ -36,7 +36,8 @@ int RunUploadWizard(ui::ImageList*, COfficeNameTable*, CLoggerSession*, Connecti
   return 0;
 }
 
-std::intptr_t RunAdvancedDownload(ui::ImageList*, COfficeNameTable*, CLoggerSession*, ConnectionJob*, char*, int) {
+std::intptr_t RunAdvancedDownload(ui::ImageList*, COfficeNameTable*, CLoggerSession*, ConnectionJob*, char*,
+                                  int) {
   ShowNotBuilt("RunAdvancedDownload");
   return 0;
 }

@@ -57,7 +57,8 @@ class CUploadToFTPDlg {
 // PLACEHOLDER (synchronisation with the web data service).
 class CSynchroniseHarborixDlg {
  public:
-  CSynchroniseHarborixDlg(ui::ImageList* imageList, ui::Window* parent) : imageList_(imageList), parent_(parent) {}
+  CSynchroniseHarborixDlg(ui::ImageList* imageList, ui::Window* parent)
+      : imageList_(imageList), parent_(parent) {}
   virtual ~CSynchroniseHarborixDlg() = default;
   int DoModal();
 

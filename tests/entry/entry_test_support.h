@@ -11,8 +11,8 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "platform/ui/driver.h"
-#include "platform/ui/transcript.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/transcript.h"
 #include "wordfile/word_file_builder.h"
 
 namespace entry_test {
@@ -76,8 +76,8 @@ inline std::string ListedWord(int number) {
 
 // Settings whose data folder is the given one.
 inline void PointAt(CSystemSettings& settings, const std::string& folder) {
-  text::CopyText(reinterpret_cast<char*>(settings.Bytes() + settings_pos::kDataFolder), settings_pos::kDataFolderSize,
-                 folder);
+  text::CopyText(reinterpret_cast<char*>(settings.Bytes() + settings_pos::kDataFolder),
+                 settings_pos::kDataFolderSize, folder);
 }
 
 inline void SetPortRow(CSystemSettings& settings, int index, std::uint8_t enabled, std::uint8_t kind) {

@@ -1,3 +1,5 @@
+#include "entry/export_frame.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,7 +13,6 @@
 #include "common/permission_table.h"
 #include "common/word_table.h"
 #include "entry/export_calls.h"
-#include "entry/export_frame.h"
 #include "entry_test_support.h"
 #include "params/model/logger_session.h"
 #include "params/model/parameter_image.h"
@@ -179,10 +180,12 @@ TEST_F(ExportFrame, OfficeNames_OnlyForTheWizardsAndTheAdvancedDownload) {
     std::function<void(const HostCallArgs&)> run;
     bool officeNames;
   } cases[] = {
-      {"display", [this](const HostCallArgs& a) { entry::DisplayParams(a, image_.get(), 1, 0, 0, 1, 1); }, false},
+      {"display", [this](const HostCallArgs& a) { entry::DisplayParams(a, image_.get(), 1, 0, 0, 1, 1); },
+       false},
       {"download wizard", [](const HostCallArgs& a) { entry::WizardDownload(a, nullptr, nullptr); }, true},
       {"upload wizard", [](const HostCallArgs& a) { entry::WizardUpload(a, nullptr, nullptr); }, true},
-      {"advanced download", [](const HostCallArgs& a) { entry::AdvancedDownload(a, nullptr, nullptr, 0); }, true},
+      {"advanced download", [](const HostCallArgs& a) { entry::AdvancedDownload(a, nullptr, nullptr, 0); },
+       true},
       {"last known", [](const HostCallArgs& a) { entry::DisplayLastKnownParams(a, "0001001"); }, false},
   };
   for (const Case& c : cases) {
@@ -280,12 +283,12 @@ INSTANTIATE_TEST_SUITE_P(
                         [](const HostCallArgs& a, ParameterImage*) {
                           return entry::WizardDownload(a, nullptr, "0001001");
                         }},
-        PlaceholderCase{"WizardUpload", "RunUploadWizard",
-                        [](const HostCallArgs& a, ParameterImage*) {
-                          return entry::WizardUpload(a, nullptr, nullptr);
-                        }},
-        PlaceholderCase{"CheckPrompt", "CUploadToFTPDlg",
-                        [](const HostCallArgs& a, ParameterImage*) { return entry::CheckPromptPerformUpload(a); }},
+        PlaceholderCase{
+            "WizardUpload", "RunUploadWizard",
+            [](const HostCallArgs& a, ParameterImage*) { return entry::WizardUpload(a, nullptr, nullptr); }},
+        PlaceholderCase{
+            "CheckPrompt", "CUploadToFTPDlg",
+            [](const HostCallArgs& a, ParameterImage*) { return entry::CheckPromptPerformUpload(a); }},
         PlaceholderCase{"Synchronise", "CSynchroniseHarborixDlg",
                         [](const HostCallArgs& a, ParameterImage*) { return entry::SynchroniseHarborix(a); }},
         PlaceholderCase{"DataHeaderFile", "Showing a data-header file",

@@ -4,9 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <nlohmann/json.hpp>
-
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -55,7 +54,8 @@ class HostRoad : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(files::WriteFileAtomic(tmp_.Path("answer.txt"),
                                        std::string("answer message box containing \"not built\" with ok\n")));
-    ASSERT_TRUE(files::WriteFileAtomic(tmp_.Path("answer-any.txt"), std::string("answer message box with ok\n")));
+    ASSERT_TRUE(
+        files::WriteFileAtomic(tmp_.Path("answer-any.txt"), std::string("answer message box with ok\n")));
   }
   std::string Env() const { return "XDG_DATA_HOME=" + tmp_.Path("xdg"); }
 
@@ -85,7 +85,8 @@ TEST_F(HostRoad, DisplayParams_OnTheDemoData_AnswersThePlaceholderBox) {
 
   // The demo data folder: word files and a settings file, and nothing else yet.
   const std::string demo = tmp_.Path("xdg/brelvinor-demo");
-  EXPECT_EQ(files::ListFolder(demo), (std::vector<std::string>{"fennic.cfg", "gnrlword.eng", "manlword.eng"}));
+  EXPECT_EQ(files::ListFolder(demo),
+            (std::vector<std::string>{"fennic.cfg", "gnrlword.eng", "manlword.eng"}));
   CSystemSettings settings;
   settings.SetSettingsFolder(demo);
   ASSERT_EQ(settings.ReadWriteFile(false, nullptr), 1);
@@ -122,8 +123,9 @@ TEST_F(HostRoad, Synchronise_ReadsTheDataFoldersSettings) {
     ASSERT_EQ(settings.ReadWriteFile(true, nullptr), 1);
 
     const std::string transcript = data + ".jsonl";
-    const HostRun run = RunHost(Env(), "--data " + data + " --script " + tmp_.Path("answer-any.txt") +
-                                       " --transcript " + transcript + " BrelvinorSynchroniseHarborixDlg");
+    const HostRun run =
+        RunHost(Env(), "--data " + data + " --script " + tmp_.Path("answer-any.txt") + " --transcript " +
+                           transcript + " BrelvinorSynchroniseHarborixDlg");
     ASSERT_EQ(run.status, 0) << run.out;
     const auto events = ReadTranscript(transcript);
     ASSERT_EQ(events.size(), 2u);
@@ -138,8 +140,9 @@ TEST_F(HostRoad, Synchronise_ReadsTheDataFoldersSettings) {
 }
 
 TEST_F(HostRoad, AdvancedDownload_ResultIsOneOrZero) {
-  const HostRun run = RunHost(Env(), "--script " + tmp_.Path("answer.txt") + " --transcript " + tmp_.Path("a.jsonl") +
-                                     " BrelvinorAdvancedDownload --key 0001001 --calibration 0");
+  const HostRun run =
+      RunHost(Env(), "--script " + tmp_.Path("answer.txt") + " --transcript " + tmp_.Path("a.jsonl") +
+                         " BrelvinorAdvancedDownload --key 0001001 --calibration 0");
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_NE(run.out.find("key: 0001001"), std::string::npos) << run.out;
   const auto events = ReadTranscript(tmp_.Path("a.jsonl"));
@@ -152,17 +155,18 @@ TEST_F(HostRoad, BadArguments_AreRefusedBeforeTheCall) {
   const std::string image(100, '\0');
   ASSERT_TRUE(files::WriteFileAtomic(tmp_.Path("short.bin"), image));
   const char* cases[] = {
-      "BrelvinorDisplayParams --type 12",                        // no image
-      "BrelvinorDisplayParams --type 300 --image /dev/null",     // type out of range
-      "BrelvinorWizardDownload --colour blue",                   // no such option
-      "BrelvinorWizardDownload --job SHORT",                     // job of the wrong size
-      "BrelvinorDisplayLastKnownParams",                         // no key
+      "BrelvinorDisplayParams --type 12",                     // no image
+      "BrelvinorDisplayParams --type 300 --image /dev/null",  // type out of range
+      "BrelvinorWizardDownload --colour blue",                // no such option
+      "BrelvinorWizardDownload --job SHORT",                  // job of the wrong size
+      "BrelvinorDisplayLastKnownParams",                      // no key
       "NoSuchExport",
   };
   for (const char* c : cases) {
     SCOPED_TRACE(c);
     std::string args = c;
-    if (const auto at = args.find("SHORT"); at != std::string::npos) args.replace(at, 5, tmp_.Path("short.bin"));
+    if (const auto at = args.find("SHORT"); at != std::string::npos)
+      args.replace(at, 5, tmp_.Path("short.bin"));
     EXPECT_EQ(RunHost(Env(), args).status, 2);
   }
 }

@@ -15,8 +15,8 @@ TEST(TypeImageList, Holds155IconsInTheFixedOrder) {
   struct Case {
     int index;
     int icon;
-  } cases[] = {{0, 130}, {1, 172}, {29, 235}, {84, 239}, {85, 130}, {101, 7091}, {116, 7098},
-               {134, 297}, {144, 7085}, {147, 7088}, {153, 173}, {154, 174}};
+  } cases[] = {{0, 130},    {1, 172},   {29, 235},   {84, 239},   {85, 130},  {101, 7091},
+               {116, 7098}, {134, 297}, {144, 7085}, {147, 7088}, {153, 173}, {154, 174}};
   for (const Case& c : cases) EXPECT_EQ(list->GetIcon(c.index), c.icon) << "index " << c.index;
   for (int i = 0; i < kTypeIconCount; ++i) EXPECT_EQ(list->GetIcon(i), TypeIconResourceId(i));
 }

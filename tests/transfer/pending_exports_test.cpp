@@ -61,7 +61,8 @@ TEST_F(PendingExports, FindHarborixConnection_LastEnabledKind19Row) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (int i = 0; i < 32; ++i) SetRow(settings_, i, 0, 0);
-    for (const auto& r : c.rows) SetRow(settings_, r[0], static_cast<std::uint8_t>(r[1]), static_cast<std::uint8_t>(r[2]));
+    for (const auto& r : c.rows)
+      SetRow(settings_, r[0], static_cast<std::uint8_t>(r[1]), static_cast<std::uint8_t>(r[2]));
     EXPECT_EQ(FindHarborixConnection(), c.expected);
   }
 }

@@ -26,7 +26,8 @@ constexpr WordFileSpec kWordFiles[] = {
     {"manlword.txt", "manlword.eng", kWordsPerFile},
 };
 
-bool BuildWordFileFrom(const std::string& listPath, const std::string& outPath, int first, std::string& error) {
+bool BuildWordFileFrom(const std::string& listPath, const std::string& outPath, int first,
+                       std::string& error) {
   std::string content;
   if (!files::ReadWholeFile(listPath, content)) {
     error = "cannot read the word list " + listPath;
@@ -55,15 +56,16 @@ bool SetDataFolder(CSystemSettings& settings, const std::string& folder, std::st
                          static_cast<int>(settings_pos::kDataFolderSize - 1), folder.c_str());
     return false;
   }
-  text::CopyText(reinterpret_cast<char*>(settings.Bytes() + settings_pos::kDataFolder), settings_pos::kDataFolderSize,
-                 folder);
+  text::CopyText(reinterpret_cast<char*>(settings.Bytes() + settings_pos::kDataFolder),
+                 settings_pos::kDataFolderSize, folder);
   return true;
 }
 
 }  // namespace
 
 std::string DemoFolderPath() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return files::JoinPath(xdg, "brelvinor-demo");
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    return files::JoinPath(xdg, "brelvinor-demo");
   if (const char* home = std::getenv("HOME"); home && *home)
     return files::JoinPath(files::JoinPath(home, ".local/share"), "brelvinor-demo");
   return "brelvinor-demo";

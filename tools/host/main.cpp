@@ -113,7 +113,8 @@ const std::vector<std::string> kCommonOptions = {"--context", "--permissions", "
 
 const std::vector<ExportSpec>& Exports() {
   static const std::vector<ExportSpec> specs = {
-      {"BrelvinorDisplayParams", {"--type", "--image", "--option-a", "--option-b", "--upload", "--load-save"}},
+      {"BrelvinorDisplayParams",
+       {"--type", "--image", "--option-a", "--option-b", "--upload", "--load-save"}},
       {"BrelvinorWizardDownload", {"--job", "--key"}},
       {"BrelvinorWizardUpload", {"--job", "--key"}},
       {"CheckPromptPerformFTP2ToHarborixUpload", {}},
@@ -267,13 +268,15 @@ bool IntOption(const Options& o, const char* name, std::int32_t& out, long long 
   return true;
 }
 
-bool ReadSizedFile(const std::string& path, std::size_t size, std::vector<std::uint8_t>& out, const char* what) {
+bool ReadSizedFile(const std::string& path, std::size_t size, std::vector<std::uint8_t>& out,
+                   const char* what) {
   if (!files::ReadWholeFile(path, out)) {
     std::fprintf(stderr, "brelvinor-host: cannot read %s\n", path.c_str());
     return false;
   }
   if (out.size() != size) {
-    std::fprintf(stderr, "brelvinor-host: %s holds %zu bytes; %s has %zu\n", path.c_str(), out.size(), what, size);
+    std::fprintf(stderr, "brelvinor-host: %s holds %zu bytes; %s has %zu\n", path.c_str(), out.size(), what,
+                 size);
     return false;
   }
   return true;
@@ -312,7 +315,8 @@ bool PrepareInputs(const Options& o, CallInputs& in) {
     in.image = std::make_unique<ParameterImage>();
     std::memcpy(in.image.get(), bytes.data(), sizeof(ParameterImage));
   }
-  if (!IntOption(o, "--type", in.type, 0, 255) || !IntOption(o, "--option-a", in.optionA, -2147483648LL, 2147483647) ||
+  if (!IntOption(o, "--type", in.type, 0, 255) ||
+      !IntOption(o, "--option-a", in.optionA, -2147483648LL, 2147483647) ||
       !IntOption(o, "--option-b", in.optionB, -2147483648LL, 2147483647) ||
       !IntOption(o, "--upload", in.upload, 0, 1) || !IntOption(o, "--load-save", in.loadSave, 0, 1) ||
       !IntOption(o, "--calibration", in.calibration, 0, 1))
@@ -363,8 +367,8 @@ bool CallExport(void* handle, const std::string& name, CSystemSettings& settings
   if (name == "BrelvinorDisplayParams") {
     auto fn = Resolve<decltype(&BrelvinorDisplayParams)>(handle, sym);
     if (!fn) return false;
-    result = fn(window, ctx, perms, &settings, list, in.image.get(), in.type, in.optionA, in.optionB, 0, in.upload,
-                in.loadSave);
+    result = fn(window, ctx, perms, &settings, list, in.image.get(), in.type, in.optionA, in.optionB, 0,
+                in.upload, in.loadSave);
   } else if (name == "BrelvinorWizardDownload" || name == "BrelvinorWizardUpload") {
     auto fn = Resolve<decltype(&BrelvinorWizardDownload)>(handle, sym);
     if (!fn) return false;
@@ -384,9 +388,10 @@ bool CallExport(void* handle, const std::string& name, CSystemSettings& settings
   } else if (name == "BrelvinorAdvancedDownload") {
     auto fn = Resolve<decltype(&BrelvinorAdvancedDownload)>(handle, sym);
     if (!fn) return false;
-    result = static_cast<long long>(fn(window, ctx, perms, &settings, list, job, in.hasKey ? in.keyBuffer : nullptr,
-                                       in.calibration));
-    if (in.hasKey) std::printf("key: %s\n", std::string(text::FieldText(in.keyBuffer, sizeof in.keyBuffer)).c_str());
+    result = static_cast<long long>(
+        fn(window, ctx, perms, &settings, list, job, in.hasKey ? in.keyBuffer : nullptr, in.calibration));
+    if (in.hasKey)
+      std::printf("key: %s\n", std::string(text::FieldText(in.keyBuffer, sizeof in.keyBuffer)).c_str());
   } else {
     return false;
   }
