@@ -12,7 +12,6 @@ namespace {
 
 // Plain process-wide state: every export runs on the host's UI thread, and
 // the only re-entrancy is nesting on that thread.
-CWordTable* g_words = nullptr;
 CPermissionTable* g_permissions = nullptr;
 ui::Window* g_hostWindow = nullptr;
 std::int32_t g_callCount = 0;
@@ -20,6 +19,8 @@ CLoggerSession* g_session = nullptr;
 std::int32_t g_sessionUses = 0;
 CallFrame* g_innermost = nullptr;
 
+// The table the frame made; a table installed by someone else is not ours to free.
+CWordTable* g_ownedWords = nullptr;
 constexpr CWordTable::Source kWordSources[] = {
     {"manlword", 788, 788},
     {"gnrlword", 0, 788},
@@ -28,13 +29,14 @@ constexpr CWordTable::Source kWordSources[] = {
 }  // namespace
 
 void EnterHostCall(const std::uint8_t* permissions, ui::Window* hostWindow) {
-  if (!g_words) {
+  if (!GetWordTable()) {
     auto words = std::make_unique<CWordTable>();
     // Missing word files do not stop the call; their texts read "*****".
     words->Load(kWordSources);
     auto rights = std::make_unique<CPermissionTable>();
     rights->Load(permissions, 0, -1);
-    g_words = words.release();
+    g_ownedWords = words.release();
+    SetWordTable(g_ownedWords);
     g_permissions = rights.release();
   }
   g_hostWindow = hostWindow;
@@ -45,9 +47,9 @@ void EnterHostCall(const std::uint8_t* permissions, ui::Window* hostWindow) {
 
 void LeaveHostCall() {
   --g_callCount;
-  if (g_callCount <= 0 && g_words) {
-    delete g_words;
-    g_words = nullptr;
+  if (g_callCount <= 0 && g_ownedWords) {
+    delete g_ownedWords;  // its destructor uninstalls it
+    g_ownedWords = nullptr;
     delete g_permissions;
     g_permissions = nullptr;
   }
@@ -68,12 +70,8 @@ void ReleaseSession() {
   }
 }
 
-CWordTable* GetWordTable() {
-  return g_words;
-}
-
 std::string GetWord(int number) {
-  return g_words ? g_words->GetString(number) : CWordTable::kMissingText;
+  return GetWordTable() ? GetWordTable()->GetString(number) : CWordTable::kMissingText;
 }
 
 CPermissionTable* GetPermissionTable() {

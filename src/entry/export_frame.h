@@ -27,7 +27,6 @@ CLoggerSession* AcquireSession();
 // One use less; the session goes with its last use.
 void ReleaseSession();
 
-CWordTable* GetWordTable();
 // A word text by number; "*****" when it is missing or no call is active.
 std::string GetWord(int number);
 CPermissionTable* GetPermissionTable();
