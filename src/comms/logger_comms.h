@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/hex_decoder.h"
+#include "common/retry_stdio_file.h"
 #include "platform/files.h"
 #include "platform/serial/serial_port.h"
 
@@ -239,10 +240,11 @@ class CLoggerComms : public CHexDecoder {
   void Consume(std::size_t count);
   void ReceivedSomething();
   void WriteRaw(const std::uint8_t* data, std::size_t length);
-  void WriteDecoded(const void* data, std::size_t length);
-  bool OpenTempFile(platform::files::StdioFile& file, const std::string& path, bool text);
+  // Text mode turns line ends into CR LF; raw keeps the bytes as they came.
+  void WriteDecoded(const void* data, std::size_t length, bool raw = false);
+  bool OpenTempFile(CRetryStdioFile& file, const std::string& path, bool text);
   void CloseTempFiles();
-  void AcceptBlock(const SynBlock& block);
+  bool AcceptBlock(const SynBlock& block);
   std::string ResolveReadPath(const std::string& path);
 
   // Port and line.
@@ -268,8 +270,8 @@ class CLoggerComms : public CHexDecoder {
   std::vector<std::uint8_t> record_;
 
   // Files.
-  platform::files::StdioFile decodedFile_;
-  platform::files::StdioFile rawFile_;
+  CRetryStdioFile decodedFile_;
+  CRetryStdioFile rawFile_;
   std::string decodedPath_;
   std::string rawPath_;
   std::string logPath_;

@@ -462,7 +462,7 @@ CLoggerComms::Parse CLoggerComms::ParseSynBlock(const std::uint8_t* p, std::size
     std::uint8_t b = p[i];
     if (b == kSyn) {
       used = i;  // a new frame began before this one was complete
-      return Parse::Drop;
+      return Parse::BadCheck;
     }
     if (b == kDle) {
       if (i + 1 >= avail) return Parse::NeedMore;

@@ -493,15 +493,21 @@ void CLoggerComms::LineAckStep() {
       if (b == kAck || b == kNak) answer = b;
     }
   } else {
+    // What follows the last answer (a reply line) stays for the next step.
     for (;;) {
-      receiveFill_ = 0;
+      const std::size_t before = receiveFill_;
       const std::size_t n = ReadChunk();
       if (n == 0) break;
-      for (std::size_t i = 0; i < n; ++i) {
-        if (receive_[i] == kAck || receive_[i] == kNak) answer = receive_[i];
+      std::size_t last = 0;
+      for (std::size_t i = before; i < before + n; ++i) {
+        if (receive_[i] == kAck || receive_[i] == kNak) {
+          answer = receive_[i];
+          last = i + 1;
+        }
       }
+      if (last > 0) Consume(last);
+      if (receiveFill_ >= kReceiveBufferSize) receiveFill_ = 0;
     }
-    receiveFill_ = 0;
   }
   if (answer == kAck) {
     retries_ = 0;
@@ -741,7 +747,8 @@ void CLoggerComms::ModemReplyStep() {
         replyPosition_ = 0;
         reply_.clear();
       }
-      if (b >= 'A' && b <= 'Z' && reply_.size() < kReplyTextSize - 1) {
+      // The space is kept too, or "NO CARRIER" could never be found.
+      if (((b >= 'A' && b <= 'Z') || b == ' ') && reply_.size() < kReplyTextSize - 1) {
         reply_ += static_cast<char>(b);
         replyPosition_ = static_cast<std::int32_t>(reply_.size());
         for (int w = 0; w < 5; ++w) {
@@ -837,7 +844,7 @@ void CLoggerComms::ReplyTableStep() {
     const std::size_t before = receiveFill_;
     const std::size_t n = ReadChunk();
     if (n == 0) return;
-    WriteDecoded(receive_.data() + before, n);
+    WriteDecoded(receive_.data() + before, n, true);
     const std::string_view seen(reinterpret_cast<const char*>(receive_.data()), receiveFill_);
     int code = -1;
     for (int w = 0; w < 5; ++w) {
@@ -873,7 +880,7 @@ void CLoggerComms::SignalQualityStep() {
     const std::size_t before = receiveFill_;
     const std::size_t n = ReadChunk();
     if (n == 0) break;
-    WriteDecoded(receive_.data() + before, n);
+    WriteDecoded(receive_.data() + before, n, true);
     const std::string_view seen(reinterpret_cast<const char*>(receive_.data()), receiveFill_);
     if (seen.find("CSQ:") != std::string_view::npos) csqSeen_ = true;
     if (receiveFill_ > 12288) receiveFill_ = 0;
@@ -884,7 +891,7 @@ void CLoggerComms::SignalQualityStep() {
     receiveFill_ = 0;
     const std::size_t n = ReadChunk();
     if (n == 0) break;
-    WriteDecoded(receive_.data(), n);
+    WriteDecoded(receive_.data(), n, true);
   }
   receiveFill_ = 0;
   errorCode_ = 0;
@@ -941,7 +948,13 @@ void CLoggerComms::SohFramesStep() {
       if (receiveFill_ < 3) break;
       const unsigned code = (receive_[1] & 0x3Fu) | ((receive_[2] & 0x01u) << 6);
       const std::size_t frame = code >= 13 ? code : std::size_t{128} << code;
-      if (frame < 13 || frame > 140) {
+      if (receiveFill_ < 10) break;
+      // A stray SOH must not swallow the frames after it: the head carries
+      // its own CRC, so a false start is known before its length is trusted.
+      char head[2];
+      Crc16Printable(receive_.data(), 8, head);
+      if (frame < 13 || frame > 140 || receive_[8] != static_cast<std::uint8_t>(head[0]) ||
+          receive_[9] != static_cast<std::uint8_t>(head[1])) {
         Consume(1);
         continue;
       }
@@ -960,7 +973,7 @@ void CLoggerComms::SohFramesStep() {
   }
 }
 
-void CLoggerComms::AcceptBlock(const SynBlock& block) {
+bool CLoggerComms::AcceptBlock(const SynBlock& block) {
   const bool answer = blockAckMode_ == 1;
   auto refuse = [&](std::uint8_t a, std::int16_t error) {
     errorCode_ = error;
@@ -972,7 +985,7 @@ void CLoggerComms::AcceptBlock(const SynBlock& block) {
   };
   if (!block.sumOk) {
     refuse(kNak, 2);
-    return;
+    return false;
   }
   std::uint32_t number = block.number;
   if (block.type == 0 || block.type == 64 || block.type == 128) {
@@ -987,7 +1000,7 @@ void CLoggerComms::AcceptBlock(const SynBlock& block) {
       } else {
         refuse(kNak, 4);
       }
-      return;
+      return false;
     }
     if (number != expected && series_.blocksInSeries >= 2) number = expected;
   }
@@ -1018,6 +1031,7 @@ void CLoggerComms::AcceptBlock(const SynBlock& block) {
   std::memcpy(record_.data() + 9, block.payload.data(), std::min(block.payload.size(), size - 9));
   WriteDecoded(record_.data(), size);
   ProgressStep(4);
+  return true;
 }
 
 void CLoggerComms::FramedBlocksStep() {
@@ -1047,9 +1061,7 @@ void CLoggerComms::FramedBlocksStep() {
       stepStartMs_ = NowMs();
       ++taken;
       tookOne = true;
-      AcceptBlock(block);
-      if (block.sumOk && block.type == 1 && errorCode_ != 4 && errorCode_ != 2 &&
-          series_.lastBlockNumber == static_cast<std::int32_t>(block.number)) {
+      if (AcceptBlock(block) && block.type == 1) {
         receiveFill_ = 0;
         handlerGuard_ = 0;
         NextStep();
