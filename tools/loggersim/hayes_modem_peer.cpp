@@ -37,7 +37,10 @@ class HayesModemPeer::FarOutput : public platform::serial::PeerOutput {
 };
 
 HayesModemPeer::HayesModemPeer(platform::serial::FakePeer* farEnd, Options options)
-    : farEnd_(farEnd), options_(std::move(options)), farOutput_(std::make_unique<FarOutput>(*this)) {}
+    : farEnd_(farEnd),
+      options_(std::move(options)),
+      farOutput_(std::make_unique<FarOutput>(*this)),
+      echo_(options_.echo) {}
 
 HayesModemPeer::HayesModemPeer(platform::serial::FakePeer* farEnd) : HayesModemPeer(farEnd, Options{}) {}
 HayesModemPeer::~HayesModemPeer() = default;
@@ -45,7 +48,7 @@ HayesModemPeer::~HayesModemPeer() = default;
 std::string HayesModemPeer::Problem() const { return farEnd_ ? farEnd_->Problem() : std::string(); }
 
 void HayesModemPeer::Reset() {
-  echo_ = true;
+  echo_ = options_.echo;
   verbal_ = true;
   registers_.clear();
 }
@@ -140,6 +143,10 @@ void HayesModemPeer::Command(const std::string& line, platform::serial::PeerOutp
       case 'E': echo_ = number(0) != 0; break;
       case 'V': verbal_ = number(0) != 0; break;
       case 'Q': case 'X': case 'L': case 'M': number(0); break;
+      case '&':
+        if (i < line.size()) ++i;
+        number(0);
+        break;
       case 'H':
         number(0);
         if (connected_) hungUp_ = true;

@@ -25,6 +25,8 @@ class HayesModemPeer : public platform::serial::FakePeer {
     std::string connectSpeed = "9600";
     std::int64_t dialMs = 300;
     std::int64_t guardMs = 1000;
+    // Echo of commands as the modem starts up and after ATZ.
+    bool echo = true;
   };
 
   HayesModemPeer(platform::serial::FakePeer* farEnd, Options options);
@@ -53,7 +55,7 @@ class HayesModemPeer : public platform::serial::FakePeer {
   platform::serial::FakePeer* farEnd_;
   Options options_;
   std::unique_ptr<FarOutput> farOutput_;
-  bool echo_ = true;
+  bool echo_;
   bool verbal_ = true;
   std::map<int, int> registers_;
   std::string line_;
