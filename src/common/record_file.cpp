@@ -17,6 +17,10 @@ std::uint32_t PayloadSize(std::uint32_t elementSize, std::uint32_t count) {
   return n == 0 || n > CRecordFile::kMaxPayload ? 0 : static_cast<std::uint32_t>(n);
 }
 
+// Tag 255 marks dead records and 0x81 the identification record, which a
+// replacing or keyed write would otherwise kill or overwrite.
+bool Writable(std::uint8_t tag) { return tag != CRecordFile::kDeadTag && tag != CRecordFile::kIdentTag; }
+
 std::uint64_t Capacity(std::uint32_t elementSize, std::uint32_t count) {
   return static_cast<std::uint64_t>(elementSize) * count;
 }
@@ -57,9 +61,14 @@ bool RecordFileEdit::Open(const std::string& path, bool create) {
   MemoryFile& m = edit_.file();
   if (m.Length() == 0) {
     CRecordFile::CreateEmpty(m);
-  } else if (m.Length() < static_cast<std::int64_t>(CRecordFile::kTotalLengthOffset + 4) ||
-             m.bytes()[CRecordFile::kIdentOffset] != CRecordFile::kIdentTag) {
-    // Not a container: writing our records into it would destroy it.
+    return true;
+  }
+  // Our records go behind a whole identification record that holds the
+  // total length; into anything else they would destroy what is there.
+  RecordHead ident;
+  m.Seek(CRecordFile::kIdentOffset);
+  if (!CRecordFile::ReadHead(m, ident) || ident.tag != CRecordFile::kIdentTag ||
+      ident.length < CRecordFile::kTotalLengthOffset + 4 - CRecordFile::kIdentOffset) {
     edit_.Close();
     return false;
   }
@@ -274,7 +283,7 @@ bool CRecordFile::WriteItems(const std::string& path, RecordDescriptor* list, bo
   // A record the format cannot hold is refused before anything is written:
   // an empty one would end every later walk, a longer one would wrap its length.
   for (const RecordDescriptor* d = list; d; d = d->next)
-    if (d->tag == kDeadTag || !d->buffer || PayloadSize(d->elementSize, d->count) == 0) return false;
+    if (!Writable(d->tag) || !d->buffer || PayloadSize(d->elementSize, d->count) == 0) return false;
   RecordFileEdit edit;
   if (!edit.Open(path)) return false;
   for (const RecordDescriptor* d = list; d; d = d->next) {
@@ -307,7 +316,7 @@ bool CRecordFile::WriteKeyedRecord(const std::string& path, std::uint8_t tag, st
                                    const void* key, std::uint32_t elementSize, std::uint32_t keyLength,
                                    std::uint32_t count) {
   const std::uint32_t size = PayloadSize(elementSize, count);
-  if (tag == kDeadTag || size == 0 || !data || keyLength > size || (keyLength > 0 && !key)) return false;
+  if (!Writable(tag) || size == 0 || !data || keyLength > size || (keyLength > 0 && !key)) return false;
   RecordFileEdit edit;
   if (!edit.Open(path)) return false;
   MemoryFile& file = edit.file();
@@ -336,7 +345,7 @@ bool CRecordFile::WriteKeyedRecord(const std::string& path, std::uint8_t tag, st
 void CRecordFile::DeleteKeyedRecord(const std::string& path, std::uint8_t tag, std::uint8_t id, const void* key,
                                     std::uint32_t elementSize, std::uint32_t keyLength, std::uint32_t count) {
   const std::uint32_t size = PayloadSize(elementSize, count);
-  if (tag == kDeadTag || size == 0 || (keyLength > 0 && !key)) return;
+  if (!Writable(tag) || size == 0 || (keyLength > 0 && !key)) return;
   RecordFileEdit edit;
   if (!edit.Open(path, false)) return;
   MemoryFile& file = edit.file();

@@ -289,12 +289,15 @@ void CLoggerComms::WriteDecoded(const void* data, std::size_t length, bool raw) 
   }
 }
 
-bool CLoggerComms::OpenTempFile(CRetryStdioFile& file, const std::string& path, bool textFile) {
+bool CLoggerComms::OpenTempFile(CRetryStdioFile& file, const std::string& path, bool textFile, bool append) {
   file.Close();
-  files::DeleteFile(path);
-  const unsigned flags = textFile ? files::File::kWrite | files::File::kCreate | CRetryStdioFile::kText
-                                  : files::File::kReadWrite | files::File::kCreate;
-  return file.Open(path, flags) != 0;
+  if (!append) files::DeleteFile(path);
+  unsigned flags = textFile ? files::File::kWrite | files::File::kCreate | CRetryStdioFile::kText
+                            : files::File::kReadWrite | files::File::kCreate;
+  if (append) flags |= files::File::kNoTruncate;
+  if (!file.Open(path, flags)) return false;
+  if (append) file.Seek(0, files::File::Origin::End);
+  return true;
 }
 
 void CLoggerComms::CloseTempFiles() {

@@ -61,8 +61,25 @@ class CLoggerComms : public CHexDecoder {
   static constexpr std::size_t kShortBlockRecordSize = 264;
   static constexpr std::size_t kLongBlockRecordSize = 8201;
   static constexpr std::size_t kMaxHexLineData = 32;
+  static constexpr std::size_t kHexDataField = 34;  // a line's data bytes and its checksum
   static constexpr std::size_t kMaxBlockPayload = 8192;
   static constexpr int kSteps = 10;
+
+  // Byte offsets of the decoded file's records.
+  struct HexRecord {
+    static constexpr std::size_t kCount = 0, kAddress = 2, kType = 4, kData = 6, kCheck = 40;
+  };
+  struct BlockRecord {
+    static constexpr std::size_t kType = 0, kNumber = 1, kCount = 5, kPayload = 9;
+  };
+  struct SohRecord {
+    static constexpr std::size_t kFlags = 0, kCount = 1, kData = 2;
+  };
+  static_assert(HexRecord::kData + kHexDataField == HexRecord::kCheck);
+  static_assert(kMaxHexLineData + 1 <= kHexDataField);
+  static_assert(kShortBlockRecordSize - BlockRecord::kPayload == 255);
+  static_assert(kLongBlockRecordSize - BlockRecord::kPayload == kMaxBlockPayload);
+  static_assert(kSohRecordSize - SohRecord::kData == 128);
 
   explicit CLoggerComms(std::int32_t connectionLimitSeconds);
   ~CLoggerComms() override;
@@ -191,7 +208,6 @@ class CLoggerComms : public CHexDecoder {
  protected:
   struct SeriesState {
     std::size_t framePosition = 0;
-    std::int32_t expectedLength = -1;
     bool first = true;
     std::uint32_t nextAddress = 0;
     std::int32_t previousAddress = -1;
@@ -200,7 +216,6 @@ class CLoggerComms : public CHexDecoder {
     std::uint16_t accepted = 0;
     std::uint32_t bytesAccepted = 0;
     std::int32_t lastBlockNumber = -1;
-    std::uint32_t lastBlockCount = 0;
     std::int32_t blocksInSeries = 0;
   };
 
@@ -268,7 +283,7 @@ class CLoggerComms : public CHexDecoder {
   void WriteRaw(const std::uint8_t* data, std::size_t length);
   // Text mode turns line ends into CR LF; raw keeps the bytes as they came.
   void WriteDecoded(const void* data, std::size_t length, bool raw = false);
-  bool OpenTempFile(CRetryStdioFile& file, const std::string& path, bool text);
+  bool OpenTempFile(CRetryStdioFile& file, const std::string& path, bool text, bool append = false);
   void CloseTempFiles();
   bool AcceptBlock(const SynBlock& block);
   std::string ResolveReadPath(const std::string& path);
@@ -293,6 +308,7 @@ class CLoggerComms : public CHexDecoder {
   std::string reply_;
   std::int32_t replyPosition_ = -1;
   std::int32_t replyCode_ = -1;
+  bool replyWordStart_ = true;  // nothing but CR and LF since the last CR
   std::vector<std::uint8_t> record_;
 
   // Files.
@@ -313,6 +329,7 @@ class CLoggerComms : public CHexDecoder {
   std::int64_t delayDeadlineMs_ = 0;
   std::int64_t stepStartMs_ = 0;
   std::int64_t lastEstimateSecond_ = -1;
+  std::int64_t estimateStartMs_ = -1;  // first tick of the current step
   std::int32_t byteGapMs_ = 0;
   std::int32_t gapChangeAfter_ = 0;
   std::int32_t laterGapMs_ = 0;
@@ -346,9 +363,11 @@ class CLoggerComms : public CHexDecoder {
   bool progressOn_ = false;
   std::int32_t modemRetry_ = 0;
   std::int32_t handlerGuard_ = 0;
-  std::uint32_t lastBlockNumber_ = 0;
   std::int32_t hexAcksSent_ = 0;
   bool csqSeen_ = false;
+  // Counts transactions started, so a step can tell that an owner's
+  // callback replaced the transaction under it.
+  std::uint32_t generation_ = 0;
   ScriptNode* scriptNode_ = nullptr;
 };
 

@@ -36,6 +36,7 @@ void CLoggerComms::SetSendText(const char* text, std::size_t length, bool addCr)
 }
 
 void CLoggerComms::StartStepList(std::initializer_list<std::pair<std::uint8_t, std::int32_t>> steps) {
+  ++generation_;
   const std::size_t length = sendLength_;
   ClearSteps();
   sendLength_ = length;

@@ -616,6 +616,17 @@ bool SetLastWriteTime(const std::string& path, std::int64_t utc) {
   return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
 }
 
+bool IsReadOnly(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool ClearReadOnly(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  return ::chmod(path.c_str(), (st.st_mode & 07777) | S_IWUSR) == 0;
+}
+
 bool SameDeviceAsCurrent(const std::string& path) {
   struct stat a {}, b {};
   return ::stat(path.c_str(), &a) == 0 && ::stat(".", &b) == 0 && a.st_dev == b.st_dev;

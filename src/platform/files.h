@@ -179,6 +179,10 @@ bool IsFile(const std::string& path);
 std::int64_t FileSize(const std::string& path);  // -1 when missing
 bool LastWriteTime(const std::string& path, std::int64_t& utc);
 bool SetLastWriteTime(const std::string& path, std::int64_t utc);
+// The original platform's read-only attribute: no write permission at all.
+bool IsReadOnly(const std::string& path);
+// Gives the owner write permission back (times are left as they are).
+bool ClearReadOnly(const std::string& path);
 // Same device as the current folder (the original compared drive letters).
 bool SameDeviceAsCurrent(const std::string& path);
 

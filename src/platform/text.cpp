@@ -10,19 +10,29 @@
 
 namespace text {
 
-std::string Format(const char* fmt, ...) {
-  va_list ap;
-  va_start(ap, fmt);
+namespace {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+void VAppendF(std::string& out, const char* fmt, va_list ap) {
   va_list copy;
   va_copy(copy, ap);
   const int n = std::vsnprintf(nullptr, 0, fmt, copy);
   va_end(copy);
-  std::string out;
   if (n > 0) {
-    out.resize(static_cast<std::size_t>(n) + 1);
-    std::vsnprintf(out.data(), out.size(), fmt, ap);
-    out.resize(static_cast<std::size_t>(n));
+    const std::size_t at = out.size();
+    out.resize(at + static_cast<std::size_t>(n) + 1);
+    std::vsnprintf(out.data() + at, static_cast<std::size_t>(n) + 1, fmt, ap);
+    out.resize(at + static_cast<std::size_t>(n));
   }
+}
+#pragma GCC diagnostic pop
+}  // namespace
+
+std::string Format(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  std::string out;
+  VAppendF(out, fmt, ap);
   va_end(ap);
   return out;
 }
@@ -253,16 +263,7 @@ std::string ArgText(const FormatArg& a) {
 void AppendF(std::string& out, const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  va_list copy;
-  va_copy(copy, ap);
-  const int n = std::vsnprintf(nullptr, 0, fmt, copy);
-  va_end(copy);
-  if (n > 0) {
-    const std::size_t at = out.size();
-    out.resize(at + static_cast<std::size_t>(n) + 1);
-    std::vsnprintf(out.data() + at, static_cast<std::size_t>(n) + 1, fmt, ap);
-    out.resize(at + static_cast<std::size_t>(n));
-  }
+  VAppendF(out, fmt, ap);
   va_end(ap);
 }
 #pragma GCC diagnostic pop

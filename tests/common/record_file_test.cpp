@@ -425,3 +425,55 @@ TEST_F(RecordFileTest, Writers_MissingFolder_FailWithoutCreatingAnything) {
 }
 
 }  // namespace
+
+namespace {
+
+// Found by fuzzing: an identification record whose length runs past the end
+// of the file once made a writer cut the file behind offset 4.
+TEST_F(RecordFileTest, Writers_IdentificationRecordBroken_AreRefusedAndLeaveTheFile) {
+  Bytes fuzzed;
+  ASSERT_TRUE(files::ReadWholeFile(std::string(BRELVINOR_SOURCE_DIR) +
+                                       "/tests/fixtures/record_file/ident_runs_past_end.bin",
+                                   fuzzed));
+  ASSERT_TRUE(rf_.Create(Path()));
+  Bytes tooShortForTotal = FileBytes(Path());
+  tooShortForTotal[6] = 7;
+  const Bytes cases[] = {fuzzed, tooShortForTotal};
+  for (const Bytes& c : cases) {
+    PutFile(Path(), c);
+    const Bytes a = Payload(8, 1);
+    EXPECT_FALSE(rf_.WriteKeyedRecord(Path(), 1, 0, a.data(), a.data(), 1, 1, 8));
+    EXPECT_FALSE(rf_.WriteRecord(Path(), 1, 0, a.data(), 8, 1, false));
+    rf_.DeleteKeyedRecord(Path(), 1, 0, a.data(), 1, 1, 8);
+    EXPECT_EQ(FileBytes(Path()), c);
+    Bytes out(8);
+    EXPECT_EQ(rf_.ReadRecord(Path(), 1, 0, out.data(), 8, 1, false), 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Found by fuzzing: a replacing write of tag 0x81, id 0 met the
+// identification record first and marked it dead.
+TEST_F(RecordFileTest, Writers_IdentificationOrDeadTag_AreRefusedAndLeaveTheFile) {
+  Bytes fuzzed;
+  ASSERT_TRUE(files::ReadWholeFile(std::string(BRELVINOR_SOURCE_DIR) +
+                                       "/tests/fixtures/record_file/write_identification_tag.bin",
+                                   fuzzed));
+  PutFile(Path(), fuzzed);
+  const Bytes a = Payload(8, 1);
+  for (std::uint8_t tag : {std::uint8_t{0x81}, std::uint8_t{255}}) {
+    EXPECT_FALSE(rf_.WriteRecord(Path(), tag, 0, a.data(), 8, 1, true));
+    EXPECT_FALSE(rf_.WriteRecord(Path(), tag, 0, a.data(), 8, 1, false));
+    EXPECT_FALSE(rf_.WriteKeyedRecord(Path(), tag, 0, a.data(), "MARKAL", 1, 6, 8));
+    rf_.DeleteKeyedRecord(Path(), tag, 0, "", 1, 0, 27);
+    EXPECT_EQ(FileBytes(Path()), fuzzed);
+  }
+  EXPECT_TRUE(rf_.WriteRecord(Path(), 7, 0, a.data(), 8, 1, true));
+  Bytes out(8);
+  EXPECT_EQ(rf_.ReadRecord(Path(), 7, 0, out.data(), 8, 1, true), 8);
+}
+
+}  // namespace

@@ -443,6 +443,7 @@ TEST_F(Transactions, Type3_ModemReplies_GiveTheirCodes) {
       {"ATZ", "\r\nERROR\r\n", 11, 2},    {"ATA", "\r\nRING\r\n", 12, 2},
       {"ATH0", "\r\nNO CARRIER\r\n", 0, 1}, {"ATZ", "", 16, 2},
       {"ATD1", "\r\nCONNECT 9600\r\n", 0, 1},
+      {"ATD0", "ATD0\r\r\nNO CARRIER\r\n", 10, 1},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -947,6 +948,303 @@ TEST_F(Transactions, ConnectionLimit_Gives17) {
   comms->StartTimer(100);
   auto x = MakeTx(0, "R1", 5);
   EXPECT_EQ(Run(*x), 17);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace commstest;
+
+class TransactionsMore : public CommsFixture {};
+
+std::unique_ptr<Tx> MakeTx2(int type, const std::string& text, int timeoutSeconds = 2) {
+  return MakeTx(type, text, timeoutSeconds);
+}
+
+TEST_F(TransactionsMore, LineCallback_StartsTheNextTransaction_Safely) {
+  auto lines = MakeTx2(18, "", 1);
+  auto next = MakeTx2(5, "NEXT");
+  comms->onLine = [&](const std::string&) {
+    comms->StartTransaction(next->t);
+    return 0;
+  };
+  fake.InjectNoise("A\rB\rC\r", 200);
+  comms->StartTransaction(lines->t);
+  EXPECT_EQ(comms->Run(), 0);
+  EXPECT_EQ(comms->lines.size(), 1u);
+  EXPECT_EQ(S(peer.heard), "NEXT");
+  EXPECT_EQ(comms->doneCount, 1);
+}
+
+TEST_F(TransactionsMore, LineCallback_NextStep_EndsTheLinesStep) {
+  auto lines = MakeTx2(18, "", 5);
+  comms->onLine = [&](const std::string&) {
+    comms->NextStep();
+    return 1;
+  };
+  fake.InjectNoise("DONE\r", 200);
+  comms->StartTransaction(lines->t);
+  EXPECT_EQ(comms->Run(), 0);
+  EXPECT_LT(comms->ticks, 10);
+}
+
+TEST_F(TransactionsMore, HexAckMode2_Silence_ReacknowledgesExpectedAddressUpTo4Times) {
+  auto x = MakeTx2(0, "R1", 1);
+  x->t.hexAckMode = 2;
+  Script(peer, {{B("R1"), B(HexLine(0x0000, 0, kD1) + "\r\n"), 0}});
+  comms->StartTransaction(x->t);
+  EXPECT_EQ(comms->Run(), 3);
+  const auto acks = WrittenHexLines(peer.heard);
+  ASSERT_EQ(acks.size(), 5u);  // the line's own, then four repeats
+  for (const auto& a : acks) EXPECT_EQ(a, HexLine(0, 0, {0x41, 0x0F, 0x00}));
+}
+
+TEST_F(TransactionsMore, HexAckMode1_CrMode_AnswersCarryCr) {
+  ASSERT_EQ(comms->SetLine(9600, 1, 0, 0), 0);
+  auto x = MakeTx2(0, "R1");
+  x->t.hexAckMode = 1;
+  HexLogger logger({HexLine(0, 0, kD1), ":00000001FF"});
+  logger.Attach(peer, "R1");
+  comms->StartTransaction(x->t);
+  EXPECT_EQ(comms->Run(), 0);
+  EXPECT_EQ(logger.answers, "\x06\r\x06\r");
+}
+
+TEST_F(TransactionsMore, HeaderReply_LengthensTheStepTimeoutUntilTheFirstBlock) {
+  auto x = MakeTx2(20, "H", 1);
+  BlockLogger logger;
+  logger.command = "H";
+  logger.frames = {LoggerBlock(0, 0, {1, 2, 3, 4, 6, 6})};  // then silence
+  logger.Attach(peer);
+  const std::int64_t start = Clock().TickMs();
+  comms->StartTransaction(x->t);
+  EXPECT_EQ(comms->Run(), 3);
+  const std::int64_t waited = Clock().TickMs() - start;
+  EXPECT_GE(waited, 7000);
+  EXPECT_LT(waited, 9000);
+}
+
+TEST_F(TransactionsMore, HexReplyLiveMode_OutOfSequenceLine_Gives4_RepeatGives1ThenCleared) {
+  struct Case {
+    std::vector<std::string> lines;
+    int error;
+  };
+  const Case cases[] = {
+      {{HexLine(0, 0, kD1), HexLine(0x0033, 0, kD2), ":00000001FF"}, 4},
+      {{HexLine(0, 0, kD1), HexLine(0, 0, kD1), HexLine(0x0010, 0, kD2), ":00000001FF"}, 0},
+      {{HexLine(0, 0, kD1), HexLine(0, 0, kD1), ":00000001FF"}, 0},
+      {{HexLine(0, 0, kD1), HexLine(0x0110, 0, kD2), ":00000001FF"}, 0},  // same low byte: one jump
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    auto x = MakeTx2(0, "R1", 1);
+    x->t.hexAckMode = 1;
+    std::string all;
+    for (const auto& l : c.lines) all += l + "\r\n";
+    Script(peer, {{B("R1"), B(all), 0}});
+    comms->StartTransaction(x->t);
+    EXPECT_EQ(comms->Run(), c.error) << all;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace commstest;
+
+class LineNoise : public CommsFixture {};
+
+// Whatever a broken line delivers, every receiving step ends with one of its
+// codes, reports once and leaves the temporary files closed.
+TEST_F(LineNoise, RandomBytes_EveryReceivingStep_EndsCleanly) {
+  const int types[] = {0, 9, 10, 11, 12, 17, 20, 23, 3, 13};
+  const std::uint8_t heavy[] = {':', '0', 0x16, 0x10, 0x01, 0x0A, 0x0D, 0x1B, 0x06, 0x15, 0x04, 'F'};
+  std::uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  for (int type : types) {
+    for (int round = 0; round < 6; ++round) {
+      SetUp();
+      Bytes noise(200 + next() % 3000);
+      for (auto& b : noise) b = (next() % 3 == 0) ? heavy[next() % sizeof heavy] : static_cast<std::uint8_t>(next());
+      if (round % 2 == 1) {
+        // Plausible starts: hex digits after ':' and small SYN headers.
+        for (std::size_t i = 0; i + 22 < noise.size(); i += 40) {
+          noise[i] = ':';
+          noise[i + 1] = '0';
+          noise[i + 2] = '2';
+          noise[i + 20] = 0x16;
+          noise[i + 21] = 0x00;
+        }
+      }
+      auto x = MakeTx(type, "Q", 1);
+      x->t.hexAckMode = round % 3;
+      x->spec.extraByte = 'Q';
+      x->spec.waitCharacter = 0xFE;
+      Script(peer, {{B("Q"), noise, 5}});
+      comms->StartTransaction(x->t);
+      const int e = comms->Run(5000);
+      EXPECT_TRUE(comms->ended()) << "type " << type << " round " << round << " step " << int(comms->currentStep()) << " error " << e << " ticks " << comms->ticks;
+      EXPECT_EQ(comms->doneCount, 1) << "type " << type;
+      EXPECT_FALSE(comms->filesOpen()) << "type " << type;
+      EXPECT_TRUE(e == 0 || (e >= 1 && e <= 18) || (e >= 1000 && e <= 1255)) << e;
+      const auto size = files::FileSize(comms->decodedPath());
+      if (size > 0 && (type == 0 || type == 20 || type == 12)) {
+        EXPECT_EQ(size % (type == 0 ? 42 : 1), 0) << "type " << type;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace commstest;
+
+// The logger layer goes on with the next chunk from its end-of-transaction
+// slot instead of reporting; the kept files collect every chunk.
+class ChainingComms : public TestComms {
+ public:
+  int OnTransactionEnd() override {
+    if (errorCode() == 0 && !requests.empty()) {
+      StartTransaction(requests.front()->t);
+      requests.erase(requests.begin());
+      return 1;
+    }
+    return TestComms::OnTransactionEnd();
+  }
+  std::vector<std::unique_ptr<Tx>> requests;
+};
+
+class Chained : public CommsFixture {};
+
+TEST_F(Chained, KeptFiles_CollectEveryChunk) {
+  comms.reset();
+  auto chaining = std::make_unique<ChainingComms>();
+  ASSERT_EQ(chaining->OpenPort(0, 9600, 0), 0);
+  chaining->StartTimer(100);
+  auto first = MakeTx(23, "\n\n\n\nA\xBF\r", 1);
+  first->spec.extraByte = 'A';
+  auto second = MakeTx(23, "\n\n\n\nB\xBE\r", 1);
+  second->spec.extraByte = 'B';
+  second->t.keepFiles = 1;
+  second->t.chainedRequest = 1;
+  chaining->requests.push_back(std::move(second));
+  Script(peer, {{B("A\xBF\r"), LoggerEscReply('A', {1, 2, 3}), 10}, {B("B\xBE\r"), LoggerEscReply('B', {4, 5}), 10}});
+  chaining->StartTransaction(first->t);
+  EXPECT_EQ(chaining->Run(), 0);
+  EXPECT_EQ(chaining->doneCount, 1);
+  Bytes decoded;
+  files::ReadWholeFile(chaining->decodedPath(), decoded);
+  EXPECT_EQ(decoded, Bytes({1, 2, 3, 4, 5}));
+
+  // A continuation started after the files were closed appends to them.
+  auto third = MakeTx(23, "\n\n\n\nC\xBD\r", 1);
+  third->spec.extraByte = 'C';
+  third->t.keepFiles = 1;
+  Script(peer, {{B("C\xBD\r"), LoggerEscReply('C', {6}), 10}});
+  chaining->StartTransaction(third->t);
+  EXPECT_EQ(chaining->Run(), 0);
+  files::ReadWholeFile(chaining->decodedPath(), decoded);
+  EXPECT_EQ(decoded, Bytes({1, 2, 3, 4, 5, 6}));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace commstest;
+
+class Estimate : public CommsFixture {};
+
+TEST_F(Estimate, SteadyBlocks_ReportTheTimeLeft) {
+  auto x = MakeTx(12, "D", 2);
+  x->t.progressSegments = 60;
+  // Forty blocks, one every 250 ms: after the first few seconds the estimate
+  // is the blocks still to come times the pace so far.
+  auto sent = std::make_shared<int>(0);
+  peer.onBytes = [sent](const Bytes& w, serial::PeerOutput& out) {
+    if (*sent == 0 && S(w) != "D") return;
+    if (*sent > 0 && (w.size() != 2 || w[0] != 0x04)) return;
+    const int n = (*sent)++;
+    if (n < 40) FnPeer::Send(out, LoggerBlock(0, static_cast<std::uint32_t>(n * 4), {1, 2, 3, 4}), 250);
+    else if (n == 40) FnPeer::Send(out, LoggerBlock(1, 160, {}), 250);
+  };
+  comms->StartTransaction(x->t);
+  EXPECT_EQ(comms->Run(), 0);
+  ASSERT_FALSE(comms->remaining.empty());
+  // 16 blocks after about 4 s: (60 - 16) x 4 / 15, about 11 s.
+  EXPECT_GE(comms->remaining.front(), 8);
+  EXPECT_LE(comms->remaining.front(), 14);
+  EXPECT_LT(comms->remaining.back(), comms->remaining.front());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace commstest;
+
+// What the engine builds, the engine reads back.
+class RoundTrip : public CommsFixture {
+ protected:
+  int Run2(const std::unique_ptr<Tx>& x) {
+    comms->StartTransaction(x->t);
+    return comms->Run();
+  }
+};
+
+TEST_F(RoundTrip, FramedBlock_BuiltByTheEngine_IsAcceptedByItsBlockReader) {
+  Bytes payload(400);
+  for (std::size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<std::uint8_t>(i ^ 0x16);
+  Bytes buf;
+  std::size_t pos = CLoggerComms::BeginFramedBlock(buf, 1000);
+  std::uint32_t raw = 0;
+  CLoggerComms::AppendStuffed(buf, pos, payload.data(), payload.size(), raw);
+  std::size_t start = 0;
+  std::size_t length = 0;
+  CLoggerComms::FinishFramedBlock(buf, pos, raw, start, length, 0);
+  const Bytes block(buf.begin() + static_cast<long>(start), buf.begin() + static_cast<long>(start + length));
+  auto x = MakeTx(12, "D");
+  Script(peer, {{B("D"), Cat({block, LoggerBlock(1, 401, {})}), 10}});
+  EXPECT_EQ(Run2(x), 0);
+  Bytes back(401);
+  EXPECT_EQ(comms->ReadDecodedBlocks(back.data(), back.size(), 1), 0);
+  EXPECT_EQ(Bytes(back.begin(), back.begin() + 400), payload);
+  EXPECT_EQ(back[400], '_');
+}
+
+TEST_F(RoundTrip, HexLines_BuiltByTheEngine_DecodeBackToTheData) {
+  Bytes data(77);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(200 - i);
+  comms->BuildIntelHexLines(data.data(), data.size(), 1, 0x0400, 0);
+  std::string reply;
+  for (const auto& l : comms->hexLines()) reply += l + "\r\n";
+  auto x = MakeTx(0, "R");
+  Script(peer, {{B("R"), B(reply), 10}});
+  EXPECT_EQ(Run2(x), 0);
+  Bytes back(77);
+  EXPECT_EQ(comms->ReadDecodedRecords(back.data(), back.size(), 1), 0);
+  EXPECT_EQ(back, data);
+}
+
+TEST_F(RoundTrip, SohFrame_BuiltByTheEngine_DecodesBack) {
+  const std::string text = "0123456789ABCDEF";
+  ASSERT_EQ(Access::BuildSoh(*comms, text), text.size() + 13);
+  const Bytes frame = Access::SendText(*comms, text.size() + 13);
+  auto x = MakeTx(11, "GET");
+  Script(peer, {{B("\r"), frame, 10}});
+  EXPECT_EQ(Run2(x), 0);
+  Bytes decoded;
+  files::ReadWholeFile(comms->decodedPath(), decoded);
+  ASSERT_EQ(decoded.size(), CLoggerComms::kSohRecordSize);
+  EXPECT_EQ(decoded[1], text.size());
+  EXPECT_EQ(std::string(decoded.begin() + 2, decoded.begin() + 2 + static_cast<long>(text.size())), text);
 }
 
 }  // namespace
