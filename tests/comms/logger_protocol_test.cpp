@@ -335,3 +335,33 @@ TEST_F(MemoryReadTest, OtherTransactions_AreReportedWithoutPumping) {
 }
 
 }  // namespace
+
+namespace {
+
+// A type-1 answer at 1200 or 19200 baud in mode 1 tells the older models
+// apart by the answer's bytes.
+TEST_F(IdentificationTest, Mode1Type1AtFastRate_AnswerBytesGiveType4Or5) {
+  struct Case {
+    std::uint16_t marker;
+    std::uint8_t flags;
+    int expected;
+  } cases[] = {{4096, 0x40, 4}, {4096, 0x00, 5}, {4095, 0x40, 1}};
+  for (const auto& c : cases) {
+    SimLoggerPeer::Options o;
+    o.typeCode = 1;
+    o.baudRate = 19200;
+    o.header.assign(74, 0x33);
+    o.header[64] = static_cast<std::uint8_t>(c.marker);
+    o.header[65] = static_cast<std::uint8_t>(c.marker >> 8);
+    o.header[71] = c.flags;
+    SimLoggerPeer logger(o);
+    Open(1, &logger, 9600);
+    comms->StartIdentification();
+    comms->Run();
+    EXPECT_EQ(comms->doneError, 0);
+    EXPECT_EQ(comms->GetIdentifiedType(), c.expected) << c.marker << " " << int(c.flags);
+    comms.reset();
+  }
+}
+
+}  // namespace
