@@ -28,10 +28,11 @@ CivilTime Civil(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
 TEST(Clock, ProcessClockIsRealUnlessATestInstallsOne) {
   EXPECT_FALSE(clk::Get().IsManual());
   EXPECT_EQ(clk::Manual(), nullptr);
+  // time() reads a coarse clock that may trail by a tick: allow one second.
   const std::int64_t before = static_cast<std::int64_t>(std::time(nullptr));
   const std::int64_t now = clk::NowUtc();
-  EXPECT_GE(now, before);
-  EXPECT_LE(now, static_cast<std::int64_t>(std::time(nullptr)));
+  EXPECT_GE(now, before - 1);
+  EXPECT_LE(now, static_cast<std::int64_t>(std::time(nullptr)) + 1);
 }
 
 TEST(Clock, RealClock_TickCountNeverGoesBackAndSleepWaitsAtLeastItsTime) {

@@ -1,0 +1,173 @@
+#include "platform/ui/data_exchange.h"
+
+#include <cmath>
+
+#include "platform/text.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/message_box.h"
+
+namespace ui {
+
+Window* DataExchange::Find(int id) const {
+  return dialog_.GetDlgItem(id);
+}
+
+void DataExchange::Fail(int controlId) {
+  failed_ = true;
+  if (Window* w = Find(controlId)) w->SetFocus();
+}
+
+void DataExchange::Refuse(int id, const char* message) {
+  MessageBox(&dialog_, message, "", MB_OK | MB_ICONWARNING);
+  Fail(id);
+  if (auto* edit = dynamic_cast<Edit*>(Find(id))) edit->SetSel(0, -1);
+}
+
+void DataExchange::Text(int id, std::string& value, int maxChars) {
+  if (failed_) return;
+  Window* w = Find(id);
+  if (!w) return;
+  if (save_) {
+    value = w->GetWindowText();
+    return;
+  }
+  if (maxChars > 0) {
+    if (auto* edit = dynamic_cast<Edit*>(w)) edit->SetLimitText(maxChars);
+  }
+  w->SetWindowText(value);
+}
+
+void DataExchange::Text(int id, int& value) {
+  if (failed_) return;
+  Window* w = Find(id);
+  if (!w) return;
+  if (!save_) {
+    w->SetWindowText(std::to_string(value));
+    return;
+  }
+  long long parsed = 0;
+  if (!::text::ParseInt(::text::Trim(w->GetWindowText()), parsed) || parsed < INT32_MIN ||
+      parsed > INT32_MAX) {
+    Refuse(id, "Please enter an integer.");
+    return;
+  }
+  value = static_cast<int>(parsed);
+}
+
+void DataExchange::Text(int id, double& value) {
+  if (failed_) return;
+  Window* w = Find(id);
+  if (!w) return;
+  if (!save_) {
+    w->SetWindowText(::text::Format("%g", value));
+    return;
+  }
+  double parsed = 0;
+  if (!::text::ParseDouble(::text::Trim(w->GetWindowText()), parsed) || !std::isfinite(parsed)) {
+    Refuse(id, "Please enter a number.");
+    return;
+  }
+  value = parsed;
+}
+
+void DataExchange::Check(int id, int& value) {
+  if (failed_) return;
+  auto* b = dynamic_cast<Button*>(Find(id));
+  if (!b) return;
+  if (save_) {
+    value = b->GetCheck();
+  } else {
+    b->SetCheck(value);
+  }
+}
+
+void DataExchange::Radio(int firstId, int& index) {
+  if (failed_) return;
+  auto* first = dynamic_cast<Button*>(Find(firstId));
+  if (!first) return;
+  const auto group = first->RadioGroup();
+  if (save_) {
+    index = -1;
+    for (std::size_t i = 0; i < group.size(); ++i) {
+      if (group[i]->GetCheck() == BST_CHECKED) index = static_cast<int>(i);
+    }
+    return;
+  }
+  for (std::size_t i = 0; i < group.size(); ++i) {
+    group[i]->SetCheck(static_cast<int>(i) == index ? BST_CHECKED : BST_UNCHECKED);
+  }
+}
+
+void DataExchange::ComboIndex(int id, int& index) {
+  if (failed_) return;
+  auto* combo = dynamic_cast<ComboBox*>(Find(id));
+  if (!combo) return;
+  if (save_) {
+    index = combo->GetCurSel();
+  } else {
+    combo->SetCurSel(index);
+  }
+}
+
+void DataExchange::ComboData(int id, std::intptr_t& data) {
+  if (failed_) return;
+  auto* combo = dynamic_cast<ComboBox*>(Find(id));
+  if (!combo) return;
+  if (save_) {
+    data = combo->GetItemData(combo->GetCurSel());
+    return;
+  }
+  int found = -1;
+  for (int i = 0; i < combo->GetCount(); ++i) {
+    if (combo->GetItemData(i) == data) found = i;
+  }
+  combo->SetCurSel(found);
+}
+
+void DataExchange::ComboData(int id, std::int32_t& data) {
+  std::intptr_t wide = data;
+  ComboData(id, wide);
+  if (save_ && !failed_) data = static_cast<std::int32_t>(wide);
+}
+
+void DataExchange::ComboText(int id, std::string& text) {
+  if (failed_) return;
+  auto* combo = dynamic_cast<ComboBox*>(Find(id));
+  if (!combo) return;
+  if (save_) {
+    text = combo->GetWindowText();
+    return;
+  }
+  const int i = combo->FindStringExact(-1, text);
+  if (i >= 0) {
+    combo->SetCurSel(i);
+  } else if (combo->HasStyle(style::kDropDown)) {
+    combo->SetCurSel(-1);
+    combo->SetWindowText(text);
+  }
+}
+
+void DataExchange::ListIndex(int id, int& index) {
+  if (failed_) return;
+  auto* list = dynamic_cast<ListBox*>(Find(id));
+  if (!list) return;
+  if (save_) {
+    index = list->GetCurSel();
+  } else {
+    list->SetCurSel(index);
+  }
+}
+
+void DataExchange::DateTime(int id, SystemTime& value) {
+  if (failed_) return;
+  auto* picker = dynamic_cast<DateTimePicker*>(Find(id));
+  if (!picker) return;
+  if (save_) {
+    picker->GetTime(value);
+  } else {
+    picker->SetTime(value);
+  }
+}
+
+}  // namespace ui

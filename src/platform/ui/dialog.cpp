@@ -1,0 +1,363 @@
+#include "platform/ui/dialog.h"
+
+#include <cstdio>
+
+#include "platform/clock.h"
+#include "platform/text.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/data_exchange.h"
+#include "platform/ui/driver.h"
+#include "platform/ui/message_loop.h"
+#include "platform/ui/transcript.h"
+
+namespace ui {
+
+namespace {
+
+bool TakesFocus(Kind kind) {
+  switch (kind) {
+    case Kind::Button:
+    case Kind::CheckBox:
+    case Kind::RadioButton:
+    case Kind::Edit:
+    case Kind::ComboBox:
+    case Kind::ComboBoxEx:
+    case Kind::ListBox:
+    case Kind::ListView:
+    case Kind::TreeView:
+    case Kind::Tab:
+    case Kind::DateTime:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsInside(const Window* window, const Window* ancestor) {
+  for (const Window* w = window; w; w = w->IsChild() ? w->GetParent() : nullptr) {
+    if (w == ancestor) return true;
+  }
+  return false;
+}
+
+// A snapshot for a dialog whose window is already gone.
+DialogSnapshot TemplateOnlySnapshot(const Dialog& dialog) {
+  DialogSnapshot s;
+  s.templateId = dialog.GetTemplateId();
+  s.caption = dialog.GetWindowText();
+  return s;
+}
+
+void MarkShownWithPages(Window& window) {
+  window.MarkShown();
+  for (Window* child : window.Children()) {
+    if (child->GetKind() == Kind::Dialog && child->IsWindowVisible()) MarkShownWithPages(*child);
+  }
+}
+
+}  // namespace
+
+Dialog::Dialog(int templateId, Window* parent) : templateId_(templateId), parentArg_(parent) {}
+
+Dialog::Dialog(const DialogTemplate& dialogTemplate, Window* parent)
+    : templateId_(dialogTemplate.id), template_(&dialogTemplate), parentArg_(parent) {}
+
+Dialog::~Dialog() {
+  // The window goes while the dialog's handlers still exist.
+  if (IsWindow()) DestroyWindow();
+}
+
+bool Dialog::CreateFromTemplate(Window* parent, bool modal) {
+  if (IsWindow()) return false;
+  if (!template_) template_ = FindTemplate(templateId_);
+  if (!template_) return false;
+  const DialogTemplate& t = *template_;
+  std::uint32_t flags = t.style & ~(style::kVisible | style::kHidden);
+  const bool child = !modal && (t.style & style::kChild);
+  // A page needs the window it lives in.
+  if (child && (!parent || !parent->IsWindow())) return false;
+  if (!child) flags &= ~style::kChild;
+  // A modeless dialog shows at once when its template says so; a modal one
+  // once it is initialised.
+  if (!modal && (t.style & style::kVisible)) flags |= style::kVisible;
+  const Rect client = TemplateClientRect(t);
+  const Rect in = NonClientInsetsFor(flags);
+  Rect rect{0, 0, client.Width() + in.left + in.right, client.Height() + in.top + in.bottom};
+  if (child) {
+    const Rect at = MapDialogRect(Rect{t.x, t.y, t.x, t.y});
+    rect.Offset(at.left, at.top);
+  }
+  Window* owner = parent;
+  // A top-level dialog is owned by the top-level window of whatever it was given.
+  while (!child && owner && owner->IsChild()) owner = owner->GetParent();
+  if (!CreateEx(Kind::Dialog, child ? parent : owner, 0, t.caption, rect, flags)) return false;
+  for (const ControlTemplate& c : t.controls) {
+    auto control = MakeControl(c.kind);
+    std::uint32_t cs = (c.style & ~(style::kHidden | style::kVisible)) | style::kChild;
+    if (!(c.style & style::kHidden)) cs |= style::kVisible;
+    Window* made = Adopt(std::move(control));
+    made->CreateEx(c.kind, this, c.id, c.text, ControlPixelRect(c), cs);
+    if (c.kind == Kind::Icon) {
+      // An icon control's template text names its icon resource.
+      long long icon = 0;
+      if (::text::ParseInt(c.text, icon)) {
+        static_cast<Static*>(made)->SetIcon(static_cast<int>(icon));
+        made->SetWindowText("");
+      }
+    }
+  }
+  if (!child) CenterWindow();
+  return true;
+}
+
+bool Dialog::Create(Window* parent) {
+  if (parent) parentArg_ = parent;
+  modal_ = false;
+  ended_ = false;
+  endCode_ = -1;
+  if (!CreateFromTemplate(parentArg_, false)) return false;
+  const bool focusFirst = SendMessage(WM_INITDIALOG, 0, 0) != 0;
+  if (focusFirst && IsWindowVisible()) {
+    Window* focus = Window::GetFocus();
+    if (!focus || !IsInside(focus, this)) FocusFirstControl();
+  }
+  return IsWindow();
+}
+
+bool Dialog::Create(int templateId, Window* parent) {
+  if (templateId != templateId_) {
+    templateId_ = templateId;
+    template_ = nullptr;
+  }
+  return Create(parent);
+}
+
+int Dialog::DoModal() {
+  if (IsWindow()) return -1;
+  Window* owner = (parentArg_ && parentArg_->IsWindow()) ? parentArg_ : ActiveDialog();
+  while (owner && owner->IsChild()) owner = owner->GetParent();
+  ended_ = false;
+  endCode_ = -1;
+  modal_ = true;
+  if (!CreateFromTemplate(owner, true)) {
+    modal_ = false;
+    return -1;
+  }
+  Window* focusBefore = Window::GetFocus();
+  const Handle focusBeforeHandle = focusBefore ? focusBefore->GetSafeHwnd() : kNoWindow;
+  const bool disableOwner = owner && owner->IsWindowEnabled();
+  if (disableOwner) owner->EnableWindow(false);
+  const Handle ownerHandle = owner ? owner->GetSafeHwnd() : kNoWindow;
+  detail::PushModal(this);
+
+  const bool focusFirst = SendMessage(WM_INITDIALOG, 0, 0) != 0;
+  if (IsWindow()) {
+    ShowWindow(SW_SHOW);
+    Window* focus = Window::GetFocus();
+    if (focusFirst && (!focus || !IsInside(focus, this))) FocusFirstControl();
+    if (Transcript* transcript = CurrentTranscript()) transcript->WriteDialog(Snapshot(*this));
+    CallbackScope scope;
+    CurrentDriver().DialogShown(*this);
+  }
+
+  RunModalLoop();
+
+  const int code = endCode_;
+  {
+    const DialogSnapshot snapshot = IsWindow() ? Snapshot(*this) : TemplateOnlySnapshot(*this);
+    if (Transcript* transcript = CurrentTranscript()) transcript->WriteDialogEnd(snapshot, code);
+    CallbackScope scope;
+    CurrentDriver().DialogEnded(*this, code);
+  }
+  detail::PopModal(this);
+  if (disableOwner) {
+    if (Window* o = Window::FromHandle(ownerHandle)) o->EnableWindow(true);
+  }
+  DestroyWindow();
+  if (Window* previous = Window::FromHandle(focusBeforeHandle)) previous->SetFocus();
+  // The dialog underneath waits for input again: for drivers it and its
+  // visible pages are shown anew.
+  if (Dialog* active = ActiveDialog()) MarkShownWithPages(*active);
+  modal_ = false;
+  if (CallbackDepth() == 0) detail::FlushGraveyard();
+  return code;
+}
+
+void Dialog::RunModalLoop() {
+  while (!ended_ && IsWindow()) {
+    if (detail::DispatchOne()) continue;
+    if (ended_ || !IsWindow()) break;
+    RunIdleProcessing();
+    if (ended_ || !IsWindow()) break;
+    InputContext context;
+    context.idle = true;
+    context.nextTimerDue = NextTimerDue();
+    InputResult result;
+    {
+      CallbackScope scope;
+      result = CurrentDriver().Input(*this, context);
+    }
+    if (result == InputResult::Acted) continue;
+    if (context.nextTimerDue >= 0) {
+      // Nothing to do until the next timer: a manual clock jumps there.
+      const std::int64_t wait = context.nextTimerDue - platform::clock::TickMs();
+      if (wait > 0) platform::clock::Sleep(wait);
+      continue;
+    }
+    // No input and no timer: nothing could ever end the dialog.
+    std::fprintf(stderr, "dialog %d waits for input that no driver gives; cancelled\n", templateId_);
+    EndDialog(IDCANCEL);
+  }
+}
+
+void Dialog::EndDialog(int code) {
+  ended_ = true;
+  endCode_ = code;
+}
+
+void Dialog::FocusFirstControl() {
+  for (Window* child : Children()) {
+    if (TakesFocus(child->GetKind()) && child->IsWindowVisible() && child->IsWindowEnabled()) {
+      child->SetFocus();
+      return;
+    }
+  }
+}
+
+bool Dialog::UpdateData(bool saveAndValidate) {
+  DataExchange dx(*this, saveAndValidate);
+  DoDataExchange(dx);
+  return !dx.Failed();
+}
+
+void Dialog::SetDlgItemText(int id, std::string_view text) {
+  if (Window* w = GetDlgItem(id)) w->SetWindowText(text);
+}
+
+std::string Dialog::GetDlgItemText(int id) const {
+  Window* w = GetDlgItem(id);
+  return w ? w->GetWindowText() : std::string();
+}
+
+void Dialog::SetDlgItemInt(int id, int value) {
+  SetDlgItemText(id, std::to_string(value));
+}
+
+int Dialog::GetDlgItemInt(int id, bool* ok) const {
+  long long value = 0;
+  const bool parsed =
+      ::text::ParseInt(::text::Trim(GetDlgItemText(id)), value) && value >= INT32_MIN && value <= INT32_MAX;
+  if (ok) *ok = parsed;
+  return parsed ? static_cast<int>(value) : 0;
+}
+
+void Dialog::CheckDlgButton(int id, int state) {
+  if (auto* b = Item<Button>(id)) b->SetCheck(state);
+}
+
+int Dialog::IsDlgButtonChecked(int id) const {
+  auto* b = Item<Button>(id);
+  return b ? b->GetCheck() : 0;
+}
+
+void Dialog::CheckRadioButton(int firstId, int lastId, int checkId) {
+  for (Window* child : Children()) {
+    const int id = child->GetDlgCtrlID();
+    if (id < firstId || id > lastId) continue;
+    if (auto* b = dynamic_cast<Button*>(child)) b->SetCheck(id == checkId ? BST_CHECKED : BST_UNCHECKED);
+  }
+}
+
+int Dialog::GetCheckedRadioButton(int firstId, int lastId) const {
+  for (Window* child : Children()) {
+    const int id = child->GetDlgCtrlID();
+    if (id < firstId || id > lastId) continue;
+    if (auto* b = dynamic_cast<Button*>(child); b && b->GetCheck() == BST_CHECKED) return id;
+  }
+  return 0;
+}
+
+void Dialog::GotoDlgCtrl(Window* control) {
+  if (control) control->SetFocus();
+}
+
+void Dialog::MapCommand(int id, int code, std::function<void()> handler) {
+  commands_[{id, code}] = std::move(handler);
+}
+
+void Dialog::MapNotify(int id, int code, std::function<void(const Notify&, std::intptr_t&)> handler) {
+  notifies_[{id, code}] = std::move(handler);
+}
+
+void Dialog::MapMessage(std::uint32_t msg,
+                        std::function<std::intptr_t(std::uintptr_t, std::intptr_t)> handler) {
+  messages_[msg] = std::move(handler);
+}
+
+std::intptr_t Dialog::WindowProc(std::uint32_t msg, std::uintptr_t w, std::intptr_t l) {
+  if (msg == WM_INITDIALOG) return OnInitDialog() ? 1 : 0;
+  if (msg == WM_CLOSE) {
+    SendMessage(WM_COMMAND, MakeCommandParam(IDCANCEL, BN_CLICKED), 0);
+    return 0;
+  }
+  return Window::WindowProc(msg, w, l);
+}
+
+bool Dialog::OnInitDialog() {
+  UpdateData(false);
+  return true;
+}
+
+void Dialog::OnOK() {
+  if (UpdateData(true)) EndDialog(IDOK);
+}
+
+void Dialog::OnCancel() {
+  EndDialog(IDCANCEL);
+}
+
+void Dialog::DoDataExchange(DataExchange&) {}
+
+bool Dialog::OnCommand(int id, int code) {
+  if (auto it = commands_.find({id, code}); it != commands_.end()) {
+    // The handler may replace its own entry; call a copy.
+    auto handler = it->second;
+    handler();
+    return true;
+  }
+  if (code == BN_CLICKED && id == IDOK) {
+    OnOK();
+    return true;
+  }
+  if (code == BN_CLICKED && id == IDCANCEL) {
+    OnCancel();
+    return true;
+  }
+  return false;
+}
+
+bool Dialog::OnNotify(const Notify& n, std::intptr_t& result) {
+  if (auto it = notifies_.find({n.id, n.code}); it != notifies_.end()) {
+    auto handler = it->second;
+    handler(n, result);
+    return true;
+  }
+  return false;
+}
+
+std::intptr_t Dialog::OnMessage(std::uint32_t msg, std::uintptr_t w, std::intptr_t l, bool& handled) {
+  if (auto it = messages_.find(msg); it != messages_.end()) {
+    handled = true;
+    auto handler = it->second;
+    return handler(w, l);
+  }
+  handled = false;
+  return 0;
+}
+
+void Dialog::Describe(ControlState& out) const {
+  Window::Describe(out);
+  out.detail = "page " + std::to_string(templateId_);
+}
+
+}  // namespace ui

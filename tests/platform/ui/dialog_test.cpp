@@ -1,0 +1,396 @@
+#include "platform/ui/dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/controls.h"
+#include "platform/ui/data_exchange.h"
+#include "platform/ui/message_box.h"
+#include "ui_test_support.h"
+
+namespace {
+
+using namespace ui;
+
+const DialogTemplate kOptions{
+    .id = 9001,
+    .cx = 200,
+    .cy = 120,
+    .caption = "Options",
+    .controls =
+        {
+            {10, Kind::Edit, "", 5, 5, 100, 14},
+            {11, Kind::ComboBox, "", 5, 25, 100, 60},
+            {12, Kind::CheckBox, "Cyclic", 5, 45, 60, 10},
+            {13, Kind::RadioButton, "Daily", 5, 60, 40, 10, style::kGroup},
+            {14, Kind::RadioButton, "Weekly", 50, 60, 40, 10},
+            {15, Kind::Button, "Apply", 100, 80, 40, 14, style::kGroup},
+            {16, Kind::Button, "More...", 100, 60, 40, 14},
+            {1, Kind::Button, "OK", 100, 100, 40, 14, style::kDefault},
+            {2, Kind::Button, "Cancel", 150, 100, 40, 14},
+        },
+};
+
+const DialogTemplate kMore{
+    .id = 9002,
+    .cx = 100,
+    .cy = 60,
+    .caption = "More",
+    .controls =
+        {
+            {20, Kind::Button, "End both", 5, 5, 40, 14},
+            {1, Kind::Button, "OK", 5, 40, 40, 14},
+            {2, Kind::Button, "Cancel", 50, 40, 40, 14},
+        },
+};
+
+const DialogTemplate kPage{
+    .id = 9003,
+    .cx = 90,
+    .cy = 40,
+    .style = style::kChild | style::kVisible,
+    .controls = {{30, Kind::Edit, "", 5, 5, 60, 14}},
+};
+
+// A dialog whose handlers are set by each test.
+class TestDialog : public Dialog {
+ public:
+  using Dialog::Dialog;
+  std::function<bool()> onInit;
+  std::function<void(DataExchange&)> onExchange;
+  std::function<void(std::uintptr_t)> onTimer;
+  std::vector<std::string> log;
+
+ protected:
+  bool OnInitDialog() override {
+    const bool result = Dialog::OnInitDialog();
+    return onInit ? onInit() : result;
+  }
+  void DoDataExchange(DataExchange& dx) override {
+    if (onExchange) onExchange(dx);
+  }
+  void OnTimer(std::uintptr_t id) override {
+    if (onTimer) onTimer(id);
+  }
+  bool OnCommand(int id, int code) override {
+    log.push_back("command " + std::to_string(id) + " code " + std::to_string(code));
+    return Dialog::OnCommand(id, code);
+  }
+};
+
+class DialogTest : public ui_test::UiTest {};
+
+struct EndCase {
+  const char* script;
+  int code;
+};
+
+TEST_F(DialogTest, DoModal_ReturnsTheEndCode) {
+  const EndCase cases[] = {
+      {"press 1", IDOK},
+      {"press 2", IDCANCEL},
+      {"press 15", 77},
+  };
+  for (const auto& c : cases) {
+    Script(c.script);
+    TestDialog dialog(kOptions);
+    dialog.MapClicked(15, [&] { dialog.EndDialog(77); });
+    EXPECT_EQ(dialog.DoModal(), c.code) << c.script;
+    EXPECT_FALSE(dialog.IsWindow()) << c.script;
+    EXPECT_TRUE(script_->Finished());
+  }
+}
+
+TEST_F(DialogTest, DoModal_UnknownTemplate_GivesMinus1) {
+  Script("");
+  Dialog dialog(123456);
+  EXPECT_EQ(dialog.DoModal(), -1);
+}
+
+TEST_F(DialogTest, DoModal_RegisteredTemplateById) {
+  RegisterTemplate(kMore);
+  Script("when dialog 9002 is shown\npress 1");
+  Dialog dialog(9002);
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  UnregisterTemplate(9002);
+}
+
+TEST_F(DialogTest, EndDialogDuringInit_EndsWithoutInput) {
+  Script("");
+  TestDialog dialog(kOptions);
+  dialog.onInit = [&] {
+    dialog.EndDialog(5);
+    return true;
+  };
+  EXPECT_EQ(dialog.DoModal(), 5);
+}
+
+TEST_F(DialogTest, Commands_ReachTablesThenOkAndCancelDefaults) {
+  Script("press 15\npress 16\npress 1");
+  TestDialog dialog(kOptions);
+  int applied = 0;
+  dialog.MapClicked(15, [&] { ++applied; });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(applied, 1);
+  std::vector<std::string> clicks;
+  for (const auto& line : dialog.log) {
+    if (line.ends_with(" code 0")) clicks.push_back(line);
+  }
+  EXPECT_EQ(clicks, (std::vector<std::string>{"command 15 code 0", "command 16 code 0", "command 1 code 0"}));
+}
+
+TEST_F(DialogTest, UserMessages_SentAndPosted_ReachTheTableWithTheirParameters) {
+  Script("press 2");
+  TestDialog dialog(kOptions);
+  std::vector<std::string> seen;
+  dialog.MapMessage(WM_USER + 1, [&](std::uintptr_t w, std::intptr_t l) {
+    seen.push_back("user+1 " + std::to_string(w) + " " + std::to_string(l));
+    return std::intptr_t{9};
+  });
+  dialog.onInit = [&] {
+    dialog.PostMessage(WM_USER + 1, 2, 3);
+    EXPECT_EQ(dialog.SendMessage(WM_USER + 1, 0, 1), 9);
+    EXPECT_EQ(dialog.SendMessage(WM_USER + 7, 0, 1), 0);  // nobody handles it
+    return true;
+  };
+  dialog.DoModal();
+  // The sent one at once, the posted one from the loop.
+  EXPECT_EQ(seen, (std::vector<std::string>{"user+1 0 1", "user+1 2 3"}));
+}
+
+TEST_F(DialogTest, PressingAButton_EditGetsKillFocusBeforeTheButtonsCommand) {
+  Script("set edit 10 to \"42\"\npress 15\npress 2");
+  TestDialog dialog(kOptions);
+  dialog.DoModal();
+  EXPECT_EQ(dialog.log, (std::vector<std::string>{
+                            "command 10 code " + std::to_string(EN_SETFOCUS),
+                            "command 10 code " + std::to_string(EN_CHANGE),
+                            "command 10 code " + std::to_string(EN_KILLFOCUS),
+                            "command 15 code 0",
+                            "command 2 code 0",
+                        }));
+}
+
+TEST_F(DialogTest, KillFocusCheckThatRefusesAndRefocuses_LosesTheClick) {
+  Script(
+      "set edit 10 to \"abc\"\n"
+      "press 15\n"
+      "answer message box containing \"number\" with ok\n"
+      "set edit 10 to \"12\"\n"
+      "press 15\n"
+      "press 2\n");
+  TestDialog dialog(kOptions);
+  int applied = 0;
+  dialog.MapClicked(15, [&] { ++applied; });
+  dialog.MapCommand(10, EN_KILLFOCUS, [&] {
+    bool ok = false;
+    dialog.GetDlgItemInt(10, &ok);
+    if (!ok) {
+      MessageBox(&dialog, "Enter a number.", "Error", MB_OK | MB_ICONERROR);
+      dialog.GetDlgItem(10)->SetFocus();
+    }
+  });
+  dialog.DoModal();
+  EXPECT_EQ(applied, 1);  // only the second press, after a good entry
+}
+
+TEST_F(DialogTest, NestedModal_EndDialogOfTheOuterInsideTheInner_OnlyMarksIt) {
+  Script(
+      "when dialog 9001 is shown\n"
+      "press 16\n"
+      "when dialog \"More\" is shown\n"
+      "press 20\n");
+  TestDialog outer(kOptions);
+  TestDialog inner(kMore);
+  int innerResult = 0;
+  bool outerAliveAfterMark = false;
+  outer.MapClicked(16, [&] { innerResult = inner.DoModal(); });
+  inner.MapClicked(20, [&] {
+    outer.EndDialog(5);
+    outerAliveAfterMark = outer.IsWindow() && outer.GetDlgItem(10) != nullptr;
+    inner.EndDialog(IDOK);
+  });
+  EXPECT_EQ(outer.DoModal(), 5);
+  EXPECT_EQ(innerResult, IDOK);
+  EXPECT_TRUE(outerAliveAfterMark);
+  EXPECT_TRUE(script_->Finished());
+}
+
+TEST_F(DialogTest, NestedModal_DisablesTheOwnerWhileItRuns) {
+  Script("press 16\npress 2\npress 2");
+  TestDialog outer(kOptions);
+  TestDialog inner(kMore, &outer);
+  bool ownerEnabledDuring = true;
+  inner.onInit = [&] {
+    ownerEnabledDuring = outer.IsWindowEnabled();
+    return true;
+  };
+  outer.MapClicked(16, [&] { inner.DoModal(); });
+  outer.DoModal();
+  EXPECT_FALSE(ownerEnabledDuring);
+}
+
+TEST_F(DialogTest, EndDialogFromATimerHandler_EndsAfterTheClockRanToTheTicks) {
+  Script("");
+  TestDialog dialog(kOptions);
+  int ticks = 0;
+  const auto start = Now();
+  dialog.onInit = [&] {
+    EXPECT_EQ(dialog.SetTimer(3, 1000), 3u);
+    return true;
+  };
+  dialog.onTimer = [&](std::uintptr_t id) {
+    EXPECT_EQ(id, 3u);
+    if (++ticks == 3) dialog.EndDialog(42);
+  };
+  EXPECT_EQ(dialog.DoModal(), 42);
+  EXPECT_EQ(Now() - start, 3000);
+  EXPECT_EQ(TimerCount(), 0);  // the dialog's timers died with it
+}
+
+TEST_F(DialogTest, Page_ControlsAreReachedByTheScript) {
+  Script("set edit 30 to \"on the page\"\npress 1");
+  TestDialog dialog(kOptions);
+  Dialog page(kPage, &dialog);
+  dialog.onInit = [&] { return page.Create(); };
+  dialog.DoModal();
+  EXPECT_FALSE(page.IsWindow());  // destroyed with its owner
+  EXPECT_EQ(page.GetTemplateId(), 9003);
+}
+
+TEST_F(DialogTest, Page_WithoutALivingParent_IsNotCreated) {
+  Script("");
+  TestDialog owner(kOptions);
+  Dialog page(kPage, &owner);
+  EXPECT_FALSE(page.Create());
+  EXPECT_FALSE(page.IsWindow());
+}
+
+const DialogTemplate kSecondPage{
+    .id = 9004,
+    .cx = 90,
+    .cy = 40,
+    .style = style::kChild,
+    .controls = {{30, Kind::Edit, "", 5, 5, 60, 14}},
+};
+
+TEST_F(DialogTest, WhenDialog_MatchesThePageShownInsideTheDialog) {
+  // A wizard-like frame: "More..." swaps the first page for the second.
+  Script(
+      "when dialog 9003 is shown\n"
+      "set edit 30 to \"first\"\n"
+      "press 16\n"
+      "when dialog 9004 is shown\n"
+      "set edit 30 to \"second\"\n"
+      "press 1\n");
+  TestDialog frame(kOptions);
+  Dialog first(kPage, &frame);
+  Dialog second(kSecondPage, &frame);
+  frame.onInit = [&] { return first.Create() && second.Create(); };
+  frame.MapClicked(16, [&] {
+    first.ShowWindow(SW_HIDE);
+    second.ShowWindow(SW_SHOW);
+  });
+  std::string texts;
+  frame.MapClicked(1, [&] {
+    texts = first.GetDlgItemText(30) + "/" + second.GetDlgItemText(30);
+    frame.EndDialog(IDOK);
+  });
+  EXPECT_EQ(frame.DoModal(), IDOK);
+  EXPECT_EQ(texts, "first/second");
+}
+
+struct Values {
+  std::string name = "north";
+  int count = 7;
+  double factor = 1.5;
+  int cyclic = 1;
+  int period = 1;
+  std::intptr_t kind = 20;
+  int kindIndex = -1;
+};
+
+void Exchange(DataExchange& dx, Values& v) {
+  dx.Text(10, v.name, 8);
+  dx.Check(12, v.cyclic);
+  dx.Radio(13, v.period);
+  dx.ComboData(11, v.kind);
+  if (dx.saving()) dx.ComboIndex(11, v.kindIndex);
+}
+
+TEST_F(DialogTest, DataExchange_LoadsAndSavesEveryKind) {
+  Script(
+      "set edit 10 to \"southern district\"\n"
+      "uncheck 12\n"
+      "check 13\n"
+      "select combo 11 by text \"Thirty\"\n"
+      "press 1\n");
+  TestDialog dialog(kOptions);
+  Values v;
+  bool loaded = false;
+  dialog.onExchange = [&](DataExchange& dx) { Exchange(dx, v); };
+  dialog.onInit = [&] {
+    auto* combo = dialog.Item<ComboBox>(11);
+    for (int data : {10, 20, 30}) {
+      combo->SetItemData(combo->AddString(data == 10 ? "Ten" : data == 20 ? "Twenty" : "Thirty"), data);
+    }
+    dialog.UpdateData(false);
+    loaded = dialog.GetDlgItemText(10) == "north" && dialog.IsDlgButtonChecked(12) == 1 &&
+             dialog.IsDlgButtonChecked(14) == 1 && combo->GetCurSel() == 1;
+    return true;
+  };
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_TRUE(loaded);
+  EXPECT_EQ(v.name, "southern");  // the typing stopped at the limit of 8
+  EXPECT_EQ(v.cyclic, 0);
+  EXPECT_EQ(v.period, 0);
+  EXPECT_EQ(v.kind, 30);
+  EXPECT_EQ(v.kindIndex, 2);
+}
+
+TEST_F(DialogTest, DataExchange_BadNumber_TellsTheUserAndKeepsTheDialogOpen) {
+  Script(
+      "set edit 10 to \"12x\"\n"
+      "press 1\n"
+      "answer message box containing \"integer\" with ok\n"
+      "set edit 10 to \"-12\"\n"
+      "press 1\n");
+  TestDialog dialog(kOptions);
+  int value = 3;
+  dialog.onExchange = [&](DataExchange& dx) { dx.Text(10, value); };
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(value, -12);
+}
+
+TEST_F(DialogTest, ComboData_ValueNotInTheList_SelectsNothing_AndSavesMinus1) {
+  Script("");
+  TestDialog dialog(kOptions);
+  ASSERT_TRUE(dialog.Create());
+  auto* combo = dialog.Item<ComboBox>(11);
+  combo->SetItemData(combo->AddString("Ten"), 10);
+  std::intptr_t data = 99;
+  {
+    DataExchange load(dialog, false);
+    load.ComboData(11, data);
+  }
+  EXPECT_EQ(combo->GetCurSel(), -1);
+  DataExchange save(dialog, true);
+  save.ComboData(11, data);
+  EXPECT_EQ(data, -1);
+}
+
+TEST_F(DialogTest, RadioHelpers_CheckOneOfARange) {
+  Script("");
+  TestDialog dialog(kOptions);
+  ASSERT_TRUE(dialog.Create());
+  dialog.CheckRadioButton(13, 14, 14);
+  EXPECT_EQ(dialog.GetCheckedRadioButton(13, 14), 14);
+  dialog.CheckRadioButton(13, 14, 13);
+  EXPECT_EQ(dialog.GetCheckedRadioButton(13, 14), 13);
+  EXPECT_EQ(dialog.IsDlgButtonChecked(14), 0);
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/driver.h"
+#include "platform/ui/message_loop.h"
+#include "platform/ui/scripted_driver.h"
+#include "platform/ui/transcript.h"
+
+namespace ui_test {
+
+// Every window-model test runs on a manual clock with a scripted user whose
+// failures fail the test (unless the test expects them).
+class UiTest : public ::testing::Test {
+ protected:
+  UiTest() : clock_(std::make_unique<platform::clock::ManualClock>()) {}
+  ~UiTest() override {
+    driver_.reset();
+    ui::testing::ResetMessageState();
+  }
+
+  platform::clock::ManualClock& Clock() { return *platform::clock::Manual(); }
+  std::int64_t Now() { return platform::clock::TickMs(); }
+
+  // Installs a script; expectFailure keeps its failure from failing the test.
+  ui::ScriptedDriver& Script(std::string_view text, bool expectFailure = false) {
+    std::string error;
+    auto driver = ui::ScriptedDriver::FromText(text, error);
+    EXPECT_TRUE(driver) << error;
+    if (!driver) driver = std::make_unique<ui::ScriptedDriver>(std::vector<ui::Step>{});
+    if (!expectFailure) driver->SetFailureHandler([](const std::string& e) { ADD_FAILURE() << e; });
+    script_ = driver.get();
+    driver_.reset();
+    driver_ = std::make_unique<ui::ScopedDriver>(std::move(driver));
+    return *script_;
+  }
+
+  ui::ScriptedDriver* script_ = nullptr;
+
+ private:
+  platform::clock::ScopedClock clock_;
+  std::unique_ptr<ui::ScopedDriver> driver_;
+};
+
+}  // namespace ui_test
