@@ -87,6 +87,7 @@ TEST_F(CommandWordsTest, Words_ByFamilyAndLetter) {
       {[](CLoggerProtocol& p) { p.SendCommand10('p', '2', nullptr, 0, 1, nullptr); }, ".ZAV10p2"},
       {[](CLoggerProtocol& p) { p.SendCommand10('t', '0', nullptr, 0, 1, nullptr); }, "t"},
       {[](CLoggerProtocol& p) { p.SendCommand10('Q', '0', nullptr, 0, 5, nullptr); }, ".ZAV10Q"},
+      {[](CLoggerProtocol& p) { p.SendCommand10('G', '0', nullptr, 0, 5, nullptr); }, ".GSM10G"},
       {[](CLoggerProtocol& p) { p.SendCommand10('X', '0', nullptr, 0, 5, nullptr); }, ""},
       {[](CLoggerProtocol& p) { p.SendCommand20('G', '0', nullptr, 0, nullptr); }, "GSM20G"},
       {[](CLoggerProtocol& p) { p.SendCommand20('H', '0', nullptr, 0, nullptr); }, "ZAV20H"},
