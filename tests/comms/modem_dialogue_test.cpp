@@ -248,6 +248,18 @@ TEST_F(ModemDialogueTest, RegistrationQuery_LeavesTheWholeAnswerInTheDecodedFile
   EXPECT_EQ(commstest::S(commstest::ReadFileBytes(comms->decodedPath())), answer);
 }
 
+TEST_F(ModemDialogueTest, RegistrationQuery_DecodedFileFailsToOpen_Gives18AndSendsNothing) {
+  Replying({"\r\nOK\r\n"});
+  platform::files::testing::FailNextOpens(1000, platform::files::OpenError::Denied);
+  comms->SendRegistrationQuery();
+  comms->Run();
+  platform::files::testing::Reset();
+  EXPECT_EQ(comms->errorCode(), 18);
+  EXPECT_EQ(comms->doneCount, 1);
+  EXPECT_TRUE(fake.Written().empty());
+  EXPECT_FALSE(comms->filesOpen());
+}
+
 TEST_F(ModemDialogueTest, ClearReplies) {
   struct Case {
     std::string reply;
