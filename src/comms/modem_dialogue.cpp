@@ -18,6 +18,17 @@ std::unique_ptr<ScriptNode> Node(std::string send, std::string expected, std::in
   return node;
 }
 
+// A pager id or message with a control character in it (CR, ETX, ESC)
+// would end or break the paging block early: only printable characters go.
+std::string Printable(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x20 && b != 0x7F) out += c;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string TapChecksum(std::string_view block) {
@@ -32,9 +43,9 @@ std::string TapChecksum(std::string_view block) {
 std::unique_ptr<ScriptNode> BuildPagerScript(std::string_view pagerId, const char* message) {
   std::string block;
   block += kStx;
-  block += pagerId;
+  block += Printable(pagerId);
   block += kCr;
-  if (message != nullptr) block += message;
+  if (message != nullptr) block += Printable(message);
   block += kCr;
   block += kEtx;
   std::string send = block + TapChecksum(block) + kCr;

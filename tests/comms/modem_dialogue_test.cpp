@@ -317,6 +317,12 @@ TEST(PagerScript, NodesSendAndExpect) {
   EXPECT_FALSE(script);
 }
 
+TEST(PagerScript, ControlCharactersInIdOrMessage_AreLeftOut) {
+  auto script = BuildPagerScript("12\r34", "HI\x03\rX\x1b");
+  const std::string block = std::string("\x02") + "1234\rHIX\r\x03";
+  EXPECT_EQ(script->next->next->sendText, block + TapChecksum(block) + "\r");
+}
+
 class PagerTest : public ProtocolFixture {};
 
 TEST_F(PagerTest, MessageReachesTheService) {
