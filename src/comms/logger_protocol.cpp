@@ -75,7 +75,7 @@ void CLoggerProtocol::ModemSetWaitForCarrier(int seconds) {
 }
 
 void CLoggerProtocol::ModemSendAT(const char* command) {
-  const std::string text = std::string("AT") + (command ? command : "");
+  const std::string text = "AT" + OneCommand(command ? command : "");
   SendATCommand(text.c_str(), text.size(), atTimeout_, 0);
 }
 

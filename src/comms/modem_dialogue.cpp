@@ -31,6 +31,8 @@ std::string Printable(std::string_view text) {
 
 }  // namespace
 
+std::string OneCommand(std::string_view text) { return Printable(text); }
+
 std::string TapChecksum(std::string_view block) {
   unsigned sum = 0;
   for (char c : block) sum += static_cast<unsigned char>(c);
@@ -63,7 +65,13 @@ void FreeScript(std::unique_ptr<ScriptNode>& script) {
   while (script) script = std::move(script->next);
 }
 
-std::string DialNumber(std::string_view number, std::string_view prefix, int prefixWanted) {
+std::string DialNumber(std::string_view rawNumber, std::string_view rawPrefix, int prefixWanted) {
+  // A CR inside a stored number would end the dial and start a command of
+  // its own.
+  const std::string numberText = OneCommand(rawNumber);
+  const std::string prefixText = OneCommand(rawPrefix);
+  const std::string_view number = numberText;
+  const std::string_view prefix = prefixText;
   const bool hasPrefix = !prefix.empty() && number.substr(0, prefix.size()) == prefix;
   if (prefixWanted && !hasPrefix) return std::string(prefix) + std::string(number);
   if (!prefixWanted && hasPrefix) return std::string(number.substr(prefix.size()));

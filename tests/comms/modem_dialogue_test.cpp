@@ -66,6 +66,9 @@ TEST_F(ModemDialogueTest, EveryCommandSendsItsTextWithACr) {
       {[](CLoggerProtocol& p) { p.ModemDial("01", "9", 0, 1, 1000, 30, 0); }, "ATDT901\r"},
       {[](CLoggerProtocol& p) { p.ModemDial("901", "9", 1, 1, 1000, 30, 0); }, "ATDP901\r"},
       {[](CLoggerProtocol& p) { p.ModemDial("5551234", "", 0, 0, 1000, 30, 0); }, "ATDT5551234\r"},
+      // Control characters from a stored number or text never split the command.
+      {[](CLoggerProtocol& p) { p.ModemDial("555\rATS0=1", "", 0, 0, 1000, 30, 0); }, "ATDT555ATS0=1\r"},
+      {[](CLoggerProtocol& p) { p.ModemSendAT("&F\rE0"); }, "AT&FE0\r"},
   };
   for (const auto& c : cases) {
     HayesModemPeer modem(nullptr, Quiet());
