@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +13,8 @@
 #include "platform/files.h"
 #include "platform/serial/serial_port.h"
 #include "platform/ui/ui_types.h"
+
+struct ScriptNode;
 
 // What a transaction's steps send or expect, copied into the engine when the
 // transaction starts.
@@ -159,6 +163,23 @@ class CLoggerComms : public CHexDecoder {
   void SendHeaderAck(std::uint8_t answer);
   void SendHexAck(std::uint16_t address);
 
+  // Modem dialogue, replies to file, clear replies and the send/expect script.
+  static constexpr std::int32_t kAtTimeoutSeconds = 8;
+  void SendATCommand(const char* text, std::size_t length, std::int32_t timeoutSeconds,
+                     std::int32_t postDelayMs);
+  void SendEscapeSequence(int quick);
+  void SendModemQuery(const char* text, std::size_t length, std::int32_t timeoutSeconds,
+                      std::int32_t preDelayMs);
+  void SendRegistrationQuery();
+  void SendTextWithReply(const char* text, std::size_t length, std::int32_t timeoutSeconds, int crFlag);
+  void SendATE0();
+  void SendOperatorQuery();
+  void ResetModemQuietly();
+  void RunScriptNode(ScriptNode* node);
+  void SendSReceiveLines();
+  static const char* GetProtocolToken() { return "ZAV"; }
+  ScriptNode* currentScriptNode() const { return scriptNode_; }
+
   // Readers of the decoded file; an empty path closes and reads the engine's own.
   int ReadDecodedBlocks(std::uint8_t* destination, std::size_t n, int exact,
                         const std::string& path = {}, int skip = 0, std::uint8_t* rest = nullptr,
@@ -237,7 +258,12 @@ class CLoggerComms : public CHexDecoder {
   void HexAckLineStep();
   void ReplyLineStep();
   void ClearReplyStep();
-  void ScriptReplyStep();
+  void WaitScriptReply();
+  // Script mode at the end of a node: true when another node was started.
+  bool ContinueScript();
+  // Starts a step list filled by a direct starter (no CommsTransaction).
+  void StartStepList(std::initializer_list<std::pair<std::uint8_t, std::int32_t>> steps);
+  void SetSendText(const char* text, std::size_t length, bool addCr);
   void TextStreamStep();
   void SohFramesStep();
   void FramedBlocksStep();
@@ -343,6 +369,7 @@ class CLoggerComms : public CHexDecoder {
   // Counts transactions started, so a step can tell that an owner's
   // callback replaced the transaction under it.
   std::uint32_t generation_ = 0;
+  ScriptNode* scriptNode_ = nullptr;
 };
 
 // Copies a path and writes "%02d.tmp" with the number over its last 6 characters.

@@ -285,6 +285,7 @@ int CLoggerComms::OnTick() {
   if (ended_) return 0;  // ended from inside a step (an owner's callback)
   if (currentStep_ != kEnd) return 1;
   if (cancel_) errorCode_ = 5;
+  if (ContinueScript()) return 1;
   return OnTransactionEnd();
 }
 
@@ -399,6 +400,7 @@ void CLoggerComms::RunStep() {
       else ReplyLineStep();
       return;
     case 13: ClearReplyStep(); return;
+    case 15: WaitScriptReply(); return;
     case 16: TextStreamStep(); return;
     case 17: SohFramesStep(); return;
     case 18: FramedBlocksStep(); return;
@@ -409,7 +411,7 @@ void CLoggerComms::RunStep() {
     case 28: RawReceiveStep(); return;
     case 29: EscapeReplyStep(); return;
     default:
-      return;  // 4 (end), 20 (the tick runs delays), 15 (script replies are the script runner's)
+      return;  // 4 (end), 20 (the tick runs delays)
   }
 }
 
