@@ -59,6 +59,12 @@ bool IsFinalReplyLetter(std::uint8_t c) {
   return std::string_view("HJLMhjlm").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
+// Where the first `mark` stands in what was received; all of it is noise when none came.
+std::size_t MarkOffset(const std::uint8_t* received, std::size_t fill, std::uint8_t mark) {
+  const void* at = std::memchr(received, mark, fill);
+  return at ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(at) - received) : fill;
+}
+
 }  // namespace
 
 // --- starting, moving on and ending ---------------------------------------------
@@ -593,10 +599,9 @@ void CLoggerComms::ReceiveHexStep() {
 
   for (;;) {
     const std::size_t n = ReadChunk();
-    std::size_t start = 0;
-    while (start < receiveFill_ && receive_[start] != ':') ++start;
-    Consume(start);
-    while (receiveFill_ > 0) {
+    for (;;) {
+      Consume(MarkOffset(receive_.data(), receiveFill_, ':'));
+      if (receiveFill_ == 0) break;
       HexLine line;
       std::size_t used = 1;
       const Parse r = ParseHexLine(receive_.data(), receiveFill_, line, used);
@@ -645,9 +650,6 @@ void CLoggerComms::ReceiveHexStep() {
           }
         }
       }
-      start = 0;
-      while (start < receiveFill_ && receive_[start] != ':') ++start;
-      Consume(start);
     }
     if (receiveFill_ >= kReceiveBufferSize) receiveFill_ = 0;
     if (n == 0) return;
@@ -657,10 +659,9 @@ void CLoggerComms::ReceiveHexStep() {
 void CLoggerComms::HexAckLineStep() {
   for (;;) {
     const std::size_t n = ReadChunk();
-    std::size_t start = 0;
-    while (start < receiveFill_ && receive_[start] != ':') ++start;
-    Consume(start);
-    while (receiveFill_ > 0) {
+    for (;;) {
+      Consume(MarkOffset(receive_.data(), receiveFill_, ':'));
+      if (receiveFill_ == 0) break;
       HexLine line;
       std::size_t used = 1;
       const Parse r = ParseHexLine(receive_.data(), receiveFill_, line, used);
@@ -697,9 +698,6 @@ void CLoggerComms::HexAckLineStep() {
           if (stepIndex_ + 1 < kSteps && steps_[stepIndex_ + 1] == 12) ++stepIndex_;
         }
       }
-      start = 0;
-      while (start < receiveFill_ && receive_[start] != ':') ++start;
-      Consume(start);
     }
     if (receiveFill_ >= kReceiveBufferSize) receiveFill_ = 0;
     if (n == 0) return;
@@ -709,10 +707,9 @@ void CLoggerComms::HexAckLineStep() {
 void CLoggerComms::ReplyLineStep() {
   for (;;) {
     const std::size_t n = ReadChunk();
-    std::size_t start = 0;
-    while (start < receiveFill_ && receive_[start] != ':') ++start;
-    Consume(start);
-    while (receiveFill_ > 0) {
+    for (;;) {
+      Consume(MarkOffset(receive_.data(), receiveFill_, ':'));
+      if (receiveFill_ == 0) break;
       HexLine line;
       std::size_t used = 1;
       const Parse r = ParseHexLine(receive_.data(), receiveFill_, line, used);
@@ -726,9 +723,6 @@ void CLoggerComms::ReplyLineStep() {
         NextStep();
         return;
       }
-      start = 0;
-      while (start < receiveFill_ && receive_[start] != ':') ++start;
-      Consume(start);
     }
     if (receiveFill_ >= kReceiveBufferSize) receiveFill_ = 0;
     if (n == 0) return;
@@ -963,12 +957,7 @@ void CLoggerComms::SohFramesStep() {
     if (n == 0) break;
     WriteRaw(receive_.data() + before, n);
     for (;;) {
-      const void* soh = std::memchr(receive_.data(), kSoh, receiveFill_);
-      if (!soh) {
-        receiveFill_ = 0;
-        break;
-      }
-      Consume(static_cast<std::size_t>(static_cast<const std::uint8_t*>(soh) - receive_.data()));
+      Consume(MarkOffset(receive_.data(), receiveFill_, kSoh));
       if (receiveFill_ < 3) break;
       const unsigned code = (receive_[1] & 0x3Fu) | ((receive_[2] & 0x01u) << 6);
       const std::size_t frame = code >= 13 ? code : std::size_t{128} << code;
@@ -1064,12 +1053,8 @@ void CLoggerComms::FramedBlocksStep() {
     const std::size_t n = ReadChunk();
     bool tookOne = false;
     while (receiveFill_ > 0) {
-      const void* syn = std::memchr(receive_.data(), kSyn, receiveFill_);
-      if (!syn) {
-        receiveFill_ = 0;
-        break;
-      }
-      Consume(static_cast<std::size_t>(static_cast<const std::uint8_t*>(syn) - receive_.data()));
+      Consume(MarkOffset(receive_.data(), receiveFill_, kSyn));
+      if (receiveFill_ == 0) break;
       SynBlock block;
       std::size_t used = 1;
       const Parse r = ParseSynBlock(receive_.data(), receiveFill_, block, used);
@@ -1101,12 +1086,8 @@ void CLoggerComms::HeaderReplyStep() {
   for (;;) {
     const std::size_t n = ReadChunk();
     while (receiveFill_ > 0) {
-      const void* syn = std::memchr(receive_.data(), kSyn, receiveFill_);
-      if (!syn) {
-        receiveFill_ = 0;
-        break;
-      }
-      Consume(static_cast<std::size_t>(static_cast<const std::uint8_t*>(syn) - receive_.data()));
+      Consume(MarkOffset(receive_.data(), receiveFill_, kSyn));
+      if (receiveFill_ == 0) break;
       SynBlock block;
       std::size_t used = 1;
       const Parse r = ParseSynBlock(receive_.data(), receiveFill_, block, used);
@@ -1142,12 +1123,7 @@ void CLoggerComms::EscapeReplyStep() {
   for (;;) {
     const std::size_t n = ReadChunk();
     for (;;) {
-      const void* lf = std::memchr(receive_.data(), kLf, receiveFill_);
-      if (!lf) {
-        receiveFill_ = 0;
-        break;
-      }
-      Consume(static_cast<std::size_t>(static_cast<const std::uint8_t*>(lf) - receive_.data()));
+      Consume(MarkOffset(receive_.data(), receiveFill_, kLf));
       if (receiveFill_ < 2) break;
       if (receive_[1] != command) {
         Consume(1);
