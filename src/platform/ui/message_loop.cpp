@@ -10,9 +10,21 @@ namespace ui {
 
 namespace detail {
 
+namespace {
+State* g_state = nullptr;
+}  // namespace
+
 State& GetState() {
-  static State* state = new State;  // never destroyed, see ui_state.h
+  static State* const state = g_state = new State;  // outlives every static object, see ui_state.h
   return *state;
+}
+
+// A host that unloads the library must not keep the state behind. The low
+// priority runs this after every static destructor of the module, at unload
+// and at exit alike, so windows held by static objects still find the state.
+__attribute__((destructor(101))) static void FreeState() {
+  delete g_state;
+  g_state = nullptr;
 }
 
 namespace {

@@ -14,8 +14,9 @@
 #include "platform/ui/transcript.h"
 #include "platform/ui/window.h"
 
-// The window system's process-wide state. Never destroyed, so windows that
-// outlive main (static objects of a host) find it intact.
+// The window system's process-wide state. Freed only after every static
+// destructor of its module, so windows that outlive main (static objects of a
+// host) find it intact.
 namespace ui::detail {
 
 struct TimerEntry {
