@@ -7,21 +7,6 @@
 #include "platform/bytes.h"
 #include "platform/text.h"
 
-struct CLoggerProtocol::WordCommand {
-  std::uint8_t type = 0;
-  std::uint8_t waitChar = 0;
-  std::uint8_t endLine = 0;
-  std::int32_t expectedTotal = 0;
-  std::int32_t extra = 0;
-  std::int32_t hexAck = 1;
-  std::int32_t blockAck = 1;
-  std::int32_t firstAddress = 0;
-  std::int32_t timeout = 5;
-  std::int32_t preDelay = 1500;
-  const std::uint8_t* data = nullptr;
-  std::int32_t length = 0;
-};
-
 namespace {
 
 // How a word is spelled from its letter.
@@ -115,7 +100,60 @@ std::string Spell(const char* lead, const char* token, const char* number, const
 
 bool ModeWithHexAck(int mode) { return mode == 0 || mode == 8 || mode == 17; }
 
+// The 'W' word of the 40 and 50 families, whatever the protocol token.
+constexpr const char kBlockUploadWord[] = ".BSC10W";
+
 }  // namespace
+
+struct CLoggerProtocol::WordCommand {
+  std::uint8_t type = 0;
+  std::uint8_t waitChar = 0;
+  std::uint8_t endLine = 0;
+  std::int32_t expectedTotal = 0;
+  std::int32_t extra = 0;
+  std::int32_t hexAck = 1;
+  std::int32_t blockAck = 1;
+  std::int32_t firstAddress = 0;
+  std::int32_t timeout = 5;
+  std::int32_t preDelay = 1500;
+  const std::uint8_t* data = nullptr;
+  std::int32_t length = 0;
+
+  WordCommand() = default;
+  WordCommand(const std::uint8_t* bytes, std::int32_t size, std::int32_t seconds, std::int32_t delayMs)
+      : timeout(seconds), preDelay(delayMs), data(bytes), length(size) {}
+  // The shape its row of a word table gives.
+  WordCommand(const WordRow& row, char digit, const std::uint8_t* bytes, std::int32_t size, std::int32_t seconds)
+      : type(row.type),
+        waitChar(row.waitChar),
+        endLine(row.endLine),
+        expectedTotal(row.expectedTotal),
+        extra(ExtraOf(row.extra, digit, bytes, size)),
+        timeout(seconds),
+        data(bytes),
+        length(size) {}
+
+  // The 'H', 'h', 'L' and 'W' words, alike in the 40 and 50 families.
+  bool TakeSharedShortWord(char letter) {
+    switch (letter) {
+      case 'H':
+      case 'h':
+        type = 0;
+        extra = 4;
+        return true;
+      case 'L':
+        type = 5;
+        return true;
+      case 'W':
+        type = 4;
+        waitChar = 'U';
+        extra = ExtraOf(kData20, 0, data, length);
+        return true;
+      default:
+        return false;
+    }
+  }
+};
 
 void CLoggerProtocol::StartWord(const std::string& word, const WordCommand& c) {
   commandBytes_.assign(word.begin(), word.end());
@@ -147,15 +185,7 @@ void CLoggerProtocol::SendCommand10(char letter, char digit, const std::uint8_t*
                                     int typeCode, const ParameterImage* /*image*/) {
   const WordRow* row = FindRow(kTenRows, std::size(kTenRows), letter);
   if (!row) return;
-  WordCommand c;
-  c.type = row->type;
-  c.waitChar = row->waitChar;
-  c.endLine = row->endLine;
-  c.expectedTotal = row->expectedTotal;
-  c.extra = ExtraOf(row->extra, digit, data, length);
-  c.data = data;
-  c.length = length;
-  c.timeout = commandTimeout_;
+  WordCommand c(*row, digit, data, length, commandTimeout_);
   int ack = 1;
   if (typeCode >= 144 && typeCode <= 146) ack = 0;
   if (((typeCode >= 7 && typeCode <= 9) || typeCode == 49) && !ModeWithHexAck(connectionMode_)) ack = 0;
@@ -174,91 +204,37 @@ void CLoggerProtocol::SendCommand20(char letter, char digit, const std::uint8_t*
                                     const ParameterImage* /*image*/) {
   const WordRow* row = FindRow(kTwentyRows, std::size(kTwentyRows), letter);
   if (!row) return;
-  WordCommand c;
-  c.type = row->type;
-  c.waitChar = row->waitChar;
-  c.endLine = row->endLine;
-  c.expectedTotal = row->expectedTotal;
-  c.extra = ExtraOf(row->extra, digit, data, length);
-  c.data = data;
-  c.length = length;
-  c.timeout = commandTimeout_;
+  WordCommand c(*row, digit, data, length, commandTimeout_);
   const char* token = letter == 'G' ? "GSM" : GetProtocolToken();
   StartWord(Spell("", token, "20", *row, letter, digit), c);
 }
 
 void CLoggerProtocol::SendCommand50(char letter, const std::uint8_t* data, std::int32_t length,
                                     const ParameterImage* /*image*/, std::int32_t preDelayMs) {
-  WordCommand c;
-  c.data = data;
-  c.length = length;
-  c.timeout = commandTimeout_;
-  c.preDelay = preDelayMs;
+  WordCommand c(data, length, commandTimeout_, preDelayMs);
   c.hexAck = ModeWithHexAck(connectionMode_) ? 1 : 0;
   c.blockAck = 0;
-  std::string word;
-  switch (letter) {
-    case 'H':
-    case 'h':
-      c.type = 0;
-      c.extra = 4;
-      word = text::Format(".%s50%c", GetProtocolToken(), letter);
-      break;
-    case 'L':
-      c.type = 5;
-      word = text::Format(".%s50%c", GetProtocolToken(), letter);
-      break;
-    case 'U':
-      c.type = 0;
-      c.expectedTotal = 74;
-      c.extra = ExtraOf(kRange4, 0, data, length);
-      word = text::Format(".%s10%c", GetProtocolToken(), letter);
-      break;
-    case 'W':
-      c.type = 4;
-      c.waitChar = 'U';
-      c.extra = ExtraOf(kData20, 0, data, length);
-      word = ".BSC10W";
-      break;
-    default:
-      return;
+  if (letter == 'U') {
+    c.expectedTotal = 74;
+    c.extra = ExtraOf(kRange4, 0, data, length);
+    StartWord(text::Format(".%s10%c", GetProtocolToken(), letter), c);
+  } else if (c.TakeSharedShortWord(letter)) {
+    StartWord(letter == 'W' ? std::string(kBlockUploadWord) : text::Format(".%s50%c", GetProtocolToken(), letter),
+              c);
   }
-  StartWord(word, c);
 }
 
 void CLoggerProtocol::SendCommand40(char letter, const std::uint8_t* data, std::int32_t length,
                                     const ParameterImage* /*image*/, std::int32_t preDelayMs) {
-  WordCommand c;
-  c.data = data;
-  c.length = length;
-  c.timeout = commandTimeout_;
-  c.preDelay = preDelayMs;
+  WordCommand c(data, length, commandTimeout_, preDelayMs);
   c.hexAck = 0;
   c.blockAck = 0;
-  std::string word = text::Format(".%s40%c", GetProtocolToken(), letter);
-  switch (letter) {
-    case 'H':
-    case 'h':
-      c.type = 0;
-      c.extra = 4;
-      break;
-    case 'L':
-      c.type = 5;
-      break;
-    case 'W':
-      c.type = 4;
-      c.waitChar = 'U';
-      c.extra = ExtraOf(kData20, 0, data, length);
-      word = ".BSC10W";
-      break;
-    case 'c':
-      c.type = 0;
-      c.expectedTotal = 224;
-      break;
-    default:
-      return;
+  if (letter == 'c') {
+    c.expectedTotal = 224;
+  } else if (!c.TakeSharedShortWord(letter)) {
+    return;
   }
-  StartWord(word, c);
+  StartWord(letter == 'W' ? std::string(kBlockUploadWord) : text::Format(".%s40%c", GetProtocolToken(), letter), c);
 }
 
 void CLoggerProtocol::SendCommandPlain10(char letter, char digit, const std::uint8_t* data, std::int32_t length,
