@@ -1,5 +1,6 @@
 // Command words and command frames by family and letter.
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 
 #include "comms/command_words.h"
@@ -284,6 +285,14 @@ void PutU32(std::vector<std::uint8_t>& body, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) body.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
+// Three lead bytes, then two 32-bit arguments: the body of every 'w' frame.
+void PutWords(std::vector<std::uint8_t>& body, std::initializer_list<std::uint8_t> lead, std::uint32_t first,
+              std::uint32_t second) {
+  body.insert(body.end(), lead);
+  PutU32(body, first);
+  PutU32(body, second);
+}
+
 }  // namespace
 
 void CLoggerProtocol::StartFrame(FrameFamily family, char letter, const std::uint8_t* data, std::int32_t length,
@@ -317,9 +326,7 @@ void CLoggerProtocol::StartFrame(FrameFamily family, char letter, const std::uin
         case 'U': body.insert(body.end(), {byteArg, 0, 0}); extra = 5; break;
         case 'W': body.push_back(byteArg); type = 16; wait = 'W'; extra = length / 20 + 2; break;
         case 'w':
-          body.insert(body.end(), {byteArg, 0, 0});
-          PutU32(body, arg1);
-          PutU32(body, arg2);
+          PutWords(body, {byteArg, 0, 0}, arg1, arg2);
           extra = static_cast<std::int32_t>(arg2 / 128);
           break;
         default: known = false; break;
@@ -342,12 +349,7 @@ void CLoggerProtocol::StartFrame(FrameFamily family, char letter, const std::uin
         case 'Q': body.push_back(byteArg); type = 5; break;
         case 'U': body.insert(body.end(), {byteArg, static_cast<std::uint8_t>(arg1), 0x01}); timeout = 10; break;
         case 'W': body.push_back(byteArg); type = 14; wait = 'W'; timeout = 10; break;
-        case 'w':
-          body.insert(body.end(), {byteArg, 0, 0});
-          PutU32(body, arg1);
-          PutU32(body, arg2);
-          timeout = 10;
-          break;
+        case 'w': PutWords(body, {byteArg, 0, 0}, arg1, arg2); timeout = 10; break;
         default: known = false; break;
       }
       break;
@@ -357,12 +359,7 @@ void CLoggerProtocol::StartFrame(FrameFamily family, char letter, const std::uin
         case 'Q': body.push_back(byteArg); type = 5; break;
         case 'U': body.insert(body.end(), {byteArg, 0x00, 0x01}); timeout = 8; break;
         case 'W': body.push_back(byteArg); type = 14; wait = 'W'; break;
-        case 'w':
-          body.insert(body.end(), {byteArg, 0x00, 0x01});
-          PutU32(body, arg1);
-          PutU32(body, arg2);
-          timeout = 8;
-          break;
+        case 'w': PutWords(body, {byteArg, 0x00, 0x01}, arg1, arg2); timeout = 8; break;
         default: known = false; break;
       }
       break;
@@ -371,12 +368,7 @@ void CLoggerProtocol::StartFrame(FrameFamily family, char letter, const std::uin
         case 'H': case 'h': body.push_back(0); break;
         case 'Q': body.push_back(byteArg); type = 5; break;
         case 'W': body.push_back(byteArg); type = 14; wait = 'W'; timeout = 10; break;
-        case 'w':
-          body.insert(body.end(), {byteArg, 0, 0});
-          PutU32(body, arg1);
-          PutU32(body, arg2);
-          timeout = 10;
-          break;
+        case 'w': PutWords(body, {byteArg, 0, 0}, arg1, arg2); timeout = 10; break;
         default: known = false; break;
       }
       break;
@@ -388,11 +380,7 @@ void CLoggerProtocol::StartFrame(FrameFamily family, char letter, const std::uin
         case 'Q': body.push_back(0); type = 5; break;
         case 'U': body.insert(body.end(), {0, 0, 0}); break;
         case 'W': body.push_back(0); type = 14; wait = 'W'; break;
-        case 'w':
-          body.insert(body.end(), {0, 0, 0});
-          PutU32(body, arg1);
-          PutU32(body, arg2);
-          break;
+        case 'w': PutWords(body, {0, 0, 0}, arg1, arg2); break;
         default: known = false; break;
       }
       break;
