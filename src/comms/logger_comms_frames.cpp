@@ -66,6 +66,24 @@ void PairSum(const std::uint8_t* data, std::size_t length, std::uint8_t& check, 
   sum = t;
 }
 
+// An acknowledgement block: SYN, the stuffed body and its check, then EOT CR
+// as a write of its own.
+template <typename Send>
+void SendAckBlock(const std::uint8_t (&body)[6], Send send) {
+  std::uint8_t check = 0;
+  std::uint8_t sum = 0;
+  PairSum(body, sizeof body, check, sum);
+  std::vector<std::uint8_t> frame;
+  std::size_t p = 0;
+  Put(frame, p, kSyn);
+  for (std::uint8_t b : body) PutStuffed(frame, p, b, InSetA);
+  PutStuffed(frame, p, check, InSetA);
+  PutStuffed(frame, p, sum, InSetA);
+  send(frame.data(), p);
+  const std::uint8_t tail[2] = {kEot, kCr};
+  send(tail, sizeof tail);
+}
+
 }  // namespace
 
 void Crc16Printable(const std::uint8_t* data, std::size_t length, char out[2]) {
@@ -505,39 +523,19 @@ void CLoggerComms::SendBlockAck(std::uint8_t answer, std::uint32_t blockNumber) 
   std::uint8_t body[6] = {0x03, static_cast<std::uint8_t>(blockNumber),
                           static_cast<std::uint8_t>(blockNumber >> 8),
                           static_cast<std::uint8_t>(blockNumber >> 16), 0x01, answer};
-  std::uint8_t check = 0;
-  std::uint8_t sum = 0;
-  PairSum(body, sizeof body, check, sum);
-  std::vector<std::uint8_t> frame;
-  std::size_t p = 0;
-  Put(frame, p, kSyn);
-  for (std::uint8_t b : body) PutStuffed(frame, p, b, InSetA);
-  PutStuffed(frame, p, check, InSetA);
-  PutStuffed(frame, p, sum, InSetA);
-  DrainInput();
-  WritePort(frame.data(), p, 0);
-  const std::uint8_t tail[2] = {kEot, kCr};
-  DrainInput();
-  WritePort(tail, 2, 0);
+  SendAckBlock(body, [this](const std::uint8_t* data, std::size_t length) {
+    DrainInput();
+    WritePort(data, length, 0);
+  });
 }
 
 void CLoggerComms::SendHeaderAck(std::uint8_t answer) {
   if (cancel_) return;
   std::uint8_t body[6] = {0x04, 0, 0, 0, 0x01, answer};
-  std::uint8_t check = 0;
-  std::uint8_t sum = 0;
-  PairSum(body, sizeof body, check, sum);
-  std::vector<std::uint8_t> frame;
-  std::size_t p = 0;
-  Put(frame, p, kSyn);
-  for (std::uint8_t b : body) PutStuffed(frame, p, b, InSetA);
-  PutStuffed(frame, p, check, InSetA);
-  PutStuffed(frame, p, sum, InSetA);
-  DrainInput();
-  WritePort(frame.data(), p, 0);
-  const std::uint8_t tail[2] = {kEot, kCr};
-  DrainInput();
-  WritePort(tail, 2, 0);
+  SendAckBlock(body, [this](const std::uint8_t* data, std::size_t length) {
+    DrainInput();
+    WritePort(data, length, 0);
+  });
 }
 
 void CLoggerComms::SendHexAck(std::uint16_t address) {
