@@ -322,15 +322,21 @@ bool ParseBody(Parser& p, Step& step) {
   return false;
 }
 
-int IndexOf(const std::vector<ListItem>& items, const Step& step) {
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (step.by == SelectBy::Data && items[i].data == step.number) return static_cast<int>(i);
-    if (step.by == SelectBy::Text && items[i].text == step.text) return static_cast<int>(i);
+// The first of `count` items the step's selector names; -1 when none does.
+template <typename DataOf, typename TextOf>
+int IndexOf(int count, const Step& step, DataOf dataOf, TextOf textOf) {
+  for (int i = 0; i < count; ++i) {
+    if (step.by == SelectBy::Data && dataOf(i) == step.number) return i;
+    if (step.by == SelectBy::Text && textOf(i) == step.text) return i;
   }
-  if (step.by == SelectBy::Index && step.number >= 0 && step.number < static_cast<long long>(items.size())) {
-    return static_cast<int>(step.number);
-  }
+  if (step.by == SelectBy::Index && step.number >= 0 && step.number < count) return static_cast<int>(step.number);
   return -1;
+}
+
+int IndexOf(const std::vector<ListItem>& items, const Step& step) {
+  return IndexOf(
+      static_cast<int>(items.size()), step, [&](int i) { return items[i].data; },
+      [&](int i) -> const std::string& { return items[i].text; });
 }
 
 std::string SelectorText(const Step& step) {
@@ -494,14 +500,9 @@ bool ApplyStep(const Step& step, Dialog& active, std::string& error) {
       if (w && w->GetKind() == Kind::ListView) {
         auto* list = Usable<ListView>(active, step, "a list", error);
         if (!list) return false;
-        int index = -1;
-        for (int i = 0; i < list->GetItemCount() && index < 0; ++i) {
-          if (step.by == SelectBy::Data && list->GetItemData(i) == step.number) index = i;
-          if (step.by == SelectBy::Text && list->GetItemText(i, 0) == step.text) index = i;
-        }
-        if (step.by == SelectBy::Index && step.number >= 0 && step.number < list->GetItemCount()) {
-          index = static_cast<int>(step.number);
-        }
+        const int index = IndexOf(
+            list->GetItemCount(), step, [&](int i) { return list->GetItemData(i); },
+            [&](int i) { return list->GetItemText(i, 0); });
         if (index < 0) {
           error = "list " + std::to_string(step.id) + " has no item with " + SelectorText(step);
           return false;
@@ -553,14 +554,9 @@ bool ApplyStep(const Step& step, Dialog& active, std::string& error) {
     case StepKind::SelectTab: {
       auto* tab = Usable<TabControl>(active, step, "a tab control", error);
       if (!tab) return false;
-      int index = -1;
-      for (int i = 0; i < tab->GetItemCount() && index < 0; ++i) {
-        if (step.by == SelectBy::Data && tab->GetItemData(i) == step.number) index = i;
-        if (step.by == SelectBy::Text && tab->GetItemText(i) == step.text) index = i;
-      }
-      if (step.by == SelectBy::Index && step.number >= 0 && step.number < tab->GetItemCount()) {
-        index = static_cast<int>(step.number);
-      }
+      const int index = IndexOf(
+          tab->GetItemCount(), step, [&](int i) { return tab->GetItemData(i); },
+          [&](int i) { return tab->GetItemText(i); });
       if (index < 0) {
         error = "tab control " + std::to_string(step.id) + " has no tab with " + SelectorText(step);
         return false;
