@@ -9,37 +9,12 @@
 
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "support/temp_folder.h"
 
 namespace common_test {
 
-// A fresh folder under the system's temporary folder, removed afterwards.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = ::testing::TempDir() + "brelvinor-common-XXXXXX";
-    if (char* made = mkdtemp(pattern.data())) path_ = made;
-  }
-  ~TempFolder() {
-    if (!path_.empty()) platform::files::RemoveTree(path_);
-  }
-  const std::string& path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-// Makes a folder current for the life of the object.
-class ScopedCurrentFolder {
- public:
-  explicit ScopedCurrentFolder(const std::string& folder) : previous_(platform::files::CurrentFolder()) {
-    platform::files::SetCurrentFolder(folder);
-  }
-  ~ScopedCurrentFolder() { platform::files::SetCurrentFolder(previous_); }
-
- private:
-  std::string previous_;
-};
+using ::ScopedCurrentFolder;
+using ::TempFolder;
 
 inline std::string Fixture(const std::string& name) {
   return std::string(BRELVINOR_SOURCE_DIR) + "/tests/fixtures/common/" + name;

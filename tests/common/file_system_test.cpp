@@ -7,7 +7,7 @@
 #include <string>
 
 #include "common/file_finder.h"
-#include "common/temp_folder.h"
+#include "support/temp_folder.h"
 #include "platform/files.h"
 
 namespace files = platform::files;
@@ -23,7 +23,7 @@ class FileSystemTest : public ::testing::Test {
     files::CreateFolder(folder_.Path("share"));
   }
   void TearDown() override { files::ClearPrefixMap(); }
-  TempFolder folder_;
+  CurrentTempFolder folder_;
 };
 
 TEST_F(FileSystemTest, CreateFolderPath_Cases) {

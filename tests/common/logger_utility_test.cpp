@@ -26,7 +26,7 @@ TEST(LoggerUtility, OneStackObjectForIdsStampsRecordsAndTexts) {
     const std::int64_t seconds = CLoggerUtility::StampToSeconds(stamp);
     EXPECT_EQ(seconds, common_test::Wall(2026, 3, 7, 3, 4, 5));
 
-    const std::string path = folder.File("unit.dat");
+    const std::string path = folder.Path("unit.dat");
     ASSERT_TRUE(util.WriteRecord(path, 6, 1, &stamp, sizeof stamp, 1, true));
     TimeStamp back{};
     EXPECT_EQ(util.ReadRecord(path, 6, 1, &back, sizeof back, 1, true), 6);

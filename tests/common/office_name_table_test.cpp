@@ -7,7 +7,7 @@
 #include <string>
 
 #include "common/container_bytes.h"
-#include "common/temp_folder.h"
+#include "support/temp_folder.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -33,7 +33,7 @@ Bytes OfficeBlock(std::initializer_list<std::pair<const char*, const char*>> ent
 class OfficeNameTableTest : public ::testing::Test {
  protected:
   std::string File() const { return folder_.Path("officena.mes"); }
-  TempFolder folder_;
+  CurrentTempFolder folder_;
   clk::ScopedClock clock_{std::make_unique<clk::ManualClock>()};
 };
 

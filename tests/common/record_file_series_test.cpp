@@ -7,7 +7,7 @@
 
 #include "common/container_bytes.h"
 #include "common/record_file.h"
-#include "common/temp_folder.h"
+#include "support/temp_folder.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 
@@ -44,7 +44,7 @@ class SeriesTest : public ::testing::Test {
     return folder_.Path(name);
   }
 
-  TempFolder folder_;
+  CurrentTempFolder folder_;
   clk::ScopedClock clock_{std::make_unique<clk::ManualClock>()};
   CRecordFile rf_;
 };

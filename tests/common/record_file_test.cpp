@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/temp_folder.h"
+#include "support/temp_folder.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 
@@ -71,7 +71,7 @@ class RecordFileTest : public ::testing::Test {
   void TearDown() override { files::testing::Reset(); }
   std::string Path() const { return folder_.Path("unit.cfg"); }
 
-  TempFolder folder_;
+  CurrentTempFolder folder_;
   clk::ScopedClock clock_{std::make_unique<clk::ManualClock>()};
   CRecordFile rf_;
 };

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/temp_folder.h"
+#include "support/temp_folder.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 
@@ -75,7 +75,7 @@ class RecordListFileTest : public ::testing::TestWithParam<bool> {
     return out;
   }
 
-  TempFolder folder_;
+  CurrentTempFolder folder_;
   clk::ScopedClock clock_{std::make_unique<clk::ManualClock>()};
 };
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "common/temp_folder.h"
+#include "support/temp_folder.h"
 #include "platform/clock.h"
 #include "platform/text.h"
 
@@ -29,7 +29,7 @@ class RetryStdioFileTest : public ::testing::Test {
     return s;
   }
 
-  TempFolder folder_;
+  CurrentTempFolder folder_;
   clk::ScopedClock clock_{std::make_unique<clk::ManualClock>(1700000000)};
   clk::ScopedZone zone_{clk::TimeZone::Fixed(3600)};
   std::int64_t start_ = clk::Manual()->TickMs();

@@ -14,7 +14,7 @@
 
 #include "common/record_file.h"
 #include "common/record_list_file.h"
-#include "common/temp_folder.h"
+#include "support/temp_folder.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 
@@ -61,7 +61,7 @@ bool RunWriters(Body body) {
 }
 
 TEST(SharedWriters, ContainerAppendsFromSeveralProcesses_AllLandAndTheFileVerifies) {
-  TempFolder folder;
+  CurrentTempFolder folder;
   const std::string path = folder.Path("shared.cfg");
   ASSERT_TRUE(RunWriters([&](int w) {
     CRecordFile rf;
@@ -85,7 +85,7 @@ TEST(SharedWriters, ContainerAppendsFromSeveralProcesses_AllLandAndTheFileVerifi
 }
 
 TEST(SharedWriters, RecordListAppendsFromSeveralProcesses_AllLand) {
-  TempFolder folder;
+  CurrentTempFolder folder;
   ASSERT_TRUE(RunWriters([&](int w) {
     CRecordListFile list("remoterequest.001", folder.path());
     for (int i = 0; i < kWritesEach; ++i) {

@@ -87,7 +87,7 @@ class SettingsFile : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(folder_.path().empty());
-    path_ = folder_.File("fennic.cfg");
+    path_ = folder_.Path("fennic.cfg");
   }
   void WriteRaw(const std::vector<std::uint8_t>& data) {
     std::ofstream out(path_, std::ios::binary | std::ios::trunc);
@@ -171,7 +171,7 @@ TEST_F(SettingsFile, WriteThatCannotHappenIsReported) {
   platform::clock::ScopedClock clock(std::make_unique<platform::clock::ManualClock>());
   common_test::ScopedCurrentFolder here(folder_.path());
   CSystemSettings s;
-  EXPECT_EQ(s.ReadWriteFile(true, folder_.File("no-such-folder").c_str()), 0);
+  EXPECT_EQ(s.ReadWriteFile(true, folder_.Path("no-such-folder").c_str()), 0);
   EXPECT_EQ(s.GetLoaded(), 0);
 }
 

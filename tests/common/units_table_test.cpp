@@ -8,7 +8,7 @@
 
 #include "common/container_bytes.h"
 #include "common/system_settings.h"
-#include "common/temp_folder.h"
+#include "support/temp_folder.h"
 #include "platform/bytes.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -58,7 +58,7 @@ class UnitsTableTest : public ::testing::Test {
     return path;
   }
 
-  TempFolder folder_;
+  CurrentTempFolder folder_;
   std::string sites_ = folder_.Path("sites");
   clk::ScopedClock clock_{std::make_unique<clk::ManualClock>()};
   CSystemSettings settings_;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common/temp_folder.h"
+#include "support/temp_folder.h"
 #include "common/word_table.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -36,7 +36,7 @@ class WordListsTest : public ::testing::Test {
               0);
     table_.Load({{"manlword", 788, 788}, {"gnrlword", 0, 788}});
   }
-  TempFolder folder_;
+  CurrentTempFolder folder_;
   platform::clock::ScopedClock clock_{std::make_unique<platform::clock::ManualClock>()};
   CWordTable table_;
 };
@@ -96,7 +96,7 @@ TEST_F(WordListsTest, PlainTexts_HoldNoPercentSign) {
 }
 
 TEST(WordFileTool, BadListsAndArguments_AreRefusedWithoutOutput) {
-  TempFolder folder;
+  CurrentTempFolder folder;
   struct Case {
     const char* name;
     const char* list;
@@ -121,7 +121,7 @@ TEST(WordFileTool, BadListsAndArguments_AreRefusedWithoutOutput) {
 }
 
 TEST(WordFileTool, LanguageFile_NamesTheTranslationTheTableLoads) {
-  TempFolder folder;
+  CurrentTempFolder folder;
   files::WriteFileAtomic(folder.Path("en.txt"), "# comment\n\n0\tOpen\r\n1\tClose\n");
   files::WriteFileAtomic(folder.Path("de.txt"), "0\t&Offnen\n");
   ASSERT_EQ(RunTool("words --first 0 " + folder.Path("en.txt") + " " + folder.Path("gnrlword.eng")), 0);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/permission_table.h"
-#include "common/temp_folder.h"
+#include "support/temp_folder.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "wordfile/word_file_builder.h"
@@ -56,7 +56,7 @@ class TestWordTable : public CWordTable {
 
 class WordTableTest : public ::testing::Test {
  protected:
-  TempFolder folder_;
+  CurrentTempFolder folder_;
   clk::ScopedClock clock_{std::make_unique<clk::ManualClock>()};
 };
 

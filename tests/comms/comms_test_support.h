@@ -17,6 +17,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/serial/fake_serial_port.h"
+#include "support/temp_folder.h"
 
 namespace commstest {
 
@@ -119,26 +120,6 @@ class FnPeer : public platform::serial::FakePeer {
   Bytes heard;
 };
 
-class TempFolder {
- public:
-  TempFolder() {
-    previous_ = platform::files::CurrentFolder();
-    char pattern[] = "/tmp/comms_test_XXXXXX";
-    const char* made = mkdtemp(pattern);
-    path_ = made ? made : "/tmp";
-    platform::files::SetCurrentFolder(path_);
-  }
-  ~TempFolder() {
-    platform::files::SetCurrentFolder(previous_);
-    platform::files::RemoveTree(path_);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string previous_;
-  std::string path_;
-};
-
 class CommsFixture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -151,7 +132,7 @@ class CommsFixture : public ::testing::Test {
   platform::clock::ManualClock& Clock() { return *platform::clock::Manual(); }
 
   platform::clock::ScopedClock clock_{std::make_unique<platform::clock::ManualClock>()};
-  TempFolder folder_;
+  CurrentTempFolder folder_;
   platform::serial::FakeSerialPort fake;
   platform::serial::ScopedFakePortFactory factory_{fake};
   FnPeer peer;

@@ -41,7 +41,7 @@ Bytes Join(std::initializer_list<Bytes> parts) {
 class DecodedReaders : public ::testing::Test {
  protected:
   void Write(const Bytes& content) { ASSERT_TRUE(files::WriteFileAtomic(path, content.data(), content.size())); }
-  TempFolder folder_;
+  CurrentTempFolder folder_;
   TestComms comms;
   const std::string path = "coma0003.tmp";
 };

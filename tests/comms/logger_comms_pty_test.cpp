@@ -25,7 +25,7 @@ class ScopedComPort {
 // A block read over a real pseudo-terminal against the simulated logger, on
 // the real clock, ticked as the comms window would tick it.
 TEST(LoggerCommsPty, BlockRead_OverPseudoTerminal_AgainstSimulatedLogger) {
-  TempFolder folder;
+  CurrentTempFolder folder;
   Bytes data(700);
   for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 13);
   loggersim::BlockReadPeer peer("D", data, 200);

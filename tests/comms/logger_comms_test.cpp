@@ -13,7 +13,7 @@ namespace files = platform::files;
 class LoggerCommsPort : public ::testing::Test {
  protected:
   platform::clock::ScopedClock clock_{std::make_unique<platform::clock::ManualClock>()};
-  TempFolder folder_;
+  CurrentTempFolder folder_;
   serial::FakeSerialPort fake;
   serial::ScopedFakePortFactory factory_{fake};
   FnPeer peer;

@@ -75,7 +75,7 @@ class ProtocolFixture : public ::testing::Test {
   platform::clock::ManualClock& Clock() { return *platform::clock::Manual(); }
 
   platform::clock::ScopedClock clock_{std::make_unique<platform::clock::ManualClock>()};
-  TempFolder folder_;
+  CurrentTempFolder folder_;
   platform::serial::FakeSerialPort fake;
   platform::serial::ScopedFakePortFactory factory_{fake};
   std::unique_ptr<TestProtocol> comms;

@@ -84,7 +84,7 @@ void HangUp(RoadProtocol& road) {
 }
 
 TEST(ModemRoad, IdentifyLoggerBehindModemAtItsOwnRate_ReadMemory_HangUp) {
-  commstest::TempFolder folder;
+  CurrentTempFolder folder;
   Bytes memory(3000);
   for (std::size_t i = 0; i < memory.size(); ++i) memory[i] = static_cast<std::uint8_t>((i * 13) ^ (i >> 3));
   const std::string memoryFile = folder.path() + "/memory.bin";
@@ -118,7 +118,7 @@ TEST(ModemRoad, IdentifyLoggerBehindModemAtItsOwnRate_ReadMemory_HangUp) {
 }
 
 TEST(ModemRoad, PagerMessageThroughTheModem) {
-  commstest::TempFolder folder;
+  CurrentTempFolder folder;
   e2e::LoggersimProcess sim;
   ASSERT_TRUE(sim.Start({"--modem", "--pager", "--limit", "30000", "--linger", "100"}));
   ScopedCom com(kPortIndex + 1, sim.SlavePath());
@@ -140,7 +140,7 @@ TEST(ModemRoad, PagerMessageThroughTheModem) {
 }
 
 TEST(ModemRoad, BusyNumber_DialEndsWithNoCarrier) {
-  commstest::TempFolder folder;
+  CurrentTempFolder folder;
   e2e::LoggersimProcess sim;
   ASSERT_TRUE(sim.Start({"--modem", "--dial-result", "NO CARRIER", "--logger", "56", "--limit", "10000"}));
   ScopedCom com(kPortIndex + 1, sim.SlavePath());

@@ -13,32 +13,10 @@
 #include "platform/ui/driver.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/transcript.h"
+#include "support/temp_folder.h"
 #include "wordfile/word_file_builder.h"
 
 namespace entry_test {
-
-// A fresh folder made the current folder for one test.
-class TempFolder {
- public:
-  TempFolder() : previous_(platform::files::CurrentFolder()) {
-    char pattern[] = "/tmp/brelvinor-entry-XXXXXX";
-    const char* made = ::mkdtemp(pattern);
-    path_ = made ? made : "/tmp";
-    platform::files::SetCurrentFolder(path_);
-  }
-  ~TempFolder() {
-    platform::files::SetCurrentFolder(previous_);
-    platform::files::RemoveTree(path_);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::string& path() const { return path_; }
-  std::string Path(const std::string& name) const { return platform::files::JoinPath(path_, name); }
-
- private:
-  std::string previous_;
-  std::string path_;
-};
 
 inline std::string WordListPath(const char* name) {
   return std::string(BRELVINOR_SOURCE_DIR) + "/tools/wordfile/words/" + name;

@@ -41,7 +41,7 @@ class ExportFrame : public ::testing::Test {
 
   std::int32_t Display() { return entry::DisplayParams(args_, image_.get(), 12, 0, 0, 1, 1); }
 
-  entry_test::TempFolder folder_;
+  CurrentTempFolder folder_;
   CSystemSettings settings_;
   HostCallArgs args_;
   std::unique_ptr<ParameterImage> image_;

@@ -59,7 +59,7 @@ class HostRoad : public ::testing::Test {
   }
   std::string Env() const { return "XDG_DATA_HOME=" + tmp_.Path("xdg"); }
 
-  entry_test::TempFolder tmp_;
+  CurrentTempFolder tmp_;
 };
 
 TEST_F(HostRoad, DisplayParams_OnTheDemoData_AnswersThePlaceholderBox) {

@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "store/location_table.h"
 #include "store/store_fixture.h"
+#include "support/temp_folder.h"
 #include "store/store_version.h"
 
 namespace fx = store_fixture;
@@ -328,7 +329,7 @@ class OldStoreThroughTable : public ::testing::TestWithParam<OldLayout> {
 TEST_P(OldStoreThroughTable, ReadAndIterationConvertLikeTheConverter) {
   const OldLayout& l = GetParam();
   const StoreEnvironment env = TestEnvironment();
-  fx::TempFolder dir;
+  TempFolder dir;
   const auto old = BuildOld(l);
   fx::Write({dir.path(), "loggerdb", l.version, 0, 0, {{"0001002", "Old site", old}}});
   LocationRecord expect;

@@ -8,6 +8,7 @@
 #include "platform/text.h"
 #include "store/location_table.h"
 #include "store/store_fixture.h"
+#include "support/temp_folder.h"
 #include "store/store_version.h"
 #include "store/zone_table.h"
 
@@ -116,7 +117,7 @@ class EnsureTest : public ::testing::Test {
     t.Open(dir.path(), false);
     ASSERT_EQ(t.Write(r, key, "x", 1), 0);
   }
-  fx::TempFolder dir;
+  TempFolder dir;
   StoreEnvironment env;
 };
 

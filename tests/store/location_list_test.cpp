@@ -7,6 +7,7 @@
 
 #include "store/location_table.h"
 #include "store/store_fixture.h"
+#include "support/temp_folder.h"
 #include "store/store_version.h"
 
 namespace fx = store_fixture;
@@ -111,10 +112,10 @@ class ListTest : public ::testing::Test {
     EXPECT_EQ(t.Write(r, key, name, 1), 0);
     return r;
   }
-  fx::TempFolder dir;
+  TempFolder dir;
   // Listing works on a local copy when the data folder is on another device.
-  fx::TempFolder work;
-  fx::ScopedCurrentFolder cwd{work.path()};
+  TempFolder work;
+  ScopedCurrentFolder cwd{work.path()};
   StoreEnvironment env;
 };
 

@@ -8,6 +8,7 @@
 
 #include "store/location_list.h"
 #include "store/store_fixture.h"
+#include "support/temp_folder.h"
 #include "store/store_version.h"
 #include "store/zone_table.h"
 
@@ -48,10 +49,10 @@ class LocationTableTest : public ::testing::Test {
     return keys;
   }
 
-  fx::TempFolder dir;
+  TempFolder dir;
   // Listing works on a local copy when the data folder is on another device.
-  fx::TempFolder work;
-  fx::ScopedCurrentFolder cwd{work.path()};
+  TempFolder work;
+  ScopedCurrentFolder cwd{work.path()};
   StoreEnvironment env;
 };
 
@@ -148,7 +149,7 @@ TEST_F(LocationTableTest, UnsafeIncompleteKey_IsDeletedWithoutTouchingFolders) {
 }
 
 TEST_F(LocationTableTest, MissingStore_ReadFailsAndIterationGivesNothing) {
-  fx::TempFolder empty;
+  TempFolder empty;
   CLocationTable t(env);
   t.Open(empty.path(), false);
   LocationRecord r;

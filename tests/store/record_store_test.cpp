@@ -12,6 +12,7 @@
 
 #include "platform/files.h"
 #include "store/store_fixture.h"
+#include "support/temp_folder.h"
 
 namespace fx = store_fixture;
 namespace fs = std::filesystem;
@@ -37,7 +38,7 @@ class RecordStoreTest : public ::testing::Test {
   }
   std::vector<std::uint8_t> File(const std::string& ext) { return fx::ReadFile(dir / ("loggerdb" + ext)); }
 
-  fx::TempFolder dir;
+  TempFolder dir;
   CRecordStore store;
 };
 
@@ -230,7 +231,7 @@ TEST_F(RecordStoreTest, UpdateMarker_IsRecreatedAfterEachChangeUnlessTurnedOff) 
 }
 
 TEST(RecordStoreFiles, FirstWriteWithoutDataFile_CreatesItWithZeroLengthsAndBytesUsed) {
-  fx::TempFolder dir;
+  TempFolder dir;
   fx::Write({dir.path(), "zonedb", 3.1f, 4, 3, {}});
   std::filesystem::remove(dir / "zonedb.000");
   CRecordStore store;
@@ -252,7 +253,7 @@ struct FullCase {
 class RecordStoreFullFile : public ::testing::TestWithParam<FullCase> {};
 
 TEST_P(RecordStoreFullFile, NextRecordGoesWhereBytesUsedSays) {
-  fx::TempFolder dir;
+  TempFolder dir;
   fx::Write({dir.path(), "loggerdb", 3.1f, 4, 3, {}});
   auto dat = fx::ReadFile(dir / "loggerdb.000");
   fx::PutI32(dat, 128, GetParam().bytesUsed);
@@ -273,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, RecordStoreFullFile,
                          ::testing::Values(FullCase{1023999, ".000"}, FullCase{1024000, ".001"}));
 
 TEST(RecordStoreFiles, GapInDataFiles_AppendsToFirstRunAndIterationStillLoadsLaterFile) {
-  fx::TempFolder dir;
+  TempFolder dir;
   fx::Write({dir.path(), "loggerdb", 3.1f, 4, 3, {{"LATE", "late", Pattern(12, 7), false, 2}}});
   fx::WriteFile(dir / "loggerdb.000", fx::Header("loggerdb", 3.1f, 0, 0, 1024000));
   CRecordStore store;
@@ -290,7 +291,7 @@ TEST(RecordStoreFiles, GapInDataFiles_AppendsToFirstRunAndIterationStillLoadsLat
 }
 
 TEST(RecordStoreFiles, LastDataFileTakesRecordsBeyondTheLimit) {
-  fx::TempFolder dir;
+  TempFolder dir;
   fx::Write({dir.path(), "loggerdb", 3.1f, 4, 3, {}});
   for (int n = 0; n <= 999; ++n) {
     char name[32];
@@ -316,7 +317,7 @@ class RecordStoreVersion : public ::testing::TestWithParam<VersionCase> {};
 
 TEST_P(RecordStoreVersion, ReportsCodeAndIdPartLengths) {
   const auto& p = GetParam();
-  fx::TempFolder dir;
+  TempFolder dir;
   fx::Write({dir.path(), "loggerdb", p.version, p.part1, p.part2, {}});
   CRecordStore store;
   store.Open(dir.path(), "loggerdb", false, false);
@@ -336,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(Headers, RecordStoreVersion,
                                            VersionCase{3.1f, 4, 3, 310, 4, 3}));
 
 TEST(RecordStoreFiles, MissingIndex_FailsEverythingAndCreatesNothing) {
-  fx::TempFolder dir;
+  TempFolder dir;
   CRecordStore store;
   store.Open(dir.path(), "loggerdb", false, false);
   std::int32_t version = 1, current = 1;
@@ -355,7 +356,7 @@ TEST(RecordStoreFiles, MissingIndex_FailsEverythingAndCreatesNothing) {
 }
 
 TEST(RecordStoreFiles, OlderStore_RefusesCheckedWriteAndReadCurrentButReads) {
-  fx::TempFolder dir;
+  TempFolder dir;
   fx::Write({dir.path(), "zonedb", 2.1f, 0, 0, {{"0001", "Zone", Pattern(46, 1)}}});
   CRecordStore store;
   store.Open(dir.path(), "zonedb", false, false);
@@ -425,7 +426,7 @@ void TornIndexTail(const std::string& folder) {
 class RecordStoreDamage : public ::testing::TestWithParam<DamageCase> {};
 
 TEST_P(RecordStoreDamage, FirstRecordIsRefusedAndSecondStillReads) {
-  fx::TempFolder dir;
+  TempFolder dir;
   const auto first = Pattern(16, 1), second = Pattern(16, 2);
   // Each record has a data file of its own, so cutting one file leaves the other whole.
   const fx::Record a{"FIRST", "f", first, false, 0}, b{"SECOND", "s", second, false, 1};
@@ -491,10 +492,10 @@ TEST_F(RecordStoreTest, ShortRecordIntoLargeBuffer_CopiesOnlyItsOwnBytes) {
 }
 
 TEST(RecordStoreLocalCopy, ForcedCopy_ReadsFromLocaldbsUnderCurrentFolder) {
-  fx::TempFolder data, work;
+  TempFolder data, work;
   const auto rec = Pattern(12, 4);
   fx::Write({data.path(), "loggerdb", 3.1f, 4, 3, {{"K", "k", rec}}});
-  fx::ScopedCurrentFolder cwd(work.path());
+  ScopedCurrentFolder cwd(work.path());
   CRecordStore store;
   store.Open(data.path(), "loggerdb", true, true);
   EXPECT_EQ(fs::canonical(store.folder()), fs::canonical(work / "localdbs"));
@@ -508,19 +509,19 @@ TEST(RecordStoreLocalCopy, ForcedCopy_ReadsFromLocaldbsUnderCurrentFolder) {
 }
 
 TEST(RecordStoreLocalCopy, FailedCopy_ReadsFromGivenFolder) {
-  fx::TempFolder data, work;
+  TempFolder data, work;
   fx::Write({data.path(), "loggerdb", 3.1f, 4, 3, {{"K", "k", Pattern(12, 4)}}});
   fs::create_directories(work / "localdbs/loggerdb.nmx");  // nothing can be copied over a folder
-  fx::ScopedCurrentFolder cwd(work.path());
+  ScopedCurrentFolder cwd(work.path());
   CRecordStore store;
   store.Open(data.path(), "loggerdb", true, true);
   EXPECT_EQ(store.folder(), data.path());
 }
 
 TEST(RecordStoreLocalCopy, SameDeviceWithoutForce_UsesGivenFolder) {
-  fx::TempFolder data;
+  TempFolder data;
   fx::Write({data.path(), "loggerdb", 3.1f, 4, 3, {}});
-  fx::ScopedCurrentFolder cwd(data.path());
+  ScopedCurrentFolder cwd(data.path());
   CRecordStore store;
   store.Open(data.path(), "loggerdb", true, false);
   EXPECT_EQ(store.folder(), data.path());
@@ -530,7 +531,7 @@ TEST(RecordStoreLocalCopy, SameDeviceWithoutForce_UsesGivenFolder) {
 // Two processes append to one store at the same time while a third reads:
 // no record is lost and the reader only ever sees whole records.
 TEST(RecordStoreSharing, ConcurrentWritersLoseNothingAndReaderSeesWholeRecords) {
-  fx::TempFolder dir;
+  TempFolder dir;
   {
     CRecordStore s;
     s.Open(dir.path(), "loggerdb", false, false);

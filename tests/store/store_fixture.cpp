@@ -1,11 +1,7 @@
 #include "store/store_fixture.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -126,27 +122,6 @@ void Write(const Store& store) {
     std::snprintf(suffix, sizeof suffix, ".%03d", number);
     WriteFile(base + suffix, bytes);
   }
-}
-
-TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "storetest.XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
-  path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
-
-ScopedCurrentFolder::ScopedCurrentFolder(const std::string& folder)
-    : previous_(std::filesystem::current_path().string()) {
-  std::filesystem::current_path(folder);
-}
-
-ScopedCurrentFolder::~ScopedCurrentFolder() {
-  std::error_code ec;
-  std::filesystem::current_path(previous_, ec);
 }
 
 }  // namespace store_fixture

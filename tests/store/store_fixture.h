@@ -44,30 +44,4 @@ void PutF32(std::vector<std::uint8_t>& b, std::size_t at, float v);
 void PutF64(std::vector<std::uint8_t>& b, std::size_t at, double v);
 void PutText(std::vector<std::uint8_t>& b, std::size_t at, const std::string& s);
 
-// A fresh folder under the system's temporary folder, removed afterwards.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-// Runs a test body in another current folder and goes back afterwards.
-class ScopedCurrentFolder {
- public:
-  explicit ScopedCurrentFolder(const std::string& folder);
-  ~ScopedCurrentFolder();
-  ScopedCurrentFolder(const ScopedCurrentFolder&) = delete;
-  ScopedCurrentFolder& operator=(const ScopedCurrentFolder&) = delete;
-
- private:
-  std::string previous_;
-};
-
 }  // namespace store_fixture

@@ -11,6 +11,7 @@
 #include "store/location_conversion.h"
 #include "store/location_record.h"
 #include "store/store_fixture.h"
+#include "support/temp_folder.h"
 #include "wordfile/word_file_builder.h"
 
 namespace fx = store_fixture;
@@ -78,7 +79,7 @@ TEST(StoreSettings, EnvironmentTakesTheSettingsFields) {
 }
 
 TEST(StoreSettings, ChannelTypeNamesOfNewLocationsComeFromTheWordTable) {
-  fx::TempFolder dir;
+  TempFolder dir;
   std::vector<std::uint8_t> file;
   std::string error;
   ASSERT_TRUE(wordfile::BuildWordFile({{60, "Pressure"}, {61, "Flow"}}, 0, 100, file, error)) << error;
@@ -93,7 +94,7 @@ TEST(StoreSettings, ChannelTypeNamesOfNewLocationsComeFromTheWordTable) {
 }
 
 TEST(StoreSettings, DefaultLocationFileFillsRecordAndCommsImage) {
-  fx::TempFolder dir;
+  TempFolder dir;
   std::vector<std::uint8_t> location(12476, 0x21), comms(1876, 0x43);
   fx::WriteFile(dir / "defloctn.cfg", Container({{0, location}, {1, comms}}));
   StoreEnvironment env;
@@ -107,7 +108,7 @@ TEST(StoreSettings, DefaultLocationFileFillsRecordAndCommsImage) {
 }
 
 TEST(StoreSettings, DamagedOrMissingDefaultLocationFileLeavesTheDefaults) {
-  fx::TempFolder dir;
+  TempFolder dir;
   StoreEnvironment env;
   env.settingsFolder = dir.path();
   env.readDefaultLocation = ReadDefaultLocationFile;
@@ -125,7 +126,7 @@ TEST(StoreSettings, DamagedOrMissingDefaultLocationFileLeavesTheDefaults) {
 }
 
 TEST(StoreSettings, Version300RecordTakesItsTailFromTheDefaultFile) {
-  fx::TempFolder dir;
+  TempFolder dir;
   std::vector<std::uint8_t> location(12476, 0);
   LocationRecord fresh;
   StoreEnvironment env;

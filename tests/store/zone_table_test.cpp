@@ -8,6 +8,7 @@
 
 #include "platform/text.h"
 #include "store/store_fixture.h"
+#include "support/temp_folder.h"
 #include "store/store_version.h"
 
 namespace fx = store_fixture;
@@ -18,7 +19,7 @@ class ZoneTableTest : public ::testing::Test {
  protected:
   void SetUp() override { LastStoreVersion = CurrentStoreVersion = 0; }
   void TearDown() override { LastStoreVersion = CurrentStoreVersion = 0; }
-  fx::TempFolder dir;
+  TempFolder dir;
 };
 
 ZoneRecord Zone(const std::string& id, const std::string& name) {
