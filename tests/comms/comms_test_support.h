@@ -26,10 +26,12 @@ using Bytes = std::vector<std::uint8_t>;
 inline Bytes B(std::string_view s) { return Bytes(s.begin(), s.end()); }
 inline std::string S(const Bytes& b) { return std::string(b.begin(), b.end()); }
 
-// The engine with the window's timer and notification slots recorded.
-class TestComms : public CLoggerComms {
+// An engine class with its window's timer recorded, ticked on the manual
+// clock as the window would tick it, and its ends counted.
+template <typename Engine>
+class RecordedTimer : public Engine {
  public:
-  explicit TestComms(std::int32_t limitSeconds = 3600) : CLoggerComms(limitSeconds) {}
+  using Engine::Engine;
 
   void StartTimer(std::int32_t ms) override {
     interval = ms;
@@ -42,6 +44,38 @@ class TestComms : public CLoggerComms {
   }
   void PauseTimer() override { paused = true; }
   void SetTimerInterval(std::int32_t ms) override { interval = ms; }
+  int OnTransactionDone() override {
+    ++doneCount;
+    doneError = this->errorCode();
+    return Engine::OnTransactionDone();
+  }
+
+  // Ticks until the transaction has ended, or for at most `maxTicks`.
+  int TickUntilEnded(int maxTicks) {
+    auto* clock = platform::clock::Manual();
+    for (int i = 0; i < maxTicks && !this->ended(); ++i) {
+      clock->Advance(interval);
+      ++ticks;
+      this->OnTick();
+      if (beforeTick) beforeTick(ticks);
+    }
+    return this->errorCode();
+  }
+
+  std::int32_t interval = 100;
+  bool started = false;
+  bool paused = true;
+  std::function<void(int)> beforeTick;
+  int ticks = 0;
+  int doneCount = 0;
+  int doneError = -1;
+};
+
+// The engine with the window's timer and notification slots recorded.
+class TestComms : public RecordedTimer<CLoggerComms> {
+ public:
+  explicit TestComms(std::int32_t limitSeconds = 3600) : RecordedTimer(limitSeconds) {}
+
   void ProgressReset(std::int32_t segments) override { progressSegments = segments; }
   void ProgressStep(std::int32_t colour) override { progress.push_back(colour); }
   std::int32_t GetProgressPosition() override { return static_cast<std::int32_t>(progress.size()); }
@@ -57,32 +91,17 @@ class TestComms : public CLoggerComms {
     return onLine ? onLine(line) : 0;
   }
   int OnTransactionDone() override {
-    ++doneCount;
-    doneError = errorCode();
     doneFilesOpen = filesOpen();
-    return CLoggerComms::OnTransactionDone();
+    return RecordedTimer::OnTransactionDone();
   }
 
-  // Ticks the engine as its window would until the transaction has ended.
-  int Run(int maxTicks = 20000) {
-    auto* clock = platform::clock::Manual();
-    for (int i = 0; i < maxTicks && !ended(); ++i) {
-      clock->Advance(interval);
-      ++ticks;
-      OnTick();
-      if (beforeTick) beforeTick(ticks);
-    }
-    return errorCode();
-  }
+  int Run(int maxTicks = 20000) { return TickUntilEnded(maxTicks); }
 
   Bytes SendTextBytes(std::size_t n) const {
     return Bytes(sendText_.begin(), sendText_.begin() + static_cast<long>(n));
   }
   std::size_t receiveFill() const { return receiveFill_; }
 
-  std::int32_t interval = 100;
-  bool started = false;
-  bool paused = true;
   std::int32_t progressSegments = 0;
   std::vector<std::int32_t> progress;
   std::vector<std::int32_t> remaining;
@@ -91,10 +110,6 @@ class TestComms : public CLoggerComms {
   Bytes rawBytes;
   std::vector<std::string> lines;
   std::function<int(const std::string&)> onLine;
-  std::function<void(int)> beforeTick;
-  int ticks = 0;
-  int doneCount = 0;
-  int doneError = -1;
   bool doneFilesOpen = false;
 };
 

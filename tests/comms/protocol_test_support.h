@@ -14,52 +14,24 @@
 
 namespace commstest {
 
-class TestProtocol : public CLoggerProtocol {
+class TestProtocol : public RecordedTimer<CLoggerProtocol> {
  public:
-  explicit TestProtocol(int mode) : CLoggerProtocol(mode) {}
+  explicit TestProtocol(int mode) : RecordedTimer(mode) {}
 
-  void StartTimer(std::int32_t ms) override {
-    interval = ms;
-    started = true;
-    paused = false;
-  }
-  void ResumeTimer() override {
-    paused = false;
-    if (!started) StartTimer(1000);
-  }
-  void PauseTimer() override { paused = true; }
-  void SetTimerInterval(std::int32_t ms) override { interval = ms; }
   void ProgressReset(std::int32_t segments) override { progressResets.push_back(segments); }
   void ProgressStep(std::int32_t colour) override { progress.push_back(colour); }
   void OnBaudRateChanged(std::uint32_t baud) override { bauds.push_back(baud); }
   int OnTransactionDone() override {
-    ++doneCount;
-    doneError = errorCode();
     events.push_back("done");
-    return CLoggerProtocol::OnTransactionDone();
+    return RecordedTimer::OnTransactionDone();
   }
 
-  // Ticks as the window would until the engine is idle.
-  int Run(int maxTicks = 200000) {
-    auto* clock = platform::clock::Manual();
-    for (int i = 0; i < maxTicks && !ended(); ++i) {
-      clock->Advance(interval);
-      ++ticks;
-      OnTick();
-    }
-    return errorCode();
-  }
+  int Run(int maxTicks = 200000) { return TickUntilEnded(maxTicks); }
 
-  std::int32_t interval = 100;
-  bool started = false;
-  bool paused = true;
   std::vector<std::int32_t> progressResets;
   std::vector<std::int32_t> progress;
   std::vector<std::uint32_t> bauds;
   std::vector<std::string> events;
-  int ticks = 0;
-  int doneCount = 0;
-  int doneError = -1;
 };
 
 // A fake port on the manual clock with a peer, and the logger layer on it.
