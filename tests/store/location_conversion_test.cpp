@@ -9,8 +9,9 @@
 #include "platform/clock.h"
 #include "store/location_table.h"
 #include "store/store_fixture.h"
-#include "support/temp_folder.h"
+#include "store/store_test_support.h"
 #include "store/store_version.h"
+#include "support/temp_folder.h"
 
 namespace fx = store_fixture;
 
@@ -49,17 +50,7 @@ const OldLayout kLayouts[] = {
     {300, 3.0f, 10996, 78, 109, 110, false, 74, 16, 348, 1788, 252, 5564, 316, 10340, 5856},
 };
 
-StoreEnvironment TestEnvironment() {
-  StoreEnvironment env;
-  env.unitsScale = 4.0f;
-  env.defaults.loggerType = 7;
-  env.defaults.baudIndex = 2;
-  std::memcpy(env.defaults.settingsText.data(), "SETTINGS-TEXT", 13);
-  env.defaults.exportPrefix = {'A', 'B'};
-  env.defaults.channelType1Name = "Flow";
-  env.defaults.channelTypeOtherName = "Level";
-  return env;
-}
+using store_test::TestEnvironment;
 
 std::uint8_t ChannelByte(int k, std::size_t i) {
   return static_cast<std::uint8_t>((k * 13 + static_cast<int>(i)) & 0x7F);

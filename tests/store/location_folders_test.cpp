@@ -8,7 +8,7 @@
 #include "platform/text.h"
 #include "store/location_table.h"
 #include "store/store_fixture.h"
-#include "support/temp_folder.h"
+#include "store/store_test_support.h"
 #include "store/store_version.h"
 #include "store/zone_table.h"
 
@@ -89,18 +89,8 @@ TEST_P(UnsafeIds, AreRefusedBeforeAnyPathIsBuilt) {
 INSTANTIATE_TEST_SUITE_P(Ids, UnsafeIds,
                          ::testing::Values("", "..", "a/b", "a\\b", "x..y", ".", "ab\ncd", "\x01", "a\x7f"));
 
-class EnsureTest : public ::testing::Test {
+class EnsureTest : public store_test::DataFolderTest {
  protected:
-  void SetUp() override {
-    LastStoreVersion = CurrentStoreVersion = 0;
-    env.dataFolder = dir.path();
-    for (const char* name : {"zonedb", "loggerdb"}) {
-      CRecordStore s;
-      s.Open(dir.path(), name, false, false);
-      ASSERT_EQ(s.Create(4, 3), 0);
-    }
-  }
-  void TearDown() override { LastStoreVersion = CurrentStoreVersion = 0; }
   void PutZone(const std::string& id, const std::string& name) {
     ZoneRecord z{};
     text::CopyText(z.zoneId, id);
@@ -117,8 +107,6 @@ class EnsureTest : public ::testing::Test {
     t.Open(dir.path(), false);
     ASSERT_EQ(t.Write(r, key, "x", 1), 0);
   }
-  TempFolder dir;
-  StoreEnvironment env;
 };
 
 TEST_F(EnsureTest, EnsureZone_MakesTheFolderOfAStoredZoneOnly) {

@@ -7,8 +7,8 @@
 
 #include "store/location_table.h"
 #include "store/store_fixture.h"
-#include "support/temp_folder.h"
 #include "store/store_version.h"
+#include "support/temp_folder.h"
 
 namespace fx = store_fixture;
 

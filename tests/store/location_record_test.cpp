@@ -8,22 +8,13 @@
 
 #include "platform/clock.h"
 #include "store/store_fixture.h"
+#include "store/store_test_support.h"
 
 namespace fx = store_fixture;
 
 namespace {
 
-StoreEnvironment TestEnvironment() {
-  StoreEnvironment env;
-  env.unitsScale = 4.0f;
-  env.defaults.loggerType = 7;
-  env.defaults.baudIndex = 2;
-  std::memcpy(env.defaults.settingsText.data(), "SETTINGS-TEXT", 13);
-  env.defaults.exportPrefix = {'A', 'B'};
-  env.defaults.channelType1Name = "Flow";
-  env.defaults.channelTypeOtherName = "Level";
-  return env;
-}
+using store_test::TestEnvironment;
 
 std::vector<std::uint8_t> Bytes(const LocationRecord& r) {
   return {r.bytes.begin(), r.bytes.end()};

@@ -8,7 +8,7 @@
 
 #include "store/location_list.h"
 #include "store/store_fixture.h"
-#include "support/temp_folder.h"
+#include "store/store_test_support.h"
 #include "store/store_version.h"
 #include "store/zone_table.h"
 
@@ -17,19 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class LocationTableTest : public ::testing::Test {
+class LocationTableTest : public store_test::DataFolderTest {
  protected:
-  void SetUp() override {
-    LastStoreVersion = CurrentStoreVersion = 0;
-    env.dataFolder = dir.path();
-    for (const char* name : {"zonedb", "loggerdb"}) {
-      CRecordStore s;
-      s.Open(dir.path(), name, false, false);
-      ASSERT_EQ(s.Create(4, 3), 0);
-    }
-  }
-  void TearDown() override { LastStoreVersion = CurrentStoreVersion = 0; }
-
   LocationRecord Location(const std::string& key, const std::string& name) {
     LocationRecord r;
     InitLocationRecord(r, env);
@@ -49,11 +38,9 @@ class LocationTableTest : public ::testing::Test {
     return keys;
   }
 
-  TempFolder dir;
   // Listing works on a local copy when the data folder is on another device.
   TempFolder work;
   ScopedCurrentFolder cwd{work.path()};
-  StoreEnvironment env;
 };
 
 TEST_F(LocationTableTest, WriteReplaceDelete_ReadBackExactly) {

@@ -8,8 +8,8 @@
 
 #include "platform/text.h"
 #include "store/store_fixture.h"
-#include "support/temp_folder.h"
 #include "store/store_version.h"
+#include "support/temp_folder.h"
 
 namespace fx = store_fixture;
 
