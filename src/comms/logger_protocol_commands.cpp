@@ -124,7 +124,8 @@ struct CLoggerProtocol::WordCommand {
   WordCommand(const std::uint8_t* bytes, std::int32_t size, std::int32_t seconds, std::int32_t delayMs)
       : timeout(seconds), preDelay(delayMs), data(bytes), length(size) {}
   // The shape its row of a word table gives.
-  WordCommand(const WordRow& row, char digit, const std::uint8_t* bytes, std::int32_t size, std::int32_t seconds)
+  WordCommand(const WordRow& row, char digit, const std::uint8_t* bytes, std::int32_t size,
+              std::int32_t seconds)
       : type(row.type),
         waitChar(row.waitChar),
         endLine(row.endLine),
@@ -220,8 +221,9 @@ void CLoggerProtocol::SendCommand50(char letter, const std::uint8_t* data, std::
     c.extra = ExtraOf(kRange4, 0, data, length);
     StartWord(text::Format(".%s10%c", GetProtocolToken(), letter), c);
   } else if (c.TakeSharedShortWord(letter)) {
-    StartWord(letter == 'W' ? std::string(kBlockUploadWord) : text::Format(".%s50%c", GetProtocolToken(), letter),
-              c);
+    StartWord(
+        letter == 'W' ? std::string(kBlockUploadWord) : text::Format(".%s50%c", GetProtocolToken(), letter),
+        c);
   }
 }
 
@@ -235,7 +237,8 @@ void CLoggerProtocol::SendCommand40(char letter, const std::uint8_t* data, std::
   } else if (!c.TakeSharedShortWord(letter)) {
     return;
   }
-  StartWord(letter == 'W' ? std::string(kBlockUploadWord) : text::Format(".%s40%c", GetProtocolToken(), letter), c);
+  StartWord(
+      letter == 'W' ? std::string(kBlockUploadWord) : text::Format(".%s40%c", GetProtocolToken(), letter), c);
 }
 
 void CLoggerProtocol::SendCommandPlain10(char letter, char digit, const std::uint8_t* data, std::int32_t length,
@@ -349,7 +352,10 @@ void CLoggerProtocol::StartFrame(FrameFamily family, char letter, const std::uin
         case 'Q': body.push_back(byteArg); type = 5; break;
         case 'U': body.insert(body.end(), {byteArg, static_cast<std::uint8_t>(arg1), 0x01}); timeout = 10; break;
         case 'W': body.push_back(byteArg); type = 14; wait = 'W'; timeout = 10; break;
-        case 'w': PutWords(body, {byteArg, 0, 0}, arg1, arg2); timeout = 10; break;
+        case 'w':
+          PutWords(body, {byteArg, 0, 0}, arg1, arg2);
+          timeout = 10;
+          break;
         default: known = false; break;
       }
       break;
@@ -359,7 +365,10 @@ void CLoggerProtocol::StartFrame(FrameFamily family, char letter, const std::uin
         case 'Q': body.push_back(byteArg); type = 5; break;
         case 'U': body.insert(body.end(), {byteArg, 0x00, 0x01}); timeout = 8; break;
         case 'W': body.push_back(byteArg); type = 14; wait = 'W'; break;
-        case 'w': PutWords(body, {byteArg, 0x00, 0x01}, arg1, arg2); timeout = 8; break;
+        case 'w':
+          PutWords(body, {byteArg, 0x00, 0x01}, arg1, arg2);
+          timeout = 8;
+          break;
         default: known = false; break;
       }
       break;
@@ -368,7 +377,10 @@ void CLoggerProtocol::StartFrame(FrameFamily family, char letter, const std::uin
         case 'H': case 'h': body.push_back(0); break;
         case 'Q': body.push_back(byteArg); type = 5; break;
         case 'W': body.push_back(byteArg); type = 14; wait = 'W'; timeout = 10; break;
-        case 'w': PutWords(body, {byteArg, 0, 0}, arg1, arg2); timeout = 10; break;
+        case 'w':
+          PutWords(body, {byteArg, 0, 0}, arg1, arg2);
+          timeout = 10;
+          break;
         default: known = false; break;
       }
       break;
@@ -380,7 +392,9 @@ void CLoggerProtocol::StartFrame(FrameFamily family, char letter, const std::uin
         case 'Q': body.push_back(0); type = 5; break;
         case 'U': body.insert(body.end(), {0, 0, 0}); break;
         case 'W': body.push_back(0); type = 14; wait = 'W'; break;
-        case 'w': PutWords(body, {0, 0, 0}, arg1, arg2); break;
+        case 'w':
+          PutWords(body, {0, 0, 0}, arg1, arg2);
+          break;
         default: known = false; break;
       }
       break;

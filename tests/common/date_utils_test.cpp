@@ -113,7 +113,8 @@ class PersianDates : public ::testing::Test {
     ReleasePersianDates();
   }
   void CopyFixture() {
-    ASSERT_TRUE(platform::files::CopyFile(common_test::Fixture("farsi.csv"), folder_.Path("farsi.csv"), false));
+    ASSERT_TRUE(
+        platform::files::CopyFile(common_test::Fixture("farsi.csv"), folder_.Path("farsi.csv"), false));
   }
   common_test::TempFolder folder_;
 };

@@ -1,14 +1,13 @@
 #include "common/file_system.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <string>
 
 #include "common/file_finder.h"
-#include "support/temp_folder.h"
 #include "platform/files.h"
+#include "support/temp_folder.h"
 
 namespace files = platform::files;
 

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "common/container_bytes.h"
-#include "support/temp_folder.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "support/temp_folder.h"
 
 namespace files = platform::files;
 namespace clk = platform::clock;

@@ -7,9 +7,9 @@
 
 #include "common/container_bytes.h"
 #include "common/record_file.h"
-#include "support/temp_folder.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "support/temp_folder.h"
 
 namespace files = platform::files;
 namespace clk = platform::clock;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_folder.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "support/temp_folder.h"
 
 namespace files = platform::files;
 namespace clk = platform::clock;

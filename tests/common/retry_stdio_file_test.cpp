@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "support/temp_folder.h"
 #include "platform/clock.h"
 #include "platform/text.h"
+#include "support/temp_folder.h"
 
 namespace files = platform::files;
 namespace clk = platform::clock;

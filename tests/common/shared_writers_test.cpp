@@ -1,9 +1,8 @@
 // Several programs writing one shared file at once: no write is lost and no
 // reader ever meets a broken file.
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
@@ -14,9 +13,9 @@
 
 #include "common/record_file.h"
 #include "common/record_list_file.h"
-#include "support/temp_folder.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "support/temp_folder.h"
 
 namespace files = platform::files;
 namespace clk = platform::clock;

@@ -8,11 +8,11 @@
 
 #include "common/container_bytes.h"
 #include "common/system_settings.h"
-#include "support/temp_folder.h"
 #include "platform/bytes.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "support/temp_folder.h"
 
 namespace files = platform::files;
 namespace clk = platform::clock;

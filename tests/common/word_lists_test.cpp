@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_folder.h"
 #include "common/word_table.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "support/temp_folder.h"
 
 namespace files = platform::files;
 

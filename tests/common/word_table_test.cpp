@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "common/permission_table.h"
-#include "support/temp_folder.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "support/temp_folder.h"
 #include "wordfile/word_file_builder.h"
 
 namespace files = platform::files;

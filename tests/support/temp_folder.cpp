@@ -14,10 +14,15 @@ TempFolder::TempFolder() {
   path_ = pattern;
 }
 
-TempFolder::~TempFolder() { platform::files::RemoveTree(path_); }
+TempFolder::~TempFolder() {
+  platform::files::RemoveTree(path_);
+}
 
-ScopedCurrentFolder::ScopedCurrentFolder(const std::string& folder) : previous_(platform::files::CurrentFolder()) {
+ScopedCurrentFolder::ScopedCurrentFolder(const std::string& folder)
+    : previous_(platform::files::CurrentFolder()) {
   platform::files::SetCurrentFolder(folder);
 }
 
-ScopedCurrentFolder::~ScopedCurrentFolder() { platform::files::SetCurrentFolder(previous_); }
+ScopedCurrentFolder::~ScopedCurrentFolder() {
+  platform::files::SetCurrentFolder(previous_);
+}

@@ -31,7 +31,8 @@ void BlockReadPeer::SendCurrent(platform::serial::PeerOutput& out) {
 
 void BlockReadPeer::Answer(const std::vector<std::uint8_t>& frame, platform::serial::PeerOutput& out) {
   // SYN, then stuffed 03, number, 01, answer, pair sum; EOT CR follow.
-  const wire::Bytes plain = frame.empty() ? wire::Bytes{} : wire::UnstuffA(wire::Bytes(frame.begin() + 1, frame.end()));
+  const wire::Bytes plain =
+      frame.empty() ? wire::Bytes{} : wire::UnstuffA(wire::Bytes(frame.begin() + 1, frame.end()));
   if (frame.empty() || frame[0] != kSyn || plain.size() != 8 || plain[0] != 0x03 || plain[4] != 0x01) {
     problem_ = "not an acknowledgement frame";
     return;

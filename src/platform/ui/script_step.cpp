@@ -329,7 +329,8 @@ int IndexOf(int count, const Step& step, DataOf dataOf, TextOf textOf) {
     if (step.by == SelectBy::Data && dataOf(i) == step.number) return i;
     if (step.by == SelectBy::Text && textOf(i) == step.text) return i;
   }
-  if (step.by == SelectBy::Index && step.number >= 0 && step.number < count) return static_cast<int>(step.number);
+  if (step.by == SelectBy::Index && step.number >= 0 && step.number < count)
+    return static_cast<int>(step.number);
   return -1;
 }
 
