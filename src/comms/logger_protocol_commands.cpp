@@ -268,7 +268,7 @@ void CLoggerProtocol::SendCommandPlain10(char letter, char digit, const std::uin
       break;
     case 'Y': c.type = 0; c.extra = 4; word += digit; break;
     case 'l': c.type = 0; c.extra = ExtraOf(kDigit, digit, data, length); word += digit; break;
-    case 't': c.type = 5; c.hexAck = 0; c.blockAck = 0; word = "t"; break;
+    case 't': c.type = 5; c.hexAck = 0; c.blockAck = 0; word.assign(1, 't'); break;
     case 'w':
       c.type = 2;
       c.waitChar = 'u';

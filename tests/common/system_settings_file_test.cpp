@@ -31,6 +31,7 @@ struct Rec {
 std::vector<std::uint8_t> Container(const std::vector<Rec>& records) {
   std::vector<std::uint8_t> f = {0, 0, 0, 0, 0x81, 0, 31, 0, 0, 0, 0, 0};
   const char ident[] = "MARKAL FOR WINDOWS V1.0";
+  f.reserve(f.size() + 23);
   f.insert(f.end(), ident, ident + 23);
   for (const Rec& r : records) {
     const std::size_t len = r.payload.size() + 4;
@@ -180,7 +181,7 @@ TEST_F(SettingsFile, UnreadableFilesLeaveTheBlockAndApplyTheDefaults) {
   auto badSum = good;
   badSum[0] ^= 1;
   auto cut = good;
-  cut.pop_back();  // the total length no longer matches
+  cut.resize(cut.size() - 1);  // the total length no longer matches
   auto badIdent = good;
   badIdent[4] = 0x80;
   std::uint32_t sum = 0;

@@ -44,6 +44,7 @@ void StuffA(Bytes& out, std::uint8_t b) {
 Bytes SynBlock(std::uint8_t type, std::uint32_t number, const std::uint8_t* payload, std::size_t count) {
   Bytes plain = {type, static_cast<std::uint8_t>(number), static_cast<std::uint8_t>(number >> 8),
                  static_cast<std::uint8_t>(number >> 16), static_cast<std::uint8_t>(count)};
+  plain.reserve(plain.size() + count + 2);  // the payload and the pair sum
   plain.insert(plain.end(), payload, payload + count);
   std::uint8_t a = 0;
   std::uint8_t b = 0;
