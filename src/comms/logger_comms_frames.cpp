@@ -66,6 +66,19 @@ void PairSum(const std::uint8_t* data, std::size_t length, std::uint8_t& check, 
   sum = t;
 }
 
+// What the raw file holds so far, read back for decoding; the file stays
+// positioned at its end for what is still to come. False when it is empty.
+bool ReadBack(CRetryStdioFile& file, std::vector<std::uint8_t>& raw) {
+  file.Flush();
+  const std::int64_t length = file.Length();
+  if (length <= 0) return false;
+  raw.resize(static_cast<std::size_t>(length));
+  file.Seek(0);
+  raw.resize(file.Read(raw.data(), raw.size()));
+  file.Seek(0, platform::files::File::Origin::End);
+  return true;
+}
+
 // An acknowledgement block: SYN, the stuffed body and its check, then EOT CR
 // as a write of its own.
 template <typename Send>
@@ -356,13 +369,8 @@ void CLoggerComms::AcceptHexLine(const HexLine& line, bool liveMode2) {
 
 void CLoggerComms::DecodeIntelHexFile() {
   if (!rawFile_.IsOpen() || !decodedFile_.IsOpen()) return;
-  rawFile_.Flush();
-  const std::int64_t length = rawFile_.Length();
-  if (length <= 0) return;
-  std::vector<std::uint8_t> raw(static_cast<std::size_t>(length));
-  rawFile_.Seek(0);
-  raw.resize(rawFile_.Read(raw.data(), raw.size()));
-  rawFile_.Seek(0, platform::files::File::Origin::End);
+  std::vector<std::uint8_t> raw;
+  if (!ReadBack(rawFile_, raw)) return;
   ResetSeries();
   std::size_t i = 0;
   while (i < raw.size()) {
@@ -429,13 +437,8 @@ std::size_t SohFrameLength(std::uint8_t b1, std::uint8_t b2) {
 
 void CLoggerComms::DecodeSohFile() {
   if (!rawFile_.IsOpen() || !decodedFile_.IsOpen()) return;
-  rawFile_.Flush();
-  const std::int64_t length = rawFile_.Length();
-  if (length <= 0) return;
-  std::vector<std::uint8_t> raw(static_cast<std::size_t>(length));
-  rawFile_.Seek(0);
-  raw.resize(rawFile_.Read(raw.data(), raw.size()));
-  rawFile_.Seek(0, platform::files::File::Origin::End);
+  std::vector<std::uint8_t> raw;
+  if (!ReadBack(rawFile_, raw)) return;
   std::size_t i = 0;
   while (i + 3 <= raw.size()) {
     if (raw[i] != kSoh) {
