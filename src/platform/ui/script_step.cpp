@@ -352,6 +352,12 @@ std::string SelectorText(const Step& step) {
   return {};
 }
 
+// The error of a choice the control cannot make; false, for the step to return.
+bool NothingToChoose(const char* control, const char* item, const Step& step, std::string& error) {
+  error = std::string(control) + " " + std::to_string(step.id) + " has no " + item + " with " + SelectorText(step);
+  return false;
+}
+
 template <class T>
 T* Usable(Dialog& active, const Step& step, std::string_view what, std::string& error) {
   Window* w = FindControl(active, step.id);
@@ -471,10 +477,7 @@ bool ApplyStep(const Step& step, Dialog& active, std::string& error) {
       auto* combo = Usable<ComboBox>(active, step, "a combo box", error);
       if (!combo) return false;
       const int index = IndexOf(combo->Items(), step);
-      if (index < 0) {
-        error = "combo " + std::to_string(step.id) + " has no item with " + SelectorText(step);
-        return false;
-      }
+      if (index < 0) return NothingToChoose("combo", "item", step, error);
       combo->UserSelect(index);
       return true;
     }
@@ -504,10 +507,7 @@ bool ApplyStep(const Step& step, Dialog& active, std::string& error) {
         const int index = IndexOf(
             list->GetItemCount(), step, [&](int i) { return list->GetItemData(i); },
             [&](int i) { return list->GetItemText(i, 0); });
-        if (index < 0) {
-          error = "list " + std::to_string(step.id) + " has no item with " + SelectorText(step);
-          return false;
-        }
+        if (index < 0) return NothingToChoose("list", "item", step, error);
         if (step.doubleClick) {
           list->UserDoubleClick(index);
         } else {
@@ -518,10 +518,7 @@ bool ApplyStep(const Step& step, Dialog& active, std::string& error) {
       auto* list = Usable<ListBox>(active, step, "a list", error);
       if (!list) return false;
       const int index = IndexOf(list->Items(), step);
-      if (index < 0) {
-        error = "list " + std::to_string(step.id) + " has no item with " + SelectorText(step);
-        return false;
-      }
+      if (index < 0) return NothingToChoose("list", "item", step, error);
       if (step.doubleClick) {
         list->UserDoubleClick(index);
       } else {
@@ -541,10 +538,7 @@ bool ApplyStep(const Step& step, Dialog& active, std::string& error) {
           break;
         }
       }
-      if (!found) {
-        error = "tree " + std::to_string(step.id) + " has no item with " + SelectorText(step);
-        return false;
-      }
+      if (!found) return NothingToChoose("tree", "item", step, error);
       if (step.doubleClick) {
         tree->UserDoubleClick(found);
       } else {
@@ -558,10 +552,7 @@ bool ApplyStep(const Step& step, Dialog& active, std::string& error) {
       const int index = IndexOf(
           tab->GetItemCount(), step, [&](int i) { return tab->GetItemData(i); },
           [&](int i) { return tab->GetItemText(i); });
-      if (index < 0) {
-        error = "tab control " + std::to_string(step.id) + " has no tab with " + SelectorText(step);
-        return false;
-      }
+      if (index < 0) return NothingToChoose("tab control", "tab", step, error);
       tab->UserSelect(index);
       return true;
     }
