@@ -59,6 +59,18 @@ bool IsFinalReplyLetter(std::uint8_t c) {
   return std::string_view("HJLMhjlm").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
+// What a modem's reply code asks of the step: 0 to go on, else the error to
+// end with; -1 for a code that asks for nothing.
+int ModemReplyError(int code) {
+  switch (code) {
+    case 0: case 1: return 0;
+    case 2: return 12;
+    case 3: case 6: case 7: case 8: return 10;
+    case 4: return 11;
+    default: return -1;
+  }
+}
+
 // Where the first `mark` stands in what was received; all of it is noise when none came.
 std::size_t MarkOffset(const std::uint8_t* received, std::size_t fill, std::uint8_t mark) {
   const void* at = std::memchr(received, mark, fill);
@@ -778,18 +790,15 @@ void CLoggerComms::ModemReplyStep() {
   const std::string_view sent(reinterpret_cast<const char*>(sendText_.data()), sendLength_);
   if (sent.find("H0") != std::string_view::npos && code > 0) code = 0;
   modemFailures_ = 0;
-  switch (code) {
-    case 0:
-    case 1:
-      DrainInput();
-      errorCode_ = 0;
-      NextStep();
-      return;
-    case 2: errorCode_ = 12; break;
-    case 3: case 6: case 7: case 8: errorCode_ = 10; break;
-    case 4: errorCode_ = 11; break;
-    default: return;  // a code that asks for nothing: the step runs out of time
+  const int error = ModemReplyError(code);
+  if (error < 0) return;  // a code that asks for nothing: the step runs out of time
+  if (error == 0) {
+    DrainInput();
+    errorCode_ = 0;
+    NextStep();
+    return;
   }
+  errorCode_ = static_cast<std::int16_t>(error);
   EndStepAtNextTick();
 }
 
@@ -867,17 +876,14 @@ void CLoggerComms::ReplyTableStep() {
     if (code >= 0) {
       receiveFill_ = 0;
       replyCode_ = code;
-      switch (code) {
-        case 0:
-        case 1:
-          DrainInput();
-          errorCode_ = 0;
-          NextStep();
-          return;
-        case 2: errorCode_ = 12; break;
-        case 3: errorCode_ = 10; break;
-        default: errorCode_ = 11; break;
+      const int error = ModemReplyError(code);
+      if (error == 0) {
+        DrainInput();
+        errorCode_ = 0;
+        NextStep();
+        return;
       }
+      errorCode_ = static_cast<std::int16_t>(error);
       EndStepAtNextTick();
       return;
     }
