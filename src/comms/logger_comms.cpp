@@ -18,13 +18,15 @@ std::int64_t NowMs() { return platform::clock::Get().TickMs(); }
 
 // One line appended to the comms log; the file is created when missing.
 void AppendLogLine(const std::string& path, const std::string& line) {
-  files::StdioFile f;
-  if (f.Open(path, files::File::kReadWrite | files::File::kCreate | files::File::kNoTruncate, true) !=
-      files::OpenError::None) {
-    return;
+  if (!files::Exists(path)) {
+    CRetryStdioFile create;
+    if (!create.Open(path, files::File::kWrite | files::File::kCreate | CRetryStdioFile::kText)) return;
+    create.Close();
   }
+  CRetryStdioFile f;
+  if (!f.Open(path, files::File::kReadWrite | files::File::kNoTruncate | CRetryStdioFile::kText)) return;
   f.Seek(0, files::File::Origin::End);
-  f.WriteString(line + "\n");
+  f.WriteLine(line + "\n");
   f.Close();
 }
 
@@ -278,21 +280,24 @@ void CLoggerComms::WriteRaw(const std::uint8_t* data, std::size_t length) {
   if (rawFile_.IsOpen() && length > 0) rawFile_.Write(data, length);
 }
 
-void CLoggerComms::WriteDecoded(const void* data, std::size_t length) {
+void CLoggerComms::WriteDecoded(const void* data, std::size_t length, bool raw) {
   if (!decodedFile_.IsOpen() || length == 0) return;
-  if (decodedFile_.textMode()) {
+  if (decodedFile_.textMode() && !raw) {
     decodedFile_.WriteString(std::string_view(static_cast<const char*>(data), length));
   } else {
-    decodedFile_.Write(data, length);
+    decodedFile_.file().Write(data, length);
   }
 }
 
-bool CLoggerComms::OpenTempFile(files::StdioFile& file, const std::string& path, bool textFile) {
+bool CLoggerComms::OpenTempFile(CRetryStdioFile& file, const std::string& path, bool textFile, bool append) {
   file.Close();
-  files::DeleteFile(path);
-  const unsigned mode = textFile ? files::File::kWrite | files::File::kCreate
-                                 : files::File::kReadWrite | files::File::kCreate;
-  return file.Open(path, mode, textFile) == files::OpenError::None;
+  if (!append) files::DeleteFile(path);
+  unsigned flags = textFile ? files::File::kWrite | files::File::kCreate | CRetryStdioFile::kText
+                            : files::File::kReadWrite | files::File::kCreate;
+  if (append) flags |= files::File::kNoTruncate;
+  if (!file.Open(path, flags)) return false;
+  if (append) file.Seek(0, files::File::Origin::End);
+  return true;
 }
 
 void CLoggerComms::CloseTempFiles() {

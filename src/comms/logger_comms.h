@@ -2,13 +2,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "common/hex_decoder.h"
+#include "common/retry_stdio_file.h"
 #include "platform/files.h"
 #include "platform/serial/serial_port.h"
+
+struct ScriptNode;
 
 // What a transaction's steps send or expect, copied into the engine when the
 // transaction starts.
@@ -56,8 +61,25 @@ class CLoggerComms : public CHexDecoder {
   static constexpr std::size_t kShortBlockRecordSize = 264;
   static constexpr std::size_t kLongBlockRecordSize = 8201;
   static constexpr std::size_t kMaxHexLineData = 32;
+  static constexpr std::size_t kHexDataField = 34;  // a line's data bytes and its checksum
   static constexpr std::size_t kMaxBlockPayload = 8192;
   static constexpr int kSteps = 10;
+
+  // Byte offsets of the decoded file's records.
+  struct HexRecord {
+    static constexpr std::size_t kCount = 0, kAddress = 2, kType = 4, kData = 6, kCheck = 40;
+  };
+  struct BlockRecord {
+    static constexpr std::size_t kType = 0, kNumber = 1, kCount = 5, kPayload = 9;
+  };
+  struct SohRecord {
+    static constexpr std::size_t kFlags = 0, kCount = 1, kData = 2;
+  };
+  static_assert(HexRecord::kData + kHexDataField == HexRecord::kCheck);
+  static_assert(kMaxHexLineData + 1 <= kHexDataField);
+  static_assert(kShortBlockRecordSize - BlockRecord::kPayload == 255);
+  static_assert(kLongBlockRecordSize - BlockRecord::kPayload == kMaxBlockPayload);
+  static_assert(kSohRecordSize - SohRecord::kData == 128);
 
   explicit CLoggerComms(std::int32_t connectionLimitSeconds);
   ~CLoggerComms() override;
@@ -140,6 +162,23 @@ class CLoggerComms : public CHexDecoder {
   void SendHeaderAck(std::uint8_t answer);
   void SendHexAck(std::uint16_t address);
 
+  // Modem dialogue, replies to file, clear replies and the send/expect script.
+  static constexpr std::int32_t kAtTimeoutSeconds = 8;
+  void SendATCommand(const char* text, std::size_t length, std::int32_t timeoutSeconds,
+                     std::int32_t postDelayMs);
+  void SendEscapeSequence(int quick);
+  void SendModemQuery(const char* text, std::size_t length, std::int32_t timeoutSeconds,
+                      std::int32_t preDelayMs);
+  void SendRegistrationQuery();
+  void SendTextWithReply(const char* text, std::size_t length, std::int32_t timeoutSeconds, int crFlag);
+  void SendATE0();
+  void SendOperatorQuery();
+  void ResetModemQuietly();
+  void RunScriptNode(ScriptNode* node);
+  void SendSReceiveLines();
+  static const char* GetProtocolToken() { return "ZAV"; }
+  ScriptNode* currentScriptNode() const { return scriptNode_; }
+
   // Readers of the decoded file; an empty path closes and reads the engine's own.
   int ReadDecodedBlocks(std::uint8_t* destination, std::size_t n, int exact,
                         const std::string& path = {}, int skip = 0, std::uint8_t* rest = nullptr,
@@ -169,7 +208,6 @@ class CLoggerComms : public CHexDecoder {
  protected:
   struct SeriesState {
     std::size_t framePosition = 0;
-    std::int32_t expectedLength = -1;
     bool first = true;
     std::uint32_t nextAddress = 0;
     std::int32_t previousAddress = -1;
@@ -178,7 +216,6 @@ class CLoggerComms : public CHexDecoder {
     std::uint16_t accepted = 0;
     std::uint32_t bytesAccepted = 0;
     std::int32_t lastBlockNumber = -1;
-    std::uint32_t lastBlockCount = 0;
     std::int32_t blocksInSeries = 0;
   };
 
@@ -220,7 +257,12 @@ class CLoggerComms : public CHexDecoder {
   void HexAckLineStep();
   void ReplyLineStep();
   void ClearReplyStep();
-  void ScriptReplyStep();
+  void WaitScriptReply();
+  // Script mode at the end of a node: true when another node was started.
+  bool ContinueScript();
+  // Starts a step list filled by a direct starter (no CommsTransaction).
+  void StartStepList(std::initializer_list<std::pair<std::uint8_t, std::int32_t>> steps);
+  void SetSendText(const char* text, std::size_t length, bool addCr);
   void TextStreamStep();
   void SohFramesStep();
   void FramedBlocksStep();
@@ -239,10 +281,11 @@ class CLoggerComms : public CHexDecoder {
   void Consume(std::size_t count);
   void ReceivedSomething();
   void WriteRaw(const std::uint8_t* data, std::size_t length);
-  void WriteDecoded(const void* data, std::size_t length);
-  bool OpenTempFile(platform::files::StdioFile& file, const std::string& path, bool text);
+  // Text mode turns line ends into CR LF; raw keeps the bytes as they came.
+  void WriteDecoded(const void* data, std::size_t length, bool raw = false);
+  bool OpenTempFile(CRetryStdioFile& file, const std::string& path, bool text, bool append = false);
   void CloseTempFiles();
-  void AcceptBlock(const SynBlock& block);
+  bool AcceptBlock(const SynBlock& block);
   std::string ResolveReadPath(const std::string& path);
 
   // Port and line.
@@ -265,11 +308,12 @@ class CLoggerComms : public CHexDecoder {
   std::string reply_;
   std::int32_t replyPosition_ = -1;
   std::int32_t replyCode_ = -1;
+  bool replyWordStart_ = true;  // nothing but CR and LF since the last CR
   std::vector<std::uint8_t> record_;
 
   // Files.
-  platform::files::StdioFile decodedFile_;
-  platform::files::StdioFile rawFile_;
+  CRetryStdioFile decodedFile_;
+  CRetryStdioFile rawFile_;
   std::string decodedPath_;
   std::string rawPath_;
   std::string logPath_;
@@ -285,6 +329,7 @@ class CLoggerComms : public CHexDecoder {
   std::int64_t delayDeadlineMs_ = 0;
   std::int64_t stepStartMs_ = 0;
   std::int64_t lastEstimateSecond_ = -1;
+  std::int64_t estimateStartMs_ = -1;  // first tick of the current step
   std::int32_t byteGapMs_ = 0;
   std::int32_t gapChangeAfter_ = 0;
   std::int32_t laterGapMs_ = 0;
@@ -318,9 +363,12 @@ class CLoggerComms : public CHexDecoder {
   bool progressOn_ = false;
   std::int32_t modemRetry_ = 0;
   std::int32_t handlerGuard_ = 0;
-  std::uint32_t lastBlockNumber_ = 0;
   std::int32_t hexAcksSent_ = 0;
   bool csqSeen_ = false;
+  // Counts transactions started, so a step can tell that an owner's
+  // callback replaced the transaction under it.
+  std::uint32_t generation_ = 0;
+  ScriptNode* scriptNode_ = nullptr;
 };
 
 // Copies a path and writes "%02d.tmp" with the number over its last 6 characters.

@@ -26,20 +26,21 @@ bool ReadNextDecodedRecord(std::vector<std::uint8_t>& record, std::vector<std::u
         CLoggerComms::kShortBlockRecordSize) {
       return false;
     }
-    if (IsLongBlock(record[0])) {
+    if (IsLongBlock(record[CLoggerComms::BlockRecord::kType])) {
       const std::size_t rest = CLoggerComms::kLongBlockRecordSize - CLoggerComms::kShortBlockRecordSize;
       const bool whole = f.Read(record.data() + CLoggerComms::kShortBlockRecordSize, rest) == rest;
       havePrevious = true;
       return whole;
     }
-    const std::uint32_t count = bytes::U32(record.data() + 5);
+    using R = CLoggerComms::BlockRecord;
+    const std::uint32_t count = bytes::U32(record.data() + R::kCount);
     const bool repeat =
-        havePrevious && previous[0] == record[0] &&
-        bytes::U32(previous.data() + 1) == bytes::U32(record.data() + 1) &&
-        bytes::U32(previous.data() + 5) == count &&
+        havePrevious && previous[R::kType] == record[R::kType] &&
+        bytes::U32(previous.data() + R::kNumber) == bytes::U32(record.data() + R::kNumber) &&
+        bytes::U32(previous.data() + R::kCount) == count &&
         (count == 0 ||
-         (count <= CLoggerComms::kShortBlockRecordSize - 9 &&
-          std::memcmp(previous.data() + 9, record.data() + 9, count) == 0));
+         (count <= CLoggerComms::kShortBlockRecordSize - R::kPayload &&
+          std::memcmp(previous.data() + R::kPayload, record.data() + R::kPayload, count) == 0));
     havePrevious = true;
     if (!repeat) return true;
   }
@@ -65,16 +66,18 @@ int CLoggerComms::ReadDecodedBlocks(std::uint8_t* destination, std::size_t n, in
     std::vector<std::uint8_t> previous;
     bool havePrevious = false;
     while (ReadNextDecodedRecord(record, previous, havePrevious, f)) {
-      lastType = record[0];
-      if (record[0] != 0 && !IsLongBlock(record[0])) continue;
-      const std::size_t capacity = (IsLongBlock(record[0]) ? kLongBlockRecordSize : kShortBlockRecordSize) - 9;
-      const std::size_t count = std::min<std::size_t>(bytes::U32(record.data() + 5), capacity);
+      const std::uint8_t type = record[BlockRecord::kType];
+      lastType = type;
+      if (type != 0 && !IsLongBlock(type)) continue;
+      const std::size_t capacity =
+          (IsLongBlock(type) ? kLongBlockRecordSize : kShortBlockRecordSize) - BlockRecord::kPayload;
+      const std::size_t count = std::min<std::size_t>(bytes::U32(record.data() + BlockRecord::kCount), capacity);
       for (std::size_t i = 0; i < count; ++i, ++position) {
         if (position < skipped) continue;
         if (position < skipped + n) {
-          if (destination) destination[position - skipped] = record[9 + i];
+          if (destination) destination[position - skipped] = record[BlockRecord::kPayload + i];
         } else if (rest && restFill < restCapacity) {
-          rest[restFill++] = record[9 + i];
+          rest[restFill++] = record[BlockRecord::kPayload + i];
         }
       }
     }
@@ -96,14 +99,14 @@ int CLoggerComms::ReadDecodedRecords(std::uint8_t* destination, std::size_t n, i
     std::uint8_t previous[kHexRecordSize];
     bool havePrevious = false;
     while (f.Read(record, sizeof record) == sizeof record) {
-      lastWasEnd = record[4] == 1;
+      lastWasEnd = bytes::U16(record + HexRecord::kType) == 1;
       if (lastWasEnd) continue;
       if (havePrevious && std::memcmp(record, previous, sizeof record) == 0) continue;
       std::memcpy(previous, record, sizeof record);
       havePrevious = true;
-      const std::size_t count = std::min<std::size_t>(record[0], kMaxHexLineData + 1);
+      const std::size_t count = std::min<std::size_t>(record[HexRecord::kCount], kMaxHexLineData + 1);
       for (std::size_t i = 0; i < count; ++i, ++total) {
-        if (total < n && destination) destination[total] = record[6 + i];
+        if (total < n && destination) destination[total] = record[HexRecord::kData + i];
       }
     }
   }

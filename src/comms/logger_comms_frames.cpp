@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "comms/logger_comms.h"
+#include "platform/bytes.h"
 #include "platform/text.h"
 
 namespace {
@@ -299,13 +300,12 @@ CLoggerComms::Parse CLoggerComms::ParseHexLine(const std::uint8_t* p, std::size_
 
 void CLoggerComms::WriteHexRecord(const HexLine& line) {
   // Bytes past the line's data stay from earlier lines, as readers expect.
-  record_[0] = line.count;
-  record_[2] = static_cast<std::uint8_t>(line.address);
-  record_[3] = static_cast<std::uint8_t>(line.address >> 8);
-  record_[4] = line.type;
-  record_[5] = 0;
-  std::memcpy(record_.data() + 6, line.bytes, line.count + 1u);
-  record_[40] = 0;
+  std::uint8_t* r = record_.data();
+  r[HexRecord::kCount] = line.count;
+  bytes::PutU16(r + HexRecord::kAddress, line.address);
+  bytes::PutU16(r + HexRecord::kType, line.type);
+  std::memcpy(r + HexRecord::kData, line.bytes, line.count + 1u);
+  r[HexRecord::kCheck] = 0;
   WriteDecoded(record_.data(), kHexRecordSize);
 }
 
@@ -442,9 +442,9 @@ void CLoggerComms::DecodeSohFile() {
       continue;
     }
     std::uint8_t record[kSohRecordSize] = {};
-    record[0] = f[2];
-    record[1] = static_cast<std::uint8_t>(n);
-    std::memcpy(record + 2, f + 10, n);
+    record[SohRecord::kFlags] = f[2];
+    record[SohRecord::kCount] = static_cast<std::uint8_t>(n);
+    std::memcpy(record + SohRecord::kData, f + 10, n);
     WriteDecoded(record, sizeof record);
     i += frame;
   }
@@ -462,7 +462,7 @@ CLoggerComms::Parse CLoggerComms::ParseSynBlock(const std::uint8_t* p, std::size
     std::uint8_t b = p[i];
     if (b == kSyn) {
       used = i;  // a new frame began before this one was complete
-      return Parse::Drop;
+      return Parse::BadCheck;
     }
     if (b == kDle) {
       if (i + 1 >= avail) return Parse::NeedMore;

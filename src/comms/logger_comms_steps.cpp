@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "comms/logger_comms.h"
+#include "platform/bytes.h"
 #include "platform/clock.h"
 
 namespace {
@@ -63,6 +64,7 @@ bool IsFinalReplyLetter(std::uint8_t c) {
 // --- starting, moving on and ending ---------------------------------------------
 
 void CLoggerComms::StartTransaction(const CommsTransaction& t) {
+  ++generation_;
   progressOn_ = t.progressSegments != -1;
   if (progressOn_) ProgressReset(t.progressSegments);
   byteGapMs_ = t.byteGapMs;
@@ -92,19 +94,21 @@ void CLoggerComms::StartTransaction(const CommsTransaction& t) {
   // A reply code left from an earlier command must not answer this one.
   replyPosition_ = -1;
   replyCode_ = -1;
+  replyWordStart_ = true;
   reply_.clear();
   modemRetry_ = 0;
   hexAcksSent_ = 0;
   csqSeen_ = false;
 
   bool opened = true;
-  if (t.keepFiles != 1) {
-    CloseTempFiles();
-    if (OpensBothFiles(type)) {
-      opened = OpenTempFile(decodedFile_, decodedPath_, false) && OpenTempFile(rawFile_, rawPath_, false);
-    } else if (OpensTextFile(type)) {
-      opened = OpenTempFile(decodedFile_, decodedPath_, true);
-    }
+  const bool keep = t.keepFiles == 1;
+  if (!keep) CloseTempFiles();
+  // A continuation whose files were closed in between appends to them.
+  if (OpensBothFiles(type)) {
+    if (!keep || !decodedFile_.IsOpen()) opened = OpenTempFile(decodedFile_, decodedPath_, false, keep);
+    if (opened && (!keep || !rawFile_.IsOpen())) opened = OpenTempFile(rawFile_, rawPath_, false, keep);
+  } else if (OpensTextFile(type) && (!keep || !decodedFile_.IsOpen())) {
+    opened = OpenTempFile(decodedFile_, decodedPath_, true, keep);
   }
   block_.clear();
   blockSent_ = 0;
@@ -219,6 +223,7 @@ void CLoggerComms::NextStep() {
   series_.bytesAccepted = 0;
   hexAcksSent_ = 0;
   lastEstimateSecond_ = -1;
+  estimateStartMs_ = -1;
   const int next = stepIndex_ + 1;
   if (next < kSteps && steps_[next] == kDelay) StartDelay(stepDelays_[next]);
   stepIndex_ = static_cast<std::int8_t>(next);
@@ -245,6 +250,7 @@ void CLoggerComms::EndTransaction() {
 }
 
 void CLoggerComms::ResetTransaction() {
+  ++generation_;
   ended_ = 0;
   EndTransaction();
   tickCounter_ = stepTimeout_ + 1;
@@ -264,7 +270,11 @@ int CLoggerComms::OnTick() {
       NextStep();
     }
   } else {
+    const std::uint32_t generation = generation_;
     RunStep();
+    // An owner's callback started another transaction: its first tick is
+    // still to come.
+    if (generation != generation_) return ended_ ? 0 : 1;
     ++tickCounter_;
     ++connectionTicks_;
     TimeEstimate();
@@ -275,6 +285,7 @@ int CLoggerComms::OnTick() {
   if (ended_) return 0;  // ended from inside a step (an owner's callback)
   if (currentStep_ != kEnd) return 1;
   if (cancel_) errorCode_ = 5;
+  if (ContinueScript()) return 1;
   return OnTransactionEnd();
 }
 
@@ -322,6 +333,7 @@ void CLoggerComms::HandleStepTimeout() {
 }
 
 void CLoggerComms::TimeEstimate() {
+  if (estimateStartMs_ < 0) estimateStartMs_ = NowMs();
   const std::int64_t second = NowMs() / 1000;
   if (second == lastEstimateSecond_) return;
   lastEstimateSecond_ = second;
@@ -330,7 +342,7 @@ void CLoggerComms::TimeEstimate() {
   const std::int32_t total = GetProgressCount();
   const std::int32_t sent = static_cast<std::int32_t>(sendLength_);
   if (done - sent <= 15) return;
-  const std::int64_t elapsed = (NowMs() - stepStartMs_) / 1000;
+  const std::int64_t elapsed = (NowMs() - estimateStartMs_) / 1000;
   OnTimeRemaining(static_cast<std::int32_t>((total - done) * elapsed / (done - sent)));
 }
 
@@ -388,6 +400,7 @@ void CLoggerComms::RunStep() {
       else ReplyLineStep();
       return;
     case 13: ClearReplyStep(); return;
+    case 15: WaitScriptReply(); return;
     case 16: TextStreamStep(); return;
     case 17: SohFramesStep(); return;
     case 18: FramedBlocksStep(); return;
@@ -398,7 +411,7 @@ void CLoggerComms::RunStep() {
     case 28: RawReceiveStep(); return;
     case 29: EscapeReplyStep(); return;
     default:
-      return;  // 4 (end), 20 (the tick runs delays), 15 (script replies are the script runner's)
+      return;  // 4 (end), 20 (the tick runs delays)
   }
 }
 
@@ -493,15 +506,21 @@ void CLoggerComms::LineAckStep() {
       if (b == kAck || b == kNak) answer = b;
     }
   } else {
+    // What follows the last answer (a reply line) stays for the next step.
     for (;;) {
-      receiveFill_ = 0;
+      const std::size_t before = receiveFill_;
       const std::size_t n = ReadChunk();
       if (n == 0) break;
-      for (std::size_t i = 0; i < n; ++i) {
-        if (receive_[i] == kAck || receive_[i] == kNak) answer = receive_[i];
+      std::size_t last = 0;
+      for (std::size_t i = before; i < before + n; ++i) {
+        if (receive_[i] == kAck || receive_[i] == kNak) {
+          answer = receive_[i];
+          last = i + 1;
+        }
       }
+      if (last > 0) Consume(last);
+      if (receiveFill_ >= kReceiveBufferSize) receiveFill_ = 0;
     }
-    receiveFill_ = 0;
   }
   if (answer == kAck) {
     retries_ = 0;
@@ -727,10 +746,15 @@ void CLoggerComms::ModemReplyStep() {
       const std::uint8_t b = receive_[i];
       if (b == kCr) {
         replyPosition_ = -1;
+        replyWordStart_ = true;
         reply_.clear();
         continue;
       }
-      if (replyPosition_ < 0 && b >= '0' && b <= '8') {
+      if (b == kLf) continue;
+      // A digit counts only where a word starts: the echo of "ATD0" is no reply.
+      const bool wordStart = replyWordStart_;
+      replyWordStart_ = false;
+      if (replyPosition_ < 0 && wordStart && b >= '0' && b <= '8') {
         replyCode_ = b - '0';
         continue;
       }
@@ -741,7 +765,8 @@ void CLoggerComms::ModemReplyStep() {
         replyPosition_ = 0;
         reply_.clear();
       }
-      if (b >= 'A' && b <= 'Z' && reply_.size() < kReplyTextSize - 1) {
+      // The space is kept too, or "NO CARRIER" could never be found.
+      if (((b >= 'A' && b <= 'Z') || b == ' ') && reply_.size() < kReplyTextSize - 1) {
         reply_ += static_cast<char>(b);
         replyPosition_ = static_cast<std::int32_t>(reply_.size());
         for (int w = 0; w < 5; ++w) {
@@ -828,7 +853,9 @@ void CLoggerComms::TextStreamStep() {
     const std::string chunk(reinterpret_cast<const char*>(receive_.data()),
                             strnlen(reinterpret_cast<const char*>(receive_.data()), n));
     WriteDecoded(chunk.data(), chunk.size());
+    const std::uint32_t generation = generation_;
     OnTextReceived(chunk.c_str());
+    if (generation != generation_ || currentStep_ != 16) return;
   }
 }
 
@@ -837,7 +864,7 @@ void CLoggerComms::ReplyTableStep() {
     const std::size_t before = receiveFill_;
     const std::size_t n = ReadChunk();
     if (n == 0) return;
-    WriteDecoded(receive_.data() + before, n);
+    WriteDecoded(receive_.data() + before, n, true);
     const std::string_view seen(reinterpret_cast<const char*>(receive_.data()), receiveFill_);
     int code = -1;
     for (int w = 0; w < 5; ++w) {
@@ -873,7 +900,7 @@ void CLoggerComms::SignalQualityStep() {
     const std::size_t before = receiveFill_;
     const std::size_t n = ReadChunk();
     if (n == 0) break;
-    WriteDecoded(receive_.data() + before, n);
+    WriteDecoded(receive_.data() + before, n, true);
     const std::string_view seen(reinterpret_cast<const char*>(receive_.data()), receiveFill_);
     if (seen.find("CSQ:") != std::string_view::npos) csqSeen_ = true;
     if (receiveFill_ > 12288) receiveFill_ = 0;
@@ -884,7 +911,7 @@ void CLoggerComms::SignalQualityStep() {
     receiveFill_ = 0;
     const std::size_t n = ReadChunk();
     if (n == 0) break;
-    WriteDecoded(receive_.data(), n);
+    WriteDecoded(receive_.data(), n, true);
   }
   receiveFill_ = 0;
   errorCode_ = 0;
@@ -900,10 +927,13 @@ void CLoggerComms::LinesStep() {
     if (n == 0) return;
     receiveFill_ += n;
     ReceivedSomething();
+    const std::uint32_t generation = generation_;
     for (std::size_t i = before; i < before + n; ++i) {
       if (receive_[i] != kCr) continue;
       receive_[receiveFill_] = 0;
-      if (OnLineReceived(reinterpret_cast<const char*>(receive_.data())) == 1) {
+      const int consumed = OnLineReceived(reinterpret_cast<const char*>(receive_.data()));
+      if (generation != generation_) return;
+      if (consumed == 1) {
         receiveFill_ = 0;
         break;
       }
@@ -918,8 +948,9 @@ void CLoggerComms::RawReceiveStep() {
     receiveFill_ = 0;
     const std::size_t n = ReadChunk();
     if (n == 0) return;
+    const std::uint32_t generation = generation_;
     OnBytesReceived(receive_.data(), static_cast<std::int32_t>(n));
-    if (ended_ || currentStep_ != 28) return;
+    if (generation != generation_ || ended_ || currentStep_ != 28) return;
   }
 }
 
@@ -941,7 +972,13 @@ void CLoggerComms::SohFramesStep() {
       if (receiveFill_ < 3) break;
       const unsigned code = (receive_[1] & 0x3Fu) | ((receive_[2] & 0x01u) << 6);
       const std::size_t frame = code >= 13 ? code : std::size_t{128} << code;
-      if (frame < 13 || frame > 140) {
+      if (receiveFill_ < 10) break;
+      // A stray SOH must not swallow the frames after it: the head carries
+      // its own CRC, so a false start is known before its length is trusted.
+      char head[2];
+      Crc16Printable(receive_.data(), 8, head);
+      if (frame < 13 || frame > 140 || receive_[8] != static_cast<std::uint8_t>(head[0]) ||
+          receive_[9] != static_cast<std::uint8_t>(head[1])) {
         Consume(1);
         continue;
       }
@@ -960,7 +997,7 @@ void CLoggerComms::SohFramesStep() {
   }
 }
 
-void CLoggerComms::AcceptBlock(const SynBlock& block) {
+bool CLoggerComms::AcceptBlock(const SynBlock& block) {
   const bool answer = blockAckMode_ == 1;
   auto refuse = [&](std::uint8_t a, std::int16_t error) {
     errorCode_ = error;
@@ -972,7 +1009,7 @@ void CLoggerComms::AcceptBlock(const SynBlock& block) {
   };
   if (!block.sumOk) {
     refuse(kNak, 2);
-    return;
+    return false;
   }
   std::uint32_t number = block.number;
   if (block.type == 0 || block.type == 64 || block.type == 128) {
@@ -987,9 +1024,9 @@ void CLoggerComms::AcceptBlock(const SynBlock& block) {
       } else {
         refuse(kNak, 4);
       }
-      return;
+      return false;
     }
-    if (number != expected && series_.blocksInSeries >= 2) number = expected;
+    number = expected;  // the record keeps the number the series expected
   }
   if (timeoutExtended_) {
     stepTimeout_ = savedTimeout_;
@@ -1006,18 +1043,17 @@ void CLoggerComms::AcceptBlock(const SynBlock& block) {
   if (block.type == 5) series_.blocksInSeries = 0;
   const std::size_t size = block.type == 64 || block.type == 128 ? kLongBlockRecordSize
                                                                   : kShortBlockRecordSize;
-  record_[0] = block.type;
-  record_[1] = static_cast<std::uint8_t>(number);
-  record_[2] = static_cast<std::uint8_t>(number >> 8);
-  record_[3] = static_cast<std::uint8_t>(number >> 16);
-  record_[4] = 0;
-  record_[5] = static_cast<std::uint8_t>(block.count);
-  record_[6] = static_cast<std::uint8_t>(block.count >> 8);
-  record_[7] = static_cast<std::uint8_t>(block.count >> 16);
-  record_[8] = 0;
-  std::memcpy(record_.data() + 9, block.payload.data(), std::min(block.payload.size(), size - 9));
+  std::uint8_t* r = record_.data();
+  r[BlockRecord::kType] = block.type;
+  bytes::PutU32(r + BlockRecord::kNumber, number);
+  bytes::PutU32(r + BlockRecord::kCount, block.count);
+  if (!block.payload.empty()) {
+    std::memcpy(r + BlockRecord::kPayload, block.payload.data(),
+                std::min(block.payload.size(), size - BlockRecord::kPayload));
+  }
   WriteDecoded(record_.data(), size);
   ProgressStep(4);
+  return true;
 }
 
 void CLoggerComms::FramedBlocksStep() {
@@ -1047,9 +1083,7 @@ void CLoggerComms::FramedBlocksStep() {
       stepStartMs_ = NowMs();
       ++taken;
       tookOne = true;
-      AcceptBlock(block);
-      if (block.sumOk && block.type == 1 && errorCode_ != 4 && errorCode_ != 2 &&
-          series_.lastBlockNumber == static_cast<std::int32_t>(block.number)) {
+      if (AcceptBlock(block) && block.type == 1) {
         receiveFill_ = 0;
         handlerGuard_ = 0;
         NextStep();
@@ -1119,8 +1153,12 @@ void CLoggerComms::EscapeReplyStep() {
         Consume(1);
         continue;
       }
-      tickCounter_ = 0;
-      stepStartMs_ = NowMs();
+      if (series_.framePosition == 0) {
+        // Recognised once; a reply that never ends still runs out of time.
+        series_.framePosition = 1;
+        tickCounter_ = 0;
+        stepStartMs_ = NowMs();
+      }
       const void* cr = std::memchr(receive_.data() + 2, kCr, receiveFill_ - 2);
       if (!cr) {
         if (receiveFill_ >= kReceiveBufferSize) receiveFill_ = 0;
@@ -1137,6 +1175,7 @@ void CLoggerComms::EscapeReplyStep() {
         }
       }
       Consume(end + 1);
+      series_.framePosition = 0;
       std::uint8_t sum = 0;
       for (std::uint8_t b : plain) sum = static_cast<std::uint8_t>(sum + b);
       if (plain.size() < 2 || sum != 0) {

@@ -43,6 +43,9 @@ class TestComms : public CLoggerComms {
   void SetTimerInterval(std::int32_t ms) override { interval = ms; }
   void ProgressReset(std::int32_t segments) override { progressSegments = segments; }
   void ProgressStep(std::int32_t colour) override { progress.push_back(colour); }
+  std::int32_t GetProgressPosition() override { return static_cast<std::int32_t>(progress.size()); }
+  std::int32_t GetProgressCount() override { return progressSegments; }
+  void OnTimeRemaining(std::int32_t seconds) override { remaining.push_back(seconds); }
   void OnBaudRateChanged(std::uint32_t baud) override { bauds.push_back(baud); }
   void OnTextReceived(const char* text) override { texts += text; }
   void OnBytesReceived(const std::uint8_t* data, std::int32_t length) override {
@@ -81,6 +84,7 @@ class TestComms : public CLoggerComms {
   bool paused = true;
   std::int32_t progressSegments = 0;
   std::vector<std::int32_t> progress;
+  std::vector<std::int32_t> remaining;
   std::vector<std::uint32_t> bauds;
   std::string texts;
   Bytes rawBytes;

@@ -3,6 +3,12 @@
 // it, then plays its part until it is done, fails, or its time runs out.
 //
 //   loggersim --script FILE [--limit MS] [--linger MS] [--trace]
+//   loggersim [--modem [--dial-result WORD]] (--logger TYPE [--rate N]
+//             [--memory FILE --base ADDR] [--reads N] [--extra N] | --pager)
+//             [--limit MS] [--linger MS] [--trace]
+//
+// Behind --modem the logger or pager is reached by dialling; the run is done
+// when the modem has hung up, or for a pager alone when a message came.
 //
 // Exit status: 0 the exchange ran as scripted, 1 it did not, 2 bad usage.
 
@@ -13,7 +19,14 @@
 #include <cstring>
 #include <string>
 
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "loggersim/hayes_modem_peer.h"
 #include "loggersim/pty_link.h"
+#include "loggersim/sim_logger_peer.h"
+#include "loggersim/tap_pager_peer.h"
 #include "loggersim/simulator.h"
 #include "platform/serial/scripted_peer.h"
 #include "platform/text.h"
@@ -27,7 +40,10 @@ void OnSignal(int) {
 }
 
 int Usage(const char* why) {
-  std::fprintf(stderr, "loggersim: %s\nusage: loggersim --script FILE [--limit MS] [--linger MS] [--trace]\n",
+  std::fprintf(stderr,
+               "loggersim: %s\nusage: loggersim --script FILE [--limit MS] [--linger MS] [--trace]\n"
+               "       loggersim [--modem [--dial-result WORD]] (--logger TYPE [--rate N] [--memory FILE --base ADDR]"
+               " [--reads N] [--extra N] | --pager) [--limit MS] [--linger MS] [--trace]\n",
                why);
   return 2;
 }
@@ -47,6 +63,13 @@ int main(int argc, char** argv) {
 
   std::string script;
   loggersim::Simulator::Options options;
+  bool modem = false;
+  bool pager = false;
+  loggersim::HayesModemPeer::Options modemOptions;
+  loggersim::SimLoggerPeer::Options loggerOptions;
+  bool logger = false;
+  std::string memoryFile;
+  std::int64_t number = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -56,20 +79,67 @@ int main(int argc, char** argv) {
       if (!ReadMs(argv[++i], options.limitMs)) return Usage("--limit needs milliseconds");
     } else if (arg == "--linger" && hasValue) {
       if (!ReadMs(argv[++i], options.lingerMs)) return Usage("--linger needs milliseconds");
+    } else if (arg == "--modem") {
+      modem = true;
+    } else if (arg == "--dial-result" && hasValue) {
+      modemOptions.dialResult = argv[++i];
+    } else if (arg == "--pager") {
+      pager = true;
+    } else if (arg == "--logger" && hasValue) {
+      if (!ReadMs(argv[++i], number) || number > 255) return Usage("--logger needs a type code");
+      loggerOptions.typeCode = static_cast<int>(number);
+      logger = true;
+    } else if (arg == "--rate" && hasValue) {
+      if (!ReadMs(argv[++i], number)) return Usage("--rate needs a baud rate");
+      loggerOptions.baudRate = static_cast<std::uint32_t>(number);
+    } else if (arg == "--memory" && hasValue) {
+      memoryFile = argv[++i];
+    } else if (arg == "--base" && hasValue) {
+      if (!ReadMs(argv[++i], number) || number > 0xFFFFFFFFLL) return Usage("--base needs an address");
+      loggerOptions.baseAddress = static_cast<std::uint32_t>(number);
+    } else if (arg == "--reads" && hasValue) {
+      if (!ReadMs(argv[++i], number)) return Usage("--reads needs a count");
+      loggerOptions.readsAnswered = static_cast<int>(number);
+    } else if (arg == "--extra" && hasValue) {
+      if (!ReadMs(argv[++i], number) || number > 1000) return Usage("--extra needs a count");
+      loggerOptions.extraReplyBytes = static_cast<int>(number);
     } else if (arg == "--trace") {
       options.trace = true;
     } else {
       return Usage(("unknown argument " + arg).c_str());
     }
   }
-  if (script.empty()) return Usage("nothing to play");
+  if (script.empty() && !logger && !pager) return Usage("nothing to play");
+  if (logger && pager) return Usage("a logger or a pager, not both");
 
-  platform::serial::ScriptedPeer peer;
+  platform::serial::ScriptedPeer scripted;
   std::string error;
-  if (!peer.Load(script, error)) {
-    std::fprintf(stderr, "loggersim: %s\n", error.c_str());
-    return 2;
+  std::unique_ptr<platform::serial::FakePeer> farEnd;
+  std::unique_ptr<platform::serial::FakePeer> front;
+  platform::serial::FakePeer* played = &scripted;
+  if (!script.empty()) {
+    if (!scripted.Load(script, error)) {
+      std::fprintf(stderr, "loggersim: %s\n", error.c_str());
+      return 2;
+    }
+  } else {
+    if (!memoryFile.empty()) {
+      std::ifstream in(memoryFile, std::ios::binary);
+      if (!in) return Usage(("cannot read " + memoryFile).c_str());
+      loggerOptions.memory.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    if (logger) {
+      farEnd = std::make_unique<loggersim::SimLoggerPeer>(loggerOptions);
+    } else {
+      farEnd = std::make_unique<loggersim::TapPagerPeer>();
+    }
+    played = farEnd.get();
+    if (modem) {
+      front = std::make_unique<loggersim::HayesModemPeer>(farEnd.get(), modemOptions);
+      played = front.get();
+    }
   }
+  platform::serial::FakePeer& peer = *played;
   loggersim::PtyLink link;
   if (!link.Open(error)) {
     std::fprintf(stderr, "loggersim: %s\n", error.c_str());
@@ -98,11 +168,16 @@ int main(int argc, char** argv) {
     case loggersim::Simulator::Outcome::Stopped:
       break;
   }
-  const auto& steps = peer.Steps();
-  if (peer.Position() < steps.size()) {
+  if (script.empty()) {
+    std::fprintf(stderr, "loggersim: %s %s\n", outcome == loggersim::Simulator::Outcome::Stopped ? "stopped" : "timed out",
+                 peer.Problem().c_str());
+    return 1;
+  }
+  const auto& steps = scripted.Steps();
+  if (scripted.Position() < steps.size()) {
     std::fprintf(stderr, "loggersim: %s at script line %d\n",
                  outcome == loggersim::Simulator::Outcome::Stopped ? "stopped" : "timed out",
-                 steps[peer.Position()].sourceLine);
+                 steps[scripted.Position()].sourceLine);
   } else {
     std::fprintf(stderr, "loggersim: %s\n", peer.Problem().c_str());
   }

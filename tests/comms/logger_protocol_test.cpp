@@ -1,0 +1,337 @@
+#include "comms/logger_protocol.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "comms/protocol_test_support.h"
+#include "loggersim/sim_logger_peer.h"
+
+namespace {
+
+using commstest::Bytes;
+using commstest::FnPeer;
+using commstest::ProtocolFixture;
+using commstest::TestProtocol;
+using loggersim::SimLoggerPeer;
+
+// --- time-outs by connection mode -------------------------------------------------------------
+
+TEST(LoggerProtocolTimeouts, ByConnectionMode) {
+  struct Case {
+    int mode;
+    int at, command, upload, longer;
+  } cases[] = {{8, 8, 10, 10, 10}, {17, 8, 40, 40, 40}, {1, 8, 5, 5, 10}, {0, 8, 5, 5, 10}, {3, 8, 5, 5, 10}};
+  for (const auto& c : cases) {
+    CLoggerProtocol p(c.mode);
+    EXPECT_EQ(p.atTimeout(), c.at) << c.mode;
+    EXPECT_EQ(p.commandTimeout(), c.command) << c.mode;
+    EXPECT_EQ(p.uploadTimeout(), c.upload) << c.mode;
+    EXPECT_EQ(p.longTimeout(), c.longer) << c.mode;
+  }
+}
+
+// --- identification -----------------------------------------------------------------------------
+
+class IdentificationTest : public ProtocolFixture {};
+
+TEST_F(IdentificationTest, Mode0At9600_TriesType56Only) {
+  FnPeer silent;
+  Open(0, &silent, 9600);
+  comms->StartIdentification();
+  comms->Run();
+  EXPECT_EQ(comms->GetIdentifiedType(), 255);
+  EXPECT_EQ(comms->doneCount, 1);
+  EXPECT_EQ(comms->doneError, 3);
+  const std::string wire = fake.WrittenText();
+  EXPECT_EQ(wire.find("....ZAVBSC"), 0u);
+  EXPECT_EQ(wire.find("ZAVBSC", 10), std::string::npos) << "one frame only";
+  EXPECT_EQ(wire.find("ZAV10"), std::string::npos);
+  EXPECT_FALSE(comms->identificationPending());
+}
+
+TEST_F(IdentificationTest, Mode0At19200_Tries56Then1Then3WithoutChangingTheLine) {
+  FnPeer silent;
+  Open(0, &silent, 19200);
+  comms->StartIdentification();
+  comms->Run();
+  const std::string wire = fake.WrittenText();
+  const auto frame = wire.find("....ZAVBSC");
+  const auto ten = wire.find(".ZAV10H");
+  const auto twenty = wire.find("ZAV20H");
+  ASSERT_NE(frame, std::string::npos);
+  ASSERT_NE(ten, std::string::npos);
+  ASSERT_NE(twenty, std::string::npos);
+  EXPECT_LT(frame, ten);
+  EXPECT_LT(ten, twenty);
+  EXPECT_EQ(fake.Lines().size(), 1u) << "only the open set the line";
+  EXPECT_EQ(comms->GetIdentifiedType(), 255);
+  EXPECT_EQ(comms->doneCount, 1);
+}
+
+TEST_F(IdentificationTest, Mode1SilentLine_ProbesThenTriesEveryRateOfItsRow) {
+  FnPeer silent;
+  Open(1, &silent, 9600);
+  comms->StartIdentification();
+  comms->Run();
+  std::vector<std::uint32_t> rates;
+  for (const auto& change : fake.Lines()) rates.push_back(change.line.baudRate);
+  // The open, the probe's 9600, then one line per attempt.
+  const std::vector<std::uint32_t> expected = {9600, 9600, 19200, 19200, 9600, 9600, 19200, 1200, 115200};
+  EXPECT_EQ(rates, expected);
+  EXPECT_EQ(fake.WrittenText().rfind("AAAAAAAA\r", 0), 0u) << "the probe goes first, in CR mode";
+  EXPECT_EQ(comms->GetIdentifiedType(), 255);
+  EXPECT_EQ(comms->doneCount, 1);
+}
+
+TEST_F(IdentificationTest, Mode1AnsweredProbe_Tries66_14_14_49_53) {
+  FnPeer peer;
+  peer.onBytes = [&](const Bytes& w, platform::serial::PeerOutput& out) {
+    if (std::string(w.begin(), w.end()).find('A') != std::string::npos && fake.Line().baudRate == 9600 &&
+        peer.heard.size() <= 9) {
+      out.SendText("A", 10);
+    }
+  };
+  Open(1, &peer, 9600);
+  comms->StartIdentification();
+  comms->Run();
+  EXPECT_TRUE(comms->probeAnswered());
+  std::vector<std::uint32_t> rates;
+  for (const auto& change : fake.Lines()) rates.push_back(change.line.baudRate);
+  const std::vector<std::uint32_t> expected = {9600, 9600, 9600, 9600, 19200, 9600, 9600};
+  EXPECT_EQ(rates, expected);
+  const std::string wire = fake.WrittenText();
+  const auto frame = wire.find("....ZAVBSC");
+  const auto fifty = wire.find(".ZAV50h");
+  const auto forty = wire.find(".ZAV40h");
+  ASSERT_NE(frame, std::string::npos);
+  ASSERT_NE(fifty, std::string::npos);
+  ASSERT_NE(forty, std::string::npos);
+  EXPECT_LT(frame, fifty);
+  EXPECT_LT(fifty, forty);
+  EXPECT_EQ(comms->GetIdentifiedType(), 255);
+}
+
+struct IdentifyCase {
+  int mode;
+  std::uint32_t lineRate;
+  int loggerType;
+  std::uint32_t loggerRate;
+  int expected;
+};
+
+class IdentifyAgainstLogger : public ProtocolFixture, public ::testing::WithParamInterface<IdentifyCase> {};
+
+TEST_P(IdentifyAgainstLogger, FindsTheType) {
+  const auto& c = GetParam();
+  SimLoggerPeer::Options o;
+  o.typeCode = c.loggerType;
+  o.baudRate = c.loggerRate;
+  SimLoggerPeer logger(o);
+  Open(c.mode, &logger, c.lineRate);
+  comms->StartIdentification();
+  comms->Run();
+  EXPECT_EQ(logger.Problem(), "");
+  EXPECT_EQ(comms->GetIdentifiedType(), c.expected);
+  EXPECT_EQ(comms->doneCount, 1);
+  EXPECT_EQ(comms->doneError, 0);
+  EXPECT_EQ(logger.headerAnswers(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, IdentifyAgainstLogger,
+                         ::testing::Values(IdentifyCase{0, 9600, 56, 0, 56}, IdentifyCase{0, 9600, 84, 0, 84},
+                                           IdentifyCase{0, 9600, 65, 0, 65}, IdentifyCase{0, 9600, 66, 0, 66},
+                                           IdentifyCase{0, 9600, 11, 0, 11}, IdentifyCase{0, 9600, 13, 0, 13},
+                                           IdentifyCase{0, 19200, 1, 0, 1}, IdentifyCase{0, 19200, 3, 0, 3},
+                                           IdentifyCase{8, 9600, 1, 0, 1}, IdentifyCase{17, 9600, 72, 0, 72},
+                                           IdentifyCase{1, 9600, 56, 19200, 56},
+                                           IdentifyCase{1, 9600, 14, 19200, 14},
+                                           IdentifyCase{1, 9600, 15, 19200, 15},
+                                           IdentifyCase{1, 1200, 3, 9600, 3}));
+
+TEST(DetermineLoggerType, ByTheBlocksOwnBytes) {
+  struct Case {
+    std::vector<std::pair<int, std::uint8_t>> bytes;
+    int expected;
+  } cases[] = {
+      {{{0, 1}}, 56},          {{{0, 2}, {274, '3'}}, 65},   {{{0, 4}}, 67},
+      {{{0, 5}}, 66},          {{{0, 10}, {54, 0x27}}, 11},  {{{0, 9}, {1, 23}}, 84},
+      {{{0, 9}, {274, '2'}}, 56}, {{{0, 9}, {55, 2}}, 12},   {{{0, 9}}, 65},
+      {{{0, 12}, {55, 4}}, 13}, {{{0, 12}}, 68},             {{{0, 13}}, 72},
+      {{{0, 99}}, 0},
+  };
+  for (const auto& c : cases) {
+    std::uint8_t block[426] = {};
+    for (auto [at, v] : c.bytes) block[at] = v;
+    CLoggerProtocol p(0);
+    EXPECT_EQ(p.DetermineLoggerType(block), c.expected) << int(block[0]);
+  }
+}
+
+TEST_F(IdentificationTest, CancelStopsTheSequence) {
+  FnPeer silent;
+  Open(0, &silent, 19200);
+  comms->StartIdentification();
+  Clock().Advance(100);
+  comms->SetCancelFlag(1);
+  comms->Run();
+  EXPECT_EQ(comms->doneCount, 1);
+  EXPECT_EQ(comms->doneError, 5);
+  EXPECT_EQ(fake.WrittenText().find(".ZAV10H"), std::string::npos);
+}
+
+TEST_F(IdentificationTest, BaudSearch_StopsAtTheRateWhereTheLoggerAnswersTheDot) {
+  FnPeer peer;
+  peer.onBytes = [&](const Bytes& w, platform::serial::PeerOutput& out) {
+    if (w == Bytes{'.'} && fake.Line().baudRate == 1200) out.SendText("Z", 10);
+  };
+  Open(1, &peer, 9600);
+  comms->StartBaudSearch();
+  comms->Run();
+  EXPECT_EQ(comms->doneError, 0);
+  EXPECT_EQ(comms->baudRate(), 1200u);
+  EXPECT_FALSE(comms->baudSearchPending());
+  EXPECT_EQ(fake.WrittenText(), "...");
+}
+
+// --- chunked memory reads ----------------------------------------------------------------------
+
+class MemoryReadTest : public ProtocolFixture {
+ protected:
+  static Bytes Memory(std::size_t n) {
+    Bytes m(n);
+    for (std::size_t i = 0; i < n; ++i) m[i] = static_cast<std::uint8_t>((i * 7 + i / 256) & 0xFF);
+    return m;
+  }
+  void Start(const SimLoggerPeer::Options& o) {
+    logger = std::make_unique<SimLoggerPeer>(o);
+    Open(1, logger.get(), 19200);
+    comms->pumpMessages = [this] {
+      ++pumps;
+      comms->events.push_back(comms->ended() ? "pump after end" : "pump");
+    };
+  }
+  std::unique_ptr<SimLoggerPeer> logger;
+  int pumps = 0;
+};
+
+// Splits what the engine wrote into escape-framed requests: command and fields.
+std::vector<Bytes> Requests(const Bytes& wire) {
+  std::vector<Bytes> out;
+  Bytes current;
+  bool in = false;
+  for (std::size_t i = 0; i < wire.size(); ++i) {
+    const std::uint8_t b = wire[i];
+    if (b == 0x0A) {
+      in = true;
+      current.clear();
+    } else if (b == 0x0D && in) {
+      out.push_back(current);
+      in = false;
+    } else if (in) {
+      current.push_back(b == 0x1B && i + 1 < wire.size() ? static_cast<std::uint8_t>(~wire[++i]) : b);
+    }
+  }
+  return out;
+}
+
+TEST_F(MemoryReadTest, Read1662Bytes_FourRequestsOf500_500_500_162AndOnePumpAtTheEnd) {
+  SimLoggerPeer::Options o;
+  o.typeCode = 14;
+  o.baseAddress = 0x43F000;
+  o.memory = Memory(1662);
+  Start(o);
+  const std::int64_t start = Clock().TickMs();
+  comms->ReadMemoryBlock1(14);
+  comms->Run();
+  EXPECT_EQ(comms->doneError, 0);
+  EXPECT_EQ(comms->doneCount, 1);
+  EXPECT_EQ(pumps, 1);
+  EXPECT_EQ(comms->events, (std::vector<std::string>{"pump", "done"}));
+
+  const auto requests = Requests(fake.Written());
+  ASSERT_EQ(requests.size(), 4u);
+  const std::uint32_t sizes[] = {500, 500, 500, 162};
+  for (std::size_t i = 0; i < 4; ++i) {
+    const Bytes& r = requests[i];
+    ASSERT_EQ(r.size(), 8u);
+    EXPECT_EQ(r[0], '"');
+    const std::uint32_t address = r[1] | (r[2] << 8) | (r[3] << 16) | (static_cast<std::uint32_t>(r[4]) << 24);
+    EXPECT_EQ(address, 0x43F000u + 500u * i);
+    EXPECT_EQ(static_cast<std::uint32_t>(r[5] | (r[6] << 8)), sizes[i]);
+    std::uint8_t sum = 0;
+    for (auto b : r) sum = static_cast<std::uint8_t>(sum + b);
+    EXPECT_EQ(sum, 0) << "escape check";
+  }
+  // The first request waits out its pre-delay; the others follow at once.
+  ASSERT_FALSE(fake.Writes().empty());
+  EXPECT_GE(fake.Writes().front().tickMs - start, 1500);
+  EXPECT_EQ(commstest::ReadFileBytes(comms->decodedPath()), o.memory);
+}
+
+TEST_F(MemoryReadTest, AddressBytesThatLookLikeLineEnds_GoEscaped) {
+  SimLoggerPeer::Options o;
+  o.typeCode = 14;
+  o.baseAddress = 0x1B0D0A00;
+  o.memory = Memory(64);
+  Start(o);
+  comms->ReadMemory(14, 0x1B0D0A00, 64, 0);
+  comms->Run();
+  EXPECT_EQ(comms->doneError, 0);
+  const Bytes wire = fake.Written();
+  const Bytes expected = {0x0A, 0x0A, 0x0A, 0x0A, '"', 0x00, 0x1B, 0xF5, 0x1B, 0xF2, 0x1B, 0xE4, 64, 0};
+  ASSERT_GE(wire.size(), expected.size());
+  EXPECT_EQ(Bytes(wire.begin(), wire.begin() + static_cast<long>(expected.size())), expected);
+  EXPECT_EQ(commstest::ReadFileBytes(comms->decodedPath()), o.memory);
+}
+
+TEST_F(MemoryReadTest, LoggerStopsMidRead_StepTimeOutNoPumpEarlierChunksKept) {
+  SimLoggerPeer::Options o;
+  o.typeCode = 14;
+  o.memory = Memory(1400);
+  o.readsAnswered = 2;
+  Start(o);
+  comms->ReadMemory(14, 0, 1400, 0);
+  comms->Run();
+  EXPECT_EQ(comms->doneCount, 1);
+  EXPECT_EQ(comms->doneError, 3);
+  EXPECT_EQ(pumps, 0);
+  EXPECT_EQ(logger->readsSeen(), 3);
+  EXPECT_EQ(commstest::ReadFileBytes(comms->decodedPath()), Bytes(o.memory.begin(), o.memory.begin() + 1000));
+}
+
+TEST_F(MemoryReadTest, ReplyLongerThanAsked_CheckFailureAndNoFurtherRequest) {
+  SimLoggerPeer::Options o;
+  o.typeCode = 14;
+  o.memory = Memory(1000);
+  o.extraReplyBytes = 3;
+  Start(o);
+  comms->ReadMemory(14, 0, 1000, 0);
+  comms->Run();
+  EXPECT_EQ(comms->doneCount, 1);
+  EXPECT_EQ(comms->doneError, 2);
+  EXPECT_EQ(pumps, 0);
+  EXPECT_EQ(logger->readsSeen(), 1);
+}
+
+TEST_F(MemoryReadTest, OtherTypes_SendNothing) {
+  FnPeer silent;
+  Open(1, &silent, 19200);
+  EXPECT_EQ(comms->ReadMemory(56, 0, 100, 0), 0);
+  EXPECT_TRUE(fake.Written().empty());
+  EXPECT_TRUE(comms->ended());
+}
+
+TEST_F(MemoryReadTest, OtherTransactions_AreReportedWithoutPumping) {
+  FnPeer silent;
+  Open(0, &silent, 9600);
+  int pumped = 0;
+  comms->pumpMessages = [&] { ++pumped; };
+  comms->SendCommandQ(56, 0);
+  comms->Run();
+  EXPECT_EQ(comms->doneCount, 1);
+  EXPECT_EQ(pumped, 0);
+}
+
+}  // namespace
