@@ -49,9 +49,8 @@ void CChannelSettingsSet::BindPointers(const std::uint8_t* classes, int count) {
   }
 }
 
-void CChannelSettingsSet::InitFromImage(int /*typeCode*/, int channelCount,
-                                        const std::uint8_t* /*block*/, int /*recordSet*/,
-                                        const void* /*extraRecord*/) {
+void CChannelSettingsSet::InitFromImage(int /*typeCode*/, int channelCount, const std::uint8_t* /*block*/,
+                                        int /*recordSet*/, const void* /*extraRecord*/) {
   BindPointers(nullptr, 0);
   const int count = std::clamp(channelCount, 0, kChannels);
   for (int k = 0; k < kChannels; ++k) {
@@ -69,5 +68,4 @@ void CChannelSettingsSet::InitFromImage(int /*typeCode*/, int channelCount,
 void CChannelSettingsSet::LoadFromLocation(const char* /*zoneId*/, const char* /*locationId*/,
                                            const void* /*locationRecord*/) {}
 
-void CChannelSettingsSet::LoadUsedFromLocation(const char* /*zoneId*/,
-                                               const char* /*locationId*/) {}
+void CChannelSettingsSet::LoadUsedFromLocation(const char* /*zoneId*/, const char* /*locationId*/) {}

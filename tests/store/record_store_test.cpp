@@ -1,0 +1,583 @@
+#include "store/record_store.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <numeric>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "store/store_fixture.h"
+
+namespace fx = store_fixture;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::uint8_t> Pattern(std::size_t size, std::uint8_t seed) {
+  std::vector<std::uint8_t> v(size);
+  for (std::size_t i = 0; i < size; ++i) v[i] = static_cast<std::uint8_t>(seed + i * 7);
+  return v;
+}
+
+class RecordStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    store.Open(dir.path(), "loggerdb", false, false);
+    ASSERT_EQ(store.Create(4, 3), 0);
+  }
+  std::vector<std::uint8_t> ReadBack(const std::string& key, std::size_t size) {
+    std::vector<std::uint8_t> out(size, 0xAA);
+    EXPECT_EQ(store.Read(key, out.data(), static_cast<std::int32_t>(size)), 0) << key;
+    return out;
+  }
+  std::vector<std::uint8_t> File(const std::string& ext) { return fx::ReadFile(dir / ("loggerdb" + ext)); }
+
+  fx::TempFolder dir;
+  CRecordStore store;
+};
+
+TEST(RecordStoreChecksum, SignedBytesAddUpIn16Bits) {
+  const std::uint8_t bytes[] = {0x41, 0x80, 0xFF};
+  EXPECT_EQ(CRecordStore::Checksum(bytes), 0xFFC0);
+}
+
+TEST_F(RecordStoreTest, Create_WritesTheSameHeaderToAllThreeFiles) {
+  for (const char* ext : {".idx", ".nmx", ".000"}) {
+    const auto f = File(ext);
+    ASSERT_EQ(f.size(), 132u) << ext;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(f.data())), "loggerdb");
+    EXPECT_EQ(f[122], 4);
+    EXPECT_EQ(f[123], 3);
+    EXPECT_FLOAT_EQ(fx::F32At(f, 124), 3.1f);
+    EXPECT_EQ(fx::I32At(f, 128), 132);
+  }
+  EXPECT_TRUE(fs::exists(dir / "loggerdb.upd"));
+  EXPECT_EQ(fs::file_size(dir / "loggerdb.upd"), 0u);
+}
+
+TEST_F(RecordStoreTest, Create_WhenDataFileExists_DoesNothingAndSucceeds) {
+  fs::remove(dir / "loggerdb.idx");
+  EXPECT_EQ(store.Create(5, 2), 0);
+  EXPECT_FALSE(fs::exists(dir / "loggerdb.idx"));
+}
+
+TEST_F(RecordStoreTest, Write_AppendsEntryNameAndHeadAsLaidOut) {
+  const auto rec = Pattern(40, 3);
+  ASSERT_EQ(store.Write(rec.data(), 40, "0001002", "Pump house", 1, true), 0);
+  const auto idx = File(".idx");
+  const auto nmx = File(".nmx");
+  const auto dat = File(".000");
+  ASSERT_EQ(idx.size(), 132u + 24);
+  ASSERT_EQ(nmx.size(), 132u + 68);
+  ASSERT_EQ(dat.size(), 132u + 20 + 40);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&idx[132])), "0001002");
+  EXPECT_EQ(fx::I32At(idx, 140), 40);
+  EXPECT_EQ(fx::I16At(idx, 144), 0);
+  EXPECT_EQ(fx::I32At(idx, 146), 132);
+  EXPECT_EQ(fx::I32At(idx, 150), 40);
+  EXPECT_EQ(idx[154], 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&nmx[132])), "Pump house");
+  EXPECT_EQ(fx::I32At(nmx, 132 + 52), 40);
+  EXPECT_TRUE(std::equal(idx.begin() + 144, idx.end(), nmx.begin() + 132 + 56));
+  EXPECT_EQ(fx::I32At(dat, 128), 132 + 20 + 40);
+  EXPECT_EQ(fx::I32At(dat, 132), 40);
+  EXPECT_EQ(fx::I32At(dat, 136), 40);
+  EXPECT_EQ(fx::I32At(dat, 140), 132);
+  EXPECT_EQ(fx::I32At(dat, 144), 132);
+  EXPECT_EQ(dat[148], 0);
+  EXPECT_EQ(static_cast<std::uint16_t>(fx::I16At(dat, 150)), fx::Sum16(rec));
+  EXPECT_TRUE(std::equal(rec.begin(), rec.end(), dat.begin() + 152));
+}
+
+TEST_F(RecordStoreTest, WriteReplaceDeleteIterate_ReadBackExactly) {
+  const auto a = Pattern(50, 1), b = Pattern(50, 2), c = Pattern(80, 3), a2 = Pattern(50, 9);
+  ASSERT_EQ(store.Write(a.data(), 50, "A", "first", 1, true), 0);
+  ASSERT_EQ(store.Write(b.data(), 50, "B", "second", 1, true), 0);
+  ASSERT_EQ(store.Write(c.data(), 80, "C", "third", 1, true), 0);
+  ASSERT_EQ(store.Write(a2.data(), 50, "A", "first again", 1, true), 0);
+  ASSERT_EQ(store.Delete("B"), 0);
+  EXPECT_EQ(ReadBack("A", 50), a2);
+  EXPECT_EQ(ReadBack("C", 80), c);
+  std::vector<std::uint8_t> buf(80);
+  EXPECT_EQ(store.Read("B", buf.data(), 80), 255);
+  EXPECT_EQ(store.Delete("B"), 255);
+
+  std::int32_t version = 0, current = 0;
+  std::vector<std::vector<std::uint8_t>> seen;
+  for (auto r = store.ReadFirst(buf.data(), 80, version, current); r == 1; r = store.ReadNext(buf.data(), 80))
+    seen.push_back(buf);
+  EXPECT_EQ(version, 310);
+  EXPECT_EQ(current, 310);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_TRUE(std::equal(a2.begin(), a2.end(), seen[0].begin()));
+  EXPECT_EQ(seen[1], c);
+  EXPECT_EQ(store.ReadNext(buf.data(), 80), 0);  // images were released
+}
+
+TEST_F(RecordStoreTest, KeyDifferingInCase_FindsRecordAndReplaceStoresNewSpelling) {
+  const auto a = Pattern(10, 1), a2 = Pattern(10, 5);
+  ASSERT_EQ(store.Write(a.data(), 10, "abc", "x", 1, true), 0);
+  EXPECT_EQ(ReadBack("ABC", 10), a);
+  ASSERT_EQ(store.Write(a2.data(), 10, "ABC", "x", 1, true), 0);
+  const auto idx = File(".idx");
+  ASSERT_EQ(idx.size(), 132u + 24);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&idx[132])), "ABC");
+  EXPECT_EQ(ReadBack("abc", 10), a2);
+}
+
+TEST_F(RecordStoreTest, DeletedRecordOfSameLength_IsReusedAndFilesDoNotGrow) {
+  const auto a = Pattern(30, 1), b = Pattern(30, 2);
+  ASSERT_EQ(store.Write(a.data(), 30, "OLD", "old", 1, true), 0);
+  ASSERT_EQ(store.Delete("OLD"), 0);
+  const auto sizes =
+      std::vector<std::uintmax_t>{fs::file_size(dir / "loggerdb.idx"), fs::file_size(dir / "loggerdb.nmx"),
+                                  fs::file_size(dir / "loggerdb.000")};
+  ASSERT_EQ(store.Write(b.data(), 30, "NEW", "new", 1, true), 0);
+  EXPECT_EQ(sizes, (std::vector<std::uintmax_t>{fs::file_size(dir / "loggerdb.idx"),
+                                                fs::file_size(dir / "loggerdb.nmx"),
+                                                fs::file_size(dir / "loggerdb.000")}));
+  EXPECT_EQ(ReadBack("NEW", 30), b);
+  std::vector<std::uint8_t> buf(30);
+  EXPECT_EQ(store.Read("OLD", buf.data(), 30), 255);
+  const auto nmx = File(".nmx");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&nmx[132])), "new");
+  EXPECT_EQ(nmx[132 + 66], 0);
+}
+
+TEST_F(RecordStoreTest, NewLengthWithOnlyOtherDeletedLengths_Appends) {
+  const auto a = Pattern(30, 1), b = Pattern(31, 2);
+  ASSERT_EQ(store.Write(a.data(), 30, "OLD", "old", 1, true), 0);
+  ASSERT_EQ(store.Delete("OLD"), 0);
+  ASSERT_EQ(store.Write(b.data(), 31, "NEW", "new", 1, true), 0);
+  EXPECT_EQ(fs::file_size(dir / "loggerdb.idx"), 132u + 48);
+  EXPECT_EQ(ReadBack("NEW", 31), b);
+}
+
+// The stored record has another length: writing in place would run over
+// the record after it.
+TEST_F(RecordStoreTest, ReplaceWithOtherLength_KeepsNextRecordAndAppends) {
+  const auto a = Pattern(20, 1), b = Pattern(20, 2), longer = Pattern(60, 3), shorter = Pattern(5, 4);
+  ASSERT_EQ(store.Write(a.data(), 20, "A", "a", 1, true), 0);
+  ASSERT_EQ(store.Write(b.data(), 20, "B", "b", 1, true), 0);
+  ASSERT_EQ(store.Write(longer.data(), 60, "A", "a", 1, true), 0);
+  EXPECT_EQ(ReadBack("B", 20), b);
+  EXPECT_EQ(ReadBack("A", 60), longer);
+  auto idx = File(".idx");
+  ASSERT_EQ(idx.size(), 132u + 3 * 24);
+  EXPECT_EQ(idx[132 + 22], 1);  // the old entry is marked deleted
+  const auto dat = File(".000");
+  EXPECT_EQ(dat[132 + 16], 1);
+  EXPECT_EQ(File(".nmx")[132 + 66], 1);
+
+  ASSERT_EQ(store.Write(shorter.data(), 5, "B", "b", 1, true), 0);
+  EXPECT_EQ(ReadBack("A", 60), longer);
+  EXPECT_EQ(ReadBack("B", 5), shorter);
+}
+
+TEST_F(RecordStoreTest, ReplaceWithOtherLengthThatCannotBeWritten_KeepsTheOldRecord) {
+  const auto a = Pattern(20, 1), longer = Pattern(60, 3);
+  ASSERT_EQ(store.Write(a.data(), 20, "A", "a", 1, true), 0);
+  platform::files::testing::FailNextWrites(1);
+  EXPECT_EQ(store.Write(longer.data(), 60, "A", "a", 1, true), 255);
+  platform::files::testing::Reset();
+  EXPECT_EQ(ReadBack("A", 60), [&] {
+    auto v = a;
+    v.resize(60, 0);
+    return v;
+  }());
+  std::vector<std::uint8_t> buf(60);
+  std::int32_t v = 0, c = 0;
+  ASSERT_EQ(store.ReadFirst(buf.data(), 60, v, c), 1);
+  EXPECT_EQ(store.ReadNext(buf.data(), 60), 255);
+}
+
+TEST_F(RecordStoreTest, DeleteThatCannotMarkTheEntry_ReportsFailureAndKeepsRecord) {
+  const auto a = Pattern(20, 1);
+  ASSERT_EQ(store.Write(a.data(), 20, "A", "a", 1, true), 0);
+  platform::files::testing::FailNextWrites(1);
+  EXPECT_EQ(store.Delete("A"), 255);
+  platform::files::testing::Reset();
+  EXPECT_EQ(ReadBack("A", 20), a);
+}
+
+TEST_F(RecordStoreTest, ReplaceFlagOtherThanOne_AlwaysAppends) {
+  const auto a = Pattern(10, 1);
+  ASSERT_EQ(store.Write(a.data(), 10, "A", "a", 1, true), 0);
+  ASSERT_EQ(store.Write(a.data(), 10, "A", "a", 0, true), 0);
+  EXPECT_EQ(fs::file_size(dir / "loggerdb.idx"), 132u + 48);
+}
+
+TEST_F(RecordStoreTest, KeyLongerThanSeven_IsRefused) {
+  const auto a = Pattern(10, 1);
+  EXPECT_EQ(store.Write(a.data(), 10, "00010023", "a", 1, true), 255);
+  EXPECT_EQ(fs::file_size(dir / "loggerdb.idx"), 132u);
+}
+
+TEST_F(RecordStoreTest, UpdateMarker_IsRecreatedAfterEachChangeUnlessTurnedOff) {
+  const auto a = Pattern(10, 1);
+  fs::remove(dir / "loggerdb.upd");
+  ASSERT_EQ(store.Write(a.data(), 10, "A", "a", 1, true), 0);
+  EXPECT_TRUE(fs::exists(dir / "loggerdb.upd"));
+  EXPECT_EQ(store.SetUpdateMarker(0), 1);
+  fs::remove(dir / "loggerdb.upd");
+  ASSERT_EQ(store.Delete("A"), 0);
+  EXPECT_FALSE(fs::exists(dir / "loggerdb.upd"));
+}
+
+TEST(RecordStoreFiles, FirstWriteWithoutDataFile_CreatesItWithZeroLengthsAndBytesUsed) {
+  fx::TempFolder dir;
+  fx::Write({dir.path(), "zonedb", 3.1f, 4, 3, {}});
+  std::filesystem::remove(dir / "zonedb.000");
+  CRecordStore store;
+  store.Open(dir.path(), "zonedb", false, false);
+  const auto rec = Pattern(49, 1);
+  ASSERT_EQ(store.Write(rec.data(), 49, "0001", "Zone", 1, true), 0);
+  const auto dat = fx::ReadFile(dir / "zonedb.000");
+  EXPECT_EQ(dat[122], 0);
+  EXPECT_EQ(dat[123], 0);
+  EXPECT_EQ(fx::I32At(dat, 128), 152 + 49);
+  EXPECT_EQ(dat.size(), 132u + 20 + 49);
+}
+
+struct FullCase {
+  std::int32_t bytesUsed;
+  const char* expectFile;
+};
+
+class RecordStoreFullFile : public ::testing::TestWithParam<FullCase> {};
+
+TEST_P(RecordStoreFullFile, NextRecordGoesWhereBytesUsedSays) {
+  fx::TempFolder dir;
+  fx::Write({dir.path(), "loggerdb", 3.1f, 4, 3, {}});
+  auto dat = fx::ReadFile(dir / "loggerdb.000");
+  fx::PutI32(dat, 128, GetParam().bytesUsed);
+  fx::WriteFile(dir / "loggerdb.000", dat);
+  CRecordStore store;
+  store.Open(dir.path(), "loggerdb", false, false);
+  const auto rec = Pattern(100, 1);
+  ASSERT_EQ(store.Write(rec.data(), 100, "K", "k", 1, true), 0);
+  const auto idx = fx::ReadFile(dir / "loggerdb.idx");
+  EXPECT_EQ(fx::I16At(idx, 144), std::string(GetParam().expectFile) == ".000" ? 0 : 1);
+  EXPECT_TRUE(fs::exists(dir / ("loggerdb" + std::string(GetParam().expectFile))));
+  std::vector<std::uint8_t> out(100);
+  EXPECT_EQ(store.Read("K", out.data(), 100), 0);
+  EXPECT_EQ(out, rec);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, RecordStoreFullFile,
+                         ::testing::Values(FullCase{1023999, ".000"}, FullCase{1024000, ".001"}));
+
+TEST(RecordStoreFiles, GapInDataFiles_AppendsToFirstRunAndIterationStillLoadsLaterFile) {
+  fx::TempFolder dir;
+  fx::Write({dir.path(), "loggerdb", 3.1f, 4, 3, {{"LATE", "late", Pattern(12, 7), false, 2}}});
+  fx::WriteFile(dir / "loggerdb.000", fx::Header("loggerdb", 3.1f, 0, 0, 1024000));
+  CRecordStore store;
+  store.Open(dir.path(), "loggerdb", false, false);
+  const auto rec = Pattern(12, 1);
+  ASSERT_EQ(store.Write(rec.data(), 12, "NEW", "new", 1, true), 0);
+  EXPECT_TRUE(fs::exists(dir / "loggerdb.001"));
+  std::vector<std::uint8_t> buf(12);
+  std::int32_t v = 0, c = 0;
+  std::vector<std::vector<std::uint8_t>> seen;
+  for (auto r = store.ReadFirst(buf.data(), 12, v, c); r == 1; r = store.ReadNext(buf.data(), 12))
+    seen.push_back(buf);
+  EXPECT_EQ(seen, (std::vector<std::vector<std::uint8_t>>{Pattern(12, 7), rec}));
+}
+
+TEST(RecordStoreFiles, LastDataFileTakesRecordsBeyondTheLimit) {
+  fx::TempFolder dir;
+  fx::Write({dir.path(), "loggerdb", 3.1f, 4, 3, {}});
+  for (int n = 0; n <= 999; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "loggerdb.%03d", n);
+    fx::WriteFile(dir / name, fx::Header("loggerdb", 3.1f, 0, 0, n == 999 ? 5000000 : 1024000));
+  }
+  CRecordStore store;
+  store.Open(dir.path(), "loggerdb", false, false);
+  const auto rec = Pattern(10, 1);
+  ASSERT_EQ(store.Write(rec.data(), 10, "K", "k", 1, true), 0);
+  EXPECT_EQ(fx::I16At(fx::ReadFile(dir / "loggerdb.idx"), 144), 999);
+  EXPECT_FALSE(fs::exists(dir / "loggerdb.1000"));
+}
+
+struct VersionCase {
+  float version;
+  std::uint8_t part1, part2;
+  std::int32_t code;
+  int expect1, expect2;
+};
+
+class RecordStoreVersion : public ::testing::TestWithParam<VersionCase> {};
+
+TEST_P(RecordStoreVersion, ReportsCodeAndIdPartLengths) {
+  const auto& p = GetParam();
+  fx::TempFolder dir;
+  fx::Write({dir.path(), "loggerdb", p.version, p.part1, p.part2, {}});
+  CRecordStore store;
+  store.Open(dir.path(), "loggerdb", false, false);
+  std::int32_t version = 0, current = 0;
+  int l1 = 0, l2 = 0;
+  EXPECT_EQ(store.GetStoreVersion(version, current, l1, l2), 1);
+  EXPECT_EQ(version, p.code);
+  EXPECT_EQ(current, 310);
+  EXPECT_EQ(l1, p.expect1);
+  EXPECT_EQ(l2, p.expect2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, RecordStoreVersion,
+                         ::testing::Values(VersionCase{2.1f, 6, 1, 210, 4, 3},
+                                           VersionCase{1.0f, 0, 0, 100, 4, 3},
+                                           VersionCase{2.2f, 5, 2, 220, 5, 2},
+                                           VersionCase{3.1f, 4, 3, 310, 4, 3}));
+
+TEST(RecordStoreFiles, MissingIndex_FailsEverythingAndCreatesNothing) {
+  fx::TempFolder dir;
+  CRecordStore store;
+  store.Open(dir.path(), "loggerdb", false, false);
+  std::int32_t version = 1, current = 1;
+  int l1 = 0, l2 = 0;
+  EXPECT_EQ(store.GetStoreVersion(version, current, l1, l2), 0);
+  EXPECT_EQ(version, -100);
+  std::vector<std::uint8_t> buf(10);
+  EXPECT_EQ(store.Write(buf.data(), 10, "K", "k", 1, true), 255);
+  EXPECT_EQ(store.Delete("K"), 255);
+  EXPECT_EQ(store.Read("K", buf.data(), 10), 255);
+  version = 7;
+  EXPECT_EQ(store.ReadCurrent("K", buf.data(), 10, version, current), 255);
+  EXPECT_EQ(version, 7);
+  EXPECT_EQ(store.ReadFirst(buf.data(), 10, version, current), 0);
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST(RecordStoreFiles, OlderStore_RefusesCheckedWriteAndReadCurrentButReads) {
+  fx::TempFolder dir;
+  fx::Write({dir.path(), "zonedb", 2.1f, 0, 0, {{"0001", "Zone", Pattern(46, 1)}}});
+  CRecordStore store;
+  store.Open(dir.path(), "zonedb", false, false);
+  std::vector<std::uint8_t> buf(49);
+  EXPECT_EQ(store.Write(buf.data(), 49, "0002", "z", 1, true), 255);
+  std::int32_t version = 0, current = 0;
+  EXPECT_EQ(store.ReadCurrent("0001", buf.data(), 49, version, current), 255);
+  EXPECT_EQ(version, 210);
+  EXPECT_EQ(current, 310);
+  ASSERT_EQ(store.Read("0001", buf.data(), 49), 0);
+  EXPECT_TRUE(std::equal(buf.begin(), buf.begin() + 46, Pattern(46, 1).begin()));
+}
+
+// Damaged stores: the read fails or the entry is passed over; nothing is
+// read from outside the files, and bytes past the record are never copied.
+struct DamageCase {
+  const char* what;
+  void (*damage)(const std::string& folder);
+};
+
+void FlipRecordByte(const std::string& folder) {
+  auto d = fx::ReadFile(folder + "/loggerdb.000");
+  d[132 + 20 + 3] ^= 0x10;
+  fx::WriteFile(folder + "/loggerdb.000", d);
+}
+void CutDataFile(const std::string& folder) {
+  auto d = fx::ReadFile(folder + "/loggerdb.000");
+  d.resize(132 + 20 + 5);
+  fx::WriteFile(folder + "/loggerdb.000", d);
+}
+void CutInsideHead(const std::string& folder) {
+  auto d = fx::ReadFile(folder + "/loggerdb.000");
+  d.resize(132 + 10);
+  fx::WriteFile(folder + "/loggerdb.000", d);
+}
+void HeadOffsetPastEnd(const std::string& folder) {
+  auto i = fx::ReadFile(folder + "/loggerdb.idx");
+  fx::PutI32(i, 132 + 14, 0x7FFFFFF0);
+  fx::WriteFile(folder + "/loggerdb.idx", i);
+}
+void NegativeHeadOffset(const std::string& folder) {
+  auto i = fx::ReadFile(folder + "/loggerdb.idx");
+  fx::PutI32(i, 132 + 14, -4);
+  fx::WriteFile(folder + "/loggerdb.idx", i);
+}
+void BadFileNumber(const std::string& folder) {
+  auto i = fx::ReadFile(folder + "/loggerdb.idx");
+  fx::PutI16(i, 132 + 12, 4000);
+  fx::WriteFile(folder + "/loggerdb.idx", i);
+}
+void HugeLength(const std::string& folder) {
+  auto d = fx::ReadFile(folder + "/loggerdb.000");
+  fx::PutI32(d, 132 + 4, 0x7FFFFFFF);
+  fx::WriteFile(folder + "/loggerdb.000", d);
+}
+void NegativeLength(const std::string& folder) {
+  auto d = fx::ReadFile(folder + "/loggerdb.000");
+  fx::PutI32(d, 132 + 4, -1);
+  fx::WriteFile(folder + "/loggerdb.000", d);
+}
+void TornIndexTail(const std::string& folder) {
+  auto i = fx::ReadFile(folder + "/loggerdb.idx");
+  i.resize(i.size() - 24 + 10);
+  fx::WriteFile(folder + "/loggerdb.idx", i);
+}
+
+class RecordStoreDamage : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(RecordStoreDamage, FirstRecordIsRefusedAndSecondStillReads) {
+  fx::TempFolder dir;
+  const auto first = Pattern(16, 1), second = Pattern(16, 2);
+  // Each record has a data file of its own, so cutting one file leaves the other whole.
+  const fx::Record a{"FIRST", "f", first, false, 0}, b{"SECOND", "s", second, false, 1};
+  const bool firstLast = std::string(GetParam().what) == "torn index tail";
+  fx::Write({dir.path(), "loggerdb", 3.1f, 4, 3,
+             firstLast ? std::vector<fx::Record>{b, a} : std::vector<fx::Record>{a, b}});
+  GetParam().damage(dir.path());
+  CRecordStore store;
+  store.Open(dir.path(), "loggerdb", false, false);
+  std::vector<std::uint8_t> buf(64, 0xAA);
+  EXPECT_EQ(store.Read("FIRST", buf.data(), 64), 255);
+  std::int32_t v = 0, c = 0;
+  std::vector<std::vector<std::uint8_t>> seen;
+  for (auto r = store.ReadFirst(buf.data(), 64, v, c); r == 1; r = store.ReadNext(buf.data(), 64))
+    seen.push_back(buf);
+  std::vector<std::uint8_t> expect = second;
+  expect.resize(64, 0);
+  EXPECT_EQ(seen, (std::vector<std::vector<std::uint8_t>>{expect}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RecordStoreDamage,
+                         ::testing::Values(DamageCase{"bad checksum", FlipRecordByte},
+                                           DamageCase{"data cut inside record", CutDataFile},
+                                           DamageCase{"data cut inside head", CutInsideHead},
+                                           DamageCase{"head offset past end", HeadOffsetPastEnd},
+                                           DamageCase{"negative head offset", NegativeHeadOffset},
+                                           DamageCase{"file number out of range", BadFileNumber},
+                                           DamageCase{"huge length", HugeLength},
+                                           DamageCase{"negative length", NegativeLength},
+                                           DamageCase{"torn index tail", TornIndexTail}),
+                         [](const auto& param) {
+                           std::string n = param.param.what;
+                           for (char& ch : n)
+                             if (ch == ' ') ch = '_';
+                           return n;
+                         });
+
+TEST_F(RecordStoreTest, RecordLongerThanBuffer_IsNotReturned) {
+  const auto a = Pattern(40, 1), b = Pattern(10, 2);
+  ASSERT_EQ(store.Write(a.data(), 40, "LONG", "l", 1, true), 0);
+  ASSERT_EQ(store.Write(b.data(), 10, "SHORT", "s", 1, true), 0);
+  std::vector<std::uint8_t> buf(20);
+  EXPECT_EQ(store.Read("LONG", buf.data(), 20), 255);
+  std::int32_t v = 0, c = 0;
+  ASSERT_EQ(store.ReadFirst(buf.data(), 20, v, c), 1);
+  EXPECT_TRUE(std::equal(b.begin(), b.end(), buf.begin()));
+  EXPECT_EQ(store.ReadNext(buf.data(), 20), 255);
+}
+
+TEST_F(RecordStoreTest, ShortRecordIntoLargeBuffer_CopiesOnlyItsOwnBytes) {
+  const auto a = Pattern(10, 1), b = Pattern(30, 2);
+  ASSERT_EQ(store.Write(a.data(), 10, "A", "a", 1, true), 0);
+  ASSERT_EQ(store.Write(b.data(), 30, "B", "b", 1, true), 0);
+  std::vector<std::uint8_t> buf(100, 0xAA);
+  std::int32_t v = 0, c = 0;
+  ASSERT_EQ(store.ReadFirst(buf.data(), 100, v, c), 1);
+  std::vector<std::uint8_t> expect = a;
+  expect.resize(100, 0);
+  EXPECT_EQ(buf, expect);
+  std::fill(buf.begin(), buf.end(), 0xAA);
+  ASSERT_EQ(store.Read("A", buf.data(), 100), 0);
+  EXPECT_EQ(buf, expect);
+}
+
+TEST(RecordStoreLocalCopy, ForcedCopy_ReadsFromLocaldbsUnderCurrentFolder) {
+  fx::TempFolder data, work;
+  const auto rec = Pattern(12, 4);
+  fx::Write({data.path(), "loggerdb", 3.1f, 4, 3, {{"K", "k", rec}}});
+  fx::ScopedCurrentFolder cwd(work.path());
+  CRecordStore store;
+  store.Open(data.path(), "loggerdb", true, true);
+  EXPECT_EQ(fs::canonical(store.folder()), fs::canonical(work / "localdbs"));
+  EXPECT_EQ(store.givenFolder(), data.path());
+  for (const char* ext : {".idx", ".nmx", ".000"})
+    EXPECT_EQ(fx::ReadFile(work / (std::string("localdbs/loggerdb") + ext)),
+              fx::ReadFile(data / (std::string("loggerdb") + ext)));
+  std::vector<std::uint8_t> buf(12);
+  ASSERT_EQ(store.Read("K", buf.data(), 12), 0);
+  EXPECT_EQ(buf, rec);
+}
+
+TEST(RecordStoreLocalCopy, FailedCopy_ReadsFromGivenFolder) {
+  fx::TempFolder data, work;
+  fx::Write({data.path(), "loggerdb", 3.1f, 4, 3, {{"K", "k", Pattern(12, 4)}}});
+  fs::create_directories(work / "localdbs/loggerdb.nmx");  // nothing can be copied over a folder
+  fx::ScopedCurrentFolder cwd(work.path());
+  CRecordStore store;
+  store.Open(data.path(), "loggerdb", true, true);
+  EXPECT_EQ(store.folder(), data.path());
+}
+
+TEST(RecordStoreLocalCopy, SameDeviceWithoutForce_UsesGivenFolder) {
+  fx::TempFolder data;
+  fx::Write({data.path(), "loggerdb", 3.1f, 4, 3, {}});
+  fx::ScopedCurrentFolder cwd(data.path());
+  CRecordStore store;
+  store.Open(data.path(), "loggerdb", true, false);
+  EXPECT_EQ(store.folder(), data.path());
+  EXPECT_FALSE(fs::exists(data / "localdbs/loggerdb.idx"));
+}
+
+// Two processes append to one store at the same time while a third reads:
+// no record is lost and the reader only ever sees whole records.
+TEST(RecordStoreSharing, ConcurrentWritersLoseNothingAndReaderSeesWholeRecords) {
+  fx::TempFolder dir;
+  {
+    CRecordStore s;
+    s.Open(dir.path(), "loggerdb", false, false);
+    ASSERT_EQ(s.Create(4, 3), 0);
+  }
+  constexpr int kPerWriter = 60;
+  std::vector<pid_t> children;
+  for (int w = 0; w < 2; ++w) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      CRecordStore s;
+      s.Open(dir.path(), "loggerdb", false, false);
+      int failures = 0;
+      for (int i = 0; i < kPerWriter; ++i) {
+        char key[8];
+        std::snprintf(key, sizeof key, "%c%05d", 'A' + w, i);
+        const auto rec = Pattern(200 + static_cast<std::size_t>(i), static_cast<std::uint8_t>(w * 100 + i));
+        if (s.Write(rec.data(), static_cast<std::int32_t>(rec.size()), key, key, 1, true) != 0) ++failures;
+      }
+      _exit(failures == 0 ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  CRecordStore reader;
+  reader.Open(dir.path(), "loggerdb", false, false);
+  std::vector<std::uint8_t> buf(400);
+  for (int round = 0; round < 20; ++round) {
+    std::int32_t v = 0, c = 0;
+    for (auto r = reader.ReadFirst(buf.data(), 400, v, c); r == 1; r = reader.ReadNext(buf.data(), 400)) {
+    }
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  for (int w = 0; w < 2; ++w) {
+    for (int i = 0; i < kPerWriter; ++i) {
+      char key[8];
+      std::snprintf(key, sizeof key, "%c%05d", 'A' + w, i);
+      const auto rec = Pattern(200 + static_cast<std::size_t>(i), static_cast<std::uint8_t>(w * 100 + i));
+      std::vector<std::uint8_t> out(rec.size());
+      ASSERT_EQ(reader.Read(key, out.data(), static_cast<std::int32_t>(out.size())), 0) << key;
+      EXPECT_EQ(out, rec) << key;
+    }
+  }
+}
+
+}  // namespace
