@@ -1,0 +1,216 @@
+#include "comms/comms_progress_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/logger_type_table.h"
+#include "comms/comms_dialog_test_support.h"
+#include "loggersim/hayes_modem_peer.h"
+#include "loggersim/sim_logger_peer.h"
+#include "loggersim/tap_pager_peer.h"
+
+namespace {
+
+using commstest::Bytes;
+using commstest::CommsDialogFixture;
+using commstest::TestLinkDlg;
+using platform::serial::PeerOutput;
+
+// A modem that answers every AT command with OK, each dial with the next
+// result of its list, and once online answers the link's own texts: "PING"
+// and the wake-up number with "COM", or hands the line to a paging service.
+class ScriptModem : public platform::serial::FakePeer {
+ public:
+  std::vector<std::string> dialResults{"CONNECT"};
+  // Commands that get no answer the first time they come.
+  std::vector<std::string> silentOnce;
+  // Commands answered with ERROR.
+  std::vector<std::string> errors;
+  // Online texts that get no answer (the logger dropped).
+  bool loggerDrops = false;
+  loggersim::TapPagerPeer* pager = nullptr;
+
+  std::vector<std::string> commands;
+  std::vector<std::string> online;
+
+  void OnBytes(std::span<const std::uint8_t> written, PeerOutput& out) override {
+    for (std::uint8_t b : written) {
+      if (b == '+') {
+        if (++pluses_ == 3) {
+          pluses_ = 0;
+          line_.clear();
+          onlineTo_ = Online::None;
+          Say(out, "\r\nOK\r\n");
+        }
+        continue;
+      }
+      pluses_ = 0;
+      if (onlineTo_ == Online::Pager) {
+        pager->OnBytes(std::span<const std::uint8_t>(&b, 1), out);
+        continue;
+      }
+      if (b != '\r') {
+        line_ += static_cast<char>(b);
+        continue;
+      }
+      const std::string line = line_;
+      line_.clear();
+      if (onlineTo_ == Online::Logger) {
+        online.push_back(line);
+        if (!loggerDrops) Say(out, "COM\r\n");
+        continue;
+      }
+      commands.push_back(line);
+      if (Take(silentOnce, line)) continue;
+      if (Contains(errors, line)) {
+        Say(out, "\r\nERROR\r\n");
+        continue;
+      }
+      if (line.rfind("ATD", 0) == 0) {
+        const std::string r = dials_ < dialResults.size() ? dialResults[dials_] : "NO CARRIER";
+        ++dials_;
+        if (r.empty()) continue;
+        Say(out, "\r\n" + r + "\r\n", 300);
+        if (r == "CONNECT") onlineTo_ = pager && dials_ == 1 ? Online::Pager : Online::Logger;
+        continue;
+      }
+      Say(out, "\r\nOK\r\n");
+    }
+  }
+
+ private:
+  enum class Online { None, Logger, Pager };
+  static bool Contains(const std::vector<std::string>& list, const std::string& line) {
+    for (const auto& s : list)
+      if (line.rfind(s, 0) == 0) return true;
+    return false;
+  }
+  static bool Take(std::vector<std::string>& list, const std::string& line) {
+    for (auto it = list.begin(); it != list.end(); ++it)
+      if (line.rfind(*it, 0) == 0) {
+        list.erase(it);
+        return true;
+      }
+    return false;
+  }
+  static void Say(PeerOutput& out, const std::string& s, std::int64_t delayMs = 50) { out.SendText(s, delayMs); }
+
+  std::string line_;
+  int pluses_ = 0;
+  std::size_t dials_ = 0;
+  Online onlineTo_ = Online::None;
+};
+
+// An X.25 pad for connection kind 2: the wake-up number and every text line
+// get "COM"; DLE and "CLR" clear the call.
+class PadPeer : public platform::serial::FakePeer {
+ public:
+  int answerLines = 1000;  // lines answered before the line goes quiet
+  std::string answer = "COM";
+  std::vector<std::string> lines;
+  std::vector<platform::serial::LineSettings> settings;
+
+  void OnLine(const platform::serial::LineSettings& line, PeerOutput&) override { settings.push_back(line); }
+  void OnBytes(std::span<const std::uint8_t> written, PeerOutput& out) override {
+    for (std::uint8_t b : written) {
+      if (b == 0x10) {
+        lines.push_back("<DLE>");
+        out.SendText("\r\nCOM\r\n", 50);
+        continue;
+      }
+      if (b != '\r') {
+        line_ += static_cast<char>(b);
+        continue;
+      }
+      lines.push_back(line_);
+      const bool clear = line_ == "CLR";
+      line_.clear();
+      if (static_cast<int>(lines.size()) > answerLines) continue;
+      out.SendText(clear ? "\r\nCLR CONF\r\n" : "\r\n" + answer + "\r\n", 50);
+    }
+  }
+
+ private:
+  std::string line_;
+};
+
+class CommsProgressDlgTest : public CommsDialogFixture {
+ protected:
+  int Run(TestLinkDlg& dlg, const std::string& script = "when dialog 7038 is shown\n") {
+    Script(script);
+    const int code = dlg.DoModal();
+    EXPECT_TRUE(script_->Finished()) << "steps left in the script";
+    return code;
+  }
+};
+
+// --- the connection scripts, kind by kind ----------------------------------------------------
+
+TEST_F(CommsProgressDlgTest, Kind1_RunsOnlyTheDerivedStepsThenEndsOk) {
+  PadPeer pad;
+  fake.SetPeer(&pad);
+  ConnectionJob job = Job(1);
+  TestLinkDlg dlg(job, {37, 37});
+  EXPECT_EQ(Run(dlg), ui::IDOK);
+  EXPECT_EQ(dlg.Codes(), (std::vector<std::int32_t>{37, 37, 3}));
+  EXPECT_EQ(pad.lines, (std::vector<std::string>{"PING", "PING"}));
+  EXPECT_EQ(dlg.result(), 0);
+  EXPECT_EQ(fake.OpenNames().back(), "COM3");
+  // The port line names the port, the rate and the type.
+  EXPECT_EQ(dlg.seen[0].port, "Comm 3 - 9600 (" + words.GetString(FindLoggerType(56).nameText) + ")");
+}
+
+TEST_F(CommsProgressDlgTest, Kind1_NoDerivedSteps_EndsOkRightAfterOpening) {
+  ConnectionJob job = Job(1);
+  TestLinkDlg dlg(job, {});
+  // The dialog ends inside its initialisation, before it is ever shown.
+  EXPECT_EQ(Run(dlg, ""), ui::IDOK);
+  EXPECT_EQ(dlg.Codes(), (std::vector<std::int32_t>{3}));
+  EXPECT_EQ(fake.OpenCount(), 1);
+}
+
+TEST_F(CommsProgressDlgTest, Kind2_WakesThePadIn7E1AndClearsTheCallAfterwards) {
+  PadPeer pad;
+  fake.SetPeer(&pad);
+  ConnectionJob job = Job(2);
+  TestLinkDlg dlg(job, {37});
+  EXPECT_EQ(Run(dlg), ui::IDOK);
+  EXPECT_EQ(dlg.Codes(), (std::vector<std::int32_t>{20, 21, 22, 37, 20, 23, 24, 22, 3}));
+  EXPECT_EQ(pad.lines, (std::vector<std::string>{"0123", "PING", "<DLE>", "CLR"}));
+  EXPECT_EQ(dlg.seen[2].status, "t468 : 0123");
+  // 7E1 for the wake-up, 8N1 for the logger, 7E1 to clear, 8N1 at the end.
+  ASSERT_GE(pad.settings.size(), 4u);
+  std::vector<int> framings;
+  for (const auto& l : pad.settings) framings.push_back(l.framing);
+  EXPECT_EQ(std::vector<int>(framings.end() - 4, framings.end()), (std::vector<int>{1, 0, 1, 0}));
+}
+
+TEST_F(CommsProgressDlgTest, Kind0_AgainstHayesModemAndLogger_ResetsDialsWakesTheLoggerAndHangsUp) {
+  loggersim::SimLoggerPeer::Options lo;
+  lo.typeCode = 56;
+  loggersim::SimLoggerPeer logger(lo);
+  loggersim::HayesModemPeer modem(&logger);
+  fake.SetPeer(&modem);
+  ConnectionJob job = Job(0);
+  job.lineFlag = 0;
+  TestLinkDlg dlg(job, {36});
+  EXPECT_EQ(Run(dlg), ui::IDOK);
+  EXPECT_EQ(dlg.Codes(), (std::vector<std::int32_t>{-6, -1, -2, -3, -4, 0, 36, -6, -7, -2, 3}));
+  EXPECT_EQ(dlg.result(), 0);
+  for (auto r : dlg.results) std::printf("result %d\n", r);
+  for (const auto& w : fake.Writes()) std::printf("%lld: %s\n", (long long)w.tickMs, std::string(w.bytes.begin(), w.bytes.end()).c_str());
+  EXPECT_EQ(modem.dialled(), "0123");
+  EXPECT_EQ(logger.headerAnswers(), 1);
+  EXPECT_TRUE(modem.Done()) << "hung up";
+  EXPECT_EQ(logger.Problem(), "");
+  // What the user saw while each step ran: the status of the step before it.
+  EXPECT_EQ(dlg.Statuses(), (std::vector<std::string>{"...", "t466", "t467", "t468 : 0123"}));
+  // The modem commands, in order.
+  std::vector<std::string> at;
+  for (const auto& c : modem.commands()) at.push_back(c);
+  EXPECT_EQ(at, (std::vector<std::string>{"ATZ", "ATE0V0S0=0", "ATS0=0S7=40V0E0Q0X0", "AT&C1", "ATDT0123", "ATH0",
+                                          "ATE0V0S0=0"}));
+}
+}  // namespace
