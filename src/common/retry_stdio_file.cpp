@@ -72,7 +72,6 @@ int CRetryStdioFile::CauseOf(files::OpenError error, int errnoValue, const std::
   }
   switch (error) {
     case files::OpenError::Missing: return kCauseNotFound;
-    case files::OpenError::BadPath: return kCauseBadPath;
     case files::OpenError::Denied: return kCauseAccessDenied;
     case files::OpenError::Sharing: return kCauseSharing;
     case files::OpenError::None: return kCauseNone;

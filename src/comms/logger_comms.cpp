@@ -71,7 +71,7 @@ void CLoggerComms::StopTimer() {}
 void CLoggerComms::ResumeTimer() {}
 void CLoggerComms::PauseTimer() {}
 void CLoggerComms::SetTimerInterval(std::int32_t) {}
-std::uintptr_t CLoggerComms::GetOwnerWindow() { return 0; }
+ui::Handle CLoggerComms::GetOwnerWindow() { return 0; }
 void CLoggerComms::OnTimeRemaining(std::int32_t) {}
 void CLoggerComms::ProgressReset(std::int32_t) {}
 void CLoggerComms::ProgressStep(std::int32_t) {}

@@ -12,6 +12,7 @@
 #include "common/retry_stdio_file.h"
 #include "platform/files.h"
 #include "platform/serial/serial_port.h"
+#include "platform/ui/ui_types.h"
 
 struct ScriptNode;
 
@@ -93,7 +94,7 @@ class CLoggerComms : public CHexDecoder {
   virtual void ResumeTimer();
   virtual void PauseTimer();
   virtual void SetTimerInterval(std::int32_t intervalMs);
-  virtual std::uintptr_t GetOwnerWindow();
+  virtual ui::Handle GetOwnerWindow();
   virtual void OnTimeRemaining(std::int32_t seconds);
   virtual void ProgressReset(std::int32_t segments);
   virtual void ProgressStep(std::int32_t colour);

@@ -283,8 +283,9 @@ TEST_F(Transactions, Type0_HexAckMode2_AnswersWithAcknowledgementLines) {
   std::vector<std::string> lines = {HexLine(0, 0, kD1), HexLine(0x0F, 0, kD2), ":00000001FF"};
   auto index = std::make_shared<std::size_t>(0);
   auto acks = std::make_shared<std::vector<std::string>>();
-  peer.onBytes = [&, index, acks](const Bytes& w, serial::PeerOutput& out) {
-    static std::string seen;
+  auto heard = std::make_shared<std::string>();
+  peer.onBytes = [&, index, acks, heard](const Bytes& w, serial::PeerOutput& out) {
+    std::string& seen = *heard;
     seen += S(w);
     if (*index == 0 && seen.find("R1") != std::string::npos) {
       seen.clear();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "comms/protocol_test_support.h"
+#include "loggersim/hayes_modem_peer.h"
 #include "loggersim/sim_logger_peer.h"
 
 namespace {
@@ -332,6 +333,100 @@ TEST_F(MemoryReadTest, OtherTransactions_AreReportedWithoutPumping) {
   comms->Run();
   EXPECT_EQ(comms->doneCount, 1);
   EXPECT_EQ(pumped, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A type-1 answer at 1200 or 19200 baud in mode 1 tells the older models
+// apart by the answer's bytes.
+TEST_F(IdentificationTest, Mode1Type1AtFastRate_AnswerBytesGiveType4Or5) {
+  struct Case {
+    std::uint16_t marker;
+    std::uint8_t flags;
+    int expected;
+  } cases[] = {{4096, 0x40, 4}, {4096, 0x00, 5}, {4095, 0x40, 1}};
+  for (const auto& c : cases) {
+    SimLoggerPeer::Options o;
+    o.typeCode = 1;
+    o.baudRate = 19200;
+    o.header.assign(74, 0x33);
+    o.header[64] = static_cast<std::uint8_t>(c.marker);
+    o.header[65] = static_cast<std::uint8_t>(c.marker >> 8);
+    o.header[71] = c.flags;
+    SimLoggerPeer logger(o);
+    Open(1, &logger, 9600);
+    comms->StartIdentification();
+    comms->Run();
+    EXPECT_EQ(comms->doneError, 0);
+    EXPECT_EQ(comms->GetIdentifiedType(), c.expected) << c.marker << " " << int(c.flags);
+    comms.reset();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The whole road on the fake port: dial, identify, read, hang up; each row
+// breaks it at another place and names the code the road stops with.
+class RoadOnFakePort : public ProtocolFixture {};
+
+TEST_F(RoadOnFakePort, DialIdentifyReadHangUp_AndWhereItBreaks) {
+  struct Case {
+    const char* name;
+    std::string dialResult;
+    int readsAnswered;
+    int extraBytes;
+    int dialError, identifyError, readError;
+  } cases[] = {
+      {"whole road", "CONNECT", -1, 0, 0, 0, 0},
+      {"no carrier", "NO CARRIER", -1, 0, 10, -1, -1},
+      {"modem never answers the dial", "", -1, 0, 16, -1, -1},
+      {"logger stops mid-read", "CONNECT", 1, 0, 0, 0, 3},
+      {"reply longer than asked", "CONNECT", -1, 2, 0, 0, 2},
+  };
+  Bytes memory(1100);
+  for (std::size_t i = 0; i < memory.size(); ++i) memory[i] = static_cast<std::uint8_t>(i ^ 0x5A);
+  for (const auto& c : cases) {
+    SimLoggerPeer::Options lo;
+    lo.typeCode = 15;
+    lo.baudRate = 19200;
+    lo.baseAddress = 0x60000000;
+    lo.memory = memory;
+    lo.readsAnswered = c.readsAnswered;
+    lo.extraReplyBytes = c.extraBytes;
+    SimLoggerPeer logger(lo);
+    loggersim::HayesModemPeer::Options mo;
+    mo.dialResult = c.dialResult;
+    loggersim::HayesModemPeer modem(&logger, mo);
+    Open(1, &modem, 9600);
+
+    comms->ModemReset();
+    ASSERT_EQ(comms->Run(), 0) << c.name;
+    comms->SendATE0();
+    ASSERT_EQ(comms->Run(), 0) << c.name;
+    comms->ModemDial("5551234", "", 0, 0, 0, 5, 0);
+    EXPECT_EQ(comms->Run(), c.dialError) << c.name;
+    if (c.dialError == 0) {
+      comms->StartIdentification();
+      EXPECT_EQ(comms->Run(), c.identifyError) << c.name;
+      EXPECT_EQ(comms->GetIdentifiedType(), 15) << c.name;
+      comms->ReadMemory(15, 0x60000000, 1100, 0);
+      EXPECT_EQ(comms->Run(), c.readError) << c.name;
+      if (c.readError == 0) {
+        EXPECT_EQ(commstest::ReadFileBytes(comms->decodedPath()), memory) << c.name;
+      }
+      comms->SendEscapeSequence(0);
+      EXPECT_EQ(comms->Run(), 0) << c.name;
+      comms->ModemHangUp();
+      EXPECT_EQ(comms->Run(), 0) << c.name;
+      EXPECT_TRUE(modem.Done()) << c.name;
+    }
+    EXPECT_EQ(logger.Problem(), "") << c.name;
+    comms.reset();
+  }
 }
 
 }  // namespace

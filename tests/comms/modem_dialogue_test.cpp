@@ -277,7 +277,7 @@ TEST_F(ModemDialogueTest, SendDle_IsOneByteWithoutCr) {
 
 // --- the paging script ------------------------------------------------------------------------
 
-TEST(PagerScript, ChecksumOfThePartsExample) {
+TEST(PagerScript, Checksum_BlockFor1234AndHI_Is17Colon) {
   const std::string block = std::string("\x02") + "1234\rHI\r\x03";
   EXPECT_EQ(TapChecksum(block), "17:");
 }
