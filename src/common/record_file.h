@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "common/memory_file.h"
 #include "common/retry_stdio_file.h"
@@ -127,7 +129,50 @@ class CRecordFile {
   // read whole.
   static bool Load(const std::string& path, MemoryFile& file);
 
+  // --- series records and part files (record_file_series.cpp) ----------------
+  // Runs of fixed-size values in tag-34 records, spread over part files whose
+  // names differ only in the three digits before the dot.
+  static constexpr std::uint8_t kSeriesTag = 34;
+  static constexpr std::uint8_t kGapId = 255;        // gap record: {series id, reserved, u32 bytes}
+  static constexpr std::uint16_t kGapRecordLength = 10;
+  static constexpr std::int32_t MaxSeriesRecordBytes = 64000;
+  static constexpr int kMultiRecordsPerPart = 16;
+
+  static bool IsMultiRecordSeries(std::uint8_t id);
+  bool WriteSeriesParts(const std::string& path, std::uint8_t id, const void* values, std::uint32_t elementSize,
+                        std::int32_t count, std::int32_t gapCount);
+  std::int32_t WriteChannelSeries(const std::string& folder, char prefix, char suffix, int channel,
+                                  int seriesNumber, std::uint8_t id, const void* values,
+                                  std::uint32_t elementSize, std::int32_t count);
+  std::int32_t WriteSeries(const std::string& folder, char prefix, char suffix, int channel, int seriesNumber,
+                           std::uint8_t id, std::int32_t firstIndex, const void* values,
+                           std::uint32_t elementSize, std::int32_t count);
+  int ReadSeriesValues(const std::string& path, std::uint8_t id, void* buffer, std::uint32_t elementSize,
+                       std::int32_t count, std::uint8_t fill);
+  std::int32_t ReadSeriesRange(const std::string& path, std::uint8_t id, void* buffer, std::uint32_t elementSize,
+                               std::int32_t firstIndex, std::int32_t count, std::uint8_t fill);
+  // Every record of every part joined, a gap as zero bytes; refused (0) past
+  // 256 MiB, since gap lengths come from the file.
+  int ReadSeriesList(const std::string& path, std::uint8_t id, std::vector<std::uint8_t>& buffer,
+                     std::int32_t& byteCount);
+  int CountSeriesBytes(const std::string& path, std::uint8_t id, std::int64_t& total);
+  // --- end of series records ---------------------------------------------------
+
  private:
   static void WriteReplacing(MemoryFile& file, std::uint8_t tag, std::uint8_t id, const void* data,
                              std::uint32_t payloadLength);
 };
+
+// --- series file names (record_file_series.cpp) ---------------------------------
+// The four-digit series number of a part file name (characters length-11 to
+// length-8); -1 when the name is 11 characters or shorter or they are no number.
+int SeriesFileNumber(std::string_view name);
+// Highest part number among the folder's parts of one channel file; 0 when none.
+int FindLastSeriesPart(char prefix, char suffix, const std::string& folder, int seriesNumber, int channel,
+                       int& part);
+// The latest series of a prefix letter (below seriesNumber when it is above 0)
+// and the channels 1..flagCount whose header files it has.
+void FindSeriesChannels(char prefix, const std::string& folder, int& seriesNumber, std::uint8_t* flags,
+                        int flagCount);
+void FindSeriesChannelsCleared(char prefix, const std::string& folder, int& seriesNumber, std::uint8_t* flags,
+                               int flagCount);

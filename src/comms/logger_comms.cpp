@@ -135,8 +135,9 @@ int CLoggerComms::SetLine(std::uint32_t baudRate, int crMode, int framingCode, i
   crMode_ = crMode;
   if (!port_ || !port_->IsOpen()) return -3;
   line_.framing = framingCode >= 1 && framingCode <= 5 ? framingCode : 0;
-  // The POSIX line takes 230400 as it stands; no substitute rate is needed.
-  line_.baudRate = baudRate;
+  // The radio transceiver's line really runs at 256000 when 230400 is asked
+  // for; the owner is still told the rate it asked for.
+  line_.baudRate = baudRate == 230400 ? 256000 : baudRate;
   line_.rts = true;
   int result = 0;
   if (powerUpPulse == 1) {

@@ -72,9 +72,10 @@ TEST_F(LoggerCommsPort, SetLine_FramingCodes_GiveDataBitsAndParity) {
   }
 }
 
-TEST_F(LoggerCommsPort, SetLine_230400_ReportsTheRateAskedFor) {
+TEST_F(LoggerCommsPort, SetLine_230400_Applies256000AndReportsTheRateAskedFor) {
   ASSERT_EQ(comms.OpenPort(0, 9600, 0), 0);
   ASSERT_EQ(comms.SetLine(230400, 0, 0, 0), 0);
+  EXPECT_EQ(fake.Line().baudRate, 256000u);
   EXPECT_EQ(comms.bauds.back(), 230400u);
   EXPECT_EQ(comms.baudRate(), 230400u);
 }
