@@ -75,6 +75,7 @@ int CRetryStdioFile::CauseOf(files::OpenError error, int errnoValue, const std::
     case files::OpenError::Denied: return kCauseAccessDenied;
     case files::OpenError::Sharing: return kCauseSharing;
     case files::OpenError::None: return kCauseNone;
+    case files::OpenError::BadPath: return kCauseBadPath;
     case files::OpenError::Other: break;
   }
   return kCauseGeneric;

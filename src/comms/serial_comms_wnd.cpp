@@ -52,7 +52,7 @@ void CSerialCommsWnd::SetTimerInterval(std::int32_t intervalMs) {
   ticksEnabled_ = enabled;
 }
 
-std::uintptr_t CSerialCommsWnd::GetOwnerWindow() { return GetSafeHwnd(); }
+ui::Handle CSerialCommsWnd::GetOwnerWindow() { return GetSafeHwnd(); }
 
 void CSerialCommsWnd::ProgressReset(std::int32_t segments) {
   if (progress_) progress_->ResetSegments(segments, nullptr);

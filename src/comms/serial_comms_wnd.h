@@ -28,7 +28,7 @@ class CSerialCommsWnd : public ui::Window, public CLoggerProtocol {
   void ResumeTimer() override;
   void PauseTimer() override;
   void SetTimerInterval(std::int32_t intervalMs) override;
-  std::uintptr_t GetOwnerWindow() override;
+  ui::Handle GetOwnerWindow() override;
   void ProgressReset(std::int32_t segments) override;
   void ProgressStep(std::int32_t colour) override;
   std::int32_t GetProgressPosition() override;

@@ -194,13 +194,10 @@ TEST_F(CommsProgressDlgTest, Kind0_AgainstHayesModemAndLogger_ResetsDialsWakesTh
   loggersim::HayesModemPeer modem(&logger);
   fake.SetPeer(&modem);
   ConnectionJob job = Job(0);
-  job.lineFlag = 0;
   TestLinkDlg dlg(job, {36});
   EXPECT_EQ(Run(dlg), ui::IDOK);
   EXPECT_EQ(dlg.Codes(), (std::vector<std::int32_t>{-6, -1, -2, -3, -4, 0, 36, -6, -7, -2, 3}));
   EXPECT_EQ(dlg.result(), 0);
-  for (auto r : dlg.results) std::printf("result %d\n", r);
-  for (const auto& w : fake.Writes()) std::printf("%lld: %s\n", (long long)w.tickMs, std::string(w.bytes.begin(), w.bytes.end()).c_str());
   EXPECT_EQ(modem.dialled(), "0123");
   EXPECT_EQ(logger.headerAnswers(), 1);
   EXPECT_TRUE(modem.Done()) << "hung up";
