@@ -14,19 +14,19 @@
 namespace {
 
 // Positions of the modem and pager values in the settings block.
-constexpr std::size_t kCarrierWait = 1692;
-constexpr std::size_t kWakeReplyWait = 1696;
-constexpr std::size_t kRingFirstDelay = 1700;
-constexpr std::size_t kSecondCarrierWait = 1704;
-constexpr std::size_t kPagerServiceNumber = 21532;
-constexpr std::size_t kPagerServiceNumberSize = 31;
-constexpr std::size_t kPagerBaudIndex = 21614;
-constexpr std::size_t kPagerFramingCode = 21615;
-constexpr std::size_t kPagerModemTexts = 21616;
-constexpr std::size_t kPagerModemTextSize = 39;
-constexpr std::size_t kPagerCarrierWait = 24112;
-constexpr std::size_t kPagerToLoggerDelay = 24116;
-static_assert(kPagerModemTexts + 32 * kPagerModemTextSize <= kPagerCarrierWait);
+constexpr std::size_t kAtCarrierWait = 1692;
+constexpr std::size_t kAtWakeReplyWait = 1696;
+constexpr std::size_t kAtRingFirstDelay = 1700;
+constexpr std::size_t kAtSecondCarrierWait = 1704;
+constexpr std::size_t kAtPagerServiceNumber = 21532;
+constexpr std::size_t kAtPagerServiceNumberSize = 31;
+constexpr std::size_t kAtPagerBaudIndex = 21614;
+constexpr std::size_t kAtPagerFramingCode = 21615;
+constexpr std::size_t kAtPagerModemTexts = 21616;
+constexpr std::size_t kAtPagerModemTextSize = 39;
+constexpr std::size_t kAtPagerCarrierWait = 24112;
+constexpr std::size_t kAtPagerToLoggerDelay = 24116;
+static_assert(kAtPagerModemTexts + 32 * kAtPagerModemTextSize <= kAtPagerCarrierWait);
 
 constexpr int kStatusReset = 466;
 constexpr int kStatusSetUp = 467;
@@ -92,9 +92,9 @@ CommsSessionCore::CommsSessionCore(const ConnectionJob* job, bool pause84)
       secondNumber_ = Bounded(text::FieldText(job->secondNumber, sizeof job->secondNumber));
     }
   }
-  pagerBaudRate_ = BaudIndexToRate(SettingByte(kPagerBaudIndex));
-  pagerModemText_ = SettingText(kPagerModemTexts + kPagerModemTextSize * PortSlot(portIndex_), kPagerModemTextSize);
-  pagerFramingCode_ = SettingByte(kPagerFramingCode);
+  pagerBaudRate_ = BaudIndexToRate(SettingByte(kAtPagerBaudIndex));
+  pagerModemText_ = SettingText(kAtPagerModemTexts + kAtPagerModemTextSize * PortSlot(portIndex_), kAtPagerModemTextSize);
+  pagerFramingCode_ = SettingByte(kAtPagerFramingCode);
   if (pagerFramingCode_ > 5) pagerFramingCode_ = 0;
 }
 
@@ -211,7 +211,7 @@ bool CommsSessionCore::RunOwnStep(std::int32_t code, std::int32_t& value) {
   const std::string prefix = SettingText(settings_pos::kOutsideLinePrefix, settings_pos::kOutsideLinePrefixSize);
   const int prefixWanted = ModemRecordByte(portIndex_, settings_pos::kModemOutsideLine) != 0;
   const bool mode17 = e.connectionMode() == 17;
-  const std::int32_t carrierWait = SettingInt(mode17 ? kSecondCarrierWait : kCarrierWait);
+  const std::int32_t carrierWait = SettingInt(mode17 ? kAtSecondCarrierWait : kAtCarrierWait);
   switch (code) {
     case kModemReset:
       ShowStatus(WordText(kStatusReset));
@@ -240,22 +240,22 @@ bool CommsSessionCore::RunOwnStep(std::int32_t code, std::int32_t& value) {
     case kRingFirst:
       ShowStatus(WordText(kStatusRingFirst) + " : " + secondNumber_);
       e.ModemDial(secondNumber_.c_str(), prefix.c_str(), pulseDialling_, prefixWanted, NowSeconds(),
-                  SettingInt(kCarrierWait), 0);
+                  SettingInt(kAtCarrierWait), 0);
       return false;
     case kFirstCarrierWait:
       ShowStatus(WordText(kStatusSetUp));
-      e.ModemSetWaitForCarrier(SettingInt(kCarrierWait));
+      e.ModemSetWaitForCarrier(SettingInt(kAtCarrierWait));
       return false;
     case kRingFirstDelay:
       ShowStatus(WordText(kStatusRingDelay));
-      e.WaitTransaction(WaitAfterDial(SettingInt(kRingFirstDelay), SettingInt(kCarrierWait)));
+      e.WaitTransaction(WaitAfterDial(SettingInt(kAtRingFirstDelay), SettingInt(kAtCarrierWait)));
       return false;
     case kPagerCall: {
-      const std::string service = SettingText(kPagerServiceNumber, kPagerServiceNumberSize);
+      const std::string service = SettingText(kAtPagerServiceNumber, kAtPagerServiceNumberSize);
       ShowStatus(WordText(kStatusPagerCall) + " : " + service);
       SetLineAndCaption(static_cast<std::uint32_t>(pagerBaudRate_), 0, pagerFramingCode_, 0);
       e.ModemDial(service.c_str(), prefix.c_str(), pulseDialling_, prefixWanted, NowSeconds(),
-                  SettingInt(kPagerCarrierWait), 0);
+                  SettingInt(kAtPagerCarrierWait), 0);
       return false;
     }
     case kPagerModemInit:
@@ -265,7 +265,7 @@ bool CommsSessionCore::RunOwnStep(std::int32_t code, std::int32_t& value) {
     case kPagerToLogger:
       ShowStatus(WordText(kStatusPagerWait));
       SetLineAndCaption(static_cast<std::uint32_t>(baudRate_), lineFlag_, 0, loggerType_ == 55 ? 1 : 0);
-      e.WaitTransaction(WaitAfterDial(SettingInt(kPagerToLoggerDelay), SettingInt(kPagerCarrierWait)));
+      e.WaitTransaction(WaitAfterDial(SettingInt(kAtPagerToLoggerDelay), SettingInt(kAtPagerCarrierWait)));
       return false;
     case kDial: {
       ShowStatus(WordText(kStatusDial) + " : " + number_);
@@ -281,7 +281,7 @@ bool CommsSessionCore::RunOwnStep(std::int32_t code, std::int32_t& value) {
       return true;
     case kWakeUp:
       ShowStatus(WordText(kStatusDial) + " : " + number_);
-      e.SendText(number_.c_str(), SettingInt(kWakeReplyWait));
+      e.SendText(number_.c_str(), SettingInt(kAtWakeReplyWait));
       return false;
     case kLine8N1:
       SetLineAndCaption(static_cast<std::uint32_t>(baudRate_), 1, 0, 0);

@@ -78,6 +78,7 @@ class TestLinkDlg : public CCommsProgressDlg {
     StepSeen s{code, GetDlgItemText(kStatusLine), GetDlgItemText(kPortLine), progress_ ? progress_->GetCount() : -1,
                progress_ ? progress_->GetPosition() : -1};
     seen.push_back(s);
+    if (beforeStepHook) beforeStepHook(code);
     if (code == 36) {
       commsWindow()->StartIdentification();
       return 0;
@@ -112,6 +113,7 @@ class TestLinkDlg : public CCommsProgressDlg {
     return out;
   }
 
+  std::function<void(std::int32_t)> beforeStepHook;
   std::vector<StepSeen> seen;
   std::vector<std::int32_t> results;
   std::vector<std::string> cancelStatus;
@@ -160,9 +162,9 @@ class CommsDialogFixture : public ui_test::UiTest {
     return job;
   }
 
+  TempFolder folder_;
   CSystemSettings settings;
   TestWords words;
-  TempFolder folder_;
   platform::serial::FakeSerialPort fake;
   platform::serial::ScopedFakePortFactory factory_{fake};
   FnPeer silent;

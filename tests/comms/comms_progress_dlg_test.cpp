@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -107,8 +108,9 @@ class ScriptModem : public platform::serial::FakePeer {
 // get "COM"; DLE and "CLR" clear the call.
 class PadPeer : public platform::serial::FakePeer {
  public:
-  int answerLines = 1000;  // lines answered before the line goes quiet
+  int answerLines = 1000;  // lines answered with the answer
   std::string answer = "COM";
+  std::string afterwards;  // what later lines get; empty: nothing
   std::vector<std::string> lines;
   std::vector<platform::serial::LineSettings> settings;
 
@@ -127,13 +129,33 @@ class PadPeer : public platform::serial::FakePeer {
       lines.push_back(line_);
       const bool clear = line_ == "CLR";
       line_.clear();
-      if (static_cast<int>(lines.size()) > answerLines) continue;
-      out.SendText(clear ? "\r\nCLR CONF\r\n" : "\r\n" + answer + "\r\n", 50);
+      if (clear) {
+        out.SendText("\r\nCLR CONF\r\n", 50);
+      } else if (static_cast<int>(lines.size()) <= answerLines) {
+        out.SendText("\r\n" + answer + "\r\n", 50);
+      } else if (!afterwards.empty()) {
+        out.SendText("\r\n" + afterwards + "\r\n", 50);
+      }
     }
   }
 
  private:
   std::string line_;
+};
+
+// A line to the logger that can be cut: after that nothing passes.
+class DroppingPeer : public platform::serial::FakePeer {
+ public:
+  explicit DroppingPeer(platform::serial::FakePeer* inner) : inner_(inner) {}
+  void OnConnect(PeerOutput& out) override { inner_->OnConnect(out); }
+  void OnBytes(std::span<const std::uint8_t> written, PeerOutput& out) override {
+    if (!dropped) inner_->OnBytes(written, out);
+  }
+  void OnLine(const platform::serial::LineSettings& line, PeerOutput& out) override { inner_->OnLine(line, out); }
+  bool dropped = false;
+
+ private:
+  platform::serial::FakePeer* inner_;
 };
 
 class CommsProgressDlgTest : public CommsDialogFixture {
@@ -210,4 +232,221 @@ TEST_F(CommsProgressDlgTest, Kind0_AgainstHayesModemAndLogger_ResetsDialsWakesTh
   EXPECT_EQ(at, (std::vector<std::string>{"ATZ", "ATE0V0S0=0", "ATS0=0S7=40V0E0Q0X0", "AT&C1", "ATDT0123", "ATH0",
                                           "ATE0V0S0=0"}));
 }
+
+TEST_F(CommsProgressDlgTest, Kind5_UsesTheSecondCarrierWaitAndNoFirstWaitStep) {
+  ScriptModem modem;
+  fake.SetPeer(&modem);
+  ConnectionJob job = Job(5);
+  TestLinkDlg dlg(job, {37});
+  EXPECT_EQ(Run(dlg), ui::IDOK);
+  EXPECT_EQ(dlg.Codes(), (std::vector<std::int32_t>{-6, -1, -2, -3, -4, 0, 37, -6, -7, -2, 3}));
+  EXPECT_EQ(modem.commands,
+            (std::vector<std::string>{"ATZ", "ATE0V0S0=0", "ATS0=0S7=70V0E0Q0X0", "AT&C1", "ATDT0123", "ATH0",
+                                      "ATE0V0S0=0"}));
+  EXPECT_EQ(modem.online, (std::vector<std::string>{"PING"}));
+}
+
+TEST_F(CommsProgressDlgTest, Kind0RingFirst_FailedRingIsForgivenThenTheLoggerIsDialled) {
+  ScriptModem modem;
+  modem.dialResults = {"NO CARRIER", "CONNECT"};
+  fake.SetPeer(&modem);
+  ConnectionJob job = Job(0, 1);
+  TestLinkDlg dlg(job, {37});
+  EXPECT_EQ(Run(dlg), ui::IDOK);
+  EXPECT_EQ(dlg.Codes(), (std::vector<std::int32_t>{-6, -1, -2, -9, -4, -8, -6, -7, -2, -10, -6, -1, -2, -3, -4, 0,
+                                                    37, -6, -7, -2, 3}));
+  EXPECT_EQ(dlg.result(), 0);
+  EXPECT_EQ(modem.online, (std::vector<std::string>{"PING"}));
+  // Ringing, waiting out the ring-first delay, then dialling.
+  const auto statuses = dlg.Statuses();
+  EXPECT_NE(std::find(statuses.begin(), statuses.end(), "t469 : 0777"), statuses.end());
+  EXPECT_NE(std::find(statuses.begin(), statuses.end(), "t470"), statuses.end());
+  EXPECT_EQ(modem.commands[4], "ATDT0777");
+  EXPECT_EQ(modem.commands.at(11), "ATDT0123");
+}
+
+TEST_F(CommsProgressDlgTest, Kind0RingFirst_HangUpAfterTheRingFails_EndsOkWithoutDiallingTheLogger) {
+  ScriptModem modem;
+  modem.dialResults = {"CONNECT"};
+  modem.silentOnce = {"ATH0", "ATH0"};
+  fake.SetPeer(&modem);
+  ConnectionJob job = Job(0, 1);
+  TestLinkDlg dlg(job, {37});
+  EXPECT_EQ(Run(dlg), ui::IDOK);
+  EXPECT_EQ(dlg.Codes(), (std::vector<std::int32_t>{-6, -1, -2, -9, -4, -8, -6, -7, -6, -7, -1, 3}));
+  EXPECT_EQ(dlg.result(), 0);
+  EXPECT_TRUE(modem.online.empty());
+}
+
+TEST_F(CommsProgressDlgTest, Kind0PageFirst_PagesThroughTheServiceThenWaitsAndDials) {
+  loggersim::TapPagerPeer pager;
+  ScriptModem modem;
+  modem.pager = &pager;
+  modem.dialResults = {"CONNECT", "CONNECT"};
+  fake.SetPeer(&modem);
+  ConnectionJob job = Job(0, 2);
+  TestLinkDlg dlg(job, {37});
+  EXPECT_EQ(Run(dlg), ui::IDOK);
+  EXPECT_EQ(dlg.Codes(), (std::vector<std::int32_t>{-6, -1, -2, -9, -12, -11, 32, -6, -7, -2, -13, -6, -1, -2, -3, -4,
+                                                    0, 37, -6, -7, -2, 3}));
+  ASSERT_EQ(pager.messages().size(), 1u);
+  EXPECT_EQ(pager.messages()[0].pagerId, "0777");
+  EXPECT_EQ(modem.commands[3], "AT&F0") << "the pager modem text of port 3";
+  EXPECT_EQ(modem.commands[4], "ATDT0800555");
+  // Service number, paging, waiting: in that order before the logger is dialled.
+  const auto statuses = dlg.Statuses();
+  const std::vector<std::string> expected{"t471 : 0800555", "t472", "t473", "t466", "t467", "t468 : 0123"};
+  EXPECT_TRUE(std::search(statuses.begin(), statuses.end(), expected.begin(), expected.end()) != statuses.end())
+      << ::testing::PrintToString(statuses);
+  // While paging the line ran at the pager's rate.
+  const std::string pagerLine = text::Format("Comm 3 - %d (", BaudIndexToRate(2));
+  EXPECT_EQ(dlg.seen[6].port.rfind(pagerLine, 0), 0u) << dlg.seen[6].port;
+  EXPECT_EQ(dlg.seen[11].port.rfind("Comm 3 - 9600 (", 0), 0u) << dlg.seen[11].port;
+}
+
+// --- failures and the abort scripts ---------------------------------------------------------------
+
+TEST_F(CommsProgressDlgTest, Kind0CarrierWaitRefused_RunsTheAbortScriptAndShowsTheError) {
+  ScriptModem modem;
+  modem.errors = {"ATS0=0S7"};
+  fake.SetPeer(&modem);
+  ConnectionJob job = Job(0);
+  TestLinkDlg dlg(job, {37});
+  EXPECT_EQ(Run(dlg, "when dialog 7038 is shown\nanswer message box containing \"t573\" with ok\n"), ui::IDCANCEL);
+  EXPECT_EQ(dlg.Codes(), (std::vector<std::int32_t>{-6, -1, -2, -3, -6, -7, -1, 3}));
+  EXPECT_EQ(dlg.result(), 11);
+  EXPECT_EQ(dlg.aborts, 1);
+  EXPECT_TRUE(modem.online.empty()) << "the derived steps never ran";
+}
+
+TEST_F(CommsProgressDlgTest, OnAbortReportingItself_NoStandardErrorBox) {
+  ScriptModem modem;
+  modem.errors = {"ATS0=0S7"};
+  fake.SetPeer(&modem);
+  ConnectionJob job = Job(0);
+  TestLinkDlg dlg(job, {37});
+  dlg.abortValue = -1;
+  EXPECT_EQ(Run(dlg), ui::IDCANCEL);
+  EXPECT_EQ(dlg.aborts, 1);
+}
+
+TEST_F(CommsProgressDlgTest, Kind2FailureInADerivedStep_ClearsTheCallWithoutTheFinal8N1) {
+  PadPeer pad;
+  pad.answer = "ERR";
+  fake.SetPeer(&pad);
+  ConnectionJob job = Job(2);
+  // The wake-up gets the error too: the first failure is that of step 21.
+  TestLinkDlg dlg(job, {37});
+  EXPECT_EQ(Run(dlg, "when dialog 7038 is shown\nanswer message box containing \"t577\" with ok\n"), ui::IDCANCEL);
+  EXPECT_EQ(dlg.Codes(), (std::vector<std::int32_t>{20, 21, 20, 23, 24, 3}));
+  EXPECT_EQ(dlg.result(), 14);
+}
+
+TEST_F(CommsProgressDlgTest, Kind1FailedStep_SkipsTheRestAndShowsTheError) {
+  PadPeer pad;
+  pad.answerLines = 1;
+  pad.afterwards = "ERR";
+  fake.SetPeer(&pad);
+  ConnectionJob job = Job(1);
+  TestLinkDlg dlg(job, {37, 37, 37});
+  EXPECT_EQ(Run(dlg, "when dialog 7038 is shown\nanswer message box containing \"t577\" with ok\n"), ui::IDCANCEL);
+  EXPECT_EQ(dlg.Codes(), (std::vector<std::int32_t>{37, 37, 3}));
+  EXPECT_EQ(dlg.result(), 14);
+  EXPECT_EQ(dlg.results, (std::vector<std::int32_t>{0, 14}));
+}
+
+TEST_F(CommsProgressDlgTest, ModemThatNeverAnswers_EndsWithTheNoReplyErrorAfterTheAbortScript) {
+  ConnectionJob job = Job(0);
+  TestLinkDlg dlg(job, {37});
+  EXPECT_EQ(Run(dlg, "when dialog 7038 is shown\nanswer message box containing \"t760\" with ok\n"), ui::IDCANCEL);
+  EXPECT_EQ(dlg.Codes(), (std::vector<std::int32_t>{-6, -1, -6, -7, -1, 3}));
+  EXPECT_EQ(dlg.result(), 16);
+  EXPECT_EQ(dlg.aborts, 1);
+}
+
+TEST_F(CommsProgressDlgTest, LoggerDropsMidScript_FirstFailureIsReportedAfterTheHangUp) {
+  loggersim::SimLoggerPeer::Options lo;
+  lo.typeCode = 56;
+  loggersim::SimLoggerPeer logger(lo);
+  DroppingPeer line(&logger);
+  loggersim::HayesModemPeer modem(&line);
+  fake.SetPeer(&modem);
+  ConnectionJob job = Job(0);
+  TestLinkDlg dlg(job, {36, 36});
+  // The logger answers the first wake-up and is gone for the second.
+  dlg.beforeStepHook = [&](std::int32_t code) {
+    if (code == 36 && logger.headerAnswers() == 1) line.dropped = true;
+  };
+  Script("when dialog 7038 is shown\nanswer message box with ok\n");
+  EXPECT_EQ(dlg.DoModal(), ui::IDCANCEL);
+  EXPECT_EQ(dlg.Codes(), (std::vector<std::int32_t>{-6, -1, -2, -3, -4, 0, 36, 36, -6, -7, -1, 3}));
+  EXPECT_EQ(modem.commands().back(), "ATZ") << "hung up and reset";
+  EXPECT_TRUE(modem.Done());
+  EXPECT_NE(dlg.result(), 0);
+  EXPECT_EQ(dlg.results.front(), 0);
+}
+
+TEST_F(CommsProgressDlgTest, PortThatCannotOpen_ShowsTheCodesTextWithThePortName) {
+  struct Case {
+    int code;
+    std::string text;
+  } cases[] = {{-1, "t563 COM3"},
+               // The engine reports any other refusal as -1.
+               {-3, "t563 COM3"},
+               {-5, "t552 COM3"},
+               {-9, "t556 COM3"}};
+  for (const auto& c : cases) {
+    fake.FailOpen(c.code);
+    ConnectionJob job = Job(0);
+    TestLinkDlg dlg(job, {37});
+    Script("answer message box containing \"" + c.text + "\" with ok\n");
+    EXPECT_EQ(dlg.DoModal(), ui::IDCANCEL) << c.code;
+    EXPECT_TRUE(script_->Finished()) << c.code;
+    EXPECT_TRUE(dlg.seen.empty()) << "no step runs";
+    fake.FailOpen(platform::serial::kOpened);
+  }
+}
+
+// --- cancel -------------------------------------------------------------------------------------
+
+TEST_F(CommsProgressDlgTest, CancelDuringTheDial_AbortScriptRunsAndTheCancelErrorIsShown) {
+  ScriptModem modem;
+  modem.dialResults = {""};  // the dial hangs
+  fake.SetPeer(&modem);
+  ConnectionJob job = Job(0);
+  TestLinkDlg dlg(job, {37});
+  EXPECT_EQ(Run(dlg, "when dialog 7038 is shown\nwait 20 s\npress 2\nanswer message box containing \"t568\" with ok\n"),
+            ui::IDCANCEL);
+  EXPECT_EQ(dlg.cancelStatus, (std::vector<std::string>{"t799"}));
+  EXPECT_EQ(dlg.Codes(), (std::vector<std::int32_t>{-6, -1, -2, -3, -4, 0, -6, -7, -1, 3}));
+  EXPECT_EQ(dlg.result(), 5);
+  EXPECT_EQ(dlg.seen[6].status, "t799") << "the status the user saw while the abort script ran";
+}
+
+TEST_F(CommsProgressDlgTest, CancelPressedTwice_OneErrorBoxAndTheFirstCodeKept) {
+  ScriptModem modem;
+  modem.dialResults = {""};
+  fake.SetPeer(&modem);
+  ConnectionJob job = Job(0);
+  TestLinkDlg dlg(job, {37});
+  EXPECT_EQ(Run(dlg, "when dialog 7038 is shown\nwait 20 s\npress 2\nwait 300 ms\npress 2\n"
+                     "answer message box containing \"t568\" with ok\n"),
+            ui::IDCANCEL);
+  EXPECT_EQ(dlg.cancelStatus.size(), 2u);
+  EXPECT_EQ(dlg.result(), 5);
+  EXPECT_EQ(dlg.aborts, 1);
+}
+
+TEST_F(CommsProgressDlgTest, CancelDuringAKind1Step_EndsWithCancelError) {
+  PadPeer pad;
+  pad.answerLines = 0;
+  fake.SetPeer(&pad);
+  ConnectionJob job = Job(1);
+  TestLinkDlg dlg(job, {37, 37});
+  EXPECT_EQ(Run(dlg, "when dialog 7038 is shown\nwait 1 s\npress 2\nanswer message box containing \"t568\" with ok\n"),
+            ui::IDCANCEL);
+  EXPECT_EQ(dlg.Codes(), (std::vector<std::int32_t>{37, 3}));
+  EXPECT_EQ(dlg.result(), 5);
+}
+
 }  // namespace
