@@ -220,6 +220,12 @@ TEST_F(CommsProgressDlgTest, Kind0_AgainstHayesModemAndLogger_ResetsDialsWakesTh
   EXPECT_EQ(Run(dlg), ui::IDOK);
   EXPECT_EQ(dlg.Codes(), (std::vector<std::int32_t>{-6, -1, -2, -3, -4, 0, 36, -6, -7, -2, 3}));
   EXPECT_EQ(dlg.result(), 0);
+  // The bar as each step starts: one segment per character the step before
+  // sent ("+++", "ATZ", "ATE0V0S0=0", ...), all of them done.
+  std::vector<std::pair<int, int>> bars;
+  for (const auto& x : dlg.seen) bars.emplace_back(x.done, x.segments);
+  EXPECT_EQ(bars, (std::vector<std::pair<int, int>>{
+                      {0, 1}, {3, 3}, {3, 3}, {10, 10}, {19, 19}, {5, 5}, {8, 8}, {1, 1}, {3, 3}, {4, 4}, {10, 10}}));
   EXPECT_EQ(modem.dialled(), "0123");
   EXPECT_EQ(logger.headerAnswers(), 1);
   EXPECT_TRUE(modem.Done()) << "hung up";
