@@ -75,7 +75,7 @@ void CLoggerProtocol::ModemSetWaitForCarrier(int seconds) {
 }
 
 void CLoggerProtocol::ModemSendAT(const char* command) {
-  const std::string text = std::string("AT") + (command ? command : "");
+  const std::string text = "AT" + OneCommand(command ? command : "");
   SendATCommand(text.c_str(), text.size(), atTimeout_, 0);
 }
 
@@ -104,7 +104,8 @@ void CLoggerProtocol::SendClear() { SendTextWithReply("CLR", 3, 8, 1); }
 
 void CLoggerProtocol::StartTextCommand(const std::string& message, std::uint8_t type, std::int32_t timeoutSeconds,
                                        std::int32_t gapMs, std::int32_t gapChangeAfter, std::int32_t laterGapMs,
-                                       std::int32_t preDelayMs, std::uint8_t waitChar, std::int32_t progress) {
+                                       std::int32_t preDelayMs, std::uint8_t waitChar, std::int32_t progress,
+                                       std::int32_t hexAckMode) {
   commandBytes_.assign(message.begin(), message.end());
   commandSpec_ = CommsStepSpec{};
   commandSpec_.transactionType = type;
@@ -112,7 +113,7 @@ void CLoggerProtocol::StartTextCommand(const std::string& message, std::uint8_t 
   CommsTransaction t;
   t.data = commandBytes_.empty() ? nullptr : commandBytes_.data();
   t.length = static_cast<std::int32_t>(commandBytes_.size());
-  t.hexAckMode = 0;
+  t.hexAckMode = hexAckMode;
   t.blockAckMode = 1;
   t.stepSpec = &commandSpec_;
   t.firstAddress = 0;
@@ -370,7 +371,7 @@ int CLoggerProtocol::DetermineLoggerType(const std::uint8_t* b) {
 void CLoggerProtocol::ProbeAutoBaud() {
   SetLine(9600, 1, 0, 0);
   Wait(0, 250);
-  StartTextCommand("AAAAAAAA", 13, 1, 0, 1000, 1500, 1500, 'A');
+  StartTextCommand("AAAAAAAA", 13, 1, 0, 1000, 1500, 1500, 'A', 0, 1);
 }
 
 void CLoggerProtocol::ProbeDot() { StartTextCommand(".", 13, 3, 250, 1000, 1500, 1500, 'Z'); }

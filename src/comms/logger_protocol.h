@@ -135,7 +135,8 @@ class CLoggerProtocol : public CLoggerComms {
                   std::uint8_t byteArg, std::uint32_t arg1, std::uint32_t arg2, std::int32_t gapMs, int ackFlag);
   void StartTextCommand(const std::string& text, std::uint8_t type, std::int32_t timeoutSeconds,
                         std::int32_t gapMs, std::int32_t gapChangeAfter, std::int32_t laterGapMs,
-                        std::int32_t preDelayMs, std::uint8_t waitChar = 0, std::int32_t progress = 0);
+                        std::int32_t preDelayMs, std::uint8_t waitChar = 0, std::int32_t progress = 0,
+                        std::int32_t hexAckMode = 0);
   bool ExamineIdentification();
   bool MemoryReadLengthOk();
 

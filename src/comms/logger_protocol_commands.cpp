@@ -166,7 +166,8 @@ void CLoggerProtocol::SendCommand10(char letter, char digit, const std::uint8_t*
                      (typeCode >= 144 && typeCode <= 146);
   // The first address goes out as 16 bits, so 0 less 2 is 0xFFFE.
   c.firstAddress = less2 ? (0 - 2) & 0xFFFF : 0;
-  StartWord(Spell(".", GetProtocolToken(), "10", *row, letter, digit), c);
+  // Every word of the letter 'G' carries "GSM" in place of the token.
+  StartWord(Spell(".", letter == 'G' ? "GSM" : GetProtocolToken(), "10", *row, letter, digit), c);
 }
 
 void CLoggerProtocol::SendCommand20(char letter, char digit, const std::uint8_t* data, std::int32_t length,

@@ -18,7 +18,20 @@ std::unique_ptr<ScriptNode> Node(std::string send, std::string expected, std::in
   return node;
 }
 
+// A pager id or message with a control character in it (CR, ETX, ESC)
+// would end or break the paging block early: only printable characters go.
+std::string Printable(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x20 && b != 0x7F) out += c;
+  }
+  return out;
+}
+
 }  // namespace
+
+std::string OneCommand(std::string_view text) { return Printable(text); }
 
 std::string TapChecksum(std::string_view block) {
   unsigned sum = 0;
@@ -32,9 +45,9 @@ std::string TapChecksum(std::string_view block) {
 std::unique_ptr<ScriptNode> BuildPagerScript(std::string_view pagerId, const char* message) {
   std::string block;
   block += kStx;
-  block += pagerId;
+  block += Printable(pagerId);
   block += kCr;
-  if (message != nullptr) block += message;
+  if (message != nullptr) block += Printable(message);
   block += kCr;
   block += kEtx;
   std::string send = block + TapChecksum(block) + kCr;
@@ -52,7 +65,13 @@ void FreeScript(std::unique_ptr<ScriptNode>& script) {
   while (script) script = std::move(script->next);
 }
 
-std::string DialNumber(std::string_view number, std::string_view prefix, int prefixWanted) {
+std::string DialNumber(std::string_view rawNumber, std::string_view rawPrefix, int prefixWanted) {
+  // A CR inside a stored number would end the dial and start a command of
+  // its own.
+  const std::string numberText = OneCommand(rawNumber);
+  const std::string prefixText = OneCommand(rawPrefix);
+  const std::string_view number = numberText;
+  const std::string_view prefix = prefixText;
   const bool hasPrefix = !prefix.empty() && number.substr(0, prefix.size()) == prefix;
   if (prefixWanted && !hasPrefix) return std::string(prefix) + std::string(number);
   if (!prefixWanted && hasPrefix) return std::string(number.substr(prefix.size()));

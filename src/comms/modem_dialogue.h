@@ -25,6 +25,10 @@ void FreeScript(std::unique_ptr<ScriptNode>& script);
 // as three characters of four bits each plus 0x30, most significant first.
 std::string TapChecksum(std::string_view block);
 
+// A text that goes into an AT command, without the control characters that
+// would end the command or start another.
+std::string OneCommand(std::string_view text);
+
 // The number a modem is asked to dial: the outside-line prefix put in front
 // when it is wanted and missing, taken off when it is not wanted.
 std::string DialNumber(std::string_view number, std::string_view prefix, int prefixWanted);

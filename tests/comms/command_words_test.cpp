@@ -87,6 +87,7 @@ TEST_F(CommandWordsTest, Words_ByFamilyAndLetter) {
       {[](CLoggerProtocol& p) { p.SendCommand10('p', '2', nullptr, 0, 1, nullptr); }, ".ZAV10p2"},
       {[](CLoggerProtocol& p) { p.SendCommand10('t', '0', nullptr, 0, 1, nullptr); }, "t"},
       {[](CLoggerProtocol& p) { p.SendCommand10('Q', '0', nullptr, 0, 5, nullptr); }, ".ZAV10Q"},
+      {[](CLoggerProtocol& p) { p.SendCommand10('G', '0', nullptr, 0, 5, nullptr); }, ".GSM10G"},
       {[](CLoggerProtocol& p) { p.SendCommand10('X', '0', nullptr, 0, 5, nullptr); }, ""},
       {[](CLoggerProtocol& p) { p.SendCommand20('G', '0', nullptr, 0, nullptr); }, "GSM20G"},
       {[](CLoggerProtocol& p) { p.SendCommand20('H', '0', nullptr, 0, nullptr); }, "ZAV20H"},
@@ -259,6 +260,44 @@ TEST_F(CommandWordsTest, SendOnlyLetters_EndAfterSendingWithoutError) {
   EXPECT_EQ(comms->Run(), 0);
   comms->SendCommand10('Q', '0', nullptr, 0, 1, nullptr);
   EXPECT_EQ(comms->Run(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The first jump to an address with the expected low byte is taken as it
+// stands; a second jump within nine lines is refused and asked for again.
+TEST_F(CommandWordsTest, HexReplyJumpingWithTheSameLowByte_FirstJumpTakenSecondRefused) {
+  const std::vector<std::pair<std::uint16_t, std::uint8_t>> script = {
+      {0x0000, 0x10}, {0x0120, 0x11}, {0x0140, 0x12}, {0x0260, 0x13}, {0x0160, 0x14}};
+  FnPeer logger;
+  std::string heard;
+  std::size_t next = 0;
+  std::string answers;
+  logger.onBytes = [&](const Bytes& w, platform::serial::PeerOutput& out) {
+    heard.append(w.begin(), w.end());
+    const bool word = heard == ".ZAV10H";
+    const bool answer = !w.empty() && (w[0] == 0x06 || w[0] == 0x15);
+    if (answer) answers += w[0] == 0x06 ? 'A' : 'N';
+    if (!word && !answer) return;
+    if (next < script.size()) {
+      const auto& [address, fill] = script[next++];
+      out.SendText(commstest::HexLine(address, 0, Bytes(32, fill)) + "\r\n", 20);
+    } else if (next++ == script.size()) {
+      out.SendText(":00000001FF\r\n", 20);
+    }
+  };
+  Open(0, &logger);
+  comms->SendCommand10('H', '0', nullptr, 0, 1, nullptr);
+  EXPECT_EQ(comms->Run(), 0);
+  EXPECT_EQ(answers.substr(0, 5), "AAANA");
+  std::uint8_t data[128] = {};
+  ASSERT_EQ(comms->ReadDecodedRecords(data, sizeof data, 1), 0);
+  EXPECT_EQ(data[0], 0x10);
+  EXPECT_EQ(data[32], 0x11);
+  EXPECT_EQ(data[64], 0x12);
+  EXPECT_EQ(data[96], 0x14);
 }
 
 }  // namespace

@@ -430,3 +430,27 @@ TEST_F(RoadOnFakePort, DialIdentifyReadHangUp_AndWhereItBreaks) {
 }
 
 }  // namespace
+
+namespace {
+
+class ConnectionLimitTest : public ProtocolFixture {};
+
+// An hour in every mode but the local line, which gets a day.
+TEST_F(ConnectionLimitTest, EndlessReceive_EndsWithError17AfterTheModesLimit) {
+  for (int mode : {0, 1}) {
+    FnPeer silent;
+    Open(mode, &silent);
+    comms->ReceiveRaw(-1);
+    comms->Run(36100);
+    if (mode == 0) {
+      EXPECT_TRUE(comms->ended());
+      EXPECT_EQ(comms->errorCode(), 17);
+      EXPECT_NEAR(comms->ticks, 36000, 5);
+    } else {
+      EXPECT_FALSE(comms->ended()) << "a day is not over after an hour";
+    }
+    comms.reset();
+  }
+}
+
+}  // namespace

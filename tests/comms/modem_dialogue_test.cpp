@@ -66,6 +66,9 @@ TEST_F(ModemDialogueTest, EveryCommandSendsItsTextWithACr) {
       {[](CLoggerProtocol& p) { p.ModemDial("01", "9", 0, 1, 1000, 30, 0); }, "ATDT901\r"},
       {[](CLoggerProtocol& p) { p.ModemDial("901", "9", 1, 1, 1000, 30, 0); }, "ATDP901\r"},
       {[](CLoggerProtocol& p) { p.ModemDial("5551234", "", 0, 0, 1000, 30, 0); }, "ATDT5551234\r"},
+      // Control characters from a stored number or text never split the command.
+      {[](CLoggerProtocol& p) { p.ModemDial("555\rATS0=1", "", 0, 0, 1000, 30, 0); }, "ATDT555ATS0=1\r"},
+      {[](CLoggerProtocol& p) { p.ModemSendAT("&F\rE0"); }, "AT&FE0\r"},
   };
   for (const auto& c : cases) {
     HayesModemPeer modem(nullptr, Quiet());
@@ -248,6 +251,18 @@ TEST_F(ModemDialogueTest, RegistrationQuery_LeavesTheWholeAnswerInTheDecodedFile
   EXPECT_EQ(commstest::S(commstest::ReadFileBytes(comms->decodedPath())), answer);
 }
 
+TEST_F(ModemDialogueTest, RegistrationQuery_DecodedFileFailsToOpen_Gives18AndSendsNothing) {
+  Replying({"\r\nOK\r\n"});
+  platform::files::testing::FailNextOpens(1000, platform::files::OpenError::Denied);
+  comms->SendRegistrationQuery();
+  comms->Run();
+  platform::files::testing::Reset();
+  EXPECT_EQ(comms->errorCode(), 18);
+  EXPECT_EQ(comms->doneCount, 1);
+  EXPECT_TRUE(fake.Written().empty());
+  EXPECT_FALSE(comms->filesOpen());
+}
+
 TEST_F(ModemDialogueTest, ClearReplies) {
   struct Case {
     std::string reply;
@@ -303,6 +318,12 @@ TEST(PagerScript, NodesSendAndExpect) {
   EXPECT_EQ(bare->next->next->sendText.substr(0, 8), "\x02" "1234\r\r\x03");
   FreeScript(script);
   EXPECT_FALSE(script);
+}
+
+TEST(PagerScript, ControlCharactersInIdOrMessage_AreLeftOut) {
+  auto script = BuildPagerScript("12\r34", "HI\x03\rX\x1b");
+  const std::string block = std::string("\x02") + "1234\rHIX\r\x03";
+  EXPECT_EQ(script->next->next->sendText, block + TapChecksum(block) + "\r");
 }
 
 class PagerTest : public ProtocolFixture {};

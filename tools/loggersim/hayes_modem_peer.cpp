@@ -94,15 +94,15 @@ void HayesModemPeer::OnBytes(std::span<const std::uint8_t> written, platform::se
   const std::int64_t now = Now();
   if (online_) {
     for (std::uint8_t b : written) {
-      if (b == '+' && (pluses_ > 0 ? now - plusesAt_ < options_.guardMs : now - lastByteMs_ >= options_.guardMs) &&
-          pluses_ < 3) {
+      const bool spaced = pluses_ > 0 ? now - plusesAt_ < options_.guardMs : now - lastByteMs_ >= options_.guardMs;
+      if (b == '+' && pluses_ < 3 && spaced) {
         ++pluses_;
         plusesAt_ = now;
       } else {
         pluses_ = 0;
       }
+      lastByteMs_ = now;
     }
-    lastByteMs_ = now;
     if (farEnd_) farEnd_->OnBytes(written, *farOutput_);
     return;
   }
