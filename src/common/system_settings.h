@@ -171,6 +171,8 @@ class CSystemSettings {
   std::span<std::uint8_t> GetProxySettings(int index = 0, int ignored = 0);
   // The host's name of a port, else "COM" and index + 1.
   std::string GetPortName(int portIndex) const;
+  // The host's port names (empty when the host gave none).
+  const std::vector<std::string>& GetPortNames() const { return portNames_; }
   void GetIdPartLengths(int& part1, int& part2) const;
   int GetIdPart1Length() const { return idPart1Length_; }
   int GetIdPart2Length() const { return idPart2Length_; }

@@ -12,6 +12,8 @@ namespace files = platform::files;
 
 namespace {
 
+CWordTable* g_wordTable = nullptr;
+
 // 16-bit sum of bytes taken as signed values, as the suite's word tools sum.
 std::uint16_t SignedSum(std::span<const std::uint8_t> data) {
   std::uint32_t sum = 0;
@@ -48,6 +50,13 @@ bool UsableExtension(const std::string& ext) {
 CWordTable::CWordTable(const char* folder) {
   if (folder) folder_ = folder;
 }
+
+CWordTable::~CWordTable() {
+  if (g_wordTable == this) g_wordTable = nullptr;
+}
+
+CWordTable* GetWordTable() { return g_wordTable; }
+void SetWordTable(CWordTable* table) { g_wordTable = table; }
 
 std::string CWordTable::HostProgramFolder() const { return files::ProgramFolder(); }
 

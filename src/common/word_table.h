@@ -39,7 +39,7 @@ class CWordTable {
   };
 
   explicit CWordTable(const char* folder = nullptr);
-  virtual ~CWordTable() = default;
+  virtual ~CWordTable();
   CWordTable(const CWordTable&) = delete;
   CWordTable& operator=(const CWordTable&) = delete;
 
@@ -75,3 +75,8 @@ class CWordTable {
   std::optional<std::string> folder_;
   std::vector<std::optional<std::string>> texts_;
 };
+
+// The library's word table while an export call runs (the export frame makes
+// it); null outside calls.
+CWordTable* GetWordTable();
+void SetWordTable(CWordTable* table);

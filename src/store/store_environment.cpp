@@ -1,5 +1,7 @@
 #include "store/store_environment.h"
 
+#include "common/word_table.h"
+
 #include <optional>
 #include <utility>
 
@@ -19,7 +21,7 @@ const StoreEnvironment& CurrentStoreEnvironment() {
   if (Installed()) return *Installed();
   static StoreEnvironment fromSettings;
   if (const CSystemSettings* settings = GetSystemSettings())
-    fromSettings = StoreEnvironmentFrom(*settings);
+    fromSettings = StoreEnvironmentFrom(*settings, GetWordTable());
   else
     fromSettings = StoreEnvironment{};
   return fromSettings;

@@ -282,3 +282,14 @@ TEST(PermissionTable, LoadAndIsAllowed) {
 }
 
 }  // namespace
+
+TEST(WordTableAccess, TheLibrarysTable_IsForgottenWhenItGoes) {
+  CWordTable* before = GetWordTable();
+  {
+    CWordTable table;
+    SetWordTable(&table);
+    EXPECT_EQ(GetWordTable(), &table);
+  }
+  EXPECT_EQ(GetWordTable(), nullptr);
+  SetWordTable(before);
+}

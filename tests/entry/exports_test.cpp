@@ -10,6 +10,14 @@ namespace {
 // The symbols the shared library may export, and nothing more.
 const std::set<std::string> kExports = {
     "BrelvinorDLLGetVersion",
+    "BrelvinorDisplayParams",
+    "BrelvinorWizardDownload",
+    "BrelvinorWizardUpload",
+    "CheckPromptPerformFTP2ToHarborixUpload",
+    "BrelvinorSynchroniseHarborixDlg",
+    "BrelvinorDisplayParamsFromDataHeaderFile",
+    "BrelvinorDisplayLastKnownParams",
+    "BrelvinorAdvancedDownload",
 };
 
 std::set<std::string> DefinedDynamicSymbols(const std::string& library) {

@@ -1,20 +1,33 @@
 // brelvinor-host: a stand-in for the suite's main program. It loads
 // libbrelvinor.so, finds the exports by name and calls the one named on its
-// command line. The library's dialogs are driven by the terminal, or by a
-// script (--script); --transcript records what was shown and answered.
+// command line with that export's arguments as options. The library's
+// dialogs are driven by the terminal, or by a script (--script); --transcript
+// records what was shown and answered.
 #include <dlfcn.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "common/system_settings.h"
+#include "entry/exports.h"
+#include "host/demo_folder.h"
+#include "params/model/parameter_image.h"
+#include "platform/bytes.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "platform/ui/driver.h"
+#include "platform/ui/image_list.h"
 #include "platform/ui/scripted_driver.h"
 #include "platform/ui/transcript.h"
+#include "resources/type_image_list.h"
+
+namespace files = platform::files;
 
 namespace {
 
@@ -23,27 +36,56 @@ namespace {
 constexpr int kExitLoadFailed = 1;
 constexpr int kExitUsage = 2;
 
+// The connection job and the host context as the host keeps them: plain bytes
+// of the record's size.
+constexpr std::size_t kConnectionJobSize = 744;
+constexpr std::size_t kPermissionTableSize = 12000;
+
 void Usage() {
   std::fprintf(stderr,
                "usage: brelvinor-host [options] COMMAND [command options]\n"
                "options:\n"
                "  --library PATH          the library to load (default: beside the host)\n"
-               "  --data DIR              the data folder\n"
+               "  --data DIR              the data folder (default: the demo data folder,\n"
+               "                          made on first use: $XDG_DATA_HOME/brelvinor-demo,\n"
+               "                          else ~/.local/share/brelvinor-demo)\n"
                "  --script FILE           drive the dialogs by the steps in FILE\n"
                "                          (without it the terminal drives them)\n"
                "  --transcript FILE       write what was shown and answered as JSON Lines\n"
-               "commands:\n"
+               "commands (an export's own name runs it; its arguments are options):\n"
                "  version                 print the library's version text\n"
+               "  BrelvinorDisplayParams --type N --image FILE [--option-a N] [--option-b N]\n"
+               "                         [--upload 0|1] [--load-save 0|1]\n"
+               "                          FILE holds a 7926-byte parameter image\n"
+               "  BrelvinorWizardDownload [--job FILE] [--key KEY]\n"
+               "  BrelvinorWizardUpload [--job FILE] [--key KEY]\n"
+               "                          FILE holds a 744-byte connection job; KEY is a\n"
+               "                          location key (zone id and location id)\n"
+               "  CheckPromptPerformFTP2ToHarborixUpload\n"
+               "  BrelvinorSynchroniseHarborixDlg\n"
+               "  BrelvinorDisplayParamsFromDataHeaderFile --file PATH\n"
+               "  BrelvinorDisplayLastKnownParams --key KEY\n"
+               "  BrelvinorAdvancedDownload [--job FILE] [--key KEY] [--calibration 0|1]\n"
+               "                          prints the key of the location last chosen\n"
+               "options of every export but the version query:\n"
+               "  --context HEX           the 20-byte host context as 40 hex digits (default 0s)\n"
+               "  --permissions FILE      the host's 12000 bytes of option rights (default:\n"
+               "                          none, which allows everything)\n"
+               "  --image-list 0|1        1: pass the host's own list of the 155 icons;\n"
+               "                          0 (default): none, the library builds its own\n"
+               "The host window is always null. The host reads DATA/fennic.cfg (defaults\n"
+               "without one), makes DATA the settings' data folder and runs the export with\n"
+               "DATA as the current folder, where the library finds its word files.\n"
                "exit status: the export's result where it has one; 1 when the library\n"
-               "cannot be loaded; 2 for a usage or script error; %d when the script did\n"
-               "not fit the dialogs (the dialog's state is printed on stderr)\n",
+               "cannot be loaded; 2 for a usage, data or script error; %d when the script\n"
+               "did not fit the dialogs (the dialog's state is printed on stderr)\n",
                ui::kScriptFailedExit);
 }
 
 std::string DefaultLibraryPath() {
   // Beside the host first, then the loader's own search.
-  const std::string beside = platform::files::JoinPath(platform::files::ProgramFolder(), "libbrelvinor.so");
-  return platform::files::Exists(beside) ? beside : std::string("libbrelvinor.so");
+  const std::string beside = files::JoinPath(files::ProgramFolder(), "libbrelvinor.so");
+  return files::Exists(beside) ? beside : std::string("libbrelvinor.so");
 }
 
 struct Options {
@@ -52,14 +94,48 @@ struct Options {
   std::string script;
   std::string transcript;
   std::string command;
-  std::vector<std::string> commandArgs;
+  std::map<std::string, std::string> exportOptions;
 };
 
-// Absolute, because the library may change the current folder.
+// Absolute, because the host changes into the data folder before the call.
 std::string Absolute(const std::string& path) {
   std::error_code ec;
   const auto p = std::filesystem::absolute(path, ec);
   return ec ? path : p.string();
+}
+
+struct ExportSpec {
+  const char* name;
+  std::vector<std::string> options;
+};
+
+const std::vector<std::string> kCommonOptions = {"--context", "--permissions", "--image-list"};
+
+const std::vector<ExportSpec>& Exports() {
+  static const std::vector<ExportSpec> specs = {
+      {"BrelvinorDisplayParams",
+       {"--type", "--image", "--option-a", "--option-b", "--upload", "--load-save"}},
+      {"BrelvinorWizardDownload", {"--job", "--key"}},
+      {"BrelvinorWizardUpload", {"--job", "--key"}},
+      {"CheckPromptPerformFTP2ToHarborixUpload", {}},
+      {"BrelvinorSynchroniseHarborixDlg", {}},
+      {"BrelvinorDisplayParamsFromDataHeaderFile", {"--file"}},
+      {"BrelvinorDisplayLastKnownParams", {"--key"}},
+      {"BrelvinorAdvancedDownload", {"--job", "--key", "--calibration"}},
+  };
+  return specs;
+}
+
+const ExportSpec* FindExport(const std::string& name) {
+  for (const ExportSpec& spec : Exports())
+    if (name == spec.name) return &spec;
+  return nullptr;
+}
+
+bool Contains(const std::vector<std::string>& list, const std::string& s) {
+  for (const auto& x : list)
+    if (x == s) return true;
+  return false;
 }
 
 bool ParseOptions(const std::vector<std::string>& args, Options& o) {
@@ -87,8 +163,26 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o) {
     i += 2;
   }
   if (i >= args.size()) return false;
-  o.command = args[i];
-  o.commandArgs.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+  o.command = args[i++];
+  if (o.command == "version" || o.command == "BrelvinorDLLGetVersion") return i == args.size();
+  const ExportSpec* spec = FindExport(o.command);
+  if (!spec) {
+    std::fprintf(stderr, "brelvinor-host: unknown command %s\n", o.command.c_str());
+    return false;
+  }
+  while (i < args.size()) {
+    const std::string& name = args[i];
+    if (!Contains(spec->options, name) && !Contains(kCommonOptions, name)) {
+      std::fprintf(stderr, "brelvinor-host: %s takes no option %s\n", spec->name, name.c_str());
+      return false;
+    }
+    if (i + 1 >= args.size()) {
+      std::fprintf(stderr, "brelvinor-host: %s needs a value\n", name.c_str());
+      return false;
+    }
+    o.exportOptions[name] = args[i + 1];
+    i += 2;
+  }
   return true;
 }
 
@@ -96,7 +190,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o) {
 // environment, which it reads when it first shows something.
 bool PrepareDriver(Options& o) {
   if (!o.data.empty()) {
-    if (!platform::files::IsDirectory(o.data)) {
+    if (!files::IsDirectory(o.data)) {
       std::fprintf(stderr, "brelvinor-host: no data folder %s\n", o.data.c_str());
       return false;
     }
@@ -129,11 +223,220 @@ bool PrepareDriver(Options& o) {
   return true;
 }
 
+// The data folder: the one given, or the demo folder, made when missing.
+bool PrepareDataFolder(Options& o) {
+  if (!o.data.empty()) return true;  // checked with the other options
+  o.data = Absolute(host::DemoFolderPath());
+  std::string error;
+  if (!host::EnsureDemoFolder(o.data, host::DefaultWordListFolder(), error)) {
+    std::fprintf(stderr, "brelvinor-host: %s\n", error.c_str());
+    return false;
+  }
+  return true;
+}
+
 template <class Value>
 void RecordResult(const Options& o, const char* exportName, const Value& value) {
   if (o.transcript.empty()) return;
   ui::Transcript transcript;
   if (transcript.Open(o.transcript, true)) transcript.WriteResult(exportName, value);
+}
+
+// Everything an export call is given, kept alive across the call.
+struct CallInputs {
+  HostContext context{};
+  std::vector<std::uint8_t> permissions;  // empty: none passed
+  std::unique_ptr<ui::ImageList> imageList;
+  std::unique_ptr<ParameterImage> image;
+  std::vector<std::uint8_t> job;  // empty: none passed
+  std::string key;
+  bool hasKey = false;
+  char keyBuffer[kLocationKeyBufferSize] = {};
+  std::string file;
+  std::int32_t type = 0, optionA = 0, optionB = 0, upload = 1, loadSave = 1, calibration = 1;
+};
+
+bool IntOption(const Options& o, const char* name, std::int32_t& out, long long lo, long long hi) {
+  const auto it = o.exportOptions.find(name);
+  if (it == o.exportOptions.end()) return true;
+  long long v = 0;
+  if (!text::ParseInt(it->second, v) || v < lo || v > hi) {
+    std::fprintf(stderr, "brelvinor-host: %s wants a number from %lld to %lld\n", name, lo, hi);
+    return false;
+  }
+  out = static_cast<std::int32_t>(v);
+  return true;
+}
+
+bool ReadSizedFile(const std::string& path, std::size_t size, std::vector<std::uint8_t>& out,
+                   const char* what) {
+  if (!files::ReadWholeFile(path, out)) {
+    std::fprintf(stderr, "brelvinor-host: cannot read %s\n", path.c_str());
+    return false;
+  }
+  if (out.size() != size) {
+    std::fprintf(stderr, "brelvinor-host: %s holds %zu bytes; %s has %zu\n", path.c_str(), out.size(), what,
+                 size);
+    return false;
+  }
+  return true;
+}
+
+bool PrepareInputs(const Options& o, CallInputs& in) {
+  const auto opt = [&o](const char* name) -> const std::string* {
+    const auto it = o.exportOptions.find(name);
+    return it == o.exportOptions.end() ? nullptr : &it->second;
+  };
+  if (const std::string* hex = opt("--context")) {
+    std::vector<std::uint8_t> bytes;
+    if (!bytes::FromHex(*hex, bytes) || bytes.size() != sizeof in.context) {
+      std::fprintf(stderr, "brelvinor-host: --context wants 40 hex digits\n");
+      return false;
+    }
+    std::memcpy(in.context.bytes, bytes.data(), sizeof in.context);
+  }
+  if (const std::string* path = opt("--permissions")) {
+    if (!ReadSizedFile(*path, kPermissionTableSize, in.permissions, "a permission table")) return false;
+  }
+  std::int32_t ownList = 0;
+  if (!IntOption(o, "--image-list", ownList, 0, 1)) return false;
+  if (ownList) {
+    in.imageList = std::make_unique<ui::ImageList>();
+    BuildTypeImageList(*in.imageList);
+  }
+  if (o.command == "BrelvinorDisplayParams") {
+    const std::string* image = opt("--image");
+    if (!opt("--type") || !image) {
+      std::fprintf(stderr, "brelvinor-host: BrelvinorDisplayParams needs --type and --image\n");
+      return false;
+    }
+    std::vector<std::uint8_t> bytes;
+    if (!ReadSizedFile(*image, sizeof(ParameterImage), bytes, "a parameter image")) return false;
+    in.image = std::make_unique<ParameterImage>();
+    std::memcpy(in.image.get(), bytes.data(), sizeof(ParameterImage));
+  }
+  if (!IntOption(o, "--type", in.type, 0, 255) ||
+      !IntOption(o, "--option-a", in.optionA, -2147483648LL, 2147483647) ||
+      !IntOption(o, "--option-b", in.optionB, -2147483648LL, 2147483647) ||
+      !IntOption(o, "--upload", in.upload, 0, 1) || !IntOption(o, "--load-save", in.loadSave, 0, 1) ||
+      !IntOption(o, "--calibration", in.calibration, 0, 1))
+    return false;
+  if (const std::string* path = opt("--job")) {
+    if (!ReadSizedFile(*path, kConnectionJobSize, in.job, "a connection job")) return false;
+  }
+  if (const std::string* key = opt("--key")) {
+    in.key = *key;
+    in.hasKey = true;
+    if (o.command == "BrelvinorAdvancedDownload" && in.key.size() >= sizeof in.keyBuffer) {
+      std::fprintf(stderr, "brelvinor-host: --key is longer than %zu characters\n", sizeof in.keyBuffer - 1);
+      return false;
+    }
+    text::CopyText(in.keyBuffer, sizeof in.keyBuffer, in.key);
+  }
+  if (o.command == "BrelvinorDisplayLastKnownParams" && !in.hasKey) {
+    std::fprintf(stderr, "brelvinor-host: BrelvinorDisplayLastKnownParams needs --key\n");
+    return false;
+  }
+  if (o.command == "BrelvinorDisplayParamsFromDataHeaderFile") {
+    const std::string* file = opt("--file");
+    if (!file) {
+      std::fprintf(stderr, "brelvinor-host: BrelvinorDisplayParamsFromDataHeaderFile needs --file\n");
+      return false;
+    }
+    in.file = Absolute(*file);
+  }
+  return true;
+}
+
+template <class Fn>
+Fn Resolve(void* handle, const char* name) {
+  return reinterpret_cast<Fn>(dlsym(handle, name));
+}
+
+// Calls the export; false when the library lacks it.
+bool CallExport(void* handle, const std::string& name, CSystemSettings& settings, CallInputs& in,
+                long long& result) {
+  ui::Window* const window = nullptr;
+  const HostContext* ctx = &in.context;
+  const std::uint8_t* perms = in.permissions.empty() ? nullptr : in.permissions.data();
+  ui::ImageList* list = in.imageList.get();
+  auto* job = in.job.empty() ? nullptr : reinterpret_cast<ConnectionJob*>(in.job.data());
+  const char* key = in.hasKey ? in.key.c_str() : nullptr;
+  const char* sym = name.c_str();
+
+  if (name == "BrelvinorDisplayParams") {
+    auto fn = Resolve<decltype(&BrelvinorDisplayParams)>(handle, sym);
+    if (!fn) return false;
+    result = fn(window, ctx, perms, &settings, list, in.image.get(), in.type, in.optionA, in.optionB, 0,
+                in.upload, in.loadSave);
+  } else if (name == "BrelvinorWizardDownload" || name == "BrelvinorWizardUpload") {
+    auto fn = Resolve<decltype(&BrelvinorWizardDownload)>(handle, sym);
+    if (!fn) return false;
+    result = fn(window, ctx, perms, &settings, list, job, key);
+  } else if (name == "CheckPromptPerformFTP2ToHarborixUpload" || name == "BrelvinorSynchroniseHarborixDlg") {
+    auto fn = Resolve<decltype(&BrelvinorSynchroniseHarborixDlg)>(handle, sym);
+    if (!fn) return false;
+    result = fn(window, ctx, perms, &settings, list);
+  } else if (name == "BrelvinorDisplayParamsFromDataHeaderFile") {
+    auto fn = Resolve<decltype(&BrelvinorDisplayParamsFromDataHeaderFile)>(handle, sym);
+    if (!fn) return false;
+    result = fn(window, ctx, perms, &settings, list, in.file.c_str(), 0);
+  } else if (name == "BrelvinorDisplayLastKnownParams") {
+    auto fn = Resolve<decltype(&BrelvinorDisplayLastKnownParams)>(handle, sym);
+    if (!fn) return false;
+    result = fn(window, ctx, perms, &settings, list, key);
+  } else if (name == "BrelvinorAdvancedDownload") {
+    auto fn = Resolve<decltype(&BrelvinorAdvancedDownload)>(handle, sym);
+    if (!fn) return false;
+    result = static_cast<long long>(
+        fn(window, ctx, perms, &settings, list, job, in.hasKey ? in.keyBuffer : nullptr, in.calibration));
+    if (in.hasKey)
+      std::printf("key: %s\n", std::string(text::FieldText(in.keyBuffer, sizeof in.keyBuffer)).c_str());
+  } else {
+    return false;
+  }
+  return true;
+}
+
+int RunVersion(void* handle, const Options& options) {
+  using GetVersionFn = const char* (*)();
+  auto fn = Resolve<GetVersionFn>(handle, "BrelvinorDLLGetVersion");
+  if (!fn) {
+    std::fprintf(stderr, "brelvinor-host: BrelvinorDLLGetVersion not exported\n");
+    return kExitLoadFailed;
+  }
+  const char* version = fn();
+  std::printf("%s\n", version);
+  RecordResult(options, "BrelvinorDLLGetVersion", std::string(version ? version : ""));
+  return 0;
+}
+
+int RunExport(void* handle, Options& options) {
+  if (!PrepareDataFolder(options)) return kExitUsage;
+  CallInputs inputs;
+  if (!PrepareInputs(options, inputs)) return kExitUsage;
+  CSystemSettings settings;
+  std::string error;
+  if (!host::LoadSettings(options.data, settings, error)) {
+    std::fprintf(stderr, "brelvinor-host: %s\n", error.c_str());
+    return kExitUsage;
+  }
+  // The library looks for its word files in the current folder first.
+  std::error_code ec;
+  std::filesystem::current_path(options.data, ec);
+  if (ec) {
+    std::fprintf(stderr, "brelvinor-host: cannot change into %s\n", options.data.c_str());
+    return kExitUsage;
+  }
+  long long result = 0;
+  if (!CallExport(handle, options.command, settings, inputs, result)) {
+    std::fprintf(stderr, "brelvinor-host: %s not exported\n", options.command.c_str());
+    return kExitLoadFailed;
+  }
+  std::printf("result: %lld\n", result);
+  std::fflush(stdout);
+  RecordResult(options, options.command.c_str(), result);
+  return static_cast<int>(result & 0xFF);
 }
 
 }  // namespace
@@ -151,25 +454,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "brelvinor-host: cannot load %s: %s\n", options.library.c_str(), dlerror());
     return kExitLoadFailed;
   }
-
-  int rc = 0;
-  const std::string& command = options.command;
-  if (command == "version" || command == "BrelvinorDLLGetVersion") {
-    using GetVersionFn = const char* (*)();
-    auto fn = reinterpret_cast<GetVersionFn>(dlsym(handle, "BrelvinorDLLGetVersion"));
-    if (!fn) {
-      std::fprintf(stderr, "brelvinor-host: BrelvinorDLLGetVersion not exported\n");
-      rc = kExitLoadFailed;
-    } else {
-      const char* version = fn();
-      std::printf("%s\n", version);
-      RecordResult(options, "BrelvinorDLLGetVersion", std::string(version ? version : ""));
-    }
-  } else {
-    std::fprintf(stderr, "brelvinor-host: unknown command %s\n", command.c_str());
-    Usage();
-    rc = kExitUsage;
-  }
+  const bool version = options.command == "version" || options.command == "BrelvinorDLLGetVersion";
+  const int rc = version ? RunVersion(handle, options) : RunExport(handle, options);
   dlclose(handle);
   return rc;
 }

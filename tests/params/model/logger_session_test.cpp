@@ -43,8 +43,10 @@ TEST(LoggerSession, StartsWithDefaultCommsSettingsAndNoPages) {
   for (int p = 0; p < 3; ++p) EXPECT_EQ(session.GetPage(p), nullptr);
   for (int c = 0; c < 16; ++c) {
     ASSERT_NE(session.GetUnitRecord(c), nullptr);
-    EXPECT_EQ(session.GetUnitRecord(c)->scale, 1.0f);
-    EXPECT_EQ(session.GetUnitRecord(c)->offset, 0.0f);
+    const float scale = session.GetUnitRecord(c)->scale;  // packed: copy, never bind
+    const float offset = session.GetUnitRecord(c)->offset;
+    EXPECT_EQ(scale, 1.0f);
+    EXPECT_EQ(offset, 0.0f);
   }
   EXPECT_EQ(session.GetUnitRecord(16), nullptr);
   EXPECT_EQ(session.GetUnitRecord(-1), nullptr);
@@ -239,7 +241,8 @@ TEST(LoggerSession, CopyFrom_TakesImageIdsChannelsAndUnits) {
   EXPECT_STREQ(to.GetIdString(0), "Z1");
   EXPECT_EQ(to.GetChannelSettings().RecordStorage(3)[12], 5);
   EXPECT_STREQ(to.GetUnitRecord(2)->name, "l/s");
-  EXPECT_EQ(to.GetUnitRecord(2)->scale, 3.5f);
+  const float scale = to.GetUnitRecord(2)->scale;  // packed: copy, never bind
+  EXPECT_EQ(scale, 3.5f);
 }
 
 }  // namespace

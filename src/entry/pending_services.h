@@ -1,0 +1,68 @@
+#pragma once
+
+// What the exports hand their work to, where that work is not built yet.
+// Every operation here is a PLACEHOLDER: it shows a box saying that it is not
+// built (caption "Error") and gives the result of doing nothing. Each goes
+// when the real operation lands; the callers do not change.
+
+#include <cstdint>
+
+class CLoggerSession;
+class COfficeNameTable;
+class CallFrame;
+struct ConnectionJob;
+struct ParameterImage;
+namespace ui {
+class ImageList;
+class Window;
+}  // namespace ui
+
+// The box every placeholder shows: "<what> is not built yet."
+void ShowNotBuilt(const char* what);
+
+// PLACEHOLDER (parameter display dispatcher): 1 when a sheet was shown, 0 for
+// a type without a sheet. Gives 0.
+int DisplayParametersForType(ParameterImage* image, int type, ui::ImageList* imageList, int optionA,
+                             int optionB, int showUpload, int showLoadSave, ConnectionJob* job);
+
+// PLACEHOLDER (parameter display dispatcher): the work of the two data-header
+// exports; each acquires the frame's session only when it has a file to show.
+// Give 0.
+int ShowDataHeaderFileParameters(CallFrame& frame, const char* path);
+int ShowLastKnownParameters(CallFrame& frame, const char* locationKey);
+
+// PLACEHOLDER (wizard runners): 1 when the download wizard stored a download.
+// Give 0.
+int RunDownloadWizard(ui::ImageList* imageList, COfficeNameTable* officeNames, CLoggerSession* session,
+                      ConnectionJob* job, const char* locationKey);
+int RunUploadWizard(ui::ImageList* imageList, COfficeNameTable* officeNames, CLoggerSession* session,
+                    ConnectionJob* job, const char* locationKey);
+
+// PLACEHOLDER (advanced-download loop): 1 when the loop's last data download
+// was stored. Gives 0 and leaves the key buffer as it is.
+std::intptr_t RunAdvancedDownload(ui::ImageList* imageList, COfficeNameTable* officeNames,
+                                  CLoggerSession* session, ConnectionJob* job, char* locationKey,
+                                  int calibration);
+
+// PLACEHOLDER (upload of waiting export files): the modal prompt.
+class CUploadToFTPDlg {
+ public:
+  explicit CUploadToFTPDlg(ui::Window* parent) : parent_(parent) {}
+  int DoModal();
+
+ private:
+  ui::Window* parent_;
+};
+
+// PLACEHOLDER (synchronisation with the web data service).
+class CSynchroniseHarborixDlg {
+ public:
+  CSynchroniseHarborixDlg(ui::ImageList* imageList, ui::Window* parent)
+      : imageList_(imageList), parent_(parent) {}
+  virtual ~CSynchroniseHarborixDlg() = default;
+  int DoModal();
+
+ private:
+  ui::ImageList* imageList_;
+  ui::Window* parent_;
+};

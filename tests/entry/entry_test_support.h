@@ -1,0 +1,110 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/system_settings.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "platform/ui/driver.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/transcript.h"
+#include "wordfile/word_file_builder.h"
+
+namespace entry_test {
+
+// A fresh folder made the current folder for one test.
+class TempFolder {
+ public:
+  TempFolder() : previous_(platform::files::CurrentFolder()) {
+    char pattern[] = "/tmp/brelvinor-entry-XXXXXX";
+    const char* made = ::mkdtemp(pattern);
+    path_ = made ? made : "/tmp";
+    platform::files::SetCurrentFolder(path_);
+  }
+  ~TempFolder() {
+    platform::files::SetCurrentFolder(previous_);
+    platform::files::RemoveTree(path_);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::string& path() const { return path_; }
+  std::string Path(const std::string& name) const { return platform::files::JoinPath(path_, name); }
+
+ private:
+  std::string previous_;
+  std::string path_;
+};
+
+inline std::string WordListPath(const char* name) {
+  return std::string(BRELVINOR_SOURCE_DIR) + "/tools/wordfile/words/" + name;
+}
+
+// Our English word files, built into a folder.
+inline void WriteWordFiles(const std::string& folder) {
+  struct Spec {
+    const char* list;
+    const char* file;
+    int first;
+  };
+  for (const Spec& s : {Spec{"gnrlword.txt", "gnrlword.eng", 0}, Spec{"manlword.txt", "manlword.eng", 788}}) {
+    std::string content, error;
+    ASSERT_TRUE(platform::files::ReadWholeFile(WordListPath(s.list), content));
+    std::vector<wordfile::Entry> entries;
+    ASSERT_TRUE(wordfile::ParseList(content, entries, error)) << error;
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(wordfile::BuildWordFile(entries, s.first, 788, bytes, error)) << error;
+    ASSERT_TRUE(platform::files::WriteFileAtomic(platform::files::JoinPath(folder, s.file), bytes.data(),
+                                                 bytes.size()));
+  }
+}
+
+// The English text of a number, as our list has it.
+inline std::string ListedWord(int number) {
+  std::string content, error;
+  platform::files::ReadWholeFile(WordListPath(number < 788 ? "gnrlword.txt" : "manlword.txt"), content);
+  std::vector<wordfile::Entry> entries;
+  wordfile::ParseList(content, entries, error);
+  for (const auto& e : entries)
+    if (e.number == number) return e.text;
+  return {};
+}
+
+// Settings whose data folder is the given one.
+inline void PointAt(CSystemSettings& settings, const std::string& folder) {
+  text::CopyText(reinterpret_cast<char*>(settings.Bytes() + settings_pos::kDataFolder),
+                 settings_pos::kDataFolderSize, folder);
+}
+
+inline void SetPortRow(CSystemSettings& settings, int index, std::uint8_t enabled, std::uint8_t kind) {
+  std::uint8_t* row = settings.Bytes() + settings_pos::kPortTable + index * settings_pos::kPortRowSize;
+  row[0] = enabled;
+  row[2] = kind;
+}
+
+// The user as these tests need it: answers every box with its first button
+// and lets the test look at the library's state while the box is up.
+class BoxDriver : public ui::Driver {
+ public:
+  std::function<void(const ui::MessageBoxRequest&)> onBox;
+  std::vector<ui::MessageBoxRequest> boxes;
+
+  ui::InputResult Input(ui::Dialog&, const ui::InputContext&) override {
+    ADD_FAILURE() << "a dialog waited for input";
+    return ui::InputResult::Nothing;
+  }
+  int AnswerMessageBox(const ui::MessageBoxRequest& box) override {
+    boxes.push_back(box);
+    if (onBox) onBox(box);
+    const std::uint32_t buttons = box.type & ui::MB_TYPEMASK;
+    return buttons == ui::MB_YESNO || buttons == ui::MB_YESNOCANCEL ? ui::IDYES
+           : buttons == ui::MB_RETRYCANCEL                          ? ui::IDRETRY
+                                                                    : ui::IDOK;
+  }
+};
+
+}  // namespace entry_test

@@ -1,0 +1,348 @@
+#include "entry/export_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+#include "common/date_utils.h"
+#include "common/host_context.h"
+#include "common/office_name_table.h"
+#include "common/permission_table.h"
+#include "common/word_table.h"
+#include "entry/export_calls.h"
+#include "entry_test_support.h"
+#include "params/model/logger_session.h"
+#include "params/model/parameter_image.h"
+#include "platform/ui/image_list.h"
+#include "resources/type_icons.h"
+
+namespace {
+
+using entry_test::BoxDriver;
+
+class ExportFrame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    entry_test::WriteWordFiles(folder_.path());
+    entry_test::PointAt(settings_, folder_.path());
+    args_.settings = &settings_;
+    image_ = std::make_unique<ParameterImage>();
+    image_->Clear();
+  }
+  void TearDown() override {
+    EXPECT_EQ(frame_testing::CallCount(), 0);
+    EXPECT_EQ(frame_testing::SessionUseCount(), 0);
+    EXPECT_EQ(GetWordTable(), nullptr);
+    EXPECT_EQ(GetSession(), nullptr);
+  }
+
+  std::int32_t Display() { return entry::DisplayParams(args_, image_.get(), 12, 0, 0, 1, 1); }
+
+  entry_test::TempFolder folder_;
+  CSystemSettings settings_;
+  HostCallArgs args_;
+  std::unique_ptr<ParameterImage> image_;
+  BoxDriver* driver_ = nullptr;
+  ui::ScopedDriver scoped_{[this] {
+    auto d = std::make_unique<BoxDriver>();
+    driver_ = d.get();
+    return d;
+  }()};
+};
+
+TEST_F(ExportFrame, NestedCall_ReusesWordTableAndSession_LastOutFreesThem) {
+  CWordTable* outerWords = nullptr;
+  CLoggerSession* outerSession = nullptr;
+  int innerResult = -1;
+  driver_->onBox = [&](const ui::MessageBoxRequest&) {
+    if (driver_->boxes.size() == 1) {  // the outer call's box
+      outerWords = GetWordTable();
+      outerSession = GetSession();
+      EXPECT_EQ(frame_testing::CallCount(), 1);
+      EXPECT_EQ(frame_testing::SessionUseCount(), 1);
+      // A reload would now find no word files.
+      platform::files::DeleteFile(folder_.Path("gnrlword.eng"));
+      platform::files::DeleteFile(folder_.Path("manlword.eng"));
+      innerResult = entry::WizardDownload(args_, nullptr, "0001001");
+      EXPECT_EQ(frame_testing::CallCount(), 1);
+      EXPECT_EQ(frame_testing::SessionUseCount(), 1);
+      EXPECT_EQ(GetWordTable(), outerWords);
+      EXPECT_EQ(GetSession(), outerSession);
+    } else {  // the nested call's box
+      EXPECT_EQ(frame_testing::CallCount(), 2);
+      EXPECT_EQ(frame_testing::SessionUseCount(), 2);
+      EXPECT_EQ(GetWordTable(), outerWords);
+      EXPECT_EQ(GetSession(), outerSession);
+      EXPECT_EQ(GetWord(1530), entry_test::ListedWord(1530));
+    }
+  };
+  EXPECT_EQ(Display(), 0);
+  ASSERT_EQ(driver_->boxes.size(), 2u);
+  EXPECT_NE(outerWords, nullptr);
+  EXPECT_NE(outerSession, nullptr);
+  EXPECT_EQ(innerResult, 0);
+}
+
+TEST_F(ExportFrame, WordFiles_LoadedFromTheCurrentFolder) {
+  std::string seen;
+  driver_->onBox = [&](const ui::MessageBoxRequest&) { seen = GetWord(1531); };
+  entry::SynchroniseHarborix(args_);
+  EXPECT_EQ(seen, entry_test::ListedWord(1531));
+}
+
+TEST_F(ExportFrame, MissingWordFiles_DoNotStopTheCall) {
+  platform::files::DeleteFile(folder_.Path("manlword.eng"));
+  EXPECT_EQ(entry::SynchroniseHarborix(args_), 0);
+  ASSERT_EQ(driver_->boxes.size(), 1u);
+  EXPECT_EQ(driver_->boxes[0].text, CWordTable::kMissingText);
+}
+
+TEST_F(ExportFrame, NullContext_KeepsThePreviousCopy) {
+  HostContext context{};
+  for (int i = 0; i < 20; ++i) context.bytes[i] = static_cast<std::uint8_t>(i + 1);
+  args_.context = &context;
+  Display();
+  EXPECT_EQ(std::memcmp(GetHostContext()->bytes, context.bytes, 20), 0);
+
+  args_.context = nullptr;
+  Display();
+  EXPECT_EQ(std::memcmp(GetHostContext()->bytes, context.bytes, 20), 0);
+}
+
+TEST_F(ExportFrame, PermissionTable_IsTheFirstCallersAndNestedRightsAreIgnored) {
+  const std::vector<std::uint8_t> none(CPermissionTable::kSize, 0);
+  int outerRight = -1, innerRight = -1;
+  driver_->onBox = [&](const ui::MessageBoxRequest&) {
+    if (driver_->boxes.size() == 1) {
+      outerRight = GetPermissionTable()->IsAllowed(2, 11);
+      HostCallArgs nested = args_;
+      nested.permissions = none.data();
+      entry::WizardUpload(nested, nullptr, nullptr);
+    } else {
+      innerRight = GetPermissionTable()->IsAllowed(2, 11);
+    }
+  };
+  Display();  // no table: everything allowed
+  EXPECT_EQ(outerRight, 1);
+  EXPECT_EQ(innerRight, 1);
+
+  driver_->boxes.clear();
+  driver_->onBox = [&](const ui::MessageBoxRequest&) { outerRight = GetPermissionTable()->IsAllowed(2, 11); };
+  args_.permissions = none.data();
+  Display();
+  EXPECT_EQ(outerRight, 0);
+}
+
+TEST_F(ExportFrame, DefaultImageList_BuiltOnlyWhenTheHostPassesNone) {
+  ui::ImageList hostList;
+  hostList.Create(16, 16, 0, 1, 0);
+  hostList.Add(130);
+  struct Case {
+    ui::ImageList* given;
+    bool built;
+  } cases[] = {{nullptr, true}, {&hostList, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.built ? "no list" : "host list");
+    args_.imageList = c.given;
+    ui::ImageList* seen = nullptr;
+    bool owned = false;
+    int count = 0, first = 0, at101 = 0;
+    driver_->onBox = [&](const ui::MessageBoxRequest&) {
+      CallFrame* frame = CallFrame::Innermost();
+      ASSERT_NE(frame, nullptr);
+      seen = frame->imageList();
+      owned = frame->ownsImageList();
+      count = seen->GetImageCount();
+      first = seen->GetIcon(0);
+      at101 = count > 101 ? seen->GetIcon(101) : 0;
+    };
+    Display();
+    EXPECT_EQ(owned, c.built);
+    if (c.built) {
+      EXPECT_NE(seen, nullptr);
+      EXPECT_EQ(count, kTypeIconCount);
+      EXPECT_EQ(first, 130);
+      EXPECT_EQ(at101, 7091);
+    } else {
+      EXPECT_EQ(seen, &hostList);
+      EXPECT_EQ(count, 1);
+    }
+    EXPECT_EQ(CallFrame::Innermost(), nullptr);
+  }
+}
+
+TEST_F(ExportFrame, OfficeNames_OnlyForTheWizardsAndTheAdvancedDownload) {
+  struct Case {
+    const char* name;
+    std::function<void(const HostCallArgs&)> run;
+    bool officeNames;
+  } cases[] = {
+      {"display", [this](const HostCallArgs& a) { entry::DisplayParams(a, image_.get(), 1, 0, 0, 1, 1); },
+       false},
+      {"download wizard", [](const HostCallArgs& a) { entry::WizardDownload(a, nullptr, nullptr); }, true},
+      {"upload wizard", [](const HostCallArgs& a) { entry::WizardUpload(a, nullptr, nullptr); }, true},
+      {"advanced download", [](const HostCallArgs& a) { entry::AdvancedDownload(a, nullptr, nullptr, 0); },
+       true},
+      {"last known", [](const HostCallArgs& a) { entry::DisplayLastKnownParams(a, "0001001"); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const COfficeNameTable* seen = nullptr;
+    std::string folder;
+    driver_->onBox = [&](const ui::MessageBoxRequest&) {
+      seen = CallFrame::Innermost()->officeNames();
+      if (seen) folder = seen->dataFolder();
+    };
+    c.run(args_);
+    EXPECT_EQ(seen != nullptr, c.officeNames);
+    if (c.officeNames) {
+      EXPECT_EQ(folder, folder_.path());
+    }
+  }
+}
+
+TEST_F(ExportFrame, DisplayParams_HostImageBecomesTheWorkingImage) {
+  for (std::size_t i = 0; i < sizeof(ParameterImage); ++i)
+    reinterpret_cast<std::uint8_t*>(image_.get())[i] = static_cast<std::uint8_t>(i * 7);
+  bool same = false;
+  driver_->onBox = [&](const ui::MessageBoxRequest&) {
+    same = std::memcmp(&GetSession()->GetWorkingImage(), image_.get(), sizeof(ParameterImage)) == 0;
+  };
+  EXPECT_EQ(entry::DisplayParams(args_, image_.get(), 0x30C, 0, 0, 1, 1), 0);
+  EXPECT_TRUE(same);
+}
+
+TEST_F(ExportFrame, PersianCalendar_FlagSetWhenTheSettingsAskForIt) {
+  SetPersianCalendarFlag(false);
+  Display();
+  EXPECT_FALSE(PersianCalendarFlag());
+  settings_.Bytes()[settings_pos::kPersianCalendar] = 1;
+  Display();
+  EXPECT_TRUE(PersianCalendarFlag());
+  SetPersianCalendarFlag(false);
+}
+
+TEST_F(ExportFrame, ExceptionInsideTheWork_GivesZeroAndReleasesEverything) {
+  driver_->onBox = [](const ui::MessageBoxRequest&) { throw std::runtime_error("inside a dialog"); };
+  EXPECT_EQ(Display(), 0);
+  EXPECT_EQ(entry::AdvancedDownload(args_, nullptr, nullptr, 1), 0);
+  // TearDown checks that the counters and objects are back to none.
+}
+
+TEST_F(ExportFrame, NoSettingsObject_DoesNothing) {
+  args_.settings = nullptr;
+  EXPECT_EQ(Display(), 0);
+  EXPECT_EQ(entry::SynchroniseHarborix(args_), 0);
+  EXPECT_TRUE(driver_->boxes.empty());
+}
+
+TEST_F(ExportFrame, DataHeaderExports_DoNotHoldTheSessionForTheirPlaceholder) {
+  int uses = -1;
+  driver_->onBox = [&](const ui::MessageBoxRequest&) { uses = frame_testing::SessionUseCount(); };
+  entry::DisplayParamsFromDataHeaderFile(args_, "missing.01H");
+  EXPECT_EQ(uses, 0);
+}
+
+// Each export's road while its work is not built: the box that says so, and
+// the result of doing nothing.
+struct PlaceholderCase {
+  const char* name;
+  const char* says;
+  std::int32_t (*run)(const HostCallArgs&, ParameterImage*);
+};
+
+class PlaceholderRoad : public ExportFrame, public ::testing::WithParamInterface<PlaceholderCase> {};
+
+TEST_P(PlaceholderRoad, ShowsNotBuiltAndGivesZero) {
+  const PlaceholderCase& c = GetParam();
+  // Ports that lead the web-service exports to their dialogs.
+  entry_test::SetPortRow(settings_, 4, 1, 19);
+  entry_test::SetPortRow(settings_, 5, 1, 20);
+  ASSERT_TRUE(platform::files::CreateFolderPath(folder_.Path("FTP2AutoExport")));
+  ASSERT_TRUE(platform::files::WriteFileAtomic(folder_.Path("FTP2AutoExport/a.txt"), std::string("x")));
+
+  EXPECT_EQ(c.run(args_, image_.get()), 0);
+  ASSERT_EQ(driver_->boxes.size(), 1u);
+  const ui::MessageBoxRequest& box = driver_->boxes[0];
+  EXPECT_EQ(box.text, std::string(c.says) + " is not built yet.");
+  EXPECT_EQ(box.caption, "Error");
+  EXPECT_EQ(box.type & ui::MB_ICONMASK, ui::MB_ICONERROR);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exports, PlaceholderRoad,
+    ::testing::Values(
+        PlaceholderCase{"DisplayParams", "DisplayParametersForType",
+                        [](const HostCallArgs& a, ParameterImage* i) {
+                          return entry::DisplayParams(a, i, 12, 1, 0, 1, 1);
+                        }},
+        PlaceholderCase{"WizardDownload", "RunDownloadWizard",
+                        [](const HostCallArgs& a, ParameterImage*) {
+                          return entry::WizardDownload(a, nullptr, "0001001");
+                        }},
+        PlaceholderCase{
+            "WizardUpload", "RunUploadWizard",
+            [](const HostCallArgs& a, ParameterImage*) { return entry::WizardUpload(a, nullptr, nullptr); }},
+        PlaceholderCase{
+            "CheckPrompt", "CUploadToFTPDlg",
+            [](const HostCallArgs& a, ParameterImage*) { return entry::CheckPromptPerformUpload(a); }},
+        PlaceholderCase{"Synchronise", "CSynchroniseHarborixDlg",
+                        [](const HostCallArgs& a, ParameterImage*) { return entry::SynchroniseHarborix(a); }},
+        PlaceholderCase{"DataHeaderFile", "Showing a data-header file",
+                        [](const HostCallArgs& a, ParameterImage*) {
+                          return entry::DisplayParamsFromDataHeaderFile(a, "R0001___/M0001001.01H");
+                        }},
+        PlaceholderCase{"LastKnown", "Showing the last-known parameters",
+                        [](const HostCallArgs& a, ParameterImage*) {
+                          return entry::DisplayLastKnownParams(a, "0001001");
+                        }},
+        PlaceholderCase{"AdvancedDownload", "RunAdvancedDownload",
+                        [](const HostCallArgs& a, ParameterImage*) {
+                          char key[16] = "0001001";
+                          return static_cast<std::int32_t>(entry::AdvancedDownload(a, nullptr, key, 1));
+                        }}),
+    [](const ::testing::TestParamInfo<PlaceholderCase>& p) { return std::string(p.param.name); });
+
+// Without an enabled export port, or with nothing waiting, the upload prompt
+// does not open.
+TEST_F(ExportFrame, CheckPrompt_NothingToUpload_ShowsNothing) {
+  struct Case {
+    const char* name;
+    std::uint8_t enabled;
+    std::uint8_t kind;
+    bool files;
+  } cases[] = {
+      {"no export port", 1, 19, true},
+      {"export port disabled", 0, 20, true},
+      {"no files waiting", 1, 20, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CSystemSettings settings;
+    entry_test::PointAt(settings, folder_.path());
+    entry_test::SetPortRow(settings, 2, c.enabled, c.kind);
+    platform::files::RemoveTree(folder_.Path("FTP2AutoExport"));
+    ASSERT_TRUE(platform::files::CreateFolderPath(folder_.Path("FTP2AutoExport")));
+    if (c.files) platform::files::WriteFileAtomic(folder_.Path("FTP2AutoExport/a.txt"), std::string("x"));
+    HostCallArgs a = args_;
+    a.settings = &settings;
+    EXPECT_EQ(entry::CheckPromptPerformUpload(a), 0);
+    EXPECT_TRUE(driver_->boxes.empty());
+  }
+}
+
+TEST_F(ExportFrame, Synchronise_NoWebServicePort_ShowsText1531) {
+  entry_test::SetPortRow(settings_, 3, 2, 19);  // enabled means exactly 1 here
+  entry_test::SetPortRow(settings_, 4, 1, 20);
+  EXPECT_EQ(entry::SynchroniseHarborix(args_), 0);
+  ASSERT_EQ(driver_->boxes.size(), 1u);
+  EXPECT_EQ(driver_->boxes[0].text, entry_test::ListedWord(1531));
+  EXPECT_EQ(driver_->boxes[0].caption, entry_test::ListedWord(1530));
+  EXPECT_EQ(driver_->boxes[0].type, ui::MB_OK | ui::MB_ICONERROR);
+  EXPECT_EQ(driver_->boxes[0].owner, ui::kNoWindow);
+}
+
+}  // namespace
