@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "common/current_words.h"
+#include "common/word_text.h"
 #include "platform/text.h"
 #include "platform/ui/message_box.h"
 

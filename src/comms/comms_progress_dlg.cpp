@@ -1,7 +1,7 @@
 #include "comms/comms_progress_dlg.h"
 
 #include "common/connection_job.h"
-#include "common/current_words.h"
+#include "common/word_text.h"
 #include "common/logger_type_table.h"
 #include "comms/comms_error_texts.h"
 #include "comms/segmented_progress_ctrl.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "common/connection_job.h"
-#include "common/current_words.h"
+#include "common/word_text.h"
 #include "common/logger_type_table.h"
 #include "common/system_settings.h"
 #include "comms/logger_protocol.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/connection_job.h"
-#include "common/current_words.h"
+#include "common/word_text.h"
 #include "common/system_settings.h"
 #include "common/word_table.h"
 #include "comms/comms_progress_dlg.h"
