@@ -1,6 +1,7 @@
 #include "comms/comms_battery_progress_dlg.h"
 
 #include "common/connection_job.h"
+#include "common/control_resizer.h"
 #include "common/word_text.h"
 #include "comms/comms_error_texts.h"
 #include "comms/segmented_progress_ctrl.h"
@@ -57,6 +58,7 @@ void CCommsBatteryProgressDlg::Teardown() {
   FreeScript(pagerScript_);
   commsWnd_.reset();
   progress_.reset();
+  resizer_.reset();
 }
 
 CLoggerProtocol* CCommsBatteryProgressDlg::SessionEngine() { return commsWnd_.get(); }
@@ -82,14 +84,7 @@ bool CCommsBatteryProgressDlg::OnInitDialog() {
   commsWnd_ = std::make_unique<CCommsBatteryProgressWnd>(this, portIndex_, EngineModeForKind(connectionKind_));
   commsWnd_->CreateHidden(this);
   commsWnd_->SetProgressCtrl(progress_.get());
-  if (ui::Window* list = GetDlgItem(kList)) {
-    ui::Rect r = list->GetWindowRect();
-    ScreenToClient(r);
-    const ui::Rect client = GetClientRect();
-    listRightGap_ = client.right - r.right;
-    listBottomGap_ = client.bottom - r.bottom;
-    resizerMade_ = true;
-  }
+  if (ui::Window* list = GetDlgItem(kList)) resizer_ = std::make_unique<CControlResizer>(list, this, 3, 3);
   for (int id : {kButton, kBatteryLabel, kBatteryValue})
     if (ui::Window* w = GetDlgItem(id)) w->ShowWindow(ui::SW_HIDE);
   PrepareControls();
@@ -99,14 +94,7 @@ bool CCommsBatteryProgressDlg::OnInitDialog() {
 
 void CCommsBatteryProgressDlg::OnSize(int type, int cx, int cy) {
   ui::Dialog::OnSize(type, cx, cy);
-  if (!resizerMade_) return;
-  if (ui::Window* list = GetDlgItem(kList)) {
-    ui::Rect r = list->GetWindowRect();
-    ScreenToClient(r);
-    const int width = cx - listRightGap_ - r.left;
-    const int height = cy - listBottomGap_ - r.top;
-    list->MoveWindow(r.left, r.top, width > 0 ? width : 0, height > 0 ? height : 0);
-  }
+  if (resizer_) resizer_->Resize(GetDlgItem(kList), this, 0, 0);
 }
 
 bool CCommsBatteryProgressDlg::OnCommand(int id, int code) {

@@ -9,6 +9,7 @@
 #include "platform/ui/dialog.h"
 
 class CCommsBatteryProgressDlg;
+class CControlResizer;
 class CSegmentedProgressCtrl;
 struct ConnectionJob;
 
@@ -90,8 +91,5 @@ class CCommsBatteryProgressDlg : public ui::Dialog, public CommsSessionCore {
  private:
   void Teardown();
   bool tornDown_ = false;
-  // The list keeps its distance to the right and bottom edges.
-  bool resizerMade_ = false;
-  int listRightGap_ = 0;
-  int listBottomGap_ = 0;
+  std::unique_ptr<CControlResizer> resizer_;
 };

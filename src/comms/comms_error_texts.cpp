@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "common/control_utils.h"
 #include "common/word_text.h"
 #include "platform/text.h"
-#include "platform/ui/message_box.h"
 
 namespace {
 
@@ -23,10 +23,6 @@ constexpr CodeText kCommsTexts[] = {
     {10, 572}, {11, 573}, {12, 574}, {13, 575}, {15, 576}, {16, 760}, {17, 767}, {18, 768},
 };
 
-void ShowErrorBox(ui::Window* owner, const std::string& text) {
-  ui::MessageBox(owner, text, "Error", ui::MB_OK | ui::MB_ICONERROR);
-}
-
 }  // namespace
 
 int PortOpenErrorText(int code) {
@@ -43,11 +39,11 @@ int CommsErrorText(int code) {
 
 void ShowPortOpenError(ui::Window* owner, int code, int portIndex) {
   const std::string port = text::Format("COM%d", portIndex + 1);
-  ShowErrorBox(owner, text::FormatChecked(WordText(PortOpenErrorText(code)), port.c_str()));
+  ShowErrorBox(owner, WordText(PortOpenErrorText(code)), port.c_str());
 }
 
 int ShowCommsError(ui::Window* owner, int code) {
   if (code == 0) return 0;
-  ShowErrorBox(owner, text::FormatChecked(WordText(CommsErrorText(code))));
+  ShowErrorBox(owner, WordText(CommsErrorText(code)));
   return -1;
 }

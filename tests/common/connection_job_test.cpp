@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/logger_type_table.h"
+#include "common/wizard_runners.h"
 #include "common/system_settings.h"
 #include "params/model/logger_session.h"
 #include "platform/text.h"
@@ -144,6 +145,78 @@ TEST_F(FillJobTest, MissingZoneOrLocationOrKey_LeavesJobAsItWas) {
     EXPECT_EQ(std::memcmp(&before, &job, sizeof job), 0);
     EXPECT_EQ(session.GetTypeCode(), 56);
   }
+}
+
+
+// --- the wizard runners --------------------------------------------------------------------
+
+class WizardRunnerTest : public FillJobTest {
+ protected:
+  void SetUp() override {
+    FillJobTest::SetUp();
+    SetWizardServices({[this](ConnectionJob& job, ui::ImageList*, COfficeNameTable*, int found) {
+                         seen = job;
+                         seenFound = found;
+                         return storedFlag;
+                       },
+                       [this](ConnectionJob& job, ui::ImageList*, COfficeNameTable*, int found) {
+                         seen = job;
+                         seenFound = found;
+                       }});
+  }
+  void TearDown() override {
+    SetWizardServices({});
+    FillJobTest::TearDown();
+  }
+  ScopedSettings s;
+  ConnectionJob seen{};
+  int seenFound = -1;
+  int storedFlag = 1;
+};
+
+TEST_F(WizardRunnerTest, DownloadWithoutJobOrKey_RunsOnADefaultJob) {
+  s.settings.Bytes()[settings_pos::kCurrentLoggerType] = 65;
+  EXPECT_EQ(RunDownloadWizard(nullptr, nullptr, &session, nullptr, nullptr), 1);
+  EXPECT_EQ(seen.connectionKind, 1);
+  EXPECT_EQ(seen.portIndex, 0u);
+  EXPECT_EQ(seen.loggerType, 65);
+  EXPECT_EQ(seen.actionCode, 1u);
+  EXPECT_EQ(seenFound, 0);
+  std::uint16_t bit = 0;
+  EXPECT_EQ(seen.baudIndex, PickBaudIndex(-1, bit, 65, 1, 0));
+  EXPECT_EQ(session.GetTypeCode(), 65);
+}
+
+TEST_F(WizardRunnerTest, UploadWithAType112Job_ClearsTheLineFlagAndTheActionCode) {
+  ConnectionJob job{};
+  InitDefaultJob(job, 7);
+  job.loggerType = 112;
+  job.lineFlag = 1;
+  EXPECT_EQ(RunUploadWizard(nullptr, nullptr, &session, &job, nullptr), 0);
+  EXPECT_EQ(job.lineFlag, 0);
+  EXPECT_EQ(job.actionCode, 0u);
+  EXPECT_EQ(seen.loggerType, 112);
+}
+
+TEST_F(WizardRunnerTest, StoredLocation_WizardStartsAtItsFoundStep) {
+  ConnectionJob job{};
+  InitDefaultJob(job, 0);
+  storedFlag = 0;
+  EXPECT_EQ(RunDownloadWizard(nullptr, nullptr, &session, &job, "0001002"), 0);
+  EXPECT_EQ(seenFound, 1);
+  EXPECT_EQ(job.loggerType, 12);
+  EXPECT_EQ(job.actionCode, 1u);
+  EXPECT_EQ(job.lineFlag, 1);
+}
+
+TEST_F(WizardRunnerTest, ZoneWithoutTheLocation_NotFoundAndSessionTypeOfTheJob) {
+  ConnectionJob job{};
+  InitDefaultJob(job, 0);
+  job.loggerType = 56;
+  EXPECT_EQ(RunDownloadWizard(nullptr, nullptr, &session, &job, "0001077"), 1);
+  EXPECT_EQ(seenFound, 0);
+  EXPECT_EQ(session.GetTypeCode(), 56);
+  EXPECT_EQ(session.GetIdString(1), nullptr);
 }
 
 }  // namespace

@@ -279,12 +279,12 @@ INSTANTIATE_TEST_SUITE_P(
                         [](const HostCallArgs& a, ParameterImage* i) {
                           return entry::DisplayParams(a, i, 12, 1, 0, 1, 1);
                         }},
-        PlaceholderCase{"WizardDownload", "RunDownloadWizard",
+        PlaceholderCase{"WizardDownload", "CDownloadWizardDlg",
                         [](const HostCallArgs& a, ParameterImage*) {
                           return entry::WizardDownload(a, nullptr, "0001001");
                         }},
         PlaceholderCase{
-            "WizardUpload", "RunUploadWizard",
+            "WizardUpload", "CUploadWizardDlg",
             [](const HostCallArgs& a, ParameterImage*) { return entry::WizardUpload(a, nullptr, nullptr); }},
         PlaceholderCase{
             "CheckPrompt", "CUploadToFTPDlg",
