@@ -28,7 +28,9 @@ void ResetFtpFields(ConnectionJob& job) {
 
 }  // namespace
 
-std::uint8_t LineFlagForType(int typeCode) { return typeCode == 112 || typeCode == 113 ? 0 : 1; }
+std::uint8_t LineFlagForType(int typeCode) {
+  return typeCode == 112 || typeCode == 113 ? 0 : 1;
+}
 
 int TypeChannelCount(int typeCode) {
   switch (typeCode) {
@@ -85,7 +87,8 @@ void InitDefaultJob(ConnectionJob& job, std::uint32_t actionCode) {
   job.actionCode = actionCode;
   ResetFtpFields(job);
   std::uint16_t kindBit = 0;
-  job.baudIndex = static_cast<std::uint8_t>(PickBaudIndex(-1, kindBit, job.loggerType, job.connectionKind, 0));
+  job.baudIndex =
+      static_cast<std::uint8_t>(PickBaudIndex(-1, kindBit, job.loggerType, job.connectionKind, 0));
 }
 
 std::unique_ptr<ConnectionJob> MakeDefaultJob(std::uint32_t actionCode) {

@@ -28,8 +28,12 @@ ConnectionJob& PrepareJob(ConnectionJob* given, std::unique_ptr<ConnectionJob>& 
 
 }  // namespace
 
-void SetWizardServices(WizardServices services) { Services() = std::move(services); }
-const WizardServices& GetWizardServices() { return Services(); }
+void SetWizardServices(WizardServices services) {
+  Services() = std::move(services);
+}
+const WizardServices& GetWizardServices() {
+  return Services();
+}
 
 int RunDownloadWizard(ui::ImageList* images, COfficeNameTable* offices, CLoggerSession* session,
                       ConnectionJob* job, const char* locationKey) {

@@ -14,7 +14,8 @@
 
 bool WriteHexTextFile(const std::string& path, const std::uint8_t* bytes, std::size_t count) {
   CRetryStdioFile file;
-  if (!file.Open(path, platform::files::File::kWrite | platform::files::File::kCreate | CRetryStdioFile::kText))
+  if (!file.Open(path,
+                 platform::files::File::kWrite | platform::files::File::kCreate | CRetryStdioFile::kText))
     return false;
   std::string hex;
   hex.reserve(count * 2);
@@ -28,8 +29,8 @@ bool WriteCommandFile(const std::string& folder, const std::string& fileName, co
                       std::size_t count) {
   // The file name comes from the caller's own record; a name with a path in
   // it would leave the command folder.
-  if (fileName.empty() || fileName.find('/') != std::string::npos || fileName.find('\\') != std::string::npos ||
-      fileName == "." || fileName == "..")
+  if (fileName.empty() || fileName.find('/') != std::string::npos ||
+      fileName.find('\\') != std::string::npos || fileName == "." || fileName == "..")
     return false;
   std::string commandFolder =
       std::filesystem::path(platform::files::NativePath(folder) + "/../cmd").lexically_normal().string();

@@ -15,8 +15,11 @@ constexpr int kTextCancelling = 799;
 constexpr int kTextCannotCancel = 800;
 }  // namespace
 
-CCommsBatteryProgressWnd::CCommsBatteryProgressWnd(CCommsBatteryProgressDlg* owner, int portIndex, int engineMode)
-    : CSerialCommsWnd(portIndex, engineMode), owner_(owner), ownerHandle_(owner ? owner->GetSafeHwnd() : ui::kNoWindow) {}
+CCommsBatteryProgressWnd::CCommsBatteryProgressWnd(CCommsBatteryProgressDlg* owner, int portIndex,
+                                                   int engineMode)
+    : CSerialCommsWnd(portIndex, engineMode),
+      owner_(owner),
+      ownerHandle_(owner ? owner->GetSafeHwnd() : ui::kNoWindow) {}
 
 bool CCommsBatteryProgressWnd::OwnerAlive() const {
   return owner_ && ownerHandle_ != ui::kNoWindow && ui::IsWindow(ownerHandle_);
@@ -39,13 +42,16 @@ int CCommsBatteryProgressWnd::OnLineReceived(const char* line) {
 
 // The battery dialog talks to loggers whose lines never end with CR, so the
 // job's line flag is not used.
-CCommsBatteryProgressDlg::CCommsBatteryProgressDlg(const char* title, const ConnectionJob* job, ui::Window* parent)
+CCommsBatteryProgressDlg::CCommsBatteryProgressDlg(const char* title, const ConnectionJob* job,
+                                                   ui::Window* parent)
     : ui::Dialog(resources::CommsBatteryTemplate(), parent), CommsSessionCore(job, true) {
   title_ = title ? title : "";
   lineFlag_ = 0;
 }
 
-CCommsBatteryProgressDlg::~CCommsBatteryProgressDlg() { Teardown(); }
+CCommsBatteryProgressDlg::~CCommsBatteryProgressDlg() {
+  Teardown();
+}
 
 void CCommsBatteryProgressDlg::Teardown() {
   if (tornDown_) return;
@@ -61,7 +67,9 @@ void CCommsBatteryProgressDlg::Teardown() {
   resizer_.reset();
 }
 
-CLoggerProtocol* CCommsBatteryProgressDlg::SessionEngine() { return commsWnd_.get(); }
+CLoggerProtocol* CCommsBatteryProgressDlg::SessionEngine() {
+  return commsWnd_.get();
+}
 
 bool CCommsBatteryProgressDlg::OnInitDialog() {
   ui::Dialog::OnInitDialog();
@@ -81,7 +89,8 @@ bool CCommsBatteryProgressDlg::OnInitDialog() {
     progress_->CreateEx(ui::Kind::Custom, this, 0, "", r, ui::style::kChild | ui::style::kVisible);
     placeholder->ShowWindow(ui::SW_HIDE);
   }
-  commsWnd_ = std::make_unique<CCommsBatteryProgressWnd>(this, portIndex_, EngineModeForKind(connectionKind_));
+  commsWnd_ =
+      std::make_unique<CCommsBatteryProgressWnd>(this, portIndex_, EngineModeForKind(connectionKind_));
   commsWnd_->CreateHidden(this);
   commsWnd_->SetProgressCtrl(progress_.get());
   if (ui::Window* list = GetDlgItem(kList)) resizer_ = std::make_unique<CControlResizer>(list, this, 3, 3);
@@ -105,7 +114,9 @@ bool CCommsBatteryProgressDlg::OnCommand(int id, int code) {
   return ui::Dialog::OnCommand(id, code);
 }
 
-void CCommsBatteryProgressDlg::SetStatusText(const std::string& text) { SetDlgItemText(kStatusLine, text); }
+void CCommsBatteryProgressDlg::SetStatusText(const std::string& text) {
+  SetDlgItemText(kStatusLine, text);
+}
 
 int CCommsBatteryProgressDlg::SetLineAndCaption(std::uint32_t baud, int crMode, int framingCode, int pulse) {
   const int r = commsWnd_ ? commsWnd_->SetLine(baud, crMode, framingCode, pulse) : -1;
@@ -113,7 +124,9 @@ int CCommsBatteryProgressDlg::SetLineAndCaption(std::uint32_t baud, int crMode, 
   return r;
 }
 
-void CCommsBatteryProgressDlg::ShowOpenError(int code) { ShowPortOpenError(this, code, portIndex_); }
+void CCommsBatteryProgressDlg::ShowOpenError(int code) {
+  ShowPortOpenError(this, code, portIndex_);
+}
 
 int CCommsBatteryProgressDlg::FinishAborted() {
   if (auto* animation = Item<ui::Animation>(kAnimation)) animation->Stop();

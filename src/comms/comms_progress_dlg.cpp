@@ -1,8 +1,8 @@
 #include "comms/comms_progress_dlg.h"
 
 #include "common/connection_job.h"
-#include "common/word_text.h"
 #include "common/logger_type_table.h"
+#include "common/word_text.h"
 #include "comms/comms_error_texts.h"
 #include "comms/segmented_progress_ctrl.h"
 #include "platform/text.h"
@@ -21,9 +21,13 @@ constexpr int kTextRemaining = 1203;
 // --- the comms window -------------------------------------------------------------------
 
 CCommsProgressWnd::CCommsProgressWnd(CCommsProgressDlg* owner, int portIndex, int engineMode)
-    : CSerialCommsWnd(portIndex, engineMode), owner_(owner), ownerHandle_(owner ? owner->GetSafeHwnd() : ui::kNoWindow) {}
+    : CSerialCommsWnd(portIndex, engineMode),
+      owner_(owner),
+      ownerHandle_(owner ? owner->GetSafeHwnd() : ui::kNoWindow) {}
 
-bool CCommsProgressWnd::OwnerAlive() const { return owner_ && ownerHandle_ != ui::kNoWindow && ui::IsWindow(ownerHandle_); }
+bool CCommsProgressWnd::OwnerAlive() const {
+  return owner_ && ownerHandle_ != ui::kNoWindow && ui::IsWindow(ownerHandle_);
+}
 
 void CCommsProgressWnd::OnTimeRemaining(std::int32_t seconds) {
   if (!OwnerAlive()) return;
@@ -53,7 +57,9 @@ CCommsProgressDlg::CCommsProgressDlg(const char* title, const ConnectionJob* job
   title_ = title ? title : "";
 }
 
-CCommsProgressDlg::~CCommsProgressDlg() { Teardown(); }
+CCommsProgressDlg::~CCommsProgressDlg() {
+  Teardown();
+}
 
 void CCommsProgressDlg::Teardown() {
   if (tornDown_) return;
@@ -68,7 +74,9 @@ void CCommsProgressDlg::Teardown() {
   progress_.reset();
 }
 
-CLoggerProtocol* CCommsProgressDlg::SessionEngine() { return commsWnd_.get(); }
+CLoggerProtocol* CCommsProgressDlg::SessionEngine() {
+  return commsWnd_.get();
+}
 
 bool CCommsProgressDlg::OnInitDialog() {
   ui::Dialog::OnInitDialog();
@@ -99,7 +107,9 @@ bool CCommsProgressDlg::OnInitDialog() {
   return true;
 }
 
-void CCommsProgressDlg::SetStatusText(const std::string& text) { SetDlgItemText(kStatusLine, text); }
+void CCommsProgressDlg::SetStatusText(const std::string& text) {
+  SetDlgItemText(kStatusLine, text);
+}
 
 void CCommsProgressDlg::AppendStatusText(const std::string& text) {
   SetDlgItemText(kStatusLine, GetDlgItemText(kStatusLine) + " " + text);
@@ -107,7 +117,8 @@ void CCommsProgressDlg::AppendStatusText(const std::string& text) {
 
 void CCommsProgressDlg::SetPortCaption(std::uint32_t baud) {
   const std::string typeName = WordText(FindLoggerType(loggerType_).nameText);
-  SetDlgItemText(kPortLine, text::Format("Comm %d - %ld (%s)", portIndex_ + 1, static_cast<long>(baud), typeName.c_str()));
+  SetDlgItemText(kPortLine, text::Format("Comm %d - %ld (%s)", portIndex_ + 1, static_cast<long>(baud),
+                                         typeName.c_str()));
 }
 
 int CCommsProgressDlg::SetLineAndCaption(std::uint32_t baud, int crMode, int framingCode, int pulse) {
@@ -129,7 +140,9 @@ void CCommsProgressDlg::ShowTimeRemaining(std::int32_t seconds) {
   SetDlgItemText(kRemaining, line);
 }
 
-void CCommsProgressDlg::ShowOpenError(int code) { ShowPortOpenError(this, code, portIndex_); }
+void CCommsProgressDlg::ShowOpenError(int code) {
+  ShowPortOpenError(this, code, portIndex_);
+}
 
 int CCommsProgressDlg::FinishAborted() {
   if (auto* animation = Item<ui::Animation>(kAnimation)) animation->Stop();
@@ -147,10 +160,18 @@ void CCommsProgressDlg::OnCancel() {
   SetStatusText(WordText(commsWnd_->cancelFlag() ? kTextCancelling : kTextCannotCancel));
 }
 
-int CCommsProgressDlg::OnAbort() { return 0; }
-int CCommsProgressDlg::AddProtocolSteps(int index) { return index; }
-int CCommsProgressDlg::BeforeStep() { return 0; }
-int CCommsProgressDlg::OnTransactionResult() { return 0; }
+int CCommsProgressDlg::OnAbort() {
+  return 0;
+}
+int CCommsProgressDlg::AddProtocolSteps(int index) {
+  return index;
+}
+int CCommsProgressDlg::BeforeStep() {
+  return 0;
+}
+int CCommsProgressDlg::OnTransactionResult() {
+  return 0;
+}
 int CCommsProgressDlg::RunProtocolStep() {
   EndDialog(ui::IDOK);
   return 0;

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "common/connection_job.h"
-#include "common/word_text.h"
 #include "common/logger_type_table.h"
 #include "common/system_settings.h"
+#include "common/word_text.h"
 #include "comms/logger_protocol.h"
 #include "platform/bytes.h"
 #include "platform/text.h"
@@ -57,13 +57,17 @@ std::string SettingText(std::size_t at, std::size_t size) {
   return b ? std::string(text::FieldText(b + at, size)) : std::string();
 }
 
-int PortSlot(int portIndex) { return portIndex >= 0 && portIndex < 32 ? portIndex : 0; }
+int PortSlot(int portIndex) {
+  return portIndex >= 0 && portIndex < 32 ? portIndex : 0;
+}
 
 std::uint8_t ModemRecordByte(int portIndex, std::size_t byte) {
   return SettingByte(settings_pos::kPortModem + settings_pos::kPortModemSize * PortSlot(portIndex) + byte);
 }
 
-std::string Bounded(std::string_view s) { return std::string(s.substr(0, CommsSessionCore::kTextSize - 1)); }
+std::string Bounded(std::string_view s) {
+  return std::string(s.substr(0, CommsSessionCore::kTextSize - 1));
+}
 
 bool PausesAfterConnect(int type, bool with84) {
   static constexpr int kTypes[] = {10, 12, 13, 50, 51, 60, 62, 65, 67, 68, 69, 72, 82};
@@ -71,7 +75,9 @@ bool PausesAfterConnect(int type, bool with84) {
   return std::find(std::begin(kTypes), std::end(kTypes), type) != std::end(kTypes);
 }
 
-std::int32_t NowSeconds() { return static_cast<std::int32_t>(CSystemSettings::GetNowStamp(nullptr, 0)); }
+std::int32_t NowSeconds() {
+  return static_cast<std::int32_t>(CSystemSettings::GetNowStamp(nullptr, 0));
+}
 
 }  // namespace
 
@@ -93,7 +99,8 @@ CommsSessionCore::CommsSessionCore(const ConnectionJob* job, bool pause84)
     }
   }
   pagerBaudRate_ = BaudIndexToRate(SettingByte(kAtPagerBaudIndex));
-  pagerModemText_ = SettingText(kAtPagerModemTexts + kAtPagerModemTextSize * PortSlot(portIndex_), kAtPagerModemTextSize);
+  pagerModemText_ =
+      SettingText(kAtPagerModemTexts + kAtPagerModemTextSize * PortSlot(portIndex_), kAtPagerModemTextSize);
   pagerFramingCode_ = SettingByte(kAtPagerFramingCode);
   if (pagerFramingCode_ > 5) pagerFramingCode_ = 0;
 }
@@ -154,7 +161,8 @@ void CommsSessionCore::BuildScript() {
 int CommsSessionCore::StartSession() {
   sessionStarted_ = 1;
   CLoggerProtocol* engine = SessionEngine();
-  const int code = engine ? engine->OpenPort(portIndex_, static_cast<std::uint32_t>(baudRate_), lineFlag_) : -1;
+  const int code =
+      engine ? engine->OpenPort(portIndex_, static_cast<std::uint32_t>(baudRate_), lineFlag_) : -1;
   if (code != 0) {
     ShowOpenError(code);
     EndOnOpenFailure();
@@ -168,8 +176,8 @@ int CommsSessionCore::StartSession() {
 void CommsSessionCore::AbortCheck() {
   auto holds = [this](auto pred) { return std::any_of(script_.begin(), script_.end(), pred); };
   if (connectionKind_ == 0 || connectionKind_ == 5) {
-    const std::int32_t c = position_ >= 0 && position_ < kScriptLength ? script_[static_cast<std::size_t>(position_)]
-                                                                         : kFinish;
+    const std::int32_t c =
+        position_ >= 0 && position_ < kScriptLength ? script_[static_cast<std::size_t>(position_)] : kFinish;
     if (c == kRingFirst) {
       // The call that only rings is expected to fail.
       result_ = 0;
@@ -197,7 +205,8 @@ void CommsSessionCore::AbortCheck() {
   }
 }
 
-std::int32_t CommsSessionCore::WaitAfterDial(std::int32_t delaySeconds, std::int32_t carrierWaitSeconds) const {
+std::int32_t CommsSessionCore::WaitAfterDial(std::int32_t delaySeconds,
+                                             std::int32_t carrierWaitSeconds) const {
   const CLoggerProtocol* engine = const_cast<CommsSessionCore*>(this)->SessionEngine();
   const std::int64_t since = static_cast<std::int64_t>(NowSeconds()) - (engine ? engine->dialTime() : 0);
   std::int64_t wait = delaySeconds - since;
@@ -208,7 +217,8 @@ std::int32_t CommsSessionCore::WaitAfterDial(std::int32_t delaySeconds, std::int
 
 bool CommsSessionCore::RunOwnStep(std::int32_t code, std::int32_t& value) {
   CLoggerProtocol& e = *SessionEngine();
-  const std::string prefix = SettingText(settings_pos::kOutsideLinePrefix, settings_pos::kOutsideLinePrefixSize);
+  const std::string prefix =
+      SettingText(settings_pos::kOutsideLinePrefix, settings_pos::kOutsideLinePrefixSize);
   const int prefixWanted = ModemRecordByte(portIndex_, settings_pos::kModemOutsideLine) != 0;
   const bool mode17 = e.connectionMode() == 17;
   const std::int32_t carrierWait = SettingInt(mode17 ? kAtSecondCarrierWait : kAtCarrierWait);
@@ -270,7 +280,8 @@ bool CommsSessionCore::RunOwnStep(std::int32_t code, std::int32_t& value) {
     case kDial: {
       ShowStatus(WordText(kStatusDial) + " : " + number_);
       const int pause = subMode_ == 1 || subMode_ == 2 || PausesAfterConnect(loggerType_, pause84_) ? 1 : 0;
-      e.ModemDial(number_.c_str(), prefix.c_str(), pulseDialling_, prefixWanted, NowSeconds(), carrierWait, pause);
+      e.ModemDial(number_.c_str(), prefix.c_str(), pulseDialling_, prefixWanted, NowSeconds(), carrierWait,
+                  pause);
       return false;
     }
     case kFinish:
@@ -324,7 +335,8 @@ int CommsSessionCore::OnStepDone() {
     const int r = engine->GetResult(&buffer);
     if (r != 0) {
       result_ = r;
-      if (buffer) std::memcpy(received_.data(), buffer, std::min(kReceivedSize, CLoggerComms::kReceiveBufferSize));
+      if (buffer)
+        std::memcpy(received_.data(), buffer, std::min(kReceivedSize, CLoggerComms::kReceiveBufferSize));
     }
   }
   OnTransactionResult();

@@ -6,9 +6,9 @@
 
 namespace {
 constexpr SegmentRgb kPalette[16] = {
-    {0, 0, 0},     {0, 0, 128},   {0, 128, 0},   {0, 128, 128}, {128, 0, 0},   {128, 0, 128},
-    {128, 128, 0}, {192, 192, 192}, {128, 128, 128}, {0, 0, 255}, {0, 255, 0},   {0, 255, 255},
-    {255, 0, 0},   {255, 0, 255}, {255, 255, 0}, {255, 255, 255},
+    {0, 0, 0},     {0, 0, 128},     {0, 128, 0},     {0, 128, 128},   {128, 0, 0}, {128, 0, 128},
+    {128, 128, 0}, {192, 192, 192}, {128, 128, 128}, {0, 0, 255},     {0, 255, 0}, {0, 255, 255},
+    {255, 0, 0},   {255, 0, 255},   {255, 255, 0},   {255, 255, 255},
 };
 constexpr SegmentRgb kSilver{192, 192, 192};
 }  // namespace
@@ -95,7 +95,8 @@ void CSegmentedProgressCtrl::FillTo(int colour, int target, int fullRepaint, con
   if (position_ >= count_) return;
   const int oldPosition = position_;
   const int end = std::min(target, count_);
-  for (int k = position_; k < end; ++k) colours_[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(colour);
+  for (int k = position_; k < end; ++k)
+    colours_[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(colour);
   // A target past the end leaves the bar one short of full, so that the
   // closing step still has a segment to colour.
   position_ = target > count_ ? count_ - 1 : target;
@@ -142,7 +143,8 @@ void CSegmentedProgressCtrl::OnPaint() {
     int k = 0;
     while (k < position_) {
       int j = k;
-      while (j + 1 < position_ && colours_[static_cast<std::size_t>(j + 1)] == colours_[static_cast<std::size_t>(k)])
+      while (j + 1 < position_ &&
+             colours_[static_cast<std::size_t>(j + 1)] == colours_[static_cast<std::size_t>(k)])
         ++j;
       int left = 0;
       int right = 0;

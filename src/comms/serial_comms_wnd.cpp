@@ -25,8 +25,9 @@ bool CSerialCommsWnd::CreateHidden(ui::Window* owner) {
 void CSerialCommsWnd::StartTimer(std::int32_t intervalMs) {
   timerStarted_ = 1;
   if (SetTimer(timerId_, static_cast<std::uint32_t>(intervalMs)) == 0) {
-    timerRefusal_ = ui::MessageBox(static_cast<ui::Window*>(this), "Not enough timers available for this window.",
-                                   "SerialComms", ui::MB_OK | ui::MB_ICONWARNING);
+    timerRefusal_ =
+        ui::MessageBox(static_cast<ui::Window*>(this), "Not enough timers available for this window.",
+                       "SerialComms", ui::MB_OK | ui::MB_ICONWARNING);
     return;
   }
   interval_ = intervalMs;
@@ -42,7 +43,9 @@ void CSerialCommsWnd::ResumeTimer() {
   if (!timerStarted_) StartTimer(1000);
 }
 
-void CSerialCommsWnd::PauseTimer() { ticksEnabled_ = 0; }
+void CSerialCommsWnd::PauseTimer() {
+  ticksEnabled_ = 0;
+}
 
 void CSerialCommsWnd::SetTimerInterval(std::int32_t intervalMs) {
   if (intervalMs == interval_) return;
@@ -52,7 +55,9 @@ void CSerialCommsWnd::SetTimerInterval(std::int32_t intervalMs) {
   ticksEnabled_ = enabled;
 }
 
-ui::Handle CSerialCommsWnd::GetOwnerWindow() { return GetSafeHwnd(); }
+ui::Handle CSerialCommsWnd::GetOwnerWindow() {
+  return GetSafeHwnd();
+}
 
 void CSerialCommsWnd::ProgressReset(std::int32_t segments) {
   if (progress_) progress_->ResetSegments(segments, nullptr);
@@ -62,9 +67,13 @@ void CSerialCommsWnd::ProgressStep(std::int32_t colour) {
   if (progress_) progress_->SetNextSegment(colour, nullptr);
 }
 
-std::int32_t CSerialCommsWnd::GetProgressPosition() { return progress_ ? progress_->GetPosition() : 1; }
+std::int32_t CSerialCommsWnd::GetProgressPosition() {
+  return progress_ ? progress_->GetPosition() : 1;
+}
 
-std::int32_t CSerialCommsWnd::GetProgressCount() { return progress_ ? progress_->GetCount() : 1; }
+std::int32_t CSerialCommsWnd::GetProgressCount() {
+  return progress_ ? progress_->GetCount() : 1;
+}
 
 void CSerialCommsWnd::FillProgressTo(int colour, int count) {
   if (progress_) progress_->FillTo(colour, count, 0, nullptr);

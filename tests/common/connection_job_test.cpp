@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "common/logger_type_table.h"
-#include "common/wizard_runners.h"
 #include "common/system_settings.h"
+#include "common/wizard_runners.h"
 #include "params/model/logger_session.h"
 #include "platform/text.h"
 #include "store/location_record.h"
@@ -45,8 +45,8 @@ TEST(ConnectionJobTest, TypeChannelCount_FollowsTheTypeGroups) {
   struct Case {
     int type;
     int channels;
-  } cases[] = {{3, 7},  {50, 7},  {4, 1},  {71, 1},  {10, 16}, {62, 16}, {12, 4}, {15, 4},
-               {79, 4}, {81, 4},  {84, 4}, {11, 2},  {57, 2},  {85, 2},  {255, 2}};
+  } cases[] = {{3, 7},  {50, 7}, {4, 1},  {71, 1}, {10, 16}, {62, 16}, {12, 4}, {15, 4},
+               {79, 4}, {81, 4}, {84, 4}, {11, 2}, {57, 2},  {85, 2},  {255, 2}};
   for (const auto& c : cases) EXPECT_EQ(TypeChannelCount(c.type), c.channels) << c.type;
 }
 
@@ -146,7 +146,6 @@ TEST_F(FillJobTest, MissingZoneOrLocationOrKey_LeavesJobAsItWas) {
     EXPECT_EQ(session.GetTypeCode(), 56);
   }
 }
-
 
 // --- the wizard runners --------------------------------------------------------------------
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "common/connection_job.h"
-#include "common/word_text.h"
 #include "common/system_settings.h"
 #include "common/word_table.h"
+#include "common/word_text.h"
 #include "comms/comms_progress_dlg.h"
 #include "comms/comms_test_support.h"
 #include "comms/segmented_progress_ctrl.h"
@@ -75,8 +75,8 @@ class TestLinkDlg : public CCommsProgressDlg {
   }
   int BeforeStep() override {
     const std::int32_t code = script_[static_cast<std::size_t>(position_)];
-    StepSeen s{code, GetDlgItemText(kStatusLine), GetDlgItemText(kPortLine), progress_ ? progress_->GetCount() : -1,
-               progress_ ? progress_->GetPosition() : -1};
+    StepSeen s{code, GetDlgItemText(kStatusLine), GetDlgItemText(kPortLine),
+               progress_ ? progress_->GetCount() : -1, progress_ ? progress_->GetPosition() : -1};
     seen.push_back(s);
     if (beforeStepHook) beforeStepHook(code);
     if (code == 36) {

@@ -10,8 +10,8 @@ TEST(CommsErrorTextsTest, PortOpenCodes) {
   struct Case {
     int code;
     int text;
-  } cases[] = {{-2, 560}, {-3, 561}, {-4, 562}, {-5, 552},  {-6, 553},  {-7, 554}, {-8, 555},
-               {-9, 556}, {-10, 557}, {-11, 558}, {-12, 559}, {-1, 563}, {0, 563}, {-13, 563}};
+  } cases[] = {{-2, 560}, {-3, 561},  {-4, 562},  {-5, 552},  {-6, 553}, {-7, 554}, {-8, 555},
+               {-9, 556}, {-10, 557}, {-11, 558}, {-12, 559}, {-1, 563}, {0, 563},  {-13, 563}};
   for (const auto& c : cases) EXPECT_EQ(PortOpenErrorText(c.code), c.text) << c.code;
 }
 
@@ -19,8 +19,8 @@ TEST(CommsErrorTextsTest, EngineCodes) {
   struct Case {
     int code;
     int text;
-  } cases[] = {{1, 564},  {8, 571},  {9, 761},  {10, 572}, {13, 575}, {14, 577}, {15, 576},
-               {16, 760}, {17, 767}, {18, 768}, {19, 577}, {-4, 577}};
+  } cases[] = {{1, 564},  {8, 571},  {9, 761},  {10, 572}, {13, 575}, {14, 577},
+               {15, 576}, {16, 760}, {17, 767}, {18, 768}, {19, 577}, {-4, 577}};
   for (const auto& c : cases) EXPECT_EQ(CommsErrorText(c.code), c.text) << c.code;
 }
 

@@ -96,7 +96,9 @@ class ScriptModem : public platform::serial::FakePeer {
       }
     return false;
   }
-  static void Say(PeerOutput& out, const std::string& s, std::int64_t delayMs = 50) { out.SendText(s, delayMs); }
+  static void Say(PeerOutput& out, const std::string& s, std::int64_t delayMs = 50) {
+    out.SendText(s, delayMs);
+  }
 
   std::string line_;
   int pluses_ = 0;
@@ -151,7 +153,9 @@ class DroppingPeer : public platform::serial::FakePeer {
   void OnBytes(std::span<const std::uint8_t> written, PeerOutput& out) override {
     if (!dropped) inner_->OnBytes(written, out);
   }
-  void OnLine(const platform::serial::LineSettings& line, PeerOutput& out) override { inner_->OnLine(line, out); }
+  void OnLine(const platform::serial::LineSettings& line, PeerOutput& out) override {
+    inner_->OnLine(line, out);
+  }
   bool dropped = false;
 
  private:
@@ -224,8 +228,10 @@ TEST_F(CommsProgressDlgTest, Kind0_AgainstHayesModemAndLogger_ResetsDialsWakesTh
   // sent ("+++", "ATZ", "ATE0V0S0=0", ...), all of them done.
   std::vector<std::pair<int, int>> bars;
   for (const auto& x : dlg.seen) bars.emplace_back(x.done, x.segments);
-  EXPECT_EQ(bars, (std::vector<std::pair<int, int>>{
-                      {0, 1}, {3, 3}, {3, 3}, {10, 10}, {19, 19}, {5, 5}, {8, 8}, {1, 1}, {3, 3}, {4, 4}, {10, 10}}));
+  EXPECT_EQ(
+      bars,
+      (std::vector<std::pair<int, int>>{
+          {0, 1}, {3, 3}, {3, 3}, {10, 10}, {19, 19}, {5, 5}, {8, 8}, {1, 1}, {3, 3}, {4, 4}, {10, 10}}));
   EXPECT_EQ(modem.dialled(), "0123");
   EXPECT_EQ(logger.headerAnswers(), 1);
   EXPECT_TRUE(modem.Done()) << "hung up";
@@ -235,8 +241,8 @@ TEST_F(CommsProgressDlgTest, Kind0_AgainstHayesModemAndLogger_ResetsDialsWakesTh
   // The modem commands, in order.
   std::vector<std::string> at;
   for (const auto& c : modem.commands()) at.push_back(c);
-  EXPECT_EQ(at, (std::vector<std::string>{"ATZ", "ATE0V0S0=0", "ATS0=0S7=40V0E0Q0X0", "AT&C1", "ATDT0123", "ATH0",
-                                          "ATE0V0S0=0"}));
+  EXPECT_EQ(at, (std::vector<std::string>{"ATZ", "ATE0V0S0=0", "ATS0=0S7=40V0E0Q0X0", "AT&C1", "ATDT0123",
+                                          "ATH0", "ATE0V0S0=0"}));
 }
 
 TEST_F(CommsProgressDlgTest, Kind5_UsesTheSecondCarrierWaitAndNoFirstWaitStep) {
@@ -246,9 +252,8 @@ TEST_F(CommsProgressDlgTest, Kind5_UsesTheSecondCarrierWaitAndNoFirstWaitStep) {
   TestLinkDlg dlg(job, {37});
   EXPECT_EQ(Run(dlg), ui::IDOK);
   EXPECT_EQ(dlg.Codes(), (std::vector<std::int32_t>{-6, -1, -2, -3, -4, 0, 37, -6, -7, -2, 3}));
-  EXPECT_EQ(modem.commands,
-            (std::vector<std::string>{"ATZ", "ATE0V0S0=0", "ATS0=0S7=70V0E0Q0X0", "AT&C1", "ATDT0123", "ATH0",
-                                      "ATE0V0S0=0"}));
+  EXPECT_EQ(modem.commands, (std::vector<std::string>{"ATZ", "ATE0V0S0=0", "ATS0=0S7=70V0E0Q0X0", "AT&C1",
+                                                      "ATDT0123", "ATH0", "ATE0V0S0=0"}));
   EXPECT_EQ(modem.online, (std::vector<std::string>{"PING"}));
 }
 
@@ -259,8 +264,8 @@ TEST_F(CommsProgressDlgTest, Kind0RingFirst_FailedRingIsForgivenThenTheLoggerIsD
   ConnectionJob job = Job(0, 1);
   TestLinkDlg dlg(job, {37});
   EXPECT_EQ(Run(dlg), ui::IDOK);
-  EXPECT_EQ(dlg.Codes(), (std::vector<std::int32_t>{-6, -1, -2, -9, -4, -8, -6, -7, -2, -10, -6, -1, -2, -3, -4, 0,
-                                                    37, -6, -7, -2, 3}));
+  EXPECT_EQ(dlg.Codes(), (std::vector<std::int32_t>{-6, -1, -2, -9, -4, -8, -6, -7, -2, -10, -6,
+                                                    -1, -2, -3, -4, 0,  37, -6, -7, -2, 3}));
   EXPECT_EQ(dlg.result(), 0);
   EXPECT_EQ(modem.online, (std::vector<std::string>{"PING"}));
   // Ringing, waiting out the ring-first delay, then dialling.
@@ -293,8 +298,8 @@ TEST_F(CommsProgressDlgTest, Kind0PageFirst_PagesThroughTheServiceThenWaitsAndDi
   ConnectionJob job = Job(0, 2);
   TestLinkDlg dlg(job, {37});
   EXPECT_EQ(Run(dlg), ui::IDOK);
-  EXPECT_EQ(dlg.Codes(), (std::vector<std::int32_t>{-6, -1, -2, -9, -12, -11, 32, -6, -7, -2, -13, -6, -1, -2, -3, -4,
-                                                    0, 37, -6, -7, -2, 3}));
+  EXPECT_EQ(dlg.Codes(), (std::vector<std::int32_t>{-6, -1, -2, -9, -12, -11, 32, -6, -7, -2, -13,
+                                                    -6, -1, -2, -3, -4,  0,   37, -6, -7, -2, 3}));
   ASSERT_EQ(pager.messages().size(), 1u);
   EXPECT_EQ(pager.messages()[0].pagerId, "0777");
   EXPECT_EQ(modem.commands[3], "AT&F0") << "the pager modem text of port 3";
@@ -302,7 +307,8 @@ TEST_F(CommsProgressDlgTest, Kind0PageFirst_PagesThroughTheServiceThenWaitsAndDi
   // Service number, paging, waiting: in that order before the logger is dialled.
   const auto statuses = dlg.Statuses();
   const std::vector<std::string> expected{"t471 : 0800555", "t472", "t473", "t466", "t467", "t468 : 0123"};
-  EXPECT_TRUE(std::search(statuses.begin(), statuses.end(), expected.begin(), expected.end()) != statuses.end())
+  EXPECT_TRUE(std::search(statuses.begin(), statuses.end(), expected.begin(), expected.end()) !=
+              statuses.end())
       << ::testing::PrintToString(statuses);
   // While paging the line ran at the pager's rate.
   const std::string pagerLine = text::Format("Comm 3 - %d (", BaudIndexToRate(2));
@@ -318,7 +324,8 @@ TEST_F(CommsProgressDlgTest, Kind0CarrierWaitRefused_RunsTheAbortScriptAndShowsT
   fake.SetPeer(&modem);
   ConnectionJob job = Job(0);
   TestLinkDlg dlg(job, {37});
-  EXPECT_EQ(Run(dlg, "when dialog 7038 is shown\nanswer message box containing \"t573\" with ok\n"), ui::IDCANCEL);
+  EXPECT_EQ(Run(dlg, "when dialog 7038 is shown\nanswer message box containing \"t573\" with ok\n"),
+            ui::IDCANCEL);
   EXPECT_EQ(dlg.Codes(), (std::vector<std::int32_t>{-6, -1, -2, -3, -6, -7, -1, 3}));
   EXPECT_EQ(dlg.result(), 11);
   EXPECT_EQ(dlg.aborts, 1);
@@ -343,7 +350,8 @@ TEST_F(CommsProgressDlgTest, Kind2FailureInADerivedStep_ClearsTheCallWithoutTheF
   ConnectionJob job = Job(2);
   // The wake-up gets the error too: the first failure is that of step 21.
   TestLinkDlg dlg(job, {37});
-  EXPECT_EQ(Run(dlg, "when dialog 7038 is shown\nanswer message box containing \"t577\" with ok\n"), ui::IDCANCEL);
+  EXPECT_EQ(Run(dlg, "when dialog 7038 is shown\nanswer message box containing \"t577\" with ok\n"),
+            ui::IDCANCEL);
   EXPECT_EQ(dlg.Codes(), (std::vector<std::int32_t>{20, 21, 20, 23, 24, 3}));
   EXPECT_EQ(dlg.result(), 14);
 }
@@ -355,7 +363,8 @@ TEST_F(CommsProgressDlgTest, Kind1FailedStep_SkipsTheRestAndShowsTheError) {
   fake.SetPeer(&pad);
   ConnectionJob job = Job(1);
   TestLinkDlg dlg(job, {37, 37, 37});
-  EXPECT_EQ(Run(dlg, "when dialog 7038 is shown\nanswer message box containing \"t577\" with ok\n"), ui::IDCANCEL);
+  EXPECT_EQ(Run(dlg, "when dialog 7038 is shown\nanswer message box containing \"t577\" with ok\n"),
+            ui::IDCANCEL);
   EXPECT_EQ(dlg.Codes(), (std::vector<std::int32_t>{37, 37, 3}));
   EXPECT_EQ(dlg.result(), 14);
   EXPECT_EQ(dlg.results, (std::vector<std::int32_t>{0, 14}));
@@ -364,7 +373,8 @@ TEST_F(CommsProgressDlgTest, Kind1FailedStep_SkipsTheRestAndShowsTheError) {
 TEST_F(CommsProgressDlgTest, ModemThatNeverAnswers_EndsWithTheNoReplyErrorAfterTheAbortScript) {
   ConnectionJob job = Job(0);
   TestLinkDlg dlg(job, {37});
-  EXPECT_EQ(Run(dlg, "when dialog 7038 is shown\nanswer message box containing \"t760\" with ok\n"), ui::IDCANCEL);
+  EXPECT_EQ(Run(dlg, "when dialog 7038 is shown\nanswer message box containing \"t760\" with ok\n"),
+            ui::IDCANCEL);
   EXPECT_EQ(dlg.Codes(), (std::vector<std::int32_t>{-6, -1, -6, -7, -1, 3}));
   EXPECT_EQ(dlg.result(), 16);
   EXPECT_EQ(dlg.aborts, 1);
@@ -421,8 +431,10 @@ TEST_F(CommsProgressDlgTest, CancelDuringTheDial_AbortScriptRunsAndTheCancelErro
   fake.SetPeer(&modem);
   ConnectionJob job = Job(0);
   TestLinkDlg dlg(job, {37});
-  EXPECT_EQ(Run(dlg, "when dialog 7038 is shown\nwait 20 s\npress 2\nanswer message box containing \"t568\" with ok\n"),
-            ui::IDCANCEL);
+  EXPECT_EQ(
+      Run(dlg,
+          "when dialog 7038 is shown\nwait 20 s\npress 2\nanswer message box containing \"t568\" with ok\n"),
+      ui::IDCANCEL);
   EXPECT_EQ(dlg.cancelStatus, (std::vector<std::string>{"t799"}));
   EXPECT_EQ(dlg.Codes(), (std::vector<std::int32_t>{-6, -1, -2, -3, -4, 0, -6, -7, -1, 3}));
   EXPECT_EQ(dlg.result(), 5);
@@ -435,8 +447,9 @@ TEST_F(CommsProgressDlgTest, CancelPressedTwice_OneErrorBoxAndTheFirstCodeKept) 
   fake.SetPeer(&modem);
   ConnectionJob job = Job(0);
   TestLinkDlg dlg(job, {37});
-  EXPECT_EQ(Run(dlg, "when dialog 7038 is shown\nwait 20 s\npress 2\nwait 300 ms\npress 2\n"
-                     "answer message box containing \"t568\" with ok\n"),
+  EXPECT_EQ(Run(dlg,
+                "when dialog 7038 is shown\nwait 20 s\npress 2\nwait 300 ms\npress 2\n"
+                "answer message box containing \"t568\" with ok\n"),
             ui::IDCANCEL);
   EXPECT_EQ(dlg.cancelStatus.size(), 2u);
   EXPECT_EQ(dlg.result(), 5);
@@ -449,8 +462,10 @@ TEST_F(CommsProgressDlgTest, CancelDuringAKind1Step_EndsWithCancelError) {
   fake.SetPeer(&pad);
   ConnectionJob job = Job(1);
   TestLinkDlg dlg(job, {37, 37});
-  EXPECT_EQ(Run(dlg, "when dialog 7038 is shown\nwait 1 s\npress 2\nanswer message box containing \"t568\" with ok\n"),
-            ui::IDCANCEL);
+  EXPECT_EQ(
+      Run(dlg,
+          "when dialog 7038 is shown\nwait 1 s\npress 2\nanswer message box containing \"t568\" with ok\n"),
+      ui::IDCANCEL);
   EXPECT_EQ(dlg.Codes(), (std::vector<std::int32_t>{37, 3}));
   EXPECT_EQ(dlg.result(), 5);
 }

@@ -12,7 +12,8 @@ class SegmentedProgressTest : public ui_test::UiTest {
   void SetUp() override {
     owner.CreateEx(ui::Kind::Window, nullptr, 0, "owner", ui::Rect{0, 0, 400, 100}, 0);
     // 103 pixels wide: an inner area of 100.
-    bar.CreateEx(ui::Kind::Custom, &owner, 0, "", ui::Rect{0, 0, 103, 12}, ui::style::kChild | ui::style::kVisible);
+    bar.CreateEx(ui::Kind::Custom, &owner, 0, "", ui::Rect{0, 0, 103, 12},
+                 ui::style::kChild | ui::style::kVisible);
   }
   void Paint() { bar.UpdateWindow(); }
   SegmentRgb At(int x) const { return bar.Screen().at(static_cast<std::size_t>(x)); }

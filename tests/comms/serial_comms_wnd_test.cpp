@@ -21,7 +21,9 @@ class CountingWnd : public CSerialCommsWnd {
 
 class SerialCommsWndTest : public commstest::CommsDialogFixture {
  protected:
-  void SetUp() override { owner.CreateEx(ui::Kind::Window, nullptr, 0, "owner", ui::Rect{0, 0, 100, 100}, 0); }
+  void SetUp() override {
+    owner.CreateEx(ui::Kind::Window, nullptr, 0, "owner", ui::Rect{0, 0, 100, 100}, 0);
+  }
   ui::Window owner;
 };
 
@@ -105,7 +107,8 @@ TEST_F(SerialCommsWndTest, ProgressOperations_DriveTheBarOrAnswerOneWithoutIt) {
   w.FillProgressTo(2, 3);
 
   CSegmentedProgressCtrl bar;
-  bar.CreateEx(ui::Kind::Custom, &owner, 0, "", ui::Rect{0, 0, 50, 10}, ui::style::kChild | ui::style::kVisible);
+  bar.CreateEx(ui::Kind::Custom, &owner, 0, "", ui::Rect{0, 0, 50, 10},
+               ui::style::kChild | ui::style::kVisible);
   w.SetProgressCtrl(&bar);
   w.ProgressReset(5);
   w.ProgressStep(2);
@@ -124,7 +127,8 @@ TEST_F(TimeLineTest, ShowTimeRemaining_MinutesAndSecondsByRange) {
   struct Case {
     int seconds;
     std::string line;
-  } cases[] = {{0, ""},  {-5, ""}, {45, "45 t193"}, {61, "1 t194 1 t193"}, {900, "15 t194 0 t193"}, {901, "15 t194"}};
+  } cases[] = {{0, ""},         {-5, ""}, {45, "45 t193"}, {61, "1 t194 1 t193"}, {900, "15 t194 0 t193"},
+               {901, "15 t194"}};
   ConnectionJob job = Job(1);
   commstest::TestLinkDlg dlg(job, {});
   std::vector<std::string> lines;
@@ -153,7 +157,8 @@ TEST_F(TimeLineTest, RemainingTime_SmallRisesAreNotShown) {
   };
   Script("");
   dlg.DoModal();
-  EXPECT_EQ(shown, (std::vector<std::string>{"1 t194 40 t193", "-", "-", "1 t194 43 t193", "1 t194 39 t193"}));
+  EXPECT_EQ(shown,
+            (std::vector<std::string>{"1 t194 40 t193", "-", "-", "1 t194 43 t193", "1 t194 39 t193"}));
 }
 
 }  // namespace
