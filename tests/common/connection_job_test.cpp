@@ -4,11 +4,14 @@
 
 #include <cstring>
 
+#include "common/gprs_test.h"
 #include "common/logger_type_table.h"
 #include "common/system_settings.h"
 #include "common/wizard_runners.h"
 #include "params/model/logger_session.h"
+#include "platform/files.h"
 #include "platform/text.h"
+#include "platform/ui/ui_test_support.h"
 #include "store/location_record.h"
 #include "store/location_table.h"
 #include "store/record_store.h"
@@ -216,6 +219,36 @@ TEST_F(WizardRunnerTest, ZoneWithoutTheLocation_NotFoundAndSessionTypeOfTheJob) 
   EXPECT_EQ(seenFound, 0);
   EXPECT_EQ(session.GetTypeCode(), 56);
   EXPECT_EQ(session.GetIdString(1), nullptr);
+}
+
+// --- the GPRS test launch ------------------------------------------------------------------------
+
+TEST(GprsTestTest, Types14And15_PortRateAndTheFixedSetUp_OthersNoArguments) {
+  ConnectionJob job{};
+  InitDefaultJob(job, 15);
+  job.loggerType = 14;
+  job.portIndex = 2;
+  job.baudRate = 57600;
+  auto argv = GprsTestCommandLine(job);
+  ASSERT_EQ(argv.size(), 9u);
+  EXPECT_EQ(platform::files::FileNameOf(argv[0]), "Vandolux.exe");
+  EXPECT_EQ(std::vector<std::string>(argv.begin() + 1, argv.end()),
+            (std::vector<std::string>{"3", "9998", "apn", "", "", "localhost", "23024", "+StandAlone"}));
+  job.loggerType = 15;
+  EXPECT_EQ(GprsTestCommandLine(job)[2], "9999");
+  job.loggerType = 12;
+  EXPECT_EQ(GprsTestCommandLine(job).size(), 1u);
+}
+
+class GprsTestLaunch : public ui_test::UiTest {};
+
+TEST_F(GprsTestLaunch, ProgramThatIsNotThere_IsReportedInAnErrorBox) {
+  ConnectionJob job{};
+  InitDefaultJob(job, 15);
+  job.loggerType = 12;
+  Script("answer message box containing \"Unable to start GPRS test\" with ok\n");
+  RunGprsTest(job);
+  EXPECT_TRUE(script_->Finished());
 }
 
 }  // namespace
