@@ -121,6 +121,7 @@ int CommsSessionCore::EngineModeForKind(int connectionKind) {
 }
 
 int CommsSessionCore::AddPagerStep(int index) {
+  if (index < 0 || index >= kScriptLength) return index;
   FreeScript(pagerScript_);
   pagerScript_ = BuildPagerScript(secondNumber_, nullptr);
   if (!pagerScript_) return index;

@@ -345,15 +345,19 @@ TEST_F(CommsProgressDlgTest, OnAbortReportingItself_NoStandardErrorBox) {
 
 TEST_F(CommsProgressDlgTest, Kind2FailureInADerivedStep_ClearsTheCallWithoutTheFinal8N1) {
   PadPeer pad;
-  pad.answer = "ERR";
+  pad.answerLines = 1;  // the wake-up is answered, the logger's text is refused
+  pad.afterwards = "ERR";
   fake.SetPeer(&pad);
   ConnectionJob job = Job(2);
-  // The wake-up gets the error too: the first failure is that of step 21.
-  TestLinkDlg dlg(job, {37});
+  TestLinkDlg dlg(job, {37, 37});
   EXPECT_EQ(Run(dlg, "when dialog 7038 is shown\nanswer message box containing \"t577\" with ok\n"),
             ui::IDCANCEL);
-  EXPECT_EQ(dlg.Codes(), (std::vector<std::int32_t>{20, 21, 20, 23, 24, 3}));
+  EXPECT_EQ(dlg.Codes(), (std::vector<std::int32_t>{20, 21, 22, 37, 20, 23, 24, 3}));
+  EXPECT_EQ(pad.lines, (std::vector<std::string>{"0123", "PING", "<DLE>", "CLR"}));
   EXPECT_EQ(dlg.result(), 14);
+  std::vector<int> framings;
+  for (const auto& l : pad.settings) framings.push_back(l.framing);
+  EXPECT_EQ(framings.back(), 1) << "the line stays 7E1";
 }
 
 TEST_F(CommsProgressDlgTest, Kind1FailedStep_SkipsTheRestAndShowsTheError) {
