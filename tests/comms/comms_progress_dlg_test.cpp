@@ -316,6 +316,29 @@ TEST_F(CommsProgressDlgTest, Kind0PageFirst_PagesThroughTheServiceThenWaitsAndDi
   EXPECT_EQ(dlg.seen[11].port.rfind("Comm 3 - 9600 (", 0), 0u) << dlg.seen[11].port;
 }
 
+TEST_F(CommsProgressDlgTest, PortModemRecord_OutsideLinePrefixPulseDiallingAndQuickEscape) {
+  std::uint8_t* b = settings.Bytes();
+  std::uint8_t* modemRecord = b + settings_pos::kPortModem + settings_pos::kPortModemSize * 2;
+  modemRecord[settings_pos::kModemEscapeFlag] = 1;
+  modemRecord[settings_pos::kModemOutsideLine] = 1;
+  std::memcpy(b + settings_pos::kOutsideLinePrefix, "9", 2);
+  ScriptModem modem;
+  fake.SetPeer(&modem);
+  ConnectionJob job = Job(0);
+  job.pulseDialling = 1;
+  TestLinkDlg dlg(job, {37});
+  EXPECT_EQ(Run(dlg), ui::IDOK);
+  EXPECT_EQ(modem.commands.at(4), "ATDP90123");
+  // The quick escape sends its three characters together.
+  const auto& writes = fake.Writes();
+  std::vector<std::int64_t> plusAt;
+  for (const auto& w : writes)
+    for (auto c : w.bytes)
+      if (c == '+') plusAt.push_back(w.tickMs);
+  ASSERT_GE(plusAt.size(), 3u);
+  EXPECT_LT(plusAt[2] - plusAt[0], 100);
+}
+
 // --- failures and the abort scripts ---------------------------------------------------------------
 
 TEST_F(CommsProgressDlgTest, Kind0CarrierWaitRefused_RunsTheAbortScriptAndShowsTheError) {
