@@ -483,6 +483,92 @@ TEST_F(CommsProgressDlgTest, CancelPressedTwice_OneErrorBoxAndTheFirstCodeKept) 
   EXPECT_EQ(dlg.aborts, 1);
 }
 
+// Cancel pressed while a chosen step waits on a peer that does not answer:
+// the step ends with the cancel error and the kind's abort script runs.
+TEST_F(CommsProgressDlgTest, CancelAtChosenSteps_EachKindsAbortScript) {
+  struct Case {
+    const char* name;
+    int kind;
+    int subMode;
+    const char* silentCommand;  // the modem leaves it unanswered ("" for none)
+    bool pagerIgnoresWakeUps;
+    const char* wait;
+    std::vector<std::int32_t> codes;
+    std::string cancelStatus;
+    int result;
+    int endCode;
+  } cases[] = {
+      {"reset", 0, 0, "ATZ", false, "6 s", {-6, -1, -6, -7, -1, 3}, "t799", 5, ui::IDCANCEL},
+      {"modem set-up",
+       0,
+       0,
+       "AT&C1",
+       false,
+       "6 s",
+       {-6, -1, -2, -3, -4, -6, -7, -1, 3},
+       "t799",
+       5,
+       ui::IDCANCEL},
+      {"kind 5 dial",
+       5,
+       0,
+       "ATDT",
+       false,
+       "9 s",
+       {-6, -1, -2, -3, -4, 0, -6, -7, -1, 3},
+       "t799",
+       5,
+       ui::IDCANCEL},
+      // A cancelled ring-first call is forgiven like any failed one.
+      {"ring first",
+       0,
+       1,
+       "ATDT0777",
+       false,
+       "9 s",
+       {-6, -1, -2, -9, -4, -8, -6, -7, -2, -10, -6, -1, -2, -3, -4, 0, 37, -6, -7, -2, 3},
+       "t799",
+       0,
+       ui::IDOK},
+      // The paging dialogue cannot be cancelled: it runs into its own failure.
+      {"paging",
+       0,
+       2,
+       "",
+       true,
+       "12 s",
+       {-6, -1, -2, -9, -12, -11, 32, -6, -7, -1, 3},
+       "t800",
+       3,
+       ui::IDCANCEL},
+      {"pad wake-up", 2, 0, "", false, "2 s", {20, 21, 20, 23, 24, 3}, "t799", 5, ui::IDCANCEL},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    loggersim::TapPagerPeer::Options po;
+    po.ignoredWakeUps = c.pagerIgnoresWakeUps ? 1000 : 0;
+    loggersim::TapPagerPeer pager(po);
+    ScriptModem modem;
+    modem.dialResults = {"CONNECT", "CONNECT"};
+    if (*c.silentCommand) modem.silentOnce = {c.silentCommand, c.silentCommand};
+    if (c.subMode == 2) modem.pager = &pager;
+    PadPeer pad;
+    pad.answerLines = 0;
+    if (c.kind == 2)
+      fake.SetPeer(&pad);
+    else
+      fake.SetPeer(&modem);
+    ConnectionJob job = Job(c.kind, c.subMode);
+    TestLinkDlg dlg(job, {37});
+    std::string script = std::string("when dialog 7038 is shown\nwait ") + c.wait + "\npress 2\n";
+    if (c.result != 0) script += "answer message box with ok\n";
+    EXPECT_EQ(Run(dlg, script), c.endCode);
+    EXPECT_EQ(dlg.Codes(), c.codes);
+    EXPECT_EQ(dlg.cancelStatus, (std::vector<std::string>{c.cancelStatus}));
+    EXPECT_EQ(dlg.result(), c.result);
+  }
+}
+
 TEST_F(CommsProgressDlgTest, CancelDuringAKind1Step_EndsWithCancelError) {
   PadPeer pad;
   pad.answerLines = 0;
