@@ -98,8 +98,8 @@ TEST_F(ChannelSettingsSetTest, LoadFromLocation_TakesStoredChannelsWhoseKindFits
     bool taken;
   };
   const Case cases[] = {
-      {1, 0, true},  {1, 1, true},  {1, 3, false}, {2, 3, true},  {2, 2, false}, {0, 3, true},
-      {3, 3, true},  {0, 6, true},  {0, 1, false}, {3, 2, true},  {4, 3, false}, {0, 7, false},
+      {1, 0, true}, {1, 1, true}, {1, 3, false}, {2, 3, true}, {2, 2, false}, {0, 3, true},
+      {3, 3, true}, {0, 6, true}, {0, 1, false}, {3, 2, true}, {4, 3, false}, {0, 7, false},
   };
   std::vector<std::uint8_t> classes, kinds;
   for (const Case& c : cases) {
@@ -111,7 +111,8 @@ TEST_F(ChannelSettingsSetTest, LoadFromLocation_TakesStoredChannelsWhoseKindFits
   set_.LoadFromLocation("AB_1", "XYZ", nullptr);
   for (std::size_t k = 0; k < std::size(cases); ++k) {
     const int ch = static_cast<int>(k);
-    SCOPED_TRACE("class " + std::to_string(cases[k].inputClass) + " kind " + std::to_string(cases[k].storedKind));
+    SCOPED_TRACE("class " + std::to_string(cases[k].inputClass) + " kind " +
+                 std::to_string(cases[k].storedKind));
     EXPECT_EQ(Took(ch), cases[k].taken);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(set_.typeEntries[ch])) == "Stored", cases[k].taken);
     if (cases[k].taken) {
