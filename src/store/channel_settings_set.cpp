@@ -94,6 +94,10 @@ void CChannelSettingsSet::InitFromImage(int /*typeCode*/, int channelCount, cons
     recordStorage_[k][kCalibrationFlag] = 1;
     bytes::PutF32(recordStorage_[k] + kCalibrationFactor, 1.0f);
     std::memset(transducerStorage_[k], 0, kTransducerSize);
+    // Nothing of the previous logger's channels may show on this one's.
+    std::memset(typeEntryStorage_[k], 0, kTypeEntrySize);
+    bytes::PutU16(typeEntryStorage_[k] + kUnitKind, 0xFFFF);
+    inputClasses_[k] = 0;
   }
 }
 
