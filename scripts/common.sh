@@ -18,7 +18,9 @@ install_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
   fi
   # The date tests run under fixed locales.
-  if ! locale -a 2>/dev/null | grep -qi '^en_US.utf8$' || ! locale -a 2>/dev/null | grep -qi '^de_DE.utf8$'; then
+  local have
+  have=$(locale -a 2>/dev/null)
+  if ! grep -qi '^en_US.utf8$' <<<"$have" || ! grep -qi '^en_GB.utf8$' <<<"$have" || ! grep -qi '^de_DE.utf8$' <<<"$have"; then
     local sudo=""
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
     for l in "en_US.UTF-8 UTF-8" "en_GB.UTF-8 UTF-8" "de_DE.UTF-8 UTF-8"; do

@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "common/retry_stdio_file.h"
+#include "common/stamp_conversions.h"
+#include "common/time_stamp.h"
 #include "common/year_bytes.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "platform/ui/controls.h"
 
 namespace clk = platform::clock;
 
@@ -160,3 +163,111 @@ void ReleasePersianDates() {
 }
 
 std::size_t PersianDateCount() { return Persian().pairs.size(); }
+
+// --- Date-time controls ----------------------------------------------------------
+
+namespace {
+
+constexpr std::int64_t kTenDays = 10 * kDay;
+
+std::uint8_t Byte(int value) { return static_cast<std::uint8_t>(value); }
+
+// Year bytes of stamps: 50-99 the 1900s, 0-49 the 2000s.
+int StampYear(int yy) { return yy >= 50 ? 1900 + yy : 2000 + yy; }
+
+void SetPicker(ui::DateTimePicker* control, const ui::SystemTime& time, bool asTime) {
+  if (!control) return;
+  if (asTime) control->ModifyStyle(0, ui::style::kTimeFormat);
+  control->SetTime(time);
+}
+
+const ui::DateTimePicker* PickerOf(const ui::Window* dialog, int controlId) {
+  return dialog ? dialog->Item<ui::DateTimePicker>(controlId) : nullptr;
+}
+
+ui::DateTimePicker* PickerOf(ui::Window* dialog, int controlId) {
+  return dialog ? dialog->Item<ui::DateTimePicker>(controlId) : nullptr;
+}
+
+}  // namespace
+
+void GetTimeFromCtrl(const ui::DateTimePicker* control, std::uint8_t out[3]) {
+  out[0] = out[1] = out[2] = 0;
+  if (!control) return;
+  ui::SystemTime t;
+  control->GetTime(t);
+  out[0] = Byte(t.second);
+  out[1] = Byte(t.minute);
+  out[2] = Byte(t.hour);
+}
+
+void GetDateFromCtrl(const ui::DateTimePicker* control, std::uint8_t out[3]) {
+  out[0] = 1;
+  out[1] = 1;
+  out[2] = 100;
+  if (!control) return;
+  ui::SystemTime t;
+  control->GetTime(t);
+  out[0] = Byte(t.day);
+  out[1] = Byte(t.month);
+  out[2] = Byte(t.year - 1900);
+}
+
+std::int64_t TimeOfDayFromCtrl(const ui::DateTimePicker* control) {
+  std::uint8_t t[3];
+  GetTimeFromCtrl(control, t);
+  return TimeToSeconds(t[2], t[1], t[0]);
+}
+
+std::int64_t DayStartFromCtrl(const ui::DateTimePicker* control) {
+  std::uint8_t d[3];
+  GetDateFromCtrl(control, d);
+  return DayStart(d[2], d[1], d[0]);
+}
+
+void SetCtrlFromSeconds(std::int64_t seconds, ui::DateTimePicker* control, bool asTime) {
+  if (!control) return;
+  if (seconds < kTenDays) seconds += kTenDays;
+  TimeStamp s;
+  StampConversions::SecondsToStamp(seconds, s);
+  SetPicker(control, {StampYear(s.year), s.month, s.day, s.hour, s.minute, s.second}, asTime);
+}
+
+void SetCtrlFromStamp(const TimeStamp& stamp, ui::DateTimePicker* control, bool asTime) {
+  if (!control) return;
+  TimeStamp s = stamp;
+  if (s.month == 0 || s.month > 12) s.month = 1;
+  if (s.day == 0 || s.day > 31) s.day = 1;
+  int year = StampYear(s.year);
+  if (year < 1970 || year > 3000) {
+    year = 2000;
+    s.month = 1;
+    s.day = 1;
+  }
+  SetPicker(control, {year, s.month, s.day, s.hour, s.minute, s.second}, asTime);
+}
+
+void GetDlgItemTime(const ui::Window* dialog, int controlId, std::uint8_t out[3]) {
+  GetTimeFromCtrl(PickerOf(dialog, controlId), out);
+}
+
+void GetDlgItemDate(const ui::Window* dialog, int controlId, std::uint8_t out[3]) {
+  GetDateFromCtrl(PickerOf(dialog, controlId), out);
+}
+
+std::int64_t GetDlgItemTimeOfDay(const ui::Window* dialog, int controlId) {
+  return TimeOfDayFromCtrl(PickerOf(dialog, controlId));
+}
+
+std::int64_t GetDlgItemDayStart(const ui::Window* dialog, int controlId) {
+  const ui::DateTimePicker* control = PickerOf(dialog, controlId);
+  return control ? DayStartFromCtrl(control) : 0;
+}
+
+void SetDlgItemFromSeconds(std::int64_t seconds, ui::Window* dialog, int controlId, bool asTime) {
+  SetCtrlFromSeconds(seconds, PickerOf(dialog, controlId), asTime);
+}
+
+void SetDlgItemFromStamp(const TimeStamp& stamp, ui::Window* dialog, int controlId, bool asTime) {
+  SetCtrlFromStamp(stamp, PickerOf(dialog, controlId), asTime);
+}

@@ -45,3 +45,38 @@ bool PersianCalendarFlag();
 void LoadPersianDates();
 void ReleasePersianDates();
 std::size_t PersianDateCount();
+
+// Date-time controls. A missing control (or dialog item) is allowed
+// everywhere: reads give the values named below, writes do nothing. The
+// control keeps a local wall-clock time, which in the suite's convention is
+// the time the seconds count.
+namespace ui {
+class DateTimePicker;
+class Window;
+}  // namespace ui
+struct TimeStamp;
+
+// {second, minute, hour}; zeros without a control.
+void GetTimeFromCtrl(const ui::DateTimePicker* control, std::uint8_t out[3]);
+// {day, month, years since 1900}; {1, 1, 100} without a control.
+void GetDateFromCtrl(const ui::DateTimePicker* control, std::uint8_t out[3]);
+// Seconds since midnight of the control's time; 0 without a control.
+std::int64_t TimeOfDayFromCtrl(const ui::DateTimePicker* control);
+// DayStart of the control's date.
+std::int64_t DayStartFromCtrl(const ui::DateTimePicker* control);
+// Seconds below ten days are moved on by ten days, so that a bare time of
+// day still makes a date the control takes. asTime switches the control to
+// its time display first.
+void SetCtrlFromSeconds(std::int64_t seconds, ui::DateTimePicker* control, bool asTime);
+// The stamp is repaired on a copy (month or day out of range: 1; a year
+// outside 1970-3000: 1 January 2000), so showing a damaged stamp never
+// changes the caller's bytes.
+void SetCtrlFromStamp(const TimeStamp& stamp, ui::DateTimePicker* control, bool asTime);
+
+void GetDlgItemTime(const ui::Window* dialog, int controlId, std::uint8_t out[3]);
+void GetDlgItemDate(const ui::Window* dialog, int controlId, std::uint8_t out[3]);
+// 0 when the item is missing.
+std::int64_t GetDlgItemTimeOfDay(const ui::Window* dialog, int controlId);
+std::int64_t GetDlgItemDayStart(const ui::Window* dialog, int controlId);
+void SetDlgItemFromSeconds(std::int64_t seconds, ui::Window* dialog, int controlId, bool asTime);
+void SetDlgItemFromStamp(const TimeStamp& stamp, ui::Window* dialog, int controlId, bool asTime);

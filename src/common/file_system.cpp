@@ -1,5 +1,7 @@
 #include "common/file_system.h"
 
+#include <cctype>
+
 #include "platform/files.h"
 
 namespace files = platform::files;
@@ -7,25 +9,29 @@ namespace files = platform::files;
 namespace {
 
 constexpr int kMade = 0;
-constexpr int kNotMade = 255;
+constexpr int kCannotMake = 253;
+constexpr int kNoSuchDrive = 254;
+constexpr int kNotAFolderPath = 255;
 
-std::string Native(const std::string& path) {
-  std::string out;
-  return files::NativePath(path, out) ? out : std::string();
+bool IsDrivePath(const std::string& path) {
+  return path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
 }
 
 }  // namespace
 
 int CreateFolderPath(std::string& path) {
-  const std::string native = Native(path);
-  if (native.empty()) return kNotMade;
-  if (files::IsDirectory(native)) return kMade;
-  if (files::Exists(native)) return kNotMade;
+  std::string native;
+  const bool mapped = files::NativePath(path, native);
+  if (native.empty()) return kNotAFolderPath;
+  if (mapped && files::IsDirectory(native)) return kMade;
   // A last name with an extension is a file name, not a folder.
   const std::string last = files::FileNameOf(native);
-  if (last.find('.') != std::string::npos && last != "." && last != "..") return kNotMade;
-  if (native.front() != '/') return kNotMade;
-  if (!files::CreateFolderPath(native)) return kNotMade;
+  if (last.find('.') != std::string::npos && last != "." && last != "..") return kNotAFolderPath;
+  if (!mapped) return IsDrivePath(path) ? kNoSuchDrive : kCannotMake;
+  if (native.front() != '/') return kNotAFolderPath;
+  // A file of that name, or on the way, leaves no room for the folder.
+  if (files::Exists(native)) return kCannotMake;
+  if (!files::CreateFolderPath(native)) return kCannotMake;
   std::string made = native;
   while (made.size() > 1 && made.back() == '/') made.pop_back();
   path = made;

@@ -7,8 +7,9 @@
 
 // Makes every missing folder of an absolute folder path. 0 when the folder
 // exists afterwards (path then holds the folder's native path when it was
-// made), else 255; a path whose last name has an extension, a relative path
-// and an unmapped drive or share are refused. The current folder is never
+// made); 253 when a folder cannot be made (a file in the way, an unmapped
+// share, a refused make); 254 for an unmapped drive; 255 for a path whose
+// last name has an extension or a relative path. The current folder is never
 // changed.
 int CreateFolderPath(std::string& path);
 // Removes the folder when it is empty.

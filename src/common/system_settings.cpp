@@ -8,11 +8,14 @@
 #include "common/host_context.h"
 #include "common/record_file.h"
 #include "common/stamp_conversions.h"
+#include "common/word_table.h"
 #include "platform/bytes.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/locale.h"
 #include "platform/text.h"
+#include "store/location_record.h"
+#include "store/store_settings.h"
 
 namespace sp = settings_pos;
 
@@ -206,6 +209,20 @@ CSystemSettings::CSystemSettings() : block_(std::make_unique<SystemSettingsBlock
 
 CSystemSettings::~CSystemSettings() {
   if (g_settings == this) g_settings = nullptr;
+}
+
+void CSystemSettings::GetDefaultLocation(LocationRecord** record, std::uint8_t** commsImage) {
+  if (!defaultLocation_) defaultLocation_ = std::make_unique<LocationRecord>();
+  if (!defaultComms_) defaultComms_ = std::make_unique<std::uint8_t[]>(kCommsSettingsImageSize);
+  std::memset(defaultComms_.get(), 0, kCommsSettingsImageSize);
+  // The defaults of a new location come from this object, not from the
+  // settings of whatever call is current.
+  LoadDefaultLocation(*defaultLocation_,
+                      std::span<std::uint8_t, kCommsSettingsImageSize>(defaultComms_.get(),
+                                                                       kCommsSettingsImageSize),
+                      StoreEnvironmentFrom(*this, GetWordTable()));
+  if (record) *record = defaultLocation_.get();
+  if (commsImage) *commsImage = defaultComms_.get();
 }
 
 void CSystemSettings::SetIdPartLengths(int part1, int part2) {

@@ -10,6 +10,8 @@
 
 #include "common/time_stamp.h"
 
+struct LocationRecord;
+
 // The suite's settings block: the image of "fennic.cfg", shared with the
 // host. A byte area read through the named positions below; several fields
 // sit at odd positions and the host owns the meaning of most of it.
@@ -184,6 +186,11 @@ class CSystemSettings {
   std::uint8_t GetTimeOption() const;
   std::int32_t GetHostFlag() const { return hostFlag_; }
   std::uint8_t GetLoaded() const { return loaded_; }
+  // Loads "defloctn.cfg" (settings folder, else the current folder) over the
+  // defaults of a new location into the object's own buffers, which either
+  // pointer then names: the location record and its 1876-byte
+  // communication-settings image. They stay valid until the next load.
+  void GetDefaultLocation(LocationRecord** record, std::uint8_t** commsImage);
 
   // Clock readings. GetNowStamp: the local time now plus offset as a stamp
   // (stamp may be null) and as seconds in the suite's convention.
@@ -222,6 +229,8 @@ class CSystemSettings {
   std::int16_t idPart2Length_ = 3;
   std::string settingsFolder_;
   std::int32_t hostFlag_ = 0;
+  std::unique_ptr<LocationRecord> defaultLocation_;
+  std::unique_ptr<std::uint8_t[]> defaultComms_;
 };
 
 // The settings object the current export call was given (set by the export

@@ -77,6 +77,9 @@ void CLoggerComms::SendATCommand(const char* text, std::size_t length, std::int3
   laterGapMs_ = 1500;
   replyPosition_ = -1;
   replyCode_ = -1;
+  // The CR after the last numeric reply was drained unread: each command's
+  // reply starts a word.
+  replyWordStart_ = true;
   reply_.clear();
   SetSendText(text, length, true);
   if (postDelayMs > 0) {

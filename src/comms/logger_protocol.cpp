@@ -534,6 +534,9 @@ int CLoggerProtocol::OnTransactionEnd() {
       EndTransaction();
       if (!cancelled && IdentifyStep(slowStart)) return 1;
       if (identPending_ && identifiedType_ != 255) identifiedType_ = 255;
+      // No attempt is left: the end is reported as that of a running
+      // transaction, or an owner that ignores repeated reports never hears it.
+      ended_ = 0;
     }
     identPending_ = 0;
     UpdateTimeouts();
@@ -548,6 +551,7 @@ int CLoggerProtocol::OnTransactionEnd() {
     const bool cancelled = cancel_ != 0;
     EndTransaction();
     if (!cancelled && BaudSearchStep()) return 1;
+    ended_ = 0;
     baudPending_ = 0;
     UpdateTimeouts();
     return OnTransactionDone();

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "common/word_table.h"
+#include "common/wizard_runners.h"
 #include "entry/pending_services.h"
 #include "params/model/logger_session.h"
 #include "params/model/parameter_image.h"

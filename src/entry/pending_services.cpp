@@ -26,16 +26,6 @@ int ShowLastKnownParameters(CallFrame&, const char*) {
   return 0;
 }
 
-int RunDownloadWizard(ui::ImageList*, COfficeNameTable*, CLoggerSession*, ConnectionJob*, const char*) {
-  ShowNotBuilt("RunDownloadWizard");
-  return 0;
-}
-
-int RunUploadWizard(ui::ImageList*, COfficeNameTable*, CLoggerSession*, ConnectionJob*, const char*) {
-  ShowNotBuilt("RunUploadWizard");
-  return 0;
-}
-
 std::intptr_t RunAdvancedDownload(ui::ImageList*, COfficeNameTable*, CLoggerSession*, ConnectionJob*, char*,
                                   int) {
   ShowNotBuilt("RunAdvancedDownload");

@@ -31,13 +31,6 @@ int DisplayParametersForType(ParameterImage* image, int type, ui::ImageList* ima
 int ShowDataHeaderFileParameters(CallFrame& frame, const char* path);
 int ShowLastKnownParameters(CallFrame& frame, const char* locationKey);
 
-// PLACEHOLDER (wizard runners): 1 when the download wizard stored a download.
-// Give 0.
-int RunDownloadWizard(ui::ImageList* imageList, COfficeNameTable* officeNames, CLoggerSession* session,
-                      ConnectionJob* job, const char* locationKey);
-int RunUploadWizard(ui::ImageList* imageList, COfficeNameTable* officeNames, CLoggerSession* session,
-                    ConnectionJob* job, const char* locationKey);
-
 // PLACEHOLDER (advanced-download loop): 1 when the loop's last data download
 // was stored. Gives 0 and leaves the key buffer as it is.
 std::intptr_t RunAdvancedDownload(ui::ImageList* imageList, COfficeNameTable* officeNames,

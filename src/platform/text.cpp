@@ -174,7 +174,7 @@ namespace {
 bool OneOf(const char* set, char c) { return c != '\0' && std::strchr(set, c) != nullptr; }
 
 struct Conversion {
-  std::string spec;  // the whole conversion, '%' to the conversion letter
+  std::string conversion;  // the whole conversion, '%' to the conversion letter
   char letter = 0;
   bool starWidth = false;
   bool starPrecision = false;
@@ -222,7 +222,7 @@ bool ParseFormat(std::string_view fmt, std::vector<std::string>& literals,
     if (j >= fmt.size()) return false;
     conv.letter = fmt[j];
     if (!OneOf("diuxXocsfFeEgG", conv.letter)) return false;
-    conv.spec = std::string(fmt.substr(i, lenStart - i));
+    conv.conversion = std::string(fmt.substr(i, lenStart - i));
     literals.push_back(lit);
     lit.clear();
     convs.push_back(conv);
@@ -303,14 +303,14 @@ std::string FormatCheckedArgs(std::string_view fmt, const std::vector<FormatArg>
     if (c.starWidth) width = static_cast<int>(args[k++].i);
     if (c.starPrecision) precision = static_cast<int>(args[k++].i);
     const FormatArg& a = args[k++];
-    std::string spec = c.spec;
+    std::string conversion = c.conversion;
     // Re-attach a length modifier that matches the value we pass.
     switch (c.letter) {
-      case 'd': case 'i': case 'u': case 'x': case 'X': case 'o': spec += "ll"; break;
+      case 'd': case 'i': case 'u': case 'x': case 'X': case 'o': conversion += "ll"; break;
       default: break;
     }
-    spec += c.letter;
-    const char* f = spec.c_str();
+    conversion += c.letter;
+    const char* f = conversion.c_str();
     auto run = [&](auto value) {
       if (c.starWidth && c.starPrecision) AppendF(out, f, width, precision, value);
       else if (c.starWidth || c.starPrecision) AppendF(out, f, c.starWidth ? width : precision, value);

@@ -8,9 +8,10 @@
 // are the channel settings list the series writer takes; a null record
 // pointer marks a channel the current type does not use.
 //
-// This holder keeps the storage, the pointer rows and the copy; filling the
-// channels from a downloaded block or from a stored location is done by the
-// series writer and the location table, which it reaches once they exist.
+// Filling the channels from a downloaded block needs the series writer's
+// class and scale rules; until then a read block gives zeroed channels.
+struct LocationRecord;
+
 class CChannelSettingsSet {
  public:
   static constexpr int kChannels = 16;
@@ -33,9 +34,13 @@ class CChannelSettingsSet {
   // count is in use with zeroed settings and calibration flag 1.
   void InitFromImage(int typeCode, int channelCount, const std::uint8_t* block, int recordSet,
                      const void* extraRecord);
-  // Takes the stored settings of a location; no location table is reachable
-  // from this holder yet, so the channels keep what they have.
-  void LoadFromLocation(const char* zoneId, const char* locationId, const void* locationRecord);
+  // Takes the stored settings of the channels whose stored kind fits their
+  // input class, from the given record or else from the location table
+  // (key: zone id followed by location id). Every channel keeps its own
+  // calibration factor and offset; a location not stored changes nothing.
+  void LoadFromLocation(const char* zoneId, const char* locationId, const LocationRecord* locationRecord);
+  // Takes the stored settings of every channel in use, whatever its class,
+  // and sets its input class from the stored kind.
   void LoadUsedFromLocation(const char* zoneId, const char* locationId);
 
   std::uint8_t* records[kChannels];
@@ -46,6 +51,9 @@ class CChannelSettingsSet {
   std::uint8_t InputClass(int channel) const { return inputClasses_[channel]; }
 
  private:
+  // Copies stored channel k over slot k, keeping the slot's calibration.
+  void TakeStoredChannel(int k, LocationRecord& stored);
+
   std::uint8_t recordStorage_[kChannels][kRecordSize];
   std::uint8_t transducerStorage_[kChannels][kTransducerSize];
   std::uint8_t typeEntryStorage_[kChannels][kTypeEntrySize];

@@ -133,6 +133,7 @@ TEST_F(PersianDates, KnownDaysShowTheirPersianTextWithoutBlanks) {
       {Wall(2026, 3, 22), "1405/01/02"},      // two blanks inside the text
       {Wall(2026, 3, 23, 23, 59), "1405/01/03"},  // CR LF line end
       {Wall(2026, 3, 24), "../../...."},      // not listed
+      {-10, "1348/10/11"},                    // negative counts as 0: 1 January 1970
   };
   for (const Case& c : cases) {
     std::string out;

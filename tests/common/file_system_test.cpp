@@ -43,9 +43,11 @@ TEST_F(FileSystemTest, CreateFolderPath_Cases) {
       {"share path, made", "\\\\server\\share\\u1\\u2", 0, folder_.Path("share/u1/u2"), folder_.Path("share/u1/u2")},
       {"last name with an extension", folder_.Path("x1/name.txt"), 255, folder_.Path("x1/name.txt"), ""},
       {"relative path", "rel/folder", 255, "rel/folder", ""},
-      {"unmapped drive", "Q:\\data", 255, "Q:\\data", ""},
-      {"a file of that name", folder_.Path("afile"), 255, folder_.Path("afile"), ""},
-      {"a file on the way", folder_.Path("afile/below"), 255, folder_.Path("afile/below"), ""},
+      {"unmapped drive: cannot be selected", "Q:\\data", 254, "Q:\\data", ""},
+      {"unmapped drive, name with an extension", "Q:\\data\\x.txt", 255, "Q:\\data\\x.txt", ""},
+      {"unmapped share", "\\\\nobody\\none\\data", 253, "\\\\nobody\\none\\data", ""},
+      {"a file of that name", folder_.Path("afile"), 253, folder_.Path("afile"), ""},
+      {"a file on the way", folder_.Path("afile/below"), 253, folder_.Path("afile/below"), ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -30,6 +30,9 @@ TEST(LoggerTypeTable, FindLoggerType_KnownRows) {
   } cases[] = {
       {49, 15, 2, 0, 0x27}, {73, 779, 2, 30, 0x100}, {10, 750, 16, 7, 0x63},
       {58, 45, 8, 8, 0x2b}, {168, 778, 16, 29, 0x80}, {12, 752, 4, 19, 0xb3},
+      // The rows' own counts; a connection job counts 2, 4 and 4 channels for
+      // these types, and only the callers that name the row read these.
+      {11, 751, 1, 0, 0x27}, {79, 44, 2, 12, 0x2f}, {83, 719, 2, 22, 0x33},
   };
   for (const Case& c : cases) {
     const LoggerTypeEntry& row = FindLoggerType(c.code);

@@ -106,6 +106,39 @@ TEST_P(RecordListFileTest, DeleteThenWrite_ReusesTheSlotOfTheSameLengthAndAppend
   EXPECT_EQ(FileBytes(Path()), Join({Rec(0, r1), Rec(0, r4), Rec(0, r3), Rec(0, r5)}));
 }
 
+// Of several free slots of the length, the last one met before the end (or
+// before a same record) is taken; a same record wins over every slot.
+TEST_P(RecordListFileTest, Write_TakesTheLastFreeSlotOfTheLengthUnlessASameRecordFollows) {
+  const Bytes a = Body(20, 1), b = Body(20, 40), c = Body(20, 80), w = Body(24, 120);
+  const Bytes fresh = Body(20, 160);
+  Bytes sameAsC = c;
+  sameAsC[19] = 0xEE;  // same id as c, new contents
+  struct Case {
+    const char* name;
+    Bytes before;
+    Bytes record;
+    Bytes after;
+  };
+  const Case cases[] = {
+      {"two free slots: the later one",
+       Join({Rec(1, a), Rec(1, b), Rec(1, w), Rec(0, c)}), fresh,
+       Join({Rec(1, a), Rec(0, fresh), Rec(1, w), Rec(0, c)})},
+      {"free slots before a same record: the record",
+       Join({Rec(1, a), Rec(1, b), Rec(0, c)}), sameAsC,
+       Join({Rec(1, a), Rec(1, b), Rec(0, sameAsC)})},
+      {"only a free slot of another length: appended",
+       Join({Rec(1, w), Rec(0, c)}), fresh,
+       Join({Rec(1, w), Rec(0, c), Rec(0, fresh)})},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Put(k.before);
+    Bytes record = k.record;
+    ASSERT_EQ(List()->Write(record.data(), 20, false), 1);
+    EXPECT_EQ(FileBytes(Path()), k.after);
+  }
+}
+
 TEST_P(RecordListFileTest, Write_SameRecordIsOverwrittenUnlessAppending) {
   auto f = List();
   Bytes a = Body(12, 1), b = Body(12, 50), a2 = a;

@@ -203,6 +203,69 @@ TEST_F(WordTableTest, ReadWords_RecordsBeyondTheCount_AreCheckedButNotKept) {
   EXPECT_STREQ(t.GetText(7), "*****");
 }
 
+// The suite sums its headers with bytes of 128 and above counted as negative.
+// The sums here are reckoned by hand, not by the word-file builder, so a
+// reader that summed without sign would refuse the suite's own files.
+TEST_F(WordTableTest, HeaderAndLanguageSums_CountHighBytesAsNegative) {
+  auto put16 = [](Bytes& b, std::size_t at, std::uint32_t v) {
+    b[at] = static_cast<std::uint8_t>(v & 0xff);
+    b[at + 1] = static_cast<std::uint8_t>((v >> 8) & 0xff);
+  };
+  std::uint32_t identSum = 0;
+  for (char c : std::string("Kestry Binary Word File")) identSum += static_cast<std::uint8_t>(c);
+
+  Bytes words = Words(0, {{0, "Open"}});
+  for (std::size_t i = 24; i < 300; ++i) words[i] = 0xff;  // 276 bytes of -1
+  struct WordCase {
+    const char* name;
+    std::uint32_t sum;
+    int expected;
+    const char* text0;
+  };
+  const WordCase wordCases[] = {
+      {"signed sum", identSum - 276, 0, "Open"},
+      {"sum without sign", identSum + 276 * 255, 255, "*****"},
+  };
+  for (const WordCase& c : wordCases) {
+    SCOPED_TRACE(c.name);
+    put16(words, 300, c.sum);
+    TestWordTable t;
+    t.Load({{"none", 0, 788}});
+    EXPECT_EQ(t.ReadWords(words, 0, 788), c.expected);
+    EXPECT_STREQ(t.GetText(0), c.text0);
+  }
+
+  Bytes lan = Lan("deu");
+  std::uint32_t nameSum = 0;
+  for (std::size_t i = 100; i < 204; ++i) {
+    ASSERT_LT(lan[i], 0x80);
+    nameSum += lan[i];
+  }
+  for (std::size_t i = 0; i < 100; ++i) lan[i] = 0x80;  // 100 bytes of -128
+  struct LanCase {
+    const char* name;
+    std::uint32_t sum;
+    int expected;
+    const char* text0;
+  };
+  const LanCase lanCases[] = {
+      {"signed sum", nameSum - 100 * 128, 0, "Offnen"},
+      {"sum without sign", nameSum + 100 * 128, 254, "Open"},
+  };
+  for (const LanCase& c : lanCases) {
+    SCOPED_TRACE(c.name);
+    files::RemoveTree(folder_.Path("w"));
+    Put(folder_.Path("w/gnrlword.eng"), Words(0, {{0, "Open"}}));
+    Put(folder_.Path("w/gnrlword.deu"), Words(0, {{0, "Offnen"}}));
+    put16(lan, 204, c.sum);
+    Put(folder_.Path("w/default.lan"), lan);
+    TestWordTable t(folder_.Path("w").c_str());
+    t.Load({{"nothing", 0, 788}});
+    EXPECT_EQ(t.LoadFile(folder_.Path("w").c_str(), "gnrlword", 0, 788), c.expected);
+    EXPECT_STREQ(t.GetText(0), c.text0);
+  }
+}
+
 // Damaged files give 255 without reading past their end; texts read before
 // the damage stay, and a record with a bad check is still kept.
 TEST_F(WordTableTest, ReadWords_DamagedFiles_Give255) {

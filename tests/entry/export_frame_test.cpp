@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -110,6 +111,21 @@ TEST_F(ExportFrame, NullContext_KeepsThePreviousCopy) {
   args_.context = nullptr;
   Display();
   EXPECT_EQ(std::memcmp(GetHostContext()->bytes, context.bytes, 20), 0);
+}
+
+// Only a process that has made no call yet shows the first-call state; the
+// threadsafe death-test child runs this test alone in a fresh process.
+TEST_F(ExportFrame, FirstCallWithoutContext_LeavesTheCopyAllZero) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        args_.context = nullptr;
+        const std::int32_t result = Display();
+        const HostContext zero{};
+        const bool allZero = std::memcmp(GetHostContext()->bytes, zero.bytes, sizeof zero.bytes) == 0;
+        std::exit(result == 0 && allZero ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ExportFrame, PermissionTable_IsTheFirstCallersAndNestedRightsAreIgnored) {
@@ -279,12 +295,12 @@ INSTANTIATE_TEST_SUITE_P(
                         [](const HostCallArgs& a, ParameterImage* i) {
                           return entry::DisplayParams(a, i, 12, 1, 0, 1, 1);
                         }},
-        PlaceholderCase{"WizardDownload", "RunDownloadWizard",
+        PlaceholderCase{"WizardDownload", "CDownloadWizardDlg",
                         [](const HostCallArgs& a, ParameterImage*) {
                           return entry::WizardDownload(a, nullptr, "0001001");
                         }},
         PlaceholderCase{
-            "WizardUpload", "RunUploadWizard",
+            "WizardUpload", "CUploadWizardDlg",
             [](const HostCallArgs& a, ParameterImage*) { return entry::WizardUpload(a, nullptr, nullptr); }},
         PlaceholderCase{
             "CheckPrompt", "CUploadToFTPDlg",

@@ -562,6 +562,11 @@ TEST(RecordStoreSharing, ConcurrentWritersLoseNothingAndReaderSeesWholeRecords) 
   for (int round = 0; round < 20; ++round) {
     std::int32_t v = 0, c = 0;
     for (auto r = reader.ReadFirst(buf.data(), 400, v, c); r == 1; r = reader.ReadNext(buf.data(), 400)) {
+      // Every record is one writer's pattern of at least 200 bytes.
+      bool whole = true;
+      for (std::size_t k = 1; k < 200; ++k)
+        whole = whole && buf[k] == static_cast<std::uint8_t>(buf[0] + k * 7);
+      EXPECT_TRUE(whole) << "round " << round;
     }
   }
   for (pid_t pid : children) {

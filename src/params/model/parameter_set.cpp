@@ -4,6 +4,7 @@
 
 #include "platform/bytes.h"
 #include "platform/text.h"
+#include "store/location_folders.h"
 
 CParameterSet::CParameterSet() : formatter_(0, 0), image_(std::make_unique<TypedParameterImage>()) {
   image_->Clear();
@@ -59,9 +60,9 @@ void CParameterSet::TakeIdFromText(int offset) {
 void CParameterSet::MatchStoredIdAt(int offset, std::string& part1, std::string& part2) {
   char id[8];
   std::memcpy(id, image_->BlockArea() + offset, sizeof id);
-  // No location table is reached from here yet, so the plain split answers.
-  formatter_.MatchStoredId(id, part1, part2,
-                           [](const std::string&, const std::string&) { return false; });
+  formatter_.MatchStoredId(id, part1, part2, [](const std::string& zone, const std::string& location) {
+    return EnsureLocation(zone, location, nullptr, nullptr) == 0;
+  });
 }
 
 void CParameterSet::GetKindHeader(std::uint16_t* kind, std::uint8_t* flags, std::uint8_t* byte2,

@@ -1,0 +1,61 @@
+#include "common/wizard_runners.h"
+
+#include <memory>
+#include <utility>
+
+#include "common/connection_job.h"
+#include "entry/pending_services.h"
+#include "params/model/logger_session.h"
+
+namespace {
+
+WizardServices& Services() {
+  static WizardServices services;
+  return services;
+}
+
+// The job the wizard works on: the host's, or one made here for this call.
+ConnectionJob& PrepareJob(ConnectionJob* given, std::unique_ptr<ConnectionJob>& made, std::uint32_t action,
+                          CLoggerSession* session, const char* locationKey, int& found) {
+  if (!given) made = MakeDefaultJob(action);
+  ConnectionJob& job = given ? *given : *made;
+  job.lineFlag = LineFlagForType(job.loggerType);
+  found = locationKey && session ? FillJobFromLocation(locationKey, *session, job) : 0;
+  if (session) session->SetType(job.loggerType, 0, 0);
+  job.actionCode = action;
+  return job;
+}
+
+}  // namespace
+
+void SetWizardServices(WizardServices services) {
+  Services() = std::move(services);
+}
+const WizardServices& GetWizardServices() {
+  return Services();
+}
+
+int RunDownloadWizard(ui::ImageList* images, COfficeNameTable* offices, CLoggerSession* session,
+                      ConnectionJob* job, const char* locationKey) {
+  std::unique_ptr<ConnectionJob> made;
+  int found = 0;
+  ConnectionJob& j = PrepareJob(job, made, 1, session, locationKey, found);
+  if (!Services().runDownloadWizard) {
+    ShowNotBuilt("CDownloadWizardDlg");
+    return 0;
+  }
+  return Services().runDownloadWizard(j, images, offices, found) ? 1 : 0;
+}
+
+int RunUploadWizard(ui::ImageList* images, COfficeNameTable* offices, CLoggerSession* session,
+                    ConnectionJob* job, const char* locationKey) {
+  std::unique_ptr<ConnectionJob> made;
+  int found = 0;
+  ConnectionJob& j = PrepareJob(job, made, 0, session, locationKey, found);
+  if (!Services().runUploadWizard) {
+    ShowNotBuilt("CUploadWizardDlg");
+    return 0;
+  }
+  Services().runUploadWizard(j, images, offices, found);
+  return 0;
+}
