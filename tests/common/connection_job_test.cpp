@@ -18,7 +18,7 @@
 #include "store/store_environment.h"
 #include "store/zone_record.h"
 #include "store/zone_table.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -113,7 +113,7 @@ class FillJobTest : public ::testing::Test {
   }
   void TearDown() override { ClearStoreEnvironment(); }
 
-  TempFolder folder;
+  CurrentTempFolder folder;
   CLoggerSession session;
 };
 

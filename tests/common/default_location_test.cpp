@@ -29,7 +29,7 @@ TEST_F(DefaultLocationTest, FileInTheSettingsFolderFillsTheObjectsRecordAndComms
   cb::Bytes records = cb::RawRecord(kDefaultLocationTag, 0, kLocationRecordSize + 4, location);
   const cb::Bytes second = cb::RawRecord(kDefaultLocationTag, 1, kCommsSettingsImageSize + 4, comms);
   records.insert(records.end(), second.begin(), second.end());
-  cb::PutFile(dir_.File("defloctn.cfg"), cb::Container(records));
+  cb::PutFile(dir_.Path("defloctn.cfg"), cb::Container(records));
 
   LocationRecord* record = nullptr;
   std::uint8_t* image = nullptr;
@@ -57,7 +57,7 @@ TEST_F(DefaultLocationTest, MissingOrDamagedFileGivesTheDefaultsOfThisSettingsOb
   cb::Bytes file = cb::Container(
       cb::RawRecord(kDefaultLocationTag, 0, kLocationRecordSize + 4, cb::Bytes(kLocationRecordSize, 0x21)));
   file[100] ^= 1;  // the sum no longer matches
-  cb::PutFile(dir_.File("defloctn.cfg"), file);
+  cb::PutFile(dir_.Path("defloctn.cfg"), file);
   settings_.GetDefaultLocation(&record, &image);
   LocationRecord fresh;
   InitLocationRecord(fresh, StoreEnvironmentFrom(settings_));

@@ -29,7 +29,7 @@ class CommandFilesTest : public ::testing::Test {
  protected:
   // The retrying file class waits between tries on this clock.
   platform::clock::ScopedClock clock_{std::make_unique<platform::clock::ManualClock>()};
-  commstest::TempFolder folder;
+  CurrentTempFolder folder;
 };
 
 TEST_F(CommandFilesTest, HexTextFile_TwoUpperCaseDigitsPerByteNothingElse) {

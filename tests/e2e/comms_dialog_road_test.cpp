@@ -36,7 +36,7 @@ std::vector<std::string> Lines(const std::string& path) {
 }
 
 TEST(CommsDialogRoad, ModemKind_ResetDialWakeTheLoggerHangUp) {
-  commstest::TempFolder folder;
+  CurrentTempFolder folder;
   CSystemSettings settings;
   SetSystemSettings(&settings);
   commstest::TestWords words;

@@ -15,6 +15,7 @@
 #include "store/store_environment.h"
 #include "store/store_fixture.h"
 #include "store/store_version.h"
+#include "support/temp_folder.h"
 
 namespace fx = store_fixture;
 
@@ -87,7 +88,7 @@ class ChannelSettingsSetTest : public ::testing::Test {
     return out;
   }
 
-  fx::TempFolder dir_;
+  TempFolder dir_;
   StoreEnvironment env_;
   CChannelSettingsSet set_;
 };

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "common/system_settings.h"
-#include "common/temp_folder.h"
 #include "comms/logger_comms.h"
 #include "decoded_download.h"
 #include "params/model/logger_session.h"
@@ -19,6 +18,7 @@
 #include "store/record_store.h"
 #include "store/store_environment.h"
 #include "store/store_version.h"
+#include "support/temp_folder.h"
 
 // After a download is read, the session's channels take the settings stored
 // for the logger's location; after a failed read they take every channel in
@@ -87,7 +87,7 @@ class SessionStoredChannels : public ::testing::Test {
     return entry ? std::string(reinterpret_cast<const char*>(entry)) : std::string("<none>");
   }
 
-  TempFolder data_;
+  CurrentTempFolder data_;
   std::string folder_;
   std::string path_;
   CSystemSettings settings_;

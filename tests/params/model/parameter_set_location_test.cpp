@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "common/system_settings.h"
-#include "common/temp_folder.h"
 #include "comms/logger_comms.h"
 #include "decoded_download.h"
 #include "params/model/logger_session.h"
@@ -19,6 +18,7 @@
 #include "store/record_store.h"
 #include "store/store_environment.h"
 #include "store/store_version.h"
+#include "support/temp_folder.h"
 
 namespace dd = decoded_download;
 
@@ -78,7 +78,7 @@ class StoredIdTest : public ::testing::Test {
     return {p1 ? p1 : "", p2 ? p2 : ""};
   }
 
-  TempFolder data_;
+  CurrentTempFolder data_;
   std::string folder_;
   CSystemSettings settings_;
   CLoggerComms comms_;
