@@ -35,13 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   line.fake.SetPeer(&peer);
   fuzz_support::Ticked<CLoggerComms> comms(3600);
   if (comms.OpenPort(0, 9600, data[1] & 1) != 0) abort();
-  CommsStepSpec spec;
-  spec.transactionType = static_cast<std::uint8_t>(kTypes[data[0] % (sizeof kTypes / sizeof kTypes[0])]);
-  spec.extraByte = 'Q';
+  CommsStepSpec stepSpec;
+  stepSpec.transactionType = static_cast<std::uint8_t>(kTypes[data[0] % (sizeof kTypes / sizeof kTypes[0])]);
+  stepSpec.extraByte = 'Q';
   CommsTransaction t;
   t.data = reinterpret_cast<const std::uint8_t*>("Q");
   t.length = 1;
-  t.stepSpec = &spec;
+  t.stepSpec = &stepSpec;
   t.stepTimeoutSeconds = 1;
   t.hexAckMode = (data[1] >> 1) % 3;
   t.blockAckMode = (data[1] >> 3) & 1;

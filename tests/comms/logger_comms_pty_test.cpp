@@ -44,13 +44,13 @@ TEST(LoggerCommsPty, BlockRead_OverPseudoTerminal_AgainstSimulatedLogger) {
     TestComms comms;
     ASSERT_EQ(comms.OpenPort(6, 9600, 0), 0);
     comms.StartTimer(100);
-    CommsStepSpec spec;
-    spec.transactionType = 12;
+    CommsStepSpec stepSpec;
+    stepSpec.transactionType = 12;
     const std::string command = "D";
     CommsTransaction t;
     t.data = reinterpret_cast<const std::uint8_t*>(command.data());
     t.length = 1;
-    t.stepSpec = &spec;
+    t.stepSpec = &stepSpec;
     t.stepTimeoutSeconds = 3;
     t.blockAckMode = 1;
     comms.StartTransaction(t);

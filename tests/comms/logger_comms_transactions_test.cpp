@@ -16,7 +16,7 @@ namespace files = platform::files;
 
 // One transaction's argument block and the data it points to.
 struct Tx {
-  CommsStepSpec spec;
+  CommsStepSpec stepSpec;
   CommsTransaction t;
   std::string text;
   Bytes data;
@@ -25,10 +25,10 @@ struct Tx {
 std::unique_ptr<Tx> MakeTx(int type, const std::string& text, int timeoutSeconds = 2) {
   auto x = std::make_unique<Tx>();
   x->text = text;
-  x->spec.transactionType = static_cast<std::uint8_t>(type);
+  x->stepSpec.transactionType = static_cast<std::uint8_t>(type);
   x->t.data = reinterpret_cast<const std::uint8_t*>(x->text.data());
   x->t.length = static_cast<std::int32_t>(x->text.size());
-  x->t.stepSpec = &x->spec;
+  x->t.stepSpec = &x->stepSpec;
   x->t.stepTimeoutSeconds = timeoutSeconds;
   x->t.blockAckMode = 1;
   x->t.hexAckMode = 0;
@@ -37,8 +37,8 @@ std::unique_ptr<Tx> MakeTx(int type, const std::string& text, int timeoutSeconds
 
 void SetData(Tx& x, const Bytes& data) {
   x.data = data;
-  x.spec.data = x.data.data();
-  x.spec.dataLength = static_cast<std::int32_t>(x.data.size());
+  x.stepSpec.data = x.data.data();
+  x.stepSpec.dataLength = static_cast<std::int32_t>(x.data.size());
 }
 
 // Answers in order: each reply goes out once its trigger has been written.
@@ -311,9 +311,9 @@ TEST_F(Transactions, Type0_HexAckMode2_AnswersWithAcknowledgementLines) {
 TEST_F(Transactions, Type1_WaitsForCharacter_ThenSendsLinesOnePerTick) {
   auto x = MakeTx(1, "P");
   x->t.blockAckMode = 0;
-  x->spec.waitCharacter = 'W';
-  x->spec.endLine = 1;
-  x->spec.startAddress = 0x0100;
+  x->stepSpec.waitCharacter = 'W';
+  x->stepSpec.endLine = 1;
+  x->stepSpec.startAddress = 0x0100;
   SetData(*x, Seq(40));
   Script(peer, {{B("P"), B("W"), 30}});
   EXPECT_EQ(Run(*x), 0);
@@ -329,7 +329,7 @@ TEST_F(Transactions, Type1_WaitsForCharacter_ThenSendsLinesOnePerTick) {
 
 TEST_F(Transactions, Type1_OtherCharacterWhileWaiting_Gives9) {
   auto x = MakeTx(1, "P", 1);
-  x->spec.waitCharacter = 'W';
+  x->stepSpec.waitCharacter = 'W';
   SetData(*x, Seq(4));
   Script(peer, {{B("P"), B("x"), 0}});
   EXPECT_EQ(Run(*x), 9);
@@ -340,8 +340,8 @@ TEST_F(Transactions, Type1_OtherCharacterWhileWaiting_Gives9) {
 TEST_F(Transactions, Type2_LinesThenHexReply) {
   auto x = MakeTx(2, "P");
   x->t.blockAckMode = 0;
-  x->spec.waitCharacter = 'W';
-  x->spec.endLine = 1;
+  x->stepSpec.waitCharacter = 'W';
+  x->stepSpec.endLine = 1;
   SetData(*x, Seq(8));
   Script(peer, {{B("P"), B("W"), 0}, {B(":00000001FF"), HexReply(), 20}});
   EXPECT_EQ(Run(*x), 0);
@@ -380,8 +380,8 @@ void HexTaker(FnPeer& peer, int nakFirst, const std::string& reply, bool ackLine
 
 TEST_F(Transactions, Type6_LinesAckedByCharacter_ThenReplyLineRecorded) {
   auto x = MakeTx(6, "");
-  x->spec.endLine = 1;
-  x->spec.startAddress = 0x0200;
+  x->stepSpec.endLine = 1;
+  x->stepSpec.startAddress = 0x0200;
   SetData(*x, Seq(40));
   HexTaker(peer, 1, HexLine(0, 0, {'H', 1, 2}), false);
   EXPECT_EQ(Run(*x), 0);
@@ -396,7 +396,7 @@ TEST_F(Transactions, Type6_LinesAckedByCharacter_ThenReplyLineRecorded) {
 
 TEST_F(Transactions, Type6_NakStorm_StopsAfterFourResends_Gives3) {
   auto x = MakeTx(6, "", 1);
-  x->spec.endLine = 1;
+  x->stepSpec.endLine = 1;
   SetData(*x, Seq(8));
   HexTaker(peer, 1000, "", false);
   EXPECT_EQ(Run(*x), 3);
@@ -407,7 +407,7 @@ TEST_F(Transactions, Type6_NakStorm_StopsAfterFourResends_Gives3) {
 TEST_F(Transactions, Type7_LinesThenHexReply) {
   auto x = MakeTx(7, "");
   x->t.blockAckMode = 0;
-  x->spec.endLine = 1;
+  x->stepSpec.endLine = 1;
   SetData(*x, Seq(4));
   Script(peer, {{B(":00000001FF"), HexReply(), 0}});
   EXPECT_EQ(Run(*x), 0);
@@ -417,8 +417,8 @@ TEST_F(Transactions, Type7_LinesThenHexReply) {
 TEST_F(Transactions, Type8_AcknowledgementLines_ThenReplyLine) {
   auto x = MakeTx(8, "");
   x->t.blockAckMode = 2;
-  x->spec.endLine = 1;
-  x->spec.startAddress = 0x0040;
+  x->stepSpec.endLine = 1;
+  x->stepSpec.startAddress = 0x0040;
   SetData(*x, Seq(40));
   HexTaker(peer, 1, HexLine(0, 0, {'J', 9}), true);
   EXPECT_EQ(Run(*x), 0);
@@ -464,7 +464,7 @@ TEST_F(Transactions, Type3_ModemReplies_GiveTheirCodes) {
 
 TEST_F(Transactions, Type4_BlockInPiecesOf20_ThenAck) {
   auto x = MakeTx(4, "B");
-  x->spec.waitCharacter = 'Y';
+  x->stepSpec.waitCharacter = 'Y';
   SetData(*x, Seq(45));
   Script(peer, {{B("B"), B("Y"), 0}, {Bytes(x->data.end() - 5, x->data.end()), Bytes{0x06}, 10}});
   EXPECT_EQ(Run(*x), 0);
@@ -478,7 +478,7 @@ TEST_F(Transactions, Type4_BlockInPiecesOf20_ThenAck) {
 
 TEST_F(Transactions, Type4_NakStorm_Gives13) {
   auto x = MakeTx(4, "B", 1);
-  x->spec.waitCharacter = 'Y';
+  x->stepSpec.waitCharacter = 'Y';
   SetData(*x, Seq(10));
   peer.onBytes = [](const Bytes& w, serial::PeerOutput& out) {
     if (w == B("B")) FnPeer::Send(out, B("Y"));
@@ -495,7 +495,7 @@ TEST_F(Transactions, Type4_WithoutBlockAcks_DoesNotWaitForAck) {
   Run(*first);
   comms->doneCount = 0;
   auto x = MakeTx(4, "B");
-  x->spec.waitCharacter = 'Y';
+  x->stepSpec.waitCharacter = 'Y';
   SetData(*x, Seq(10));
   Script(peer, {{B("B"), B("Y"), 0}});
   EXPECT_EQ(Run(*x), 0);
@@ -504,7 +504,7 @@ TEST_F(Transactions, Type4_WithoutBlockAcks_DoesNotWaitForAck) {
 
 TEST_F(Transactions, Type14_WaitPauseThenBlock) {
   auto x = MakeTx(14, "C");
-  x->spec.waitCharacter = 'Y';
+  x->stepSpec.waitCharacter = 'Y';
   SetData(*x, Seq(30));
   Script(peer, {{B("C"), B("Y"), 0}});
   EXPECT_EQ(Run(*x), 0);
@@ -522,7 +522,7 @@ TEST_F(Transactions, Type16_BlockThenAck_NakGives13) {
   for (const Case& c : {Case{0x06, 0}, Case{0x15, 13}}) {
     SetUp();
     auto x = MakeTx(16, "C", 1);
-    x->spec.waitCharacter = 'Y';
+    x->stepSpec.waitCharacter = 'Y';
     SetData(*x, Seq(25));
     Script(peer, {{B("C"), B("Y"), 0}, {Bytes(x->data.end() - 5, x->data.end()), Bytes{c.answer}, 0}});
     EXPECT_EQ(Run(*x), c.error);
@@ -574,7 +574,7 @@ TEST_F(Transactions, Type5_TextTooLongForTheSendBuffer_IsRefused) {
 
 TEST_F(Transactions, Type13_CommandThenCharacter) {
   auto x = MakeTx(13, "...TERM");
-  x->spec.waitCharacter = 't';
+  x->stepSpec.waitCharacter = 't';
   Script(peer, {{B("TERM"), B("xt"), 0}});
   EXPECT_EQ(Run(*x), 0);
   EXPECT_EQ(comms->progress.back(), 4);
@@ -604,7 +604,7 @@ TEST_F(Transactions, WaitTransaction_WaitsTheGivenTime) {
 
 TEST_F(Transactions, Type24_WaitForCharacter_WithoutCommand) {
   auto x = MakeTx(24, "");
-  x->spec.waitCharacter = 'y';
+  x->stepSpec.waitCharacter = 'y';
   fake.InjectNoise("..y", 300);
   EXPECT_EQ(Run(*x), 0);
   EXPECT_TRUE(peer.heard.empty());
@@ -878,7 +878,7 @@ TEST_F(Transactions, Type23_EscapeFramedReply) {
   for (const Case& c : cases) {
     SetUp();
     auto x = MakeTx(23, "\n\n\n\nQ\xEF\r", 1);
-    x->spec.extraByte = 'Q';
+    x->stepSpec.extraByte = 'Q';
     Script(peer, {{B("\r"), c.reply, 10}});
     EXPECT_EQ(Run(*x), c.error);
     EXPECT_EQ(Decoded(), c.data);
@@ -902,8 +902,8 @@ TEST_F(Transactions, Cancel_InEveryWaitingStep_Gives5_FilesClosed) {
     auto x = MakeTx(c.type, "Q", 5);
     x->t.hexAckMode = c.hexAck;
     x->t.blockAckMode = c.blockAck;
-    x->spec.waitCharacter = 'W';
-    x->spec.endLine = 1;
+    x->stepSpec.waitCharacter = 'W';
+    x->stepSpec.endLine = 1;
     SetData(*x, Seq(8));
     // Types 6-8 wait for answers to their lines; the rest for the logger.
     comms->beforeTick = [&](int tick) {
@@ -922,7 +922,7 @@ TEST_F(Transactions, Cancel_InEveryWaitingStep_Gives5_FilesClosed) {
 
 TEST_F(Transactions, Cancel_DuringTheDelayStep_EndsAfterIt) {
   auto x = MakeTx(16, "C", 1);
-  x->spec.waitCharacter = 'Y';
+  x->stepSpec.waitCharacter = 'Y';
   SetData(*x, Seq(25));
   Script(peer, {{B("C"), B("Y"), 0}});
   comms->beforeTick = [&](int tick) {
@@ -1084,8 +1084,8 @@ TEST_F(LineNoise, RandomBytes_EveryReceivingStep_EndsCleanly) {
       }
       auto x = MakeTx(type, "Q", 1);
       x->t.hexAckMode = round % 3;
-      x->spec.extraByte = 'Q';
-      x->spec.waitCharacter = 0xFE;
+      x->stepSpec.extraByte = 'Q';
+      x->stepSpec.waitCharacter = 0xFE;
       Script(peer, {{B("Q"), noise, 5}});
       comms->StartTransaction(x->t);
       const int e = comms->Run(5000);
@@ -1130,9 +1130,9 @@ TEST_F(Chained, KeptFiles_CollectEveryChunk) {
   ASSERT_EQ(chaining->OpenPort(0, 9600, 0), 0);
   chaining->StartTimer(100);
   auto first = MakeTx(23, "\n\n\n\nA\xBF\r", 1);
-  first->spec.extraByte = 'A';
+  first->stepSpec.extraByte = 'A';
   auto second = MakeTx(23, "\n\n\n\nB\xBE\r", 1);
-  second->spec.extraByte = 'B';
+  second->stepSpec.extraByte = 'B';
   second->t.keepFiles = 1;
   second->t.chainedRequest = 1;
   chaining->requests.push_back(std::move(second));
@@ -1146,7 +1146,7 @@ TEST_F(Chained, KeptFiles_CollectEveryChunk) {
 
   // A continuation started after the files were closed appends to them.
   auto third = MakeTx(23, "\n\n\n\nC\xBD\r", 1);
-  third->spec.extraByte = 'C';
+  third->stepSpec.extraByte = 'C';
   third->t.keepFiles = 1;
   Script(peer, {{B("C\xBD\r"), LoggerEscReply('C', {6}), 10}});
   chaining->StartTransaction(third->t);

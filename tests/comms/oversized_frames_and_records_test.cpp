@@ -32,12 +32,12 @@ class OversizedSoh : public CommsFixture {};
 
 TEST_F(OversizedSoh, FrameLongerThanItsRecord_IsDroppedAndTheNextFrameStillDecodes) {
   const std::string command = "READ";
-  CommsStepSpec spec;
-  spec.transactionType = 11;
+  CommsStepSpec stepSpec;
+  stepSpec.transactionType = 11;
   CommsTransaction t;
   t.data = reinterpret_cast<const std::uint8_t*>(command.data());
   t.length = static_cast<std::int32_t>(command.size());
-  t.stepSpec = &spec;
+  t.stepSpec = &stepSpec;
   t.stepTimeoutSeconds = 2;
   t.blockAckMode = 1;
   t.hexAckMode = 0;

@@ -18,7 +18,7 @@ namespace serial = platform::serial;
 namespace files = platform::files;
 
 struct Tx {
-  CommsStepSpec spec;
+  CommsStepSpec stepSpec;
   CommsTransaction t;
   std::string text;
   Bytes data;
@@ -28,13 +28,13 @@ std::unique_ptr<Tx> MakeTx(int type, const std::string& text, const Bytes& data 
   auto x = std::make_unique<Tx>();
   x->text = text;
   x->data = data;
-  x->spec.transactionType = static_cast<std::uint8_t>(type);
-  x->spec.endLine = 1;
-  x->spec.data = x->data.data();
-  x->spec.dataLength = static_cast<std::int32_t>(x->data.size());
+  x->stepSpec.transactionType = static_cast<std::uint8_t>(type);
+  x->stepSpec.endLine = 1;
+  x->stepSpec.data = x->data.data();
+  x->stepSpec.dataLength = static_cast<std::int32_t>(x->data.size());
   x->t.data = reinterpret_cast<const std::uint8_t*>(x->text.data());
   x->t.length = static_cast<std::int32_t>(x->text.size());
-  x->t.stepSpec = &x->spec;
+  x->t.stepSpec = &x->stepSpec;
   x->t.stepTimeoutSeconds = 1;
   x->t.blockAckMode = 1;
   x->t.hexAckMode = 0;

@@ -83,10 +83,10 @@ bool EnsureDemoFolder(const std::string& folder, const std::string& wordLists, s
     error = "cannot create the demo data folder " + folder;
     return false;
   }
-  for (const WordFileSpec& spec : kWordFiles) {
-    const std::string out = files::JoinPath(folder, spec.file);
+  for (const WordFileSpec& wordFile : kWordFiles) {
+    const std::string out = files::JoinPath(folder, wordFile.file);
     if (files::Exists(out)) continue;
-    if (!BuildWordFileFrom(files::JoinPath(wordLists, spec.list), out, spec.first, error)) return false;
+    if (!BuildWordFileFrom(files::JoinPath(wordLists, wordFile.list), out, wordFile.first, error)) return false;
   }
   if (!files::Exists(files::JoinPath(folder, kSettingsFileName))) {
     CSystemSettings settings;

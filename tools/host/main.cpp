@@ -127,8 +127,8 @@ const std::vector<ExportSpec>& Exports() {
 }
 
 const ExportSpec* FindExport(const std::string& name) {
-  for (const ExportSpec& spec : Exports())
-    if (name == spec.name) return &spec;
+  for (const ExportSpec& entry : Exports())
+    if (name == entry.name) return &entry;
   return nullptr;
 }
 
@@ -165,15 +165,15 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o) {
   if (i >= args.size()) return false;
   o.command = args[i++];
   if (o.command == "version" || o.command == "BrelvinorDLLGetVersion") return i == args.size();
-  const ExportSpec* spec = FindExport(o.command);
-  if (!spec) {
+  const ExportSpec* entry = FindExport(o.command);
+  if (!entry) {
     std::fprintf(stderr, "brelvinor-host: unknown command %s\n", o.command.c_str());
     return false;
   }
   while (i < args.size()) {
     const std::string& name = args[i];
-    if (!Contains(spec->options, name) && !Contains(kCommonOptions, name)) {
-      std::fprintf(stderr, "brelvinor-host: %s takes no option %s\n", spec->name, name.c_str());
+    if (!Contains(entry->options, name) && !Contains(kCommonOptions, name)) {
+      std::fprintf(stderr, "brelvinor-host: %s takes no option %s\n", entry->name, name.c_str());
       return false;
     }
     if (i + 1 >= args.size()) {
