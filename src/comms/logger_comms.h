@@ -256,6 +256,8 @@ class CLoggerComms : public CHexDecoder {
   void SendBlockPieces();
   void WaitAckStep();
   void HexAckLineStep();
+  template <typename OnLine>
+  void ReadHexLines(OnLine onLine);
   void ReplyLineStep();
   void ClearReplyStep();
   void WaitScriptReply();

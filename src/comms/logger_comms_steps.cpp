@@ -574,6 +574,27 @@ void CLoggerComms::WaitAckStep() {
 
 // --- Intel HEX replies ------------------------------------------------------------------------
 
+// Reads what has arrived and hands every whole Intel HEX line, with its
+// parse result, to onLine; onLine returns false when the step is over.
+template <typename OnLine>
+void CLoggerComms::ReadHexLines(OnLine onLine) {
+  for (;;) {
+    const std::size_t n = ReadChunk();
+    for (;;) {
+      Consume(MarkOffset(receive_.data(), receiveFill_, ':'));
+      if (receiveFill_ == 0) break;
+      HexLine line;
+      std::size_t used = 1;
+      const Parse r = ParseHexLine(receive_.data(), receiveFill_, line, used);
+      if (r == Parse::NeedMore) break;
+      Consume(used);
+      if (!onLine(r, line)) return;
+    }
+    if (receiveFill_ >= kReceiveBufferSize) receiveFill_ = 0;
+    if (n == 0) return;
+  }
+}
+
 void CLoggerComms::ReceiveHexStep() {
   if (hexAckMode_ == 0) {
     for (;;) {
@@ -609,136 +630,103 @@ void CLoggerComms::ReceiveHexStep() {
     }
   }
 
-  for (;;) {
-    const std::size_t n = ReadChunk();
-    for (;;) {
-      Consume(MarkOffset(receive_.data(), receiveFill_, ':'));
-      if (receiveFill_ == 0) break;
-      HexLine line;
-      std::size_t used = 1;
-      const Parse r = ParseHexLine(receive_.data(), receiveFill_, line, used);
-      if (r == Parse::NeedMore) break;
-      Consume(used);
-      if (r == Parse::BadCheck) {
-        errorCode_ = 2;
-        if (hexAckMode_ == 1) WritePort(nak_, nakLength_, 0);
-        else SendHexAck(line.address);
-      } else if (r == Parse::Complete) {
-        const bool more = std::memchr(receive_.data(), ':', receiveFill_) != nullptr;
-        if (line.type == 2) {
-          if (hexAckMode_ == 1) WritePort(ack_, ackLength_, 0);
-          series_.first = true;
-        } else {
-          switch (CheckHexSequence(line)) {
-            case Sequence::Repeat:
-              errorCode_ = 1;
-              if (hexAckMode_ == 1) WritePort(ack_, ackLength_, 0);
-              else SendHexAck(static_cast<std::uint16_t>(series_.nextAddress));
-              break;
-            case Sequence::OutOfOrder:
-              errorCode_ = 4;
-              if (hexAckMode_ == 1) WritePort(nak_, nakLength_, 0);
-              else SendHexAck(static_cast<std::uint16_t>(series_.nextAddress));
-              break;
-            case Sequence::Accept:
-              AcceptHexLine(line, hexAckMode_ == 2);
-              ProgressStep(4);
-              if (!more) {
-                if (hexAckMode_ == 1) {
-                  WritePort(ack_, ackLength_, 0);
-                } else {
-                  SendHexAck(static_cast<std::uint16_t>(line.address + line.count - 1));
-                  hexAcksSent_ = 0;  // only answers without progress are limited
-                }
+  ReadHexLines([&](Parse r, const HexLine& line) {
+    if (r == Parse::BadCheck) {
+      errorCode_ = 2;
+      if (hexAckMode_ == 1) WritePort(nak_, nakLength_, 0);
+      else SendHexAck(line.address);
+    } else if (r == Parse::Complete) {
+      const bool more = std::memchr(receive_.data(), ':', receiveFill_) != nullptr;
+      if (line.type == 2) {
+        if (hexAckMode_ == 1) WritePort(ack_, ackLength_, 0);
+        series_.first = true;
+      } else {
+        switch (CheckHexSequence(line)) {
+          case Sequence::Repeat:
+            errorCode_ = 1;
+            if (hexAckMode_ == 1) WritePort(ack_, ackLength_, 0);
+            else SendHexAck(static_cast<std::uint16_t>(series_.nextAddress));
+            break;
+          case Sequence::OutOfOrder:
+            errorCode_ = 4;
+            if (hexAckMode_ == 1) WritePort(nak_, nakLength_, 0);
+            else SendHexAck(static_cast<std::uint16_t>(series_.nextAddress));
+            break;
+          case Sequence::Accept:
+            AcceptHexLine(line, hexAckMode_ == 2);
+            ProgressStep(4);
+            if (!more) {
+              if (hexAckMode_ == 1) {
+                WritePort(ack_, ackLength_, 0);
+              } else {
+                SendHexAck(static_cast<std::uint16_t>(line.address + line.count - 1));
+                hexAcksSent_ = 0;  // only answers without progress are limited
               }
-              if (line.type == 1) {
-                if (errorCode_ == 1) errorCode_ = 0;
-                receiveFill_ = 0;
-                NextStep();
-                return;
-              }
-              errorCode_ = 0;
-              break;
-          }
+            }
+            if (line.type == 1) {
+              if (errorCode_ == 1) errorCode_ = 0;
+              receiveFill_ = 0;
+              NextStep();
+              return false;
+            }
+            errorCode_ = 0;
+            break;
         }
       }
     }
-    if (receiveFill_ >= kReceiveBufferSize) receiveFill_ = 0;
-    if (n == 0) return;
-  }
+    return true;
+  });
 }
 
 void CLoggerComms::HexAckLineStep() {
-  for (;;) {
-    const std::size_t n = ReadChunk();
-    for (;;) {
-      Consume(MarkOffset(receive_.data(), receiveFill_, ':'));
-      if (receiveFill_ == 0) break;
-      HexLine line;
-      std::size_t used = 1;
-      const Parse r = ParseHexLine(receive_.data(), receiveFill_, line, used);
-      if (r == Parse::NeedMore) break;
-      Consume(used);
-      if (r == Parse::BadCheck) errorCode_ = 2;
-      if (r == Parse::Complete && line.count > 0 && line.address == 0 && line.type == 0) {
-        const std::uint8_t letter = line.bytes[0];
-        if (letter == 'A' && line.count >= 3 && hexLineIndex_ < hexLines_.size()) {
-          const std::uint16_t value = static_cast<std::uint16_t>(line.bytes[1] | (line.bytes[2] << 8));
-          std::size_t sent = hexLines_[hexLineIndex_].size();
-          if (sent > 0 && hexLines_[hexLineIndex_].back() == '\r') --sent;
-          const std::uint16_t expected = static_cast<std::uint16_t>(ackBase_ + (sent - 13) / 2);
-          if (value == expected) {
-            ackBase_ = value;
-            retries_ = 0;
-            if (++hexLineIndex_ >= hexLines_.size()) {
-              NextStep();
-              return;
-            }
-          } else if (retries_ < 4) {
-            ++retries_;
-          } else {
-            return;
+  ReadHexLines([&](Parse r, const HexLine& line) {
+    if (r == Parse::BadCheck) errorCode_ = 2;
+    if (r == Parse::Complete && line.count > 0 && line.address == 0 && line.type == 0) {
+      const std::uint8_t letter = line.bytes[0];
+      if (letter == 'A' && line.count >= 3 && hexLineIndex_ < hexLines_.size()) {
+        const std::uint16_t value = static_cast<std::uint16_t>(line.bytes[1] | (line.bytes[2] << 8));
+        std::size_t sent = hexLines_[hexLineIndex_].size();
+        if (sent > 0 && hexLines_[hexLineIndex_].back() == '\r') --sent;
+        const std::uint16_t expected = static_cast<std::uint16_t>(ackBase_ + (sent - 13) / 2);
+        if (value == expected) {
+          ackBase_ = value;
+          retries_ = 0;
+          if (++hexLineIndex_ >= hexLines_.size()) {
+            NextStep();
+            return false;
           }
-          currentStep_ = 1;
-          RunStep();
-          return;
+        } else if (retries_ < 4) {
+          ++retries_;
+        } else {
+          return false;
         }
-        if (IsFinalReplyLetter(letter)) {
-          WriteHexRecord(line);
-          // The reply arrived while lines were still going out: the listed
-          // reply step has nothing left to wait for.
-          if (stepIndex_ + 1 < kSteps && steps_[stepIndex_ + 1] == 12) ++stepIndex_;
-        }
+        currentStep_ = 1;
+        RunStep();
+        return false;
+      }
+      if (IsFinalReplyLetter(letter)) {
+        WriteHexRecord(line);
+        // The reply arrived while lines were still going out: the listed
+        // reply step has nothing left to wait for.
+        if (stepIndex_ + 1 < kSteps && steps_[stepIndex_ + 1] == 12) ++stepIndex_;
       }
     }
-    if (receiveFill_ >= kReceiveBufferSize) receiveFill_ = 0;
-    if (n == 0) return;
-  }
+    return true;
+  });
 }
 
 void CLoggerComms::ReplyLineStep() {
-  for (;;) {
-    const std::size_t n = ReadChunk();
-    for (;;) {
-      Consume(MarkOffset(receive_.data(), receiveFill_, ':'));
-      if (receiveFill_ == 0) break;
-      HexLine line;
-      std::size_t used = 1;
-      const Parse r = ParseHexLine(receive_.data(), receiveFill_, line, used);
-      if (r == Parse::NeedMore) break;
-      Consume(used);
-      if (r == Parse::BadCheck) errorCode_ = 2;
-      if (r == Parse::Complete && line.count > 0 && IsFinalReplyLetter(line.bytes[0])) {
-        WriteHexRecord(line);
-        receiveFill_ = 0;
-        errorCode_ = 0;
-        NextStep();
-        return;
-      }
+  ReadHexLines([&](Parse r, const HexLine& line) {
+    if (r == Parse::BadCheck) errorCode_ = 2;
+    if (r == Parse::Complete && line.count > 0 && IsFinalReplyLetter(line.bytes[0])) {
+      WriteHexRecord(line);
+      receiveFill_ = 0;
+      errorCode_ = 0;
+      NextStep();
+      return false;
     }
-    if (receiveFill_ >= kReceiveBufferSize) receiveFill_ = 0;
-    if (n == 0) return;
-  }
+    return true;
+  });
 }
 
 // --- modem and text replies ------------------------------------------------------------------------
