@@ -3,6 +3,7 @@
 #include "common/connection_job.h"
 #include "common/control_resizer.h"
 #include "common/word_text.h"
+#include "comms/comms_dialog_parts.h"
 #include "comms/comms_error_texts.h"
 #include "comms/segmented_progress_ctrl.h"
 #include "platform/text.h"
@@ -10,7 +11,6 @@
 #include "resources/comms_templates.h"
 
 namespace {
-constexpr int kTextAbort = 519;
 constexpr int kTextCancelling = 799;
 constexpr int kTextCannotCancel = 800;
 }  // namespace
@@ -56,11 +56,7 @@ CCommsBatteryProgressDlg::~CCommsBatteryProgressDlg() {
 void CCommsBatteryProgressDlg::Teardown() {
   if (tornDown_) return;
   tornDown_ = true;
-  if (commsWnd_) {
-    commsWnd_->Detach();
-    if (connectionKind_ == 0 || connectionKind_ == 5) commsWnd_->ResetModemQuietly();
-    commsWnd_->EndRunningTransaction();
-  }
+  comms_dialog::ReleaseCommsWindow(commsWnd_.get(), connectionKind_);
   FreeScript(pagerScript_);
   commsWnd_.reset();
   progress_.reset();
@@ -73,22 +69,9 @@ CLoggerProtocol* CCommsBatteryProgressDlg::SessionEngine() {
 
 bool CCommsBatteryProgressDlg::OnInitDialog() {
   ui::Dialog::OnInitDialog();
-  if (auto* icon = Item<ui::Static>(kLeftIcon)) icon->SetIcon(leftIcon_);
-  if (auto* icon = Item<ui::Static>(kRightIcon)) icon->SetIcon(rightIcon_);
-  if (auto* animation = Item<ui::Animation>(kAnimation)) {
-    animation->Open(resources::kCommsAnimation);
-    animation->Play(0, -1, -1);
-  }
-  SetWindowText(title_);
-  SetDlgItemText(ui::IDCANCEL, WordText(kTextAbort));
+  comms_dialog::StartTop(*this, leftIcon_, rightIcon_, title_);
   SetDlgItemText(kPortLine, text::Format("Comm %d - %ld", portIndex_ + 1, static_cast<long>(baudRate_)));
-  if (ui::Window* placeholder = GetDlgItem(kProgressPlaceholder)) {
-    ui::Rect r = placeholder->GetWindowRect();
-    ScreenToClient(r);
-    progress_ = std::make_unique<CSegmentedProgressCtrl>();
-    progress_->CreateEx(ui::Kind::Custom, this, 0, "", r, ui::style::kChild | ui::style::kVisible);
-    placeholder->ShowWindow(ui::SW_HIDE);
-  }
+  progress_ = comms_dialog::ReplaceProgressPlaceholder(*this);
   commsWnd_ =
       std::make_unique<CCommsBatteryProgressWnd>(this, portIndex_, EngineModeForKind(connectionKind_));
   commsWnd_->CreateHidden(this);
@@ -129,7 +112,7 @@ void CCommsBatteryProgressDlg::ShowOpenError(int code) {
 }
 
 int CCommsBatteryProgressDlg::FinishAborted() {
-  if (auto* animation = Item<ui::Animation>(kAnimation)) animation->Stop();
+  comms_dialog::StopAnimation(*this);
   int value = OnAbort();
   if (value == 0) value = ShowCommsError(this, result_);
   // The port stays open while the derived dialog and the error box speak.

@@ -3,6 +3,7 @@
 #include "common/connection_job.h"
 #include "common/logger_type_table.h"
 #include "common/word_text.h"
+#include "comms/comms_dialog_parts.h"
 #include "comms/comms_error_texts.h"
 #include "comms/segmented_progress_ctrl.h"
 #include "platform/text.h"
@@ -12,7 +13,6 @@
 namespace {
 constexpr int kTextSeconds = 193;
 constexpr int kTextMinutes = 194;
-constexpr int kTextAbort = 519;
 constexpr int kTextCancelling = 799;
 constexpr int kTextCannotCancel = 800;
 constexpr int kTextRemaining = 1203;
@@ -64,11 +64,7 @@ CCommsProgressDlg::~CCommsProgressDlg() {
 void CCommsProgressDlg::Teardown() {
   if (tornDown_) return;
   tornDown_ = true;
-  if (commsWnd_) {
-    commsWnd_->Detach();
-    if (connectionKind_ == 0 || connectionKind_ == 5) commsWnd_->ResetModemQuietly();
-    commsWnd_->EndRunningTransaction();
-  }
+  comms_dialog::ReleaseCommsWindow(commsWnd_.get(), connectionKind_);
   FreeScript(pagerScript_);
   commsWnd_.reset();
   progress_.reset();
@@ -80,25 +76,12 @@ CLoggerProtocol* CCommsProgressDlg::SessionEngine() {
 
 bool CCommsProgressDlg::OnInitDialog() {
   ui::Dialog::OnInitDialog();
-  if (auto* icon = Item<ui::Static>(kLeftIcon)) icon->SetIcon(leftIcon_);
-  if (auto* icon = Item<ui::Static>(kRightIcon)) icon->SetIcon(rightIcon_);
-  if (auto* animation = Item<ui::Animation>(kAnimation)) {
-    animation->Open(resources::kCommsAnimation);
-    animation->Play(0, -1, -1);
-  }
-  SetWindowText(title_);
-  SetDlgItemText(ui::IDCANCEL, WordText(kTextAbort));
+  comms_dialog::StartTop(*this, leftIcon_, rightIcon_, title_);
   SetDlgItemText(kRemainingLabel, WordText(kTextRemaining));
   SetDlgItemText(kRemaining, "");
   SetPortCaption(static_cast<std::uint32_t>(baudRate_));
 
-  if (ui::Window* placeholder = GetDlgItem(kProgressPlaceholder)) {
-    ui::Rect r = placeholder->GetWindowRect();
-    ScreenToClient(r);
-    progress_ = std::make_unique<CSegmentedProgressCtrl>();
-    progress_->CreateEx(ui::Kind::Custom, this, 0, "", r, ui::style::kChild | ui::style::kVisible);
-    placeholder->ShowWindow(ui::SW_HIDE);
-  }
+  progress_ = comms_dialog::ReplaceProgressPlaceholder(*this);
   commsWnd_ = std::make_unique<CCommsProgressWnd>(this, portIndex_, EngineModeForKind(connectionKind_));
   commsWnd_->CreateHidden(this);
   commsWnd_->SetProgressCtrl(progress_.get());
@@ -145,7 +128,7 @@ void CCommsProgressDlg::ShowOpenError(int code) {
 }
 
 int CCommsProgressDlg::FinishAborted() {
-  if (auto* animation = Item<ui::Animation>(kAnimation)) animation->Stop();
+  comms_dialog::StopAnimation(*this);
   if (commsWnd_) commsWnd_->ClosePort();
   int value = OnAbort();
   if (value == 0) value = ShowCommsError(this, result_);
