@@ -335,4 +335,31 @@ inline Bytes LoggerEscReply(std::uint8_t command, const Bytes& data, bool badChe
   return out;
 }
 
+// One transaction's argument block and the data it points to.
+struct Tx {
+  CommsStepSpec stepSpec;
+  CommsTransaction t;
+  std::string text;
+  Bytes data;
+};
+
+inline std::unique_ptr<Tx> MakeTx(int type, const std::string& text, int timeoutSeconds = 2) {
+  auto x = std::make_unique<Tx>();
+  x->text = text;
+  x->stepSpec.transactionType = static_cast<std::uint8_t>(type);
+  x->t.data = reinterpret_cast<const std::uint8_t*>(x->text.data());
+  x->t.length = static_cast<std::int32_t>(x->text.size());
+  x->t.stepSpec = &x->stepSpec;
+  x->t.stepTimeoutSeconds = timeoutSeconds;
+  x->t.blockAckMode = 1;
+  x->t.hexAckMode = 0;
+  return x;
+}
+
+inline void SetData(Tx& x, const Bytes& data) {
+  x.data = data;
+  x.stepSpec.data = x.data.data();
+  x.stepSpec.dataLength = static_cast<std::int32_t>(x.data.size());
+}
+
 }  // namespace commstest

@@ -17,27 +17,11 @@ using namespace commstest;
 namespace serial = platform::serial;
 namespace files = platform::files;
 
-struct Tx {
-  CommsStepSpec stepSpec;
-  CommsTransaction t;
-  std::string text;
-  Bytes data;
-};
-
-std::unique_ptr<Tx> MakeTx(int type, const std::string& text, const Bytes& data = {}) {
-  auto x = std::make_unique<Tx>();
-  x->text = text;
-  x->data = data;
-  x->stepSpec.transactionType = static_cast<std::uint8_t>(type);
+// A transaction that ends with the end line, timing out after one second.
+std::unique_ptr<Tx> MakeEndLineTx(int type, const std::string& text, const Bytes& data = {}) {
+  auto x = MakeTx(type, text, 1);
   x->stepSpec.endLine = 1;
-  x->stepSpec.data = x->data.data();
-  x->stepSpec.dataLength = static_cast<std::int32_t>(x->data.size());
-  x->t.data = reinterpret_cast<const std::uint8_t*>(x->text.data());
-  x->t.length = static_cast<std::int32_t>(x->text.size());
-  x->t.stepSpec = &x->stepSpec;
-  x->t.stepTimeoutSeconds = 1;
-  x->t.blockAckMode = 1;
-  x->t.hexAckMode = 0;
+  SetData(*x, data);
   return x;
 }
 
@@ -116,7 +100,7 @@ TEST_F(ReplyChecks, ReplyLine_BadChecksumOnlyGives2_GoodOneAfterItGives0) {
   };
   for (const Case& c : cases) {
     SetUp();
-    auto x = MakeTx(c.type, "", Bytes(8, 0x33));
+    auto x = MakeEndLineTx(c.type, "", Bytes(8, 0x33));
     if (c.type == 8) x->t.blockAckMode = 2;
     LineTaker(c.type == 8, c.replies);
     EXPECT_EQ(Run(*x), c.error) << c.name;
@@ -131,7 +115,7 @@ TEST_F(ReplyChecks, ReplyLine_BadChecksumOnlyGives2_GoodOneAfterItGives0) {
 }
 
 TEST_F(ReplyChecks, AcknowledgementLine_BadChecksum_Gives2AndTheLineIsNotTakenAsAcknowledged) {
-  auto x = MakeTx(8, "", Bytes(8, 0x44));
+  auto x = MakeEndLineTx(8, "", Bytes(8, 0x44));
   x->t.blockAckMode = 2;
   // The first line's acknowledgement arrives with a bad checksum, and nothing else.
   auto answered = std::make_shared<bool>(false);
@@ -199,7 +183,7 @@ TEST_F(ReplyChecks, Type20_BadHeader_IsNakedAndGives2_GoodHeaderAfterItIsAnswere
   };
   for (const Case& c : cases) {
     SetUp();
-    auto x = MakeTx(20, "H");
+    auto x = MakeEndLineTx(20, "H");
     HeaderLogger logger;
     logger.frames = c.frames;
     logger.Attach(peer);

@@ -19,6 +19,7 @@
 #include "store/store_environment.h"
 #include "store/store_version.h"
 #include "support/temp_folder.h"
+#include "session_store_fixture.h"
 
 // After a download is read, the session's channels take the settings stored
 // for the logger's location; after a failed read they take every channel in
@@ -30,33 +31,8 @@ namespace {
 
 constexpr char kKey[] = "__12_34";  // logger number 1234 with id-part lengths 4 and 3
 
-class SessionStoredChannels : public ::testing::Test {
+class SessionStoredChannels : public SessionStoreFixture {
  protected:
-  SessionStoredChannels() : comms_(60) {
-    ClearStoreEnvironment();
-    LastStoreVersion = CurrentStoreVersion = 0;
-    SetSystemSettings(&settings_);
-    UseDataFolder("data");
-    path_ = data_.Path("decoded.bin");
-  }
-  ~SessionStoredChannels() override {
-    SetSystemSettings(nullptr);
-    LastStoreVersion = CurrentStoreVersion = 0;
-  }
-
-  // A fresh data folder with empty tables, named in the settings.
-  void UseDataFolder(const std::string& name) {
-    folder_ = data_.Path(name);
-    ASSERT_TRUE(platform::files::CreateFolderPath(folder_));
-    text::CopyText(reinterpret_cast<char*>(settings_.Bytes() + settings_pos::kDataFolder),
-                   settings_pos::kDataFolderSize, folder_);
-    for (const char* table : {"zonedb", "loggerdb"}) {
-      CRecordStore store;
-      store.Open(folder_, table, false, false);
-      ASSERT_EQ(store.Create(4, 3), 0);
-    }
-  }
-
   // The logger's location with the given transducer kinds on channels 0 and 1.
   void StoreLocation(const std::string& key, std::uint8_t kind0, std::uint8_t kind1) {
     LocationRecord r;
@@ -86,13 +62,6 @@ class SessionStoredChannels : public ::testing::Test {
     const std::uint8_t* entry = session_.GetChannelSettings().typeEntries[k];
     return entry ? std::string(reinterpret_cast<const char*>(entry)) : std::string("<none>");
   }
-
-  CurrentTempFolder data_;
-  std::string folder_;
-  std::string path_;
-  CSystemSettings settings_;
-  CLoggerComms comms_;
-  CLoggerSession session_;
 };
 
 TEST_F(SessionStoredChannels, ReadTakesTheStoredChannelsWhoseKindFits) {

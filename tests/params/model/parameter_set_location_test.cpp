@@ -19,6 +19,7 @@
 #include "store/store_environment.h"
 #include "store/store_version.h"
 #include "support/temp_folder.h"
+#include "session_store_fixture.h"
 
 namespace dd = decoded_download;
 
@@ -29,33 +30,8 @@ namespace {
 constexpr int kIdOffset = 14;
 constexpr char kLoggerId[] = "_ab-1xyz";  // normalised: _AB_1XYZ
 
-class StoredIdTest : public ::testing::Test {
+class StoredIdTest : public SessionStoreFixture {
  protected:
-  StoredIdTest() : comms_(60) {
-    ClearStoreEnvironment();
-    LastStoreVersion = CurrentStoreVersion = 0;
-    SetSystemSettings(&settings_);
-    UseDataFolder("data");
-    path_ = data_.Path("decoded.bin");
-  }
-  ~StoredIdTest() override {
-    SetSystemSettings(nullptr);
-    LastStoreVersion = CurrentStoreVersion = 0;
-  }
-
-  // A fresh data folder with empty tables, named in the settings.
-  void UseDataFolder(const std::string& name) {
-    folder_ = data_.Path(name);
-    ASSERT_TRUE(platform::files::CreateFolderPath(folder_));
-    text::CopyText(reinterpret_cast<char*>(settings_.Bytes() + settings_pos::kDataFolder),
-                   settings_pos::kDataFolderSize, folder_);
-    for (const char* table : {"zonedb", "loggerdb"}) {
-      CRecordStore store;
-      store.Open(folder_, table, false, false);
-      ASSERT_EQ(store.Create(4, 3), 0);
-    }
-  }
-
   void Store(const std::string& key) {
     LocationRecord r;
     InitLocationRecord(r);
@@ -77,13 +53,6 @@ class StoredIdTest : public ::testing::Test {
     const char* p2 = session_.GetIdString(2);
     return {p1 ? p1 : "", p2 ? p2 : ""};
   }
-
-  CurrentTempFolder data_;
-  std::string folder_;
-  CSystemSettings settings_;
-  CLoggerComms comms_;
-  CLoggerSession session_;
-  std::string path_;
 };
 
 TEST_F(StoredIdTest, TheFormUnderWhichTheLocationIsStoredIsUsed) {
