@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <memory>
 
-class CLoggerSession;
-
 #pragma pack(push, 1)
 // How to reach one logger and what to do with it. The host hands it in and
 // gets it back byte for byte, so every offset is fixed.
@@ -79,9 +77,8 @@ std::unique_ptr<ConnectionJob> MakeDefaultJob(std::uint32_t actionCode);
 // Fills a job in place as MakeDefaultJob makes a new one.
 void InitDefaultJob(ConnectionJob& job, std::uint32_t actionCode);
 
-// Fills the job and the session from the stored zone and location of the key;
-// 1 when both were found, else 0 and nothing changed.
-int FillJobFromLocation(const char* locationKey, CLoggerSession& session, ConnectionJob& job);
+// Clears the FTP fields and the web address; port 21.
+void ResetFtpFields(ConnectionJob& job);
 
 // The channel count a job carries for a logger type.
 int TypeChannelCount(int typeCode);

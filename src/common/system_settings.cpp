@@ -14,8 +14,6 @@
 #include "platform/files.h"
 #include "platform/locale.h"
 #include "platform/text.h"
-#include "store/location_record.h"
-#include "store/store_settings.h"
 
 namespace sp = settings_pos;
 
@@ -211,16 +209,26 @@ CSystemSettings::~CSystemSettings() {
   if (g_settings == this) g_settings = nullptr;
 }
 
+namespace {
+DefaultLocationLoader g_defaultLocationLoader = nullptr;
+}  // namespace
+
+void SetDefaultLocationLoader(DefaultLocationLoader loader) {
+  g_defaultLocationLoader = loader;
+}
+
 void CSystemSettings::GetDefaultLocation(LocationRecord** record, std::uint8_t** commsImage) {
   if (!defaultLocation_) defaultLocation_ = std::make_unique<LocationRecord>();
   if (!defaultComms_) defaultComms_ = std::make_unique<std::uint8_t[]>(kCommsSettingsImageSize);
   std::memset(defaultComms_.get(), 0, kCommsSettingsImageSize);
+  *defaultLocation_ = LocationRecord{};
   // The defaults of a new location come from this object, not from the
   // settings of whatever call is current.
-  LoadDefaultLocation(*defaultLocation_,
-                      std::span<std::uint8_t, kCommsSettingsImageSize>(defaultComms_.get(),
-                                                                       kCommsSettingsImageSize),
-                      StoreEnvironmentFrom(*this, GetWordTable()));
+  if (g_defaultLocationLoader) {
+    g_defaultLocationLoader(*this, *defaultLocation_,
+                            std::span<std::uint8_t, kCommsSettingsImageSize>(defaultComms_.get(),
+                                                                             kCommsSettingsImageSize));
+  }
   if (record) *record = defaultLocation_.get();
   if (commsImage) *commsImage = defaultComms_.get();
 }
@@ -536,4 +544,35 @@ std::uint8_t CSystemSettings::SaveCopy(const char* folder) {
   const std::uint8_t result = ReadWriteFile(true, folder);
   std::memcpy(b + sp::kDataFolder, kept, sizeof kept);
   return result;
+}
+
+namespace {
+std::size_t LastPortReadByte(int kind) {
+  switch (kind) {
+    case 0:
+      return 152;
+    case 2:
+      return 154;
+    case 4:
+      return 2714;
+    case 5:
+      return 2718;
+    case 7:
+      return 2722;
+    default:
+      return 150;
+  }
+}
+}  // namespace
+
+std::uint8_t GetLastPortForConnectionKind(std::span<const std::uint8_t> settingsBlock, int connectionKind) {
+  const std::size_t at = LastPortReadByte(connectionKind);
+  return at < settingsBlock.size() ? settingsBlock[at] : 0;
+}
+
+void SetLastPortForConnectionKind(std::span<std::uint8_t> settingsBlock, int connectionKind,
+                                  std::uint8_t port) {
+  if (connectionKind == 3 || connectionKind == 6 || connectionKind < 0 || connectionKind > 7) return;
+  const std::size_t at = connectionKind == 1 ? 150 : LastPortReadByte(connectionKind);
+  if (at < settingsBlock.size()) settingsBlock[at] = port;
 }

@@ -8,9 +8,16 @@
 #include <string_view>
 #include <vector>
 
+#include "common/location_record_bytes.h"
 #include "common/time_stamp.h"
 
-struct LocationRecord;
+class CSystemSettings;
+
+// Fills the defaults of a new location for a settings object. The store
+// installs it; until then the defaults are all zeros.
+using DefaultLocationLoader = void (*)(const CSystemSettings& settings, LocationRecord& record,
+                                       std::span<std::uint8_t, kCommsSettingsImageSize> comms);
+void SetDefaultLocationLoader(DefaultLocationLoader loader);
 
 // The suite's settings block: the image of "fennic.cfg", shared with the
 // host. A byte area read through the named positions below; several fields
@@ -232,6 +239,11 @@ class CSystemSettings {
   std::unique_ptr<LocationRecord> defaultLocation_;
   std::unique_ptr<std::uint8_t[]> defaultComms_;
 };
+
+// The settings byte that remembers the last port used for a connection kind.
+std::uint8_t GetLastPortForConnectionKind(std::span<const std::uint8_t> settingsBlock, int connectionKind);
+void SetLastPortForConnectionKind(std::span<std::uint8_t> settingsBlock, int connectionKind,
+                                  std::uint8_t port);
 
 // The settings object the current export call was given (set by the export
 // frame); null outside calls.

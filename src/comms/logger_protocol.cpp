@@ -6,7 +6,7 @@
 #include <string>
 
 #include "comms/modem_dialogue.h"
-#include "params/model/parameter_image.h"
+#include "common/parameter_image.h"
 #include "platform/bytes.h"
 #include "platform/text.h"
 

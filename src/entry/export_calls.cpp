@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "common/word_table.h"
-#include "common/wizard_runners.h"
+#include "wizards/wizard_runners.h"
 #include "entry/pending_services.h"
 #include "params/model/logger_session.h"
-#include "params/model/parameter_image.h"
+#include "common/parameter_image.h"
 #include "platform/ui/message_box.h"
 #include "transfer/pending_exports.h"
 

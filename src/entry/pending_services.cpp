@@ -1,43 +1,35 @@
 // PLACEHOLDERS, see pending_services.h. Nothing here does the real work.
 #include "entry/pending_services.h"
 
-#include <string>
-
-#include "platform/text.h"
-#include "platform/ui/message_box.h"
-
-void ShowNotBuilt(const char* what) {
-  ui::MessageBox(static_cast<ui::Window*>(nullptr), text::Format("%s is not built yet.", what), "Error",
-                 ui::MB_OK | ui::MB_ICONERROR);
-}
+#include "common/not_built.h"
 
 int DisplayParametersForType(ParameterImage*, int, ui::ImageList*, int, int, int, int, ConnectionJob*) {
-  ShowNotBuilt("DisplayParametersForType");
+  ShowNotBuilt("The parameter sheets are not built yet.");
   return 0;
 }
 
 int ShowDataHeaderFileParameters(CallFrame&, const char*) {
-  ShowNotBuilt("Showing a data-header file");
+  ShowNotBuilt("Showing a data-header file is not built yet.");
   return 0;
 }
 
 int ShowLastKnownParameters(CallFrame&, const char*) {
-  ShowNotBuilt("Showing the last-known parameters");
+  ShowNotBuilt("Showing the last-known parameters is not built yet.");
   return 0;
 }
 
 std::intptr_t RunAdvancedDownload(ui::ImageList*, COfficeNameTable*, CLoggerSession*, ConnectionJob*, char*,
                                   int) {
-  ShowNotBuilt("RunAdvancedDownload");
+  ShowNotBuilt("The advanced download is not built yet.");
   return 0;
 }
 
 int CUploadToFTPDlg::DoModal() {
-  ShowNotBuilt("CUploadToFTPDlg");
+  ShowNotBuilt("The upload of waiting export files is not built yet.");
   return 2;
 }
 
 int CSynchroniseHarborixDlg::DoModal() {
-  ShowNotBuilt("CSynchroniseHarborixDlg");
+  ShowNotBuilt("The synchronisation with the web data service is not built yet.");
   return 2;
 }

@@ -17,8 +17,6 @@ class ImageList;
 class Window;
 }  // namespace ui
 
-// The box every placeholder shows: "<what> is not built yet."
-void ShowNotBuilt(const char* what);
 
 // PLACEHOLDER (parameter display dispatcher): 1 when a sheet was shown, 0 for
 // a type without a sheet. Gives 0.

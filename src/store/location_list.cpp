@@ -107,33 +107,3 @@ void NormaliseRadioId(LocationRecord& record) {
   v.SetMobileNumber(id);
 }
 
-namespace {
-std::size_t LastPortReadByte(int kind) {
-  switch (kind) {
-    case 0:
-      return 152;
-    case 2:
-      return 154;
-    case 4:
-      return 2714;
-    case 5:
-      return 2718;
-    case 7:
-      return 2722;
-    default:
-      return 150;
-  }
-}
-}  // namespace
-
-std::uint8_t GetLastPortForConnectionKind(std::span<const std::uint8_t> settingsBlock, int connectionKind) {
-  const std::size_t at = LastPortReadByte(connectionKind);
-  return at < settingsBlock.size() ? settingsBlock[at] : 0;
-}
-
-void SetLastPortForConnectionKind(std::span<std::uint8_t> settingsBlock, int connectionKind,
-                                  std::uint8_t port) {
-  if (connectionKind == 3 || connectionKind == 6 || connectionKind < 0 || connectionKind > 7) return;
-  const std::size_t at = connectionKind == 1 ? 150 : LastPortReadByte(connectionKind);
-  if (at < settingsBlock.size()) settingsBlock[at] = port;
-}

@@ -41,7 +41,3 @@ std::unique_ptr<LocationRecord> FindLocationWithSameNumbers(
 // field, starting with their type's prefix.
 void NormaliseRadioId(LocationRecord& record);
 
-// The settings byte that remembers the last port used for a connection kind.
-std::uint8_t GetLastPortForConnectionKind(std::span<const std::uint8_t> settingsBlock, int connectionKind);
-void SetLastPortForConnectionKind(std::span<std::uint8_t> settingsBlock, int connectionKind,
-                                  std::uint8_t port);

@@ -8,12 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "common/location_record_bytes.h"
 #include "store/channel_record.h"
 #include "store/store_environment.h"
 
-// One stored location: 12476 bytes, read and written through the view below.
-inline constexpr std::size_t kLocationRecordSize = 12476;
-inline constexpr std::size_t kCommsSettingsImageSize = 1876;
+// One stored location (LocationRecord, 12476 bytes) is read and written
+// through the view below.
 inline constexpr std::size_t kTransducerBlockSize = 296;
 inline constexpr std::size_t kChannelTypeEntrySize = 32;
 inline constexpr int kLocationChannels = 16;
@@ -95,13 +95,6 @@ static_assert(kTransducerSlots + kLocationChannels * kTransducerBlockSize == 103
 static_assert(kChannelTexts + kLocationChannels * kChannelTextSize == kEntries10996);
 static_assert(kInt12472 + 4 == kLocationRecordSize);
 }  // namespace location_record
-
-struct LocationRecord {
-  std::array<std::uint8_t, kLocationRecordSize> bytes{};
-  std::span<std::uint8_t, kLocationRecordSize> span() { return bytes; }
-  std::span<const std::uint8_t, kLocationRecordSize> span() const { return bytes; }
-};
-static_assert(sizeof(LocationRecord) == kLocationRecordSize);
 
 // Named access to the fields this subsystem interprets. Non-owning.
 class LocationView {

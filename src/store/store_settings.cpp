@@ -7,6 +7,7 @@
 #include "common/record_file.h"
 #include "common/system_settings.h"
 #include "common/word_table.h"
+#include "store/location_record.h"
 
 namespace {
 constexpr std::size_t kNewLocationBaud = 151;
@@ -57,3 +58,17 @@ StoreEnvironment StoreEnvironmentFrom(const CSystemSettings& settings, const CWo
   env.readDefaultLocation = ReadDefaultLocationFile;
   return env;
 }
+
+namespace {
+
+void LoadDefaultLocationFor(const CSystemSettings& settings, LocationRecord& record,
+                            std::span<std::uint8_t, kCommsSettingsImageSize> comms) {
+  LoadDefaultLocation(record, comms, StoreEnvironmentFrom(settings, GetWordTable()));
+}
+
+// The settings object sits below the store; it reaches the store's defaults
+// through the loader installed here.
+[[maybe_unused]] const bool kDefaultLocationLoaderInstalled =
+    (SetDefaultLocationLoader(&LoadDefaultLocationFor), true);
+
+}  // namespace

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "comms/comms_dialog_test_support.h"
+#include "comms/dialogs/comms_dialog_test_support.h"
 #include "comms/segmented_progress_ctrl.h"
 #include "platform/ui/message_loop.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "comms/comms_dialog_test_support.h"
+#include "comms/dialogs/comms_dialog_test_support.h"
 #include "loggersim_process.h"
 #include "platform/ui/scripted_driver.h"
 #include "platform/ui/transcript.h"

@@ -16,7 +16,7 @@
 #include "entry/export_calls.h"
 #include "entry_test_support.h"
 #include "params/model/logger_session.h"
-#include "params/model/parameter_image.h"
+#include "common/parameter_image.h"
 #include "platform/ui/image_list.h"
 #include "resources/type_icons.h"
 
@@ -283,7 +283,7 @@ TEST_P(PlaceholderRoad, ShowsNotBuiltAndGivesZero) {
   EXPECT_EQ(c.run(args_, image_.get()), 0);
   ASSERT_EQ(driver_->boxes.size(), 1u);
   const ui::MessageBoxRequest& box = driver_->boxes[0];
-  EXPECT_EQ(box.text, std::string(c.says) + " is not built yet.");
+  EXPECT_EQ(box.text, std::string(c.says) + " not built yet.");
   EXPECT_EQ(box.caption, "Error");
   EXPECT_EQ(box.type & ui::MB_ICONMASK, ui::MB_ICONERROR);
 }
@@ -291,31 +291,31 @@ TEST_P(PlaceholderRoad, ShowsNotBuiltAndGivesZero) {
 INSTANTIATE_TEST_SUITE_P(
     Exports, PlaceholderRoad,
     ::testing::Values(
-        PlaceholderCase{"DisplayParams", "DisplayParametersForType",
+        PlaceholderCase{"DisplayParams", "The parameter sheets are",
                         [](const HostCallArgs& a, ParameterImage* i) {
                           return entry::DisplayParams(a, i, 12, 1, 0, 1, 1);
                         }},
-        PlaceholderCase{"WizardDownload", "CDownloadWizardDlg",
+        PlaceholderCase{"WizardDownload", "The download wizard is",
                         [](const HostCallArgs& a, ParameterImage*) {
                           return entry::WizardDownload(a, nullptr, "0001001");
                         }},
         PlaceholderCase{
-            "WizardUpload", "CUploadWizardDlg",
+            "WizardUpload", "The upload wizard is",
             [](const HostCallArgs& a, ParameterImage*) { return entry::WizardUpload(a, nullptr, nullptr); }},
         PlaceholderCase{
-            "CheckPrompt", "CUploadToFTPDlg",
+            "CheckPrompt", "The upload of waiting export files is",
             [](const HostCallArgs& a, ParameterImage*) { return entry::CheckPromptPerformUpload(a); }},
-        PlaceholderCase{"Synchronise", "CSynchroniseHarborixDlg",
+        PlaceholderCase{"Synchronise", "The synchronisation with the web data service is",
                         [](const HostCallArgs& a, ParameterImage*) { return entry::SynchroniseHarborix(a); }},
-        PlaceholderCase{"DataHeaderFile", "Showing a data-header file",
+        PlaceholderCase{"DataHeaderFile", "Showing a data-header file is",
                         [](const HostCallArgs& a, ParameterImage*) {
                           return entry::DisplayParamsFromDataHeaderFile(a, "R0001___/M0001001.01H");
                         }},
-        PlaceholderCase{"LastKnown", "Showing the last-known parameters",
+        PlaceholderCase{"LastKnown", "Showing the last-known parameters is",
                         [](const HostCallArgs& a, ParameterImage*) {
                           return entry::DisplayLastKnownParams(a, "0001001");
                         }},
-        PlaceholderCase{"AdvancedDownload", "RunAdvancedDownload",
+        PlaceholderCase{"AdvancedDownload", "The advanced download is",
                         [](const HostCallArgs& a, ParameterImage*) {
                           char key[16] = "0001001";
                           return static_cast<std::int32_t>(entry::AdvancedDownload(a, nullptr, key, 1));

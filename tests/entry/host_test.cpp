@@ -74,7 +74,7 @@ TEST_F(HostRoad, DisplayParams_OnTheDemoData_AnswersThePlaceholderBox) {
   const auto events = ReadTranscript(tmp_.Path("t.jsonl"));
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0]["event"], "message_box");
-  EXPECT_EQ(events[0]["text"], "DisplayParametersForType is not built yet.");
+  EXPECT_EQ(events[0]["text"], "The parameter sheets are not built yet.");
   EXPECT_EQ(events[0]["caption"], "Error");
   EXPECT_EQ(events[0]["icon"], "error");
   EXPECT_EQ(events[0]["buttons"], "ok");
@@ -110,7 +110,7 @@ TEST_F(HostRoad, Synchronise_ReadsTheDataFoldersSettings) {
     std::string caption;
   } cases[] = {
       {"no web-service port", 0, entry_test::ListedWord(1531), entry_test::ListedWord(1530)},
-      {"web-service port", 1, "CSynchroniseHarborixDlg is not built yet.", "Error"},
+      {"web-service port", 1, "The synchronisation with the web data service is not built yet.", "Error"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

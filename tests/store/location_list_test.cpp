@@ -1,3 +1,4 @@
+#include "common/system_settings.h"
 #include "store/location_list.h"
 
 #include <gtest/gtest.h>

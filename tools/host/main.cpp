@@ -17,7 +17,7 @@
 #include "common/system_settings.h"
 #include "entry/exports.h"
 #include "host/demo_folder.h"
-#include "params/model/parameter_image.h"
+#include "common/parameter_image.h"
 #include "platform/bytes.h"
 #include "platform/files.h"
 #include "platform/text.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "params/model/comms_settings_image.h"
-#include "params/model/parameter_image.h"
+#include "common/parameter_image.h"
 #include "params/model/parameter_set.h"
 #include "params/model/unit_record.h"
 

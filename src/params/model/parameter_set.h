@@ -9,7 +9,7 @@
 
 #include "common/logger_id_formatter.h"
 #include "params/model/block_placement.h"
-#include "params/model/parameter_image.h"
+#include "common/parameter_image.h"
 
 class CLoggerComms;
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "params/model/parameter_image.h"
+#include "common/parameter_image.h"
 #include "params/model/parameter_view_factory.h"
 #include "platform/clock.h"
 

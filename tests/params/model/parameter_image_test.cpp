@@ -1,4 +1,4 @@
-#include "params/model/parameter_image.h"
+#include "common/parameter_image.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "comms/comms_session_core.h"
+#include "comms/dialogs/comms_session_core.h"
 #include "comms/serial_comms_wnd.h"
 #include "platform/ui/dialog.h"
 

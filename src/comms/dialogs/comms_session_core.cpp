@@ -1,4 +1,4 @@
-#include "comms/comms_session_core.h"
+#include "comms/dialogs/comms_session_core.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "common/system_settings.h"
-#include "common_test_util.h"
-#include "container_bytes.h"
+#include "common/common_test_util.h"
+#include "common/container_bytes.h"
 #include "store/location_record.h"
 #include "store/store_settings.h"
 

@@ -1,10 +1,11 @@
-#include "common/wizard_runners.h"
+#include "wizards/wizard_runners.h"
 
 #include <memory>
 #include <utility>
 
 #include "common/connection_job.h"
-#include "entry/pending_services.h"
+#include "common/not_built.h"
+#include "params/model/job_from_location.h"
 #include "params/model/logger_session.h"
 
 namespace {
@@ -41,7 +42,7 @@ int RunDownloadWizard(ui::ImageList* images, COfficeNameTable* offices, CLoggerS
   int found = 0;
   ConnectionJob& j = PrepareJob(job, made, 1, session, locationKey, found);
   if (!Services().runDownloadWizard) {
-    ShowNotBuilt("CDownloadWizardDlg");
+    ShowNotBuilt("The download wizard is not built yet.");
     return 0;
   }
   return Services().runDownloadWizard(j, images, offices, found) ? 1 : 0;
@@ -53,7 +54,7 @@ int RunUploadWizard(ui::ImageList* images, COfficeNameTable* offices, CLoggerSes
   int found = 0;
   ConnectionJob& j = PrepareJob(job, made, 0, session, locationKey, found);
   if (!Services().runUploadWizard) {
-    ShowNotBuilt("CUploadWizardDlg");
+    ShowNotBuilt("The upload wizard is not built yet.");
     return 0;
   }
   Services().runUploadWizard(j, images, offices, found);
