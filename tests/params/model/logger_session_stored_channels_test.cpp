@@ -49,11 +49,14 @@ class SessionStoredChannels : public SessionStoreFixture {
     ASSERT_EQ(table.Write(r, key, "site", 1), 0);
   }
 
-  // A type-1 download of logger 1234; a short one fails to read.
+  // A type-1 download of logger 1234 recording two plain inputs; a short
+  // one fails to read.
   int Read(bool whole) {
     std::vector<std::uint8_t> block(whole ? 74 : 40, 0);
     block[0] = 0xD2;
     block[1] = 0x84;
+    block[2] = block[3] = 1;
+    if (whole) block[71] = 0xC0;
     dd::WriteFile(path_, dd::HexRecords(block, true));
     return session_.ReadParameters(&comms_, 1, 1, path_.c_str(), 0);
   }
