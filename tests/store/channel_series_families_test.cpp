@@ -12,12 +12,9 @@
 
 #include "common/container_bytes.h"
 #include "common/record_file.h"
-#include "platform/clock.h"
 #include "platform/files.h"
-#include "store/channel_series_files.h"
 #include "store/channel_series_writer.h"
-#include "store/store_environment.h"
-#include "support/temp_folder.h"
+#include "store/series_test_support.h"
 
 // Each family entry over a block whose every byte the test knows: the
 // headers it writes carry the stamps, interval, memory words, versions and
@@ -25,30 +22,14 @@
 // enabled and have values; the series then reads back through the readers.
 
 namespace cb = container_bytes;
-namespace clk = platform::clock;
+using namespace series_test;
 
 namespace {
 
-using Bytes = cb::Bytes;
 constexpr int kChannels = 16;
 
-Bytes Le16(unsigned v) { return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)}; }
-Bytes Le32(std::uint32_t v) {
-  Bytes b(4);
-  cb::PutLe32(b, 0, v);
-  return b;
-}
 Bytes At(const std::vector<std::uint8_t>& b, std::size_t at, std::size_t n) {
   return Bytes(b.begin() + static_cast<std::ptrdiff_t>(at), b.begin() + static_cast<std::ptrdiff_t>(at + n));
-}
-std::uint16_t U16At(const std::vector<std::uint8_t>& b, std::size_t at) {
-  return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
-}
-
-const cb::Rec* Find(const std::vector<cb::Rec>& header, int tag, int id) {
-  for (const cb::Rec& r : header)
-    if (r.tag == tag && r.id == id) return &r;
-  return nullptr;
 }
 
 using Entry = std::function<bool(const CChannelSeriesWriter&, const DownloadedSeries&)>;
@@ -96,12 +77,7 @@ std::vector<std::uint8_t> PatternArea() {
 
 class FamilyEntries : public ::testing::TestWithParam<FamilyCase> {
  protected:
-  FamilyEntries()
-      : clock_(std::make_unique<clk::ManualClock>(clk::Compose(clk::CivilTime{2026, 3, 4, 5, 6, 7}))),
-        zone_(clk::TimeZone::Fixed(0)) {
-    StoreEnvironment env;
-    env.dataFolder = dir_.path();
-    SetStoreEnvironment(env);
+  FamilyEntries() {
     for (int k = 0; k < kChannels; ++k) {
       records_[k].fill(static_cast<std::uint8_t>(0x40 + k));
       records_[k][10] = 2;
@@ -114,17 +90,10 @@ class FamilyEntries : public ::testing::TestWithParam<FamilyCase> {
       std::memcpy(texts_[k], t.c_str(), t.size() + 1);
     }
   }
-  ~FamilyEntries() override { ClearStoreEnvironment(); }
 
-  std::string PathOf(int channel, char kind) const {
-    std::string path;
-    EXPECT_TRUE(SeriesPartPath(dir_.path(), 'M', 3, 1, channel, kind, path));
-    return path;
-  }
+  std::string PathOf(int channel, char kind) const { return folder_.PathOf('M', 3, channel, kind); }
 
-  TempFolder dir_;
-  clk::ScopedClock clock_;
-  clk::ScopedZone zone_;
+  SeriesFolder folder_;
   std::array<std::array<std::uint8_t, 90>, kChannels> records_{};
   std::array<std::array<std::uint8_t, 32>, kChannels> entries_{};
   std::array<std::array<std::uint8_t, 296>, kChannels> transducers_{};
@@ -154,18 +123,13 @@ TEST_P(FamilyEntries, WritesTheHeadersOfTheRecordedChannels) {
       break;
     }
   const std::uint32_t width = series_files::ValueWidth(c.dataKind);
-  for (int k : c.recorded) {
-    Bytes values(width * static_cast<std::size_t>(counts[k]));
-    for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<std::uint8_t>(i + k);
-    CRecordFile file;
-    ASSERT_TRUE(file.WriteSeriesParts(PathOf(k + 1, 'D'), c.dataKind, values.data(), width, counts[k], 0));
-  }
+  for (int k : c.recorded) folder_.WriteValues('M', 3, k + 1, c.dataKind, counts[k]);
   const TimeStamp probeFirst{0, 45, 23, 31, 12, 25};
 
   DownloadedSeries s;
   s.letter = 'M';
   s.seriesNumber = 3;
-  s.folder = dir_.path();
+  s.folder = folder_.path();
   s.seriesName = "comment";
   s.locationKey = "0001002";
   s.valueCounts = counts;
@@ -199,6 +163,15 @@ TEST_P(FamilyEntries, WritesTheHeadersOfTheRecordedChannels) {
     SCOPED_TRACE("channel " + std::to_string(k + 1));
     const auto h = cb::Records(PathOf(k + 1, 'H'));
     ASSERT_NE(Find(h, 1, c.headerKind), nullptr);
+    for (const cb::Rec& rec : h) {
+      Bytes read(rec.payload.size(), 0xEE);
+      CRecordFile file;
+      EXPECT_EQ(file.ReadRecord(PathOf(k + 1, 'H'), static_cast<std::uint8_t>(rec.tag),
+                                static_cast<std::uint8_t>(rec.id), read.data(), 1,
+                                static_cast<std::uint32_t>(read.size()), true),
+                static_cast<int>(rec.payload.size()));
+      EXPECT_EQ(read, rec.payload) << rec.tag << "/" << rec.id;
+    }
     EXPECT_EQ(Find(h, 1, c.headerKind)->payload, At(block, 0, c.blockSize));
     if (c.extension)
       EXPECT_EQ(Find(h, 1, 254)->payload, At(block, 426, 110));
@@ -253,7 +226,7 @@ TEST_P(FamilyEntries, WritesTheHeadersOfTheRecordedChannels) {
   // The series as the readers find it.
   int number = 0;
   std::uint8_t found[kChannels];
-  FindSeriesChannels('M', dir_.path(), number, found, kChannels);
+  FindSeriesChannels('M', folder_.path(), number, found, kChannels);
   EXPECT_EQ(number, 3);
   for (int k = 0; k < kChannels; ++k)
     EXPECT_EQ(found[k], std::find(c.recorded.begin(), c.recorded.end(), k) != c.recorded.end() ? 1 : 0);
@@ -264,9 +237,9 @@ TEST_P(FamilyEntries, WritesTheHeadersOfTheRecordedChannels) {
     EXPECT_EQ(total, static_cast<std::int64_t>(width) * counts[k]);
     Bytes values(width * static_cast<std::size_t>(counts[k]));
     EXPECT_EQ(file.ReadSeriesValues(PathOf(k + 1, 'D'), c.dataKind, values.data(), width, counts[k], 0), 1);
-    EXPECT_EQ(values[5], static_cast<std::uint8_t>(5 + k));
+    EXPECT_EQ(values[5], ValueByte(5, k + 1));
     int part = 0;
-    EXPECT_EQ(FindLastSeriesPart('M', 'D', dir_.path(), 3, k + 1, part), 1);
+    EXPECT_EQ(FindLastSeriesPart('M', 'D', folder_.path(), 3, k + 1, part), 1);
     series_files::HeaderBasics basics;
     ASSERT_TRUE(series_files::ReadHeaderBasics(PathOf(k + 1, 'H'), basics));
     EXPECT_EQ(basics.dataKind, c.dataKind);
@@ -423,7 +396,7 @@ TEST_F(FamilyEntries, HeaderThatCannotBeWrittenMakesTheEntryFail) {
   std::int32_t counts[kChannels] = {5};
   std::uint8_t enabled[kChannels] = {1};
   DownloadedSeries s;
-  s.folder = dir_.Path("missing");
+  s.folder = folder_.Path("missing");
   s.seriesNumber = 3;
   s.valueCounts = counts;
   s.enabled = enabled;

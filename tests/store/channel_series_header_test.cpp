@@ -10,79 +10,29 @@
 
 #include "common/container_bytes.h"
 #include "common/record_file.h"
-#include "platform/clock.h"
 #include "platform/files.h"
-#include "store/channel_series_files.h"
 #include "store/channel_series_writer.h"
-#include "store/store_environment.h"
-#include "support/temp_folder.h"
+#include "store/series_test_support.h"
 
 // Channel headers as the series writer writes them, checked against headers
 // the test lays out itself, byte by byte, and read back through the record
 // file and the series readers.
 
 namespace cb = container_bytes;
-namespace clk = platform::clock;
+using namespace series_test;
 
 namespace {
 
-using Bytes = cb::Bytes;
-
-Bytes Le16(unsigned v) { return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)}; }
-Bytes Le32(std::uint32_t v) {
-  Bytes b(4);
-  cb::PutLe32(b, 0, v);
-  return b;
-}
-Bytes F32(float f) {
-  std::uint32_t v;
-  std::memcpy(&v, &f, sizeof v);
-  return Le32(v);
-}
-Bytes StampBytes(const TimeStamp& s) { return {s.second, s.minute, s.hour, s.day, s.month, s.year}; }
-Bytes Text(const std::string& s, std::size_t size) {
-  Bytes b(size, 0);
-  std::memcpy(b.data(), s.data(), std::min(s.size(), size));
-  return b;
-}
-Bytes Join(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-std::uint16_t U16(const Bytes& b, std::size_t at) { return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8)); }
-
-// A fixed "now" (2026-03-04 05:06:07 in a zone without offset) and a
-// daylight offset of one hour.
 class SeriesHeaderTest : public ::testing::Test {
  protected:
-  SeriesHeaderTest()
-      : clock_(std::make_unique<clk::ManualClock>(clk::Compose(clk::CivilTime{2026, 3, 4, 5, 6, 7}))),
-        zone_(clk::TimeZone::Fixed(0)) {
-    StoreEnvironment env;
-    env.dataFolder = dir_.path();
-    env.daylightOffset = 3600;
-    SetStoreEnvironment(env);
-  }
-  ~SeriesHeaderTest() override { ClearStoreEnvironment(); }
-
   std::string PathOf(char letter, int number, int channel, char kind) const {
-    std::string path;
-    EXPECT_TRUE(SeriesPartPath(dir_.path(), letter, number, 1, channel, kind, path));
-    return path;
+    return folder_.PathOf(letter, number, channel, kind);
   }
-  // The value file of a channel (from 1), written before its header.
   void WriteValues(char letter, int number, int channel, std::uint8_t kind, std::int32_t count) {
-    const std::uint32_t width = series_files::ValueWidth(kind);
-    Bytes values(width * static_cast<std::size_t>(count));
-    for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<std::uint8_t>(i * 13 + channel);
-    CRecordFile file;
-    ASSERT_TRUE(file.WriteSeriesParts(PathOf(letter, number, channel, 'D'), kind, values.data(), width, count, 0));
+    folder_.WriteValues(letter, number, channel, kind, count);
   }
 
-  TempFolder dir_;
-  clk::ScopedClock clock_;
-  clk::ScopedZone zone_;
+  SeriesFolder folder_;
 };
 
 const TimeStamp kNow{7, 6, 5, 4, 3, 26};
@@ -164,7 +114,7 @@ TEST_F(SeriesHeaderTest, WriteSeries_StatisticsChannelOfA426ExtBlock) {
   r.seriesNumber = 7;
   r.channel = 5;
   r.settingsChannel = 1;
-  r.folder = dir_.path();
+  r.folder = folder_.path();
   r.seriesName = "Night flow check";
   r.headerKind = 12;
   r.block = area;
@@ -235,12 +185,6 @@ struct DetailCase {
   std::function<void(const std::vector<cb::Rec>& header)> check;
 };
 
-const cb::Rec* Find(const std::vector<cb::Rec>& header, int tag, int id) {
-  for (const cb::Rec& r : header)
-    if (r.tag == tag && r.id == id) return &r;
-  return nullptr;
-}
-
 float FloatAt(const Bytes& b, std::size_t at) {
   const std::uint32_t v = cb::Le32(b, at);
   float f;
@@ -288,7 +232,7 @@ TEST_F(SeriesHeaderTest, WriteSeries_Details) {
          const Bytes& rec = Find(h, 'C', 1)->payload;
          EXPECT_EQ(FloatAt(rec, 12), 10.2f);
          EXPECT_EQ(FloatAt(rec, 2), 1.5f);  // the request's own calibration stays
-         EXPECT_EQ(U16(Find(h, 6, 128)->payload, 30), 1);
+         EXPECT_EQ(U16At(Find(h, 6, 128)->payload, 30), 1);
          EXPECT_EQ(Find(h, 'A', 19)->payload, Join({Le16(8), Le16(2)}));
        }},
       {"kind 6 on type 58 takes the block's counting range",
@@ -350,7 +294,7 @@ TEST_F(SeriesHeaderTest, WriteSeries_Details) {
     const TimeStamp start{0, 0, 8, 1, 2, 26};
     const std::uint8_t interval[3] = {0, 15, 0};
     SeriesWriteRequest r;
-    r.folder = dir_.path();
+    r.folder = folder_.path();
     r.seriesNumber = 1;
     r.headerKind = 12;
     r.block = area;
@@ -395,7 +339,7 @@ TEST_F(SeriesHeaderTest, WriteSeries_ValueCountComesFromTheValueFile) {
     const std::vector<std::uint8_t> block(74, 0);
     SeriesWriteRequest r;
     r.letter = 'T';
-    r.folder = dir_.path();
+    r.folder = folder_.path();
     r.seriesNumber = number;
     r.block = block;
     r.blockSize = 74;
@@ -413,7 +357,7 @@ TEST_F(SeriesHeaderTest, WriteSeries_HeaderThatCannotBeWrittenIsReported) {
   SeriesWriteRequest r;
   r.block = block;
   r.blockSize = 74;
-  r.folder = dir_.Path("no-such-folder");
+  r.folder = folder_.Path("no-such-folder");
   r.seriesNumber = 1;
   r.startStamp = &start;
   bool written = true;
@@ -421,7 +365,7 @@ TEST_F(SeriesHeaderTest, WriteSeries_HeaderThatCannotBeWrittenIsReported) {
   EXPECT_FALSE(written);
   EXPECT_FALSE(platform::files::Exists(r.folder));
   // A name no series file can have.
-  r.folder = dir_.path();
+  r.folder = folder_.path();
   r.seriesNumber = 10000;
   written = true;
   CChannelSeriesWriter().WriteSeries(r, &written);
@@ -447,7 +391,7 @@ TEST_F(SeriesHeaderTest, WriteSeries_GapOfALocationSeriesMovesItsFirstValue) {
     r.block = kBlock74;
     r.blockSize = 74;
     r.letter = c.letter;
-    r.folder = dir_.path();
+    r.folder = folder_.path();
     r.seriesNumber = 1;
     r.startStamp = &start;
     r.interval = interval;
@@ -474,7 +418,7 @@ TEST_F(SeriesHeaderTest, WriteSeries_SecondCallReplacesAndAddsAGapRecord) {
     r.block = kBlock74;
     r.blockSize = 74;
   r.letter = 'T';
-  r.folder = dir_.path();
+  r.folder = folder_.path();
   r.seriesNumber = 1;
   r.startStamp = &start;
   r.interval = interval;
