@@ -68,8 +68,12 @@ void WriteValueFile(benchmark::State& state, std::uint8_t kind, int number) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 2 * kSamples);
 }
 
-void BM_ValueFileKind4(benchmark::State& state) { WriteValueFile(state, 4, 1); }
-void BM_ValueFileKind84(benchmark::State& state) { WriteValueFile(state, 84, 2); }
+void BM_ValueFileKind4(benchmark::State& state) {
+  WriteValueFile(state, 4, 1);
+}
+void BM_ValueFileKind84(benchmark::State& state) {
+  WriteValueFile(state, 84, 2);
+}
 
 // The header of a 426+110-byte logger's channel 1 over the kind-4 series.
 void BM_ChannelHeader(benchmark::State& state) {

@@ -17,9 +17,7 @@ class BlockBytes {
   std::size_t size() const { return b_.size(); }
   std::uint8_t U8(std::size_t at) const { return at < b_.size() ? b_[at] : 0; }
   bool Bit(std::size_t at, int bit) const { return ((U8(at) >> bit) & 1) != 0; }
-  std::uint16_t U16(std::size_t at) const {
-    return static_cast<std::uint16_t>(U8(at) | (U8(at + 1) << 8));
-  }
+  std::uint16_t U16(std::size_t at) const { return static_cast<std::uint16_t>(U8(at) | (U8(at + 1) << 8)); }
   std::int16_t I16(std::size_t at) const { return static_cast<std::int16_t>(U16(at)); }
   std::uint32_t U32(std::size_t at) const {
     return static_cast<std::uint32_t>(U16(at)) | (static_cast<std::uint32_t>(U16(at + 2)) << 16);

@@ -25,9 +25,9 @@ inline constexpr std::size_t kTransducerKind = 10;    // 0-6
 inline constexpr std::uint8_t kHighestKind = 6;
 
 // Kinds 0, 2, 5, 6: scale and offset; kinds 3 and 4: the reference value.
-inline constexpr std::size_t kScale = 12;       // float (kind 0: 0 counts as 1)
-inline constexpr std::size_t kOffset = 16;      // float
-inline constexpr std::size_t kReference = 12;   // float, kinds 3 and 4
+inline constexpr std::size_t kScale = 12;      // float (kind 0: 0 counts as 1)
+inline constexpr std::size_t kOffset = 16;     // float
+inline constexpr std::size_t kReference = 12;  // float, kinds 3 and 4
 inline constexpr std::size_t kPlainByte20 = 20;
 inline constexpr std::size_t kPressureByte16 = 16;
 
@@ -38,7 +38,7 @@ inline constexpr std::size_t kPipeWall = 18;      // float
 inline constexpr std::size_t kPipeCorrectionA = 22;
 inline constexpr std::size_t kPipeCorrectionB = 26;
 inline constexpr std::size_t kPipeCorrectionC = 30;
-inline constexpr std::size_t kPipeDivisor = 34;   // float K; 0 counts as 1
+inline constexpr std::size_t kPipeDivisor = 34;  // float K; 0 counts as 1
 inline constexpr std::size_t kPipeByte38 = 38;
 
 // Mode block of kinds 3 and 4.

@@ -5,7 +5,9 @@
 
 namespace series_files {
 
-std::uint32_t ValueWidth(std::uint8_t dataKind) { return dataKind == 4 || dataKind == 84 ? 2 : 4; }
+std::uint32_t ValueWidth(std::uint8_t dataKind) {
+  return dataKind == 4 || dataKind == 84 ? 2 : 4;
+}
 
 int RecordsPerPart(std::uint8_t dataKind) {
   return CRecordFile::IsMultiRecordSeries(dataKind) ? CRecordFile::kMultiRecordsPerPart : 1;
@@ -30,7 +32,8 @@ bool ReadHeaderBasics(const std::string& headerPath, HeaderBasics& basics) {
   std::uint8_t kind = 0;
   RecordDescriptor kindItem{header::kTagA, header::kDataKindId, &kind, 1, 1, 0, nullptr};
   RecordDescriptor firstItem{header::kTagB, header::kFirstValueId, first, 1, sizeof first, 0, &kindItem};
-  RecordDescriptor intervalItem{header::kTagA, header::kIntervalId, interval, 1, sizeof interval, 0, &firstItem};
+  RecordDescriptor intervalItem{header::kTagA, header::kIntervalId, interval, 1, sizeof interval, 0,
+                                &firstItem};
   CRecordFile file;
   if (file.ReadItems(headerPath, &intervalItem) != 0) return false;
   if (intervalItem.filled == sizeof interval)

@@ -56,8 +56,8 @@ constexpr std::size_t kExtraScale2 = 20;
 
 // 384-byte block.
 namespace b384 {
-constexpr std::size_t kInterval = 14;     // {second, minute, hour}
-constexpr std::size_t kTables = 256;      // four channel tables, 32 bytes apart: kind, count
+constexpr std::size_t kInterval = 14;  // {second, minute, hour}
+constexpr std::size_t kTables = 256;   // four channel tables, 32 bytes apart: kind, count
 constexpr std::size_t kTableStep = 32;
 constexpr std::size_t kEnableBits = 258;  // 8 channels a table
 constexpr std::size_t kLoggingState = 196;
@@ -65,14 +65,15 @@ constexpr std::size_t kLoggingState = 196;
 
 // 426-byte blocks, with the 110-byte extension behind them.
 namespace b426 {
-constexpr std::size_t kVariant = 54;        // 7: type 11's form
-constexpr std::size_t kChannelBytes = 56;   // 2 bytes a channel: bit 7 set 0, bit 6 set 1, bit 5 statistics, bit 4 maximum
+constexpr std::size_t kVariant = 54;  // 7: type 11's form
+constexpr std::size_t kChannelBytes =
+    56;  // 2 bytes a channel: bit 7 set 0, bit 6 set 1, bit 5 statistics, bit 4 maximum
 constexpr std::size_t kScalePairs = 72;
 constexpr std::size_t kStatisticsScalePairs = 88;
 constexpr std::size_t kLoggingState = 270;  // bits 0-1 set 0, bits 2-3 set 1
 constexpr std::size_t kInputKinds = 282;    // low three bits per channel
 constexpr std::size_t kExtensionFlags = 426;
-constexpr std::size_t kLevelInputs = 535;   // a bit per channel
+constexpr std::size_t kLevelInputs = 535;  // a bit per channel
 constexpr std::uint8_t kVariantSeven = 7;
 }  // namespace b426
 
@@ -123,14 +124,18 @@ constexpr std::size_t kType113Numerator = 22;
 constexpr std::size_t kType113Offset = 24;
 }  // namespace sensor
 
-int Clamp16(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, 0, 0xFFFF)); }
+int Clamp16(std::int64_t v) {
+  return static_cast<int>(std::clamp<std::int64_t>(v, 0, 0xFFFF));
+}
 
 std::int64_t IntervalSeconds(const BlockBytes& b, std::size_t at) {
   return b.U8(at) + 60 * b.U8(at + 1) + 3600 * b.U8(at + 2);
 }
 
 // The one-byte interval of the 224-byte blocks, in seconds.
-int IntervalCodeSeconds(std::uint8_t code) { return (code & 0x80) ? (code & 0x7F) : code * 60; }
+int IntervalCodeSeconds(std::uint8_t code) {
+  return (code & 0x80) ? (code & 0x7F) : code * 60;
+}
 
 // --- channel counts and slots -----------------------------------------------------
 
@@ -148,8 +153,20 @@ constexpr int kOtherTypeChannels = 16;
 
 // --- enabled channels ---------------------------------------------------------------
 
-enum class EnabledRule { Flags184, FirstOnly, Tables384, Ext426, Ext426OneSet, Type48, Type49, FirstTwo, Type58,
-                         Type59, SecondBlock512, Other };
+enum class EnabledRule {
+  Flags184,
+  FirstOnly,
+  Tables384,
+  Ext426,
+  Ext426OneSet,
+  Type48,
+  Type49,
+  FirstTwo,
+  Type58,
+  Type59,
+  SecondBlock512,
+  Other
+};
 struct EnabledRow {
   TypeSet types;
   EnabledRule rule;
@@ -173,7 +190,8 @@ bool Ext426SetZeroRecorded(const BlockBytes& b, int j) {
 }
 
 bool Type59Recorded(const BlockBytes& b, int j, int recordSet) {
-  if (recordSet == 1) return j < b59::kChannels && b.Bit(b59::kSecondSet + b59::kEnabled + b59::kEntry * j, 0);
+  if (recordSet == 1)
+    return j < b59::kChannels && b.Bit(b59::kSecondSet + b59::kEnabled + b59::kEntry * j, 0);
   if (j < b59::kChannels) return b.Bit(b59::kEnabled + b59::kEntry * j, 0);
   const int s = GetChannelSlot(kType59, j);
   const std::uint16_t m = static_cast<std::uint16_t>(0x10 << ((j - b59::kChannels) % 4));
@@ -183,28 +201,51 @@ bool Type59Recorded(const BlockBytes& b, int j, int recordSet) {
 bool ChannelRecorded(int type, const BlockBytes& b, int j, int recordSet) {
   const EnabledRow* row = FindTypeRow(kEnabledRows, type);
   switch (row ? row->rule : EnabledRule::Other) {
-    case EnabledRule::Flags184: return j < b184::kChannels && b.Bit(b184::kChannelFlags + j, 0);
-    case EnabledRule::FirstOnly: return j == 0;
-    case EnabledRule::Tables384: return b.Bit(b384::kEnableBits + b384::kTableStep * (j / 8), j % 8);
+    case EnabledRule::Flags184:
+      return j < b184::kChannels && b.Bit(b184::kChannelFlags + j, 0);
+    case EnabledRule::FirstOnly:
+      return j == 0;
+    case EnabledRule::Tables384:
+      return b.Bit(b384::kEnableBits + b384::kTableStep * (j / 8), j % 8);
     case EnabledRule::Ext426:
       if (recordSet == 1) return j < 4 && b.Bit(b426::kChannelBytes + 2 * j, 6);
       return Ext426SetZeroRecorded(b, j);
-    case EnabledRule::Ext426OneSet: return Ext426SetZeroRecorded(b, j);
-    case EnabledRule::Type48: return j == 0 && b.Bit(b74::kChannelBits, 0);
-    case EnabledRule::Type49: return j == 0 || (j == 1 && b.U8(b224::kVariant) == 'R');
-    case EnabledRule::FirstTwo: return j == 0 || j == 1;
-    case EnabledRule::Type58: return j < b58::kChannels && b.Bit(b58::kEntries + b58::kEntry * j, 7);
-    case EnabledRule::Type59: return Type59Recorded(b, j, recordSet);
-    case EnabledRule::SecondBlock512: return b.Bit(b512::kSecondBlock + b512::kChannelBits + 2 * j, 7);
-    case EnabledRule::Other: return j < 2 && b.Bit(b74::kChannelBits + j, 0);
+    case EnabledRule::Ext426OneSet:
+      return Ext426SetZeroRecorded(b, j);
+    case EnabledRule::Type48:
+      return j == 0 && b.Bit(b74::kChannelBits, 0);
+    case EnabledRule::Type49:
+      return j == 0 || (j == 1 && b.U8(b224::kVariant) == 'R');
+    case EnabledRule::FirstTwo:
+      return j == 0 || j == 1;
+    case EnabledRule::Type58:
+      return j < b58::kChannels && b.Bit(b58::kEntries + b58::kEntry * j, 7);
+    case EnabledRule::Type59:
+      return Type59Recorded(b, j, recordSet);
+    case EnabledRule::SecondBlock512:
+      return b.Bit(b512::kSecondBlock + b512::kChannelBits + 2 * j, 7);
+    case EnabledRule::Other:
+      return j < 2 && b.Bit(b74::kChannelBits + j, 0);
   }
   return false;
 }
 
 // --- input classes ------------------------------------------------------------------
 
-enum class ClassRule { Pulse184, Zero, One, Tables384, Ext426, Type48, Type49, FirstOne, Type59, Prv, Location,
-                       Other };
+enum class ClassRule {
+  Pulse184,
+  Zero,
+  One,
+  Tables384,
+  Ext426,
+  Type48,
+  Type49,
+  FirstOne,
+  Type59,
+  Prv,
+  Location,
+  Other
+};
 struct ClassRow {
   TypeSet types;
   ClassRule rule;
@@ -223,7 +264,9 @@ constexpr ClassRow kClassRows[] = {
     {{{96, 99}, 112, 113, 128}, ClassRule::Location},
 };
 
-bool InSet(int v, std::initializer_list<int> set) { return std::find(set.begin(), set.end(), v) != set.end(); }
+bool InSet(int v, std::initializer_list<int> set) {
+  return std::find(set.begin(), set.end(), v) != set.end();
+}
 
 int Tables384Class(const BlockBytes& b, int c) {
   int total = 0;
@@ -260,32 +303,60 @@ int InputClassOf(int type, const BlockBytes& b, int channel, int recordSet, cons
   const int c = GetChannelSlot(type, channel);
   const ClassRow* row = FindTypeRow(kClassRows, type);
   switch (row ? row->rule : ClassRule::Other) {
-    case ClassRule::Pulse184: return b.Bit(b184::kChannelFlags + c, 4) ? 1 : 0;
-    case ClassRule::Zero: return 0;
-    case ClassRule::One: return 1;
-    case ClassRule::Tables384: return Tables384Class(b, c);
-    case ClassRule::Ext426: return Ext426Class(b, c, channel);
-    case ClassRule::Type48: return b.Bit(b74::kStateFlags, 6) ? 0 : 1;
+    case ClassRule::Pulse184:
+      return b.Bit(b184::kChannelFlags + c, 4) ? 1 : 0;
+    case ClassRule::Zero:
+      return 0;
+    case ClassRule::One:
+      return 1;
+    case ClassRule::Tables384:
+      return Tables384Class(b, c);
+    case ClassRule::Ext426:
+      return Ext426Class(b, c, channel);
+    case ClassRule::Type48:
+      return b.Bit(b74::kStateFlags, 6) ? 0 : 1;
     case ClassRule::Type49:
       if (channel == 0) return b.U8(b224::kChannel1Sensor) == b224::kPulseSensor ? 1 : 0;
       if (channel == 1) return b.U8(b224::kChannel2Sensor) == b224::kPulseSensor ? 1 : 0;
       return 0;
-    case ClassRule::FirstOne: return channel == 0 ? 1 : 0;
+    case ClassRule::FirstOne:
+      return channel == 0 ? 1 : 0;
     case ClassRule::Type59: {
       const std::size_t set = recordSet == 1 ? b59::kSecondSet : 0;
       return InSet(b.U8(set + b59::kInputKinds + b59::kEntry * c) & 7, {3, 5, 6}) ? 0 : 1;
     }
-    case ClassRule::Prv: return InSet(b.U8(b426::kInputKinds + c) & 7, {2, 3, 5, 6}) ? 0 : 1;
-    case ClassRule::Location: return LocationClass(location, c);
-    case ClassRule::Other: return b.Bit(b74::kStateFlags, channel == 0 ? 6 : 7) ? 0 : 1;
+    case ClassRule::Prv:
+      return InSet(b.U8(b426::kInputKinds + c) & 7, {2, 3, 5, 6}) ? 0 : 1;
+    case ClassRule::Location:
+      return LocationClass(location, c);
+    case ClassRule::Other:
+      return b.Bit(b74::kStateFlags, channel == 0 ? 6 : 7) ? 0 : 1;
   }
   return 0;
 }
 
 // --- scales -------------------------------------------------------------------------
 
-enum class ScaleRule { Pairs184, Fixed34, Fixed900, Interval384, Block426, Ext426, Plain426, Type48, Type49, Type53,
-                       Type55, Type58, Type59, Type64, Unit, Sensor, Type113, Other };
+enum class ScaleRule {
+  Pairs184,
+  Fixed34,
+  Fixed900,
+  Interval384,
+  Block426,
+  Ext426,
+  Plain426,
+  Type48,
+  Type49,
+  Type53,
+  Type55,
+  Type58,
+  Type59,
+  Type64,
+  Unit,
+  Sensor,
+  Type113,
+  Other
+};
 struct ScaleRow {
   TypeSet types;
   ScaleRule rule;
@@ -337,7 +408,8 @@ void Type49Pair(ChannelScale& s, const BlockBytes& b, int channel, const BlockBy
   }
 }
 
-void PipePair(ChannelScale& s, const BlockBytes& b, int channel, std::size_t diameterAt, std::size_t offsetAt) {
+void PipePair(ChannelScale& s, const BlockBytes& b, int channel, std::size_t diameterAt,
+              std::size_t offsetAt) {
   if (channel == 0)
     SetPair(s, PipeNumerator(b.F32(diameterAt)), 1);
   else
@@ -363,7 +435,9 @@ constexpr StateRow kStateRows[] = {
 };
 constexpr int kStateTexts[] = {322, 323, 173};
 
-int StateOf(int v) { return v == 0 ? 0 : v == 1 ? 1 : 2; }
+int StateOf(int v) {
+  return v == 0 ? 0 : v == 1 ? 1 : 2;
+}
 
 // --- sensor codes -------------------------------------------------------------------
 
@@ -375,11 +449,11 @@ struct SensorRow {
   std::uint16_t unitKind;
 };
 constexpr SensorRow kSensorRows[] = {
-    {{0, 64, 255}, 3, 1.0f, 60, 1},       {{16}, 1, 0.001f, 62, 3},      {{17, 18}, 2, 1.0f, 62, 3},
-    {{19}, 1, 1.0f, 75, 16},              {{32, 254}, 2, 1.0f, 61, 2},   {{33}, 1, 0.000278f, 61, 2},
-    {{34}, 1, 11.5741f, 61, 2},           {{35}, 1, 1000.0f, 61, 2},     {{36}, 1, 0.001262803f, 61, 2},
-    {{48}, 1, 4091.481f, 61, 2},          {{49}, 1, 900000.0f, 61, 2},   {{50}, 1, 900.0f, 61, 2},
-    {{51}, 1, 900000000.0f, 61, 2},       {{65}, 1, 10.2f, 60, 1},       {{66}, 1, 0.70326555f, 60, 1},
+    {{0, 64, 255}, 3, 1.0f, 60, 1}, {{16}, 1, 0.001f, 62, 3},    {{17, 18}, 2, 1.0f, 62, 3},
+    {{19}, 1, 1.0f, 75, 16},        {{32, 254}, 2, 1.0f, 61, 2}, {{33}, 1, 0.000278f, 61, 2},
+    {{34}, 1, 11.5741f, 61, 2},     {{35}, 1, 1000.0f, 61, 2},   {{36}, 1, 0.001262803f, 61, 2},
+    {{48}, 1, 4091.481f, 61, 2},    {{49}, 1, 900000.0f, 61, 2}, {{50}, 1, 900.0f, 61, 2},
+    {{51}, 1, 900000000.0f, 61, 2}, {{65}, 1, 10.2f, 60, 1},     {{66}, 1, 0.70326555f, 60, 1},
 };
 
 constexpr TypeSet kBlockIndexTypes{12, 56, 60, 63, 65, 84};
@@ -417,8 +491,12 @@ ChannelScale GetChannelScale(int type, BlockSpan block, int channel, BlockSpan e
       SetPair(s, b.U16(b184::kScalePairs + 4 * c), b.U16(b184::kScalePairs + 4 * c + 2),
               b.I16(b184::kOffsets + 2 * c));
       break;
-    case ScaleRule::Fixed34: SetPair(s, b.U16(b74::kFixedScale), b.U16(b74::kFixedScale + 2)); break;
-    case ScaleRule::Fixed900: SetPair(s, 900, 1); break;
+    case ScaleRule::Fixed34:
+      SetPair(s, b.U16(b74::kFixedScale), b.U16(b74::kFixedScale + 2));
+      break;
+    case ScaleRule::Fixed900:
+      SetPair(s, 900, 1);
+      break;
     case ScaleRule::Interval384: {
       const int inputClass = InputClassOf(type, b, channel, recordSet, nullptr);
       const bool timed = inputClass == 1 || inputClass > 3;
@@ -426,26 +504,36 @@ ChannelScale GetChannelScale(int type, BlockSpan block, int channel, BlockSpan e
       break;
     }
     case ScaleRule::Block426:
-      if (b.U8(b426::kVariant) == b426::kVariantSeven && InputClassOf(type, b, channel, recordSet, nullptr) == 0)
+      if (b.U8(b426::kVariant) == b426::kVariantSeven &&
+          InputClassOf(type, b, channel, recordSet, nullptr) == 0)
         SetPair(s, 1, 1);
       else
         SetPair(s, b.U16(b426::kScalePairs + 4 * c), b.U16(b426::kScalePairs + 4 * c + 2));
       break;
     case ScaleRule::Ext426: {
-      const std::size_t at = (c != channel || recordSet == 1) ? b426::kStatisticsScalePairs : b426::kScalePairs;
+      const std::size_t at =
+          (c != channel || recordSet == 1) ? b426::kStatisticsScalePairs : b426::kScalePairs;
       SetPair(s, b.U16(at + 4 * c), b.U16(at + 4 * c + 2));
       break;
     }
-    case ScaleRule::Plain426: SetPair(s, b.U16(b426::kScalePairs + 4 * c), b.U16(b426::kScalePairs + 4 * c + 2)); break;
-    case ScaleRule::Type48: SetPair(s, b.U16(b74::kType48Scale), b.U16(b74::kType48Scale + 2)); break;
-    case ScaleRule::Type49: Type49Pair(s, b, channel, extra); break;
+    case ScaleRule::Plain426:
+      SetPair(s, b.U16(b426::kScalePairs + 4 * c), b.U16(b426::kScalePairs + 4 * c + 2));
+      break;
+    case ScaleRule::Type48:
+      SetPair(s, b.U16(b74::kType48Scale), b.U16(b74::kType48Scale + 2));
+      break;
+    case ScaleRule::Type49:
+      Type49Pair(s, b, channel, extra);
+      break;
     case ScaleRule::Type53:
       if (b.U8(b224::kVariant) == 'I' && b.U8(b224::kBurst) != 0)
         SetPair(s, b.U16(b224::kType53Scale), b.U16(b224::kType53Scale + 2));
       else
         SetPair(s, static_cast<std::uint16_t>(IntervalCodeSeconds(b.U8(b224::kIntervalCode))), 1);
       break;
-    case ScaleRule::Type55: PipePair(s, b, channel, b55::kDiameter55, b55::kOffset55); break;
+    case ScaleRule::Type55:
+      PipePair(s, b, channel, b55::kDiameter55, b55::kOffset55);
+      break;
     case ScaleRule::Type58:
       SetPair(s, b.U16(b58::kScalePairs + b58::kEntry * c), b.U16(b58::kScalePairs + b58::kEntry * c + 2));
       break;
@@ -455,8 +543,12 @@ ChannelScale GetChannelScale(int type, BlockSpan block, int channel, BlockSpan e
       s.floatOffset = b.F32(set + b59::kOffset + b59::kEntry * c);
       return s;
     }
-    case ScaleRule::Type64: PipePair(s, b, channel, b55::kDiameter64, b55::kOffset64); break;
-    case ScaleRule::Unit: SetPair(s, 1, 1); break;
+    case ScaleRule::Type64:
+      PipePair(s, b, channel, b55::kDiameter64, b55::kOffset64);
+      break;
+    case ScaleRule::Unit:
+      SetPair(s, 1, 1);
+      break;
     case ScaleRule::Sensor:
       SetPair(s, b.U16(sensor::kNumerator), b.U16(sensor::kDenominator), b.I16(sensor::kOffset));
       break;
@@ -465,7 +557,8 @@ ChannelScale GetChannelScale(int type, BlockSpan block, int channel, BlockSpan e
               static_cast<std::int16_t>(b.U8(sensor::kType113Offset)));
       break;
     case ScaleRule::Other:
-      SetPair(s, b.U16(b74::kScalePairs + 4 * c), b.U16(b74::kScalePairs + 4 * c + 2), b.I16(b74::kOffsets + 2 * c));
+      SetPair(s, b.U16(b74::kScalePairs + 4 * c), b.U16(b74::kScalePairs + 4 * c + 2),
+              b.I16(b74::kOffsets + 2 * c));
       break;
   }
   s.scale = s.denominator != 0 ? static_cast<float>(s.numerator) / static_cast<float>(s.denominator)
@@ -546,20 +639,26 @@ int CChannelSeriesWriter::GetLoggingState(BlockSpan block, int type, int recordS
   const BlockBytes b(block);
   const StateRow* row = FindTypeRow(kStateRows, type);
   switch (row ? row->rule : StateRule::Other) {
-    case StateRule::Bits180: return StateOf(b.U8(b184::kLoggingState) & 3);
-    case StateRule::Always2: return 2;
-    case StateRule::Bits196: return StateOf(b.U8(b384::kLoggingState) & 3);
+    case StateRule::Bits180:
+      return StateOf(b.U8(b184::kLoggingState) & 3);
+    case StateRule::Always2:
+      return 2;
+    case StateRule::Bits196:
+      return StateOf(b.U8(b384::kLoggingState) & 3);
     case StateRule::Ext426:
       return StateOf((b.U8(b426::kLoggingState) >> (recordSet == 1 ? 2 : 0)) & 3);
-    case StateRule::Whole270: return StateOf(b.U8(b426::kLoggingState));
+    case StateRule::Whole270:
+      return StateOf(b.U8(b426::kLoggingState));
     case StateRule::Type59:
       return StateOf(b.U8((recordSet == 1 ? b59::kSecondSet : 0) + b59::kLoggingState) & 3);
     case StateRule::Type71: {
       const std::uint8_t v = b.U8(b71::kLoggingState);
       return v == 1 || v == 2 ? v : 0;
     }
-    case StateRule::Bits100: return StateOf(b.U8(b512::kLoggingState) & 3);
-    case StateRule::Other: return StateOf(b.U8(b74::kStateFlags) & 3);
+    case StateRule::Bits100:
+      return StateOf(b.U8(b512::kLoggingState) & 3);
+    case StateRule::Other:
+      return StateOf(b.U8(b74::kStateFlags) & 3);
   }
   return 0;
 }
@@ -568,8 +667,8 @@ std::string CChannelSeriesWriter::GetLoggingStateText(BlockSpan block, int type,
   return WordText(kStateTexts[GetLoggingState(block, type, recordSet)]);
 }
 
-void CChannelSeriesWriter::AppendStatisticsSuffix(int type, std::span<char, kChannelTextSize> text, int channel,
-                                                  BlockSpan block) const {
+void CChannelSeriesWriter::AppendStatisticsSuffix(int type, std::span<char, kChannelTextSize> text,
+                                                  int channel, BlockSpan block) const {
   type = Effective(type);
   const int slot = GetChannelSlot(type, channel);
   const std::string* name = nullptr;

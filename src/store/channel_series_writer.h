@@ -65,7 +65,7 @@ struct SeriesWriteRequest {
   BlockSpan secondBlock;
   std::uint16_t versionMajor = 0;
   std::uint16_t versionMinor = 0;
-  const char* locationKey = nullptr;  // 7 characters
+  const char* locationKey = nullptr;           // 7 characters
   const TimeStamp* firstValueStamp = nullptr;  // null: the start stamp
   const TimeStamp* clockStamp = nullptr;
   const std::uint8_t* interval = nullptr;  // {second, minute, hour}; null: the rate code instead
@@ -99,7 +99,7 @@ struct DownloadedSeries {
   const std::int32_t* gapValues = nullptr;        // 16, or null: no gaps
   BlockSpan block;                                // the block area from the block's first byte
   ChannelSettingsList settings;
-  const char* channelTexts = nullptr;                          // 16 x 41 bytes, or null
+  const char* channelTexts = nullptr;                             // 16 x 41 bytes, or null
   std::array<const TimeStamp*, kSettingsChannels> firstStamps{};  // null: the start stamp
 };
 
@@ -109,8 +109,9 @@ struct DownloadedSeries {
 // caller. In mode 0 every operation treats type 63 as type 56.
 class CChannelSeriesWriter {
  public:
-  explicit CChannelSeriesWriter(int mode = 0, const char* minimumName = "Min", const char* maximumName = "Max",
-                                const char* averageName = "Avg", const char* deviationName = "SD");
+  explicit CChannelSeriesWriter(int mode = 0, const char* minimumName = "Min",
+                                const char* maximumName = "Max", const char* averageName = "Avg",
+                                const char* deviationName = "SD");
 
   // Fills n flags (1 = recorded) and returns how many are 1.
   int GetEnabledChannels(int type, BlockSpan block, std::uint8_t* flags, int n, int recordSet) const;
@@ -123,7 +124,8 @@ class CChannelSeriesWriter {
   int GetLoggingState(BlockSpan block, int type, int recordSet) const;
   std::string GetLoggingStateText(BlockSpan block, int type, int recordSet) const;
   // Adds " [ name n ]" to a statistics channel's text, within 40 characters.
-  void AppendStatisticsSuffix(int type, std::span<char, kChannelTextSize> text, int channel, BlockSpan block) const;
+  void AppendStatisticsSuffix(int type, std::span<char, kChannelTextSize> text, int channel,
+                              BlockSpan block) const;
 
   // Writes one channel's header file after its value file; returns the
   // number of values of the series. written (when given) tells whether the

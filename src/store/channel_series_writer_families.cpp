@@ -23,7 +23,9 @@ constexpr std::uint32_t kCountingRangeValue = 307200;
 constexpr int kType58 = 58;
 constexpr std::size_t kType58CountingRange = 232;  // 32-bit in the type-58 block
 
-bool IsSensorCodeKind(int kind) { return (kind >= 96 && kind <= 99) || kind == 128; }
+bool IsSensorCodeKind(int kind) {
+  return (kind >= 96 && kind <= 99) || kind == 128;
+}
 
 std::int64_t IntervalSeconds(const std::uint8_t* interval) {
   return interval ? interval[0] + 60 * interval[1] + 3600 * interval[2] : 0;
@@ -31,7 +33,8 @@ std::int64_t IntervalSeconds(const std::uint8_t* interval) {
 
 TimeStamp StampAfter(const TimeStamp& start, std::int64_t intervals, std::int64_t intervalSeconds) {
   TimeStamp out;
-  StampConversions::SecondsToStamp(StampConversions::StampToSeconds(start) + intervals * intervalSeconds, out);
+  StampConversions::SecondsToStamp(StampConversions::StampToSeconds(start) + intervals * intervalSeconds,
+                                   out);
   return out;
 }
 
@@ -43,7 +46,8 @@ std::int32_t CountValues(const SeriesWriteRequest& r) {
   CRecordFile file;
   std::int64_t total = 0;
   if (file.CountSeriesBytes(path, r.dataKind, total) <= 0) return 0;
-  return static_cast<std::int32_t>(std::min<std::int64_t>(total / series_files::ValueWidth(r.dataKind), INT32_MAX));
+  return static_cast<std::int32_t>(
+      std::min<std::int64_t>(total / series_files::ValueWidth(r.dataKind), INT32_MAX));
 }
 
 // The header's records, built in memory and written in one pass.
@@ -75,7 +79,12 @@ class HeaderRecords {
     std::vector<RecordDescriptor> list(items_.size());
     for (std::size_t i = 0; i < items_.size(); ++i) {
       Item& item = items_[i];
-      list[i] = {item.tag, item.id, item.payload.data(), 1, static_cast<std::uint32_t>(item.payload.size()), 0,
+      list[i] = {item.tag,
+                 item.id,
+                 item.payload.data(),
+                 1,
+                 static_cast<std::uint32_t>(item.payload.size()),
+                 0,
                  i + 1 < items_.size() ? &list[i + 1] : nullptr};
     }
     CRecordFile file;
@@ -98,7 +107,8 @@ std::int32_t CChannelSeriesWriter::WriteSeries(const SeriesWriteRequest& r, bool
   const int kind = Effective(r.headerKind);
   std::string headerPath;
   if (kind < 0 || kind > 255 || r.channel < 0 ||
-      !SeriesPartPath(r.folder, r.letter, r.seriesNumber, 1, r.channel + 1, series_files::kHeaderLetter, headerPath))
+      !SeriesPartPath(r.folder, r.letter, r.seriesNumber, 1, r.channel + 1, series_files::kHeaderLetter,
+                      headerPath))
     return 0;
   const TimeStamp start = r.startStamp ? *r.startStamp : TimeStamp{};
 
@@ -244,23 +254,26 @@ struct CChannelSeriesWriter::FamilyLayout {
   int flagsAt;      // -1: 0
   std::uint8_t dataKind;
   int recordSet;
-  bool extension;      // the 110-byte block behind the block as record 254
-  bool extraRecord;    // the second 224-byte block behind the block
-  bool slotSettings;   // settings and texts of the channel's slot, else of the channel
+  bool extension;     // the 110-byte block behind the block as record 254
+  bool extraRecord;   // the second 224-byte block behind the block
+  bool slotSettings;  // settings and texts of the channel's slot, else of the channel
 };
 
 namespace {
 
 constexpr std::size_t kExtensionAt = 426;
 constexpr std::size_t kExtensionSize = 110;
-constexpr std::uint8_t kExtensionId = 254;
 constexpr std::size_t kExtraRecordAt = 224;
+constexpr std::size_t kVariantAt = 54;  // 426-byte block: 7 is type 11's form
+constexpr std::uint8_t kVariantSeven = 7;
 constexpr std::size_t kType71RateByte = 40;
 constexpr std::size_t kType48Rate = 10;
 constexpr std::uint16_t kType48DefaultRate = 200;
 constexpr std::size_t kVersionTextLength = 8;
 
-int Digit(std::uint8_t c) { return c >= '0' && c <= '9' ? c - '0' : 0; }
+int Digit(std::uint8_t c) {
+  return c >= '0' && c <= '9' ? c - '0' : 0;
+}
 
 // "major.minor" digits of a text in the block.
 void DottedVersion(const BlockBytes& b, std::size_t at, std::uint16_t& major, std::uint16_t& minor) {
@@ -306,7 +319,7 @@ bool CChannelSeriesWriter::WriteFamily(const FamilyLayout& f, const DownloadedSe
   std::uint8_t extension[kExtensionSize];
   if (f.extension) {
     b.Copy(kExtensionAt, extension, sizeof extension);
-    r.secondId = kExtensionId;
+    r.secondId = h::kExtensionId;
     r.secondBlock = BlockSpan(extension);
   }
   std::uint8_t extra[kExtraRecordSize];
@@ -329,11 +342,14 @@ bool CChannelSeriesWriter::WriteFamily(const FamilyLayout& f, const DownloadedSe
       r.versionMajor = block.U8(f.versionAt) >> 4;
       r.versionMinor = block.U8(f.versionAt) & 0x0F;
       break;
-    case VersionForm::DottedText: DottedVersion(block, f.versionAt, r.versionMajor, r.versionMinor); break;
+    case VersionForm::DottedText:
+      DottedVersion(block, f.versionAt, r.versionMajor, r.versionMinor);
+      break;
     case VersionForm::TwoDigitPairs:
-      r.versionMajor = static_cast<std::uint16_t>(Digit(block.U8(f.versionAt)) * 10 + Digit(block.U8(f.versionAt + 1)));
-      r.versionMinor =
-          static_cast<std::uint16_t>(Digit(block.U8(f.versionAt + 2)) * 10 + Digit(block.U8(f.versionAt + 3)));
+      r.versionMajor =
+          static_cast<std::uint16_t>(Digit(block.U8(f.versionAt)) * 10 + Digit(block.U8(f.versionAt + 1)));
+      r.versionMinor = static_cast<std::uint16_t>(Digit(block.U8(f.versionAt + 2)) * 10 +
+                                                  Digit(block.U8(f.versionAt + 3)));
       break;
   }
   TimeStamp clockStamp, startStamp, stopStamp;
@@ -358,15 +374,25 @@ bool CChannelSeriesWriter::WriteFamily(const FamilyLayout& f, const DownloadedSe
 
   std::uint8_t interval[3] = {};
   switch (f.interval) {
-    case IntervalForm::Bytes: block.Copy(f.intervalAt, interval, 3); r.interval = interval; break;
-    case IntervalForm::PerChannel: r.interval = interval; break;  // per channel below
-    case IntervalForm::OneByte: OneByteInterval(block.U8(f.intervalAt), interval); r.interval = interval; break;
+    case IntervalForm::Bytes:
+      block.Copy(f.intervalAt, interval, 3);
+      r.interval = interval;
+      break;
+    case IntervalForm::PerChannel:
+      r.interval = interval;
+      break;  // per channel below
+    case IntervalForm::OneByte:
+      OneByteInterval(block.U8(f.intervalAt), interval);
+      r.interval = interval;
+      break;
     case IntervalForm::Rate48: {
       const std::uint16_t rate = block.U16(kType48Rate);
       r.rateCode = (rate == 50 || rate == 100 || rate == 200 || rate == 1000) ? rate : kType48DefaultRate;
       break;
     }
-    case IntervalForm::Rate71: r.rateCode = static_cast<std::uint16_t>(1000 / block.U8(kType71RateByte)); break;
+    case IntervalForm::Rate71:
+      r.rateCode = static_cast<std::uint16_t>(1000 / block.U8(kType71RateByte));
+      break;
   }
 
   bool ok = true;
@@ -377,7 +403,8 @@ bool CChannelSeriesWriter::WriteFamily(const FamilyLayout& f, const DownloadedSe
     }
     if (s.valueCounts[c] <= 0) continue;
     const int slot = f.slotSettings ? GetChannelSlot(Effective(f.headerKind), c) : c;
-    if (f.interval == IntervalForm::PerChannel) block.Copy(f.intervalAt + 3u * static_cast<unsigned>(slot), interval, 3);
+    if (f.interval == IntervalForm::PerChannel)
+      block.Copy(f.intervalAt + 3u * static_cast<unsigned>(slot), interval, 3);
     r.channel = c;
     r.settingsChannel = slot;
     r.valueCount = s.valueCounts[c];
@@ -403,69 +430,104 @@ using MF = MemoryForm;
 }  // namespace
 
 bool CChannelSeriesWriter::Write74ByteSeries(const DownloadedSeries& s) const {
-  const FamilyLayout f{1, 74, 2, VF::Nibbles, 73, 4, IF::PerChannel, 10, 38, 52,
-                       MF::Words16, {64, 66, 68}, 70, 4, 0, false, false, true};
+  const FamilyLayout f{1,           74,           2,  VF::Nibbles, 73, 4,     IF::PerChannel, 10,  38, 52,
+                       MF::Words16, {64, 66, 68}, 70, 4,           0,  false, false,          true};
   return WriteFamily(f, s);
 }
 
 bool CChannelSeriesWriter::Write184ByteSeries(const DownloadedSeries& s) const {
-  const FamilyLayout f{3, 184, 7, VF::DottedText, 138, 89, IF::Bytes, 37, 6, 0,
-                       MF::Words32, {154, 158, 166}, 179, 4, 0, false, false, true};
+  const FamilyLayout f{3,     184, 7,           VF::DottedText,  138, 89, IF::Bytes, 37,
+                       6,     0,   MF::Words32, {154, 158, 166}, 179, 4,  0,         false,
+                       false, true};
   return WriteFamily(f, s);
 }
 
 bool CChannelSeriesWriter::Write384ByteSeries(const DownloadedSeries& s) const {
-  const FamilyLayout f{61, 384, 16, VF::TwoDigitPairs, 220, 38, IF::Bytes, 14, 8, 2,
-                       MF::Words32, {22, 26, 30}, 36, 4, 0, false, false, true};
+  const FamilyLayout f{61,    384, 16,          VF::TwoDigitPairs, 220, 38, IF::Bytes, 14,
+                       8,     2,   MF::Words32, {22, 26, 30},      36,  4,  0,         false,
+                       false, true};
   return WriteFamily(f, s);
 }
 
 bool CChannelSeriesWriter::Write426ByteSeries(const DownloadedSeries& s) const {
-  const bool seven = BlockBytes(s.block).U8(54) == 7;
-  const FamilyLayout f{seven ? 11 : 66, 426, 2, VF::TwoDigitPairs, 286, 46, IF::Bytes, 20, 8, 2,
-                       MF::Words32, {136, 140, 144}, 202, static_cast<std::uint8_t>(seven ? 84 : 4), 0,
-                       false, false, true};
+  const bool seven = BlockBytes(s.block).U8(kVariantAt) == kVariantSeven;
+  const FamilyLayout f{seven ? 11 : 66,
+                       426,
+                       2,
+                       VF::TwoDigitPairs,
+                       286,
+                       46,
+                       IF::Bytes,
+                       20,
+                       8,
+                       2,
+                       MF::Words32,
+                       {136, 140, 144},
+                       202,
+                       static_cast<std::uint8_t>(seven ? 84 : 4),
+                       0,
+                       false,
+                       false,
+                       true};
   return WriteFamily(f, s);
 }
 
 bool CChannelSeriesWriter::Write426ExtSeries(int type, const DownloadedSeries& s, int recordSet) const {
   type = Effective(type);
   if (recordSet == 1) {
-    const FamilyLayout f{56, 426, 4, VF::TwoDigitPairs, 286, 46, IF::Bytes, 24, 14, 2,
-                         MF::Words16, {160, 162, 164}, 204, 4, 1, false, false, false};
+    const FamilyLayout f{56,    426,  4,           VF::TwoDigitPairs, 286, 46, IF::Bytes, 24,
+                         14,    2,    MF::Words16, {160, 162, 164},   204, 4,  1,         false,
+                         false, false};
     return WriteFamily(f, s);
   }
-  const FamilyLayout f{type == 84 ? 12 : type, 426, 8, VF::TwoDigitPairs, 286, 46, IF::Bytes, 20, 8, 2,
-                       MF::Words32, {136, 140, 144}, 202, 4, 0, true, false, true};
+  const FamilyLayout f{type == 84 ? 12 : type,
+                       426,
+                       8,
+                       VF::TwoDigitPairs,
+                       286,
+                       46,
+                       IF::Bytes,
+                       20,
+                       8,
+                       2,
+                       MF::Words32,
+                       {136, 140, 144},
+                       202,
+                       4,
+                       0,
+                       true,
+                       false,
+                       true};
   return WriteFamily(f, s);
 }
 
 bool CChannelSeriesWriter::WriteType48Series(const DownloadedSeries& s) const {
-  const FamilyLayout f{48, 74, 1, VF::Nibbles, 73, 4, IF::Rate48, 0, 38, 52,
-                       MF::Words16, {64, 66, -1}, -1, 4, 0, false, false, true};
+  const FamilyLayout f{48,          74,           1,  VF::Nibbles, 73, 4,     IF::Rate48, 0,   38, 52,
+                       MF::Words16, {64, 66, -1}, -1, 4,           0,  false, false,      true};
   return WriteFamily(f, s);
 }
 
 bool CChannelSeriesWriter::WriteType49Series(const DownloadedSeries& s) const {
-  const FamilyLayout f{49, 224, 2, VF::Nibbles, 73, 12, IF::OneByte, 20, 6, -1,
-                       MF::Words16, {64, 66, 68}, 70, 4, 0, false, true, true};
+  const FamilyLayout f{49,          224,          2,  VF::Nibbles, 73, 12,    IF::OneByte, 20,  6, -1,
+                       MF::Words16, {64, 66, 68}, 70, 4,           0,  false, true,        true};
   return WriteFamily(f, s);
 }
 
 bool CChannelSeriesWriter::WriteType53Series(const DownloadedSeries& s) const {
-  const FamilyLayout f{53, 224, 1, VF::Nibbles, 73, 12, IF::OneByte, 20, 6, -1,
-                       MF::Words16, {64, 66, 68}, 70, 4, 0, false, false, true};
+  const FamilyLayout f{53,          224,          1,  VF::Nibbles, 73, 12,    IF::OneByte, 20,  6, -1,
+                       MF::Words16, {64, 66, 68}, 70, 4,           0,  false, false,       true};
   return WriteFamily(f, s);
 }
 
 bool CChannelSeriesWriter::WriteType57Series(const DownloadedSeries& s) const {
-  const FamilyLayout f{57, 74, 2, VF::Nibbles, 73, 4, IF::Bytes, 10, 38, 52,
-                       MF::Words16, {64, -1, -1}, -1, 4, 0, false, false, true};
+  const FamilyLayout f{57,          74,           2,  VF::Nibbles, 73, 4,     IF::Bytes, 10,  38, 52,
+                       MF::Words16, {64, -1, -1}, -1, 4,           0,  false, false,     true};
   return WriteFamily(f, s);
 }
 
 bool CChannelSeriesWriter::WriteType71Series(const DownloadedSeries& s) const {
-  const FamilyLayout f{71, 224, 1, VF::TwoDigitPairs, 12, 16, IF::Rate71, 0, 28, 34,
-                       MF::Words16, {-1, -1, -1}, 43, 84, 0, false, false, true};
+  const FamilyLayout f{71,    224, 1,           VF::TwoDigitPairs, 12, 16, IF::Rate71, 0,
+                       28,    34,  MF::Words16, {-1, -1, -1},      43, 84, 0,          false,
+                       false, true};
   return WriteFamily(f, s);
 }

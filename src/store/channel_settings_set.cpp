@@ -59,11 +59,15 @@ bool ReadStoredLocation(const char* zoneId, const char* locationId, LocationReco
 // kinds 0 and 1, class 2 only kind 3, classes 0 and 3 kinds 2-6.
 bool StoredKindFits(std::uint8_t inputClass, std::uint8_t kind) {
   switch (inputClass) {
-    case 1: return kind <= 1;
-    case 2: return kind == 3;
+    case 1:
+      return kind <= 1;
+    case 2:
+      return kind == 3;
     case 0:
-    case 3: return kind >= 2 && kind <= 6;
-    default: return false;
+    case 3:
+      return kind >= 2 && kind <= 6;
+    default:
+      return false;
   }
 }
 
@@ -105,7 +109,8 @@ void CChannelSettingsSet::BindPointers(const std::uint8_t* classes, int count) {
 }
 
 void CChannelSettingsSet::InitChannels(int typeCode, int channelCount, const std::uint8_t* classes,
-                                        const std::uint8_t* enabled, const float* scales, const float* offsets) {
+                                       const std::uint8_t* enabled, const float* scales,
+                                       const float* offsets) {
   const int count = std::clamp(channelCount, 0, kChannels);
   BindPointers(classes, count);
   bool inUse[kChannels] = {};
@@ -139,7 +144,8 @@ void CChannelSettingsSet::InitFromImage(int typeCode, int channelCount, BlockSpa
   float scales[kChannels] = {};
   float offsets[kChannels] = {};
   for (int i = 0; i < count; ++i) {
-    classes[i] = static_cast<std::uint8_t>(writer.GetChannelInputClass(typeCode, block, i, recordSet, nullptr));
+    classes[i] =
+        static_cast<std::uint8_t>(writer.GetChannelInputClass(typeCode, block, i, recordSet, nullptr));
     const ChannelScale scale = GetChannelScale(typeCode, block, i, extraRecord, 0);
     scales[i] = scale.scale;
     offsets[i] = scale.floatOffset;
@@ -177,8 +183,8 @@ void CChannelSettingsSet::TakeStoredChannel(int k, LocationRecord& stored) {
   std::memcpy(record, view.Channel(k).data(), kRecordSize);
   std::memcpy(record + kCalibrationFactor, calibration, sizeof calibration);
   std::memcpy(typeEntryStorage_[k], view.ChannelType(k).data(), kTypeEntrySize);
-  LoadChannelTransducer(std::span<std::uint8_t, kTransducerBlockSize>(transducerStorage_[k], kTransducerSize), k,
-                        stored);
+  LoadChannelTransducer(std::span<std::uint8_t, kTransducerBlockSize>(transducerStorage_[k], kTransducerSize),
+                        k, stored);
 }
 
 void CChannelSettingsSet::LoadFromLocation(const char* zoneId, const char* locationId,

@@ -91,9 +91,9 @@ void ExpectHeader(const std::string& path, const std::vector<cb::Rec>& expected)
 TEST_F(SeriesHeaderTest, WriteSeries_StatisticsChannelOfA426ExtBlock) {
   std::vector<std::uint8_t> area(7924, 0);
   for (std::size_t i = 0; i < 536; ++i) area[i] = static_cast<std::uint8_t>(i * 5 + 1);
-  area[58] = 0x10;                 // channel 2: maximum
-  area[283] = 0x01;                // channel 2: pulse input
-  area[92] = 30, area[93] = 0;     // statistics scale of channel 2: 30 / 4
+  area[58] = 0x10;              // channel 2: maximum
+  area[283] = 0x01;             // channel 2: pulse input
+  area[92] = 30, area[93] = 0;  // statistics scale of channel 2: 30 / 4
   area[94] = 4, area[95] = 0;
   std::array<std::uint8_t, 90> record{};
   record.fill(0x21);
@@ -415,8 +415,8 @@ TEST_F(SeriesHeaderTest, WriteSeries_SecondCallReplacesAndAddsAGapRecord) {
   const TimeStamp start{0, 0, 8, 27, 2, 26};
   const std::uint8_t interval[3] = {0, 15, 0};
   SeriesWriteRequest r;
-    r.block = kBlock74;
-    r.blockSize = 74;
+  r.block = kBlock74;
+  r.blockSize = 74;
   r.letter = 'T';
   r.folder = folder_.path();
   r.seriesNumber = 1;

@@ -62,9 +62,10 @@ TEST(ChannelSeriesWriter, GetChannelCountForType) {
   };
   const Case cases[] = {
       {63, 2},  // counted as itself, while every other question treats 63 as 56
-      {56, 4}, {1, 2},  {2, 2},  {11, 2},  {49, 2},  {51, 2}, {52, 2},  {66, 2},  {73, 2},  {3, 7},  {50, 7},
-      {12, 4}, {15, 4}, {60, 4}, {65, 4},  {67, 4},  {69, 4}, {72, 4},  {79, 4},  {81, 4},  {84, 4}, {53, 1},
-      {4, 16}, {10, 16}, {59, 16}, {64, 16}, {71, 16}, {0, 16}, {255, 16}, {-1, 16}, {300, 16},
+      {56, 4},  {1, 2},   {2, 2},   {11, 2}, {49, 2},   {51, 2},  {52, 2},   {66, 2},
+      {73, 2},  {3, 7},   {50, 7},  {12, 4}, {15, 4},   {60, 4},  {65, 4},   {67, 4},
+      {69, 4},  {72, 4},  {79, 4},  {81, 4}, {84, 4},   {53, 1},  {4, 16},   {10, 16},
+      {59, 16}, {64, 16}, {71, 16}, {0, 16}, {255, 16}, {-1, 16}, {300, 16},
   };
   for (const Case& c : cases) EXPECT_EQ(GetChannelCountForType(c.type), c.channels) << c.type;
 }
@@ -76,8 +77,8 @@ TEST(ChannelSeriesWriter, ThreeChannelCountsStayApart) {
     int jobCount, writerCount, rowCount;
   };
   const Case cases[] = {
-      {11, 2, 2, 1}, {79, 4, 4, 2}, {83, 4, 4, 2}, {67, 2, 4, 2}, {63, 2, 2, 2},
-      {10, 16, 16, 16}, {12, 4, 4, 4}, {53, 1, 1, 1}, {3, 7, 7, 7}, {1, 2, 2, 2},
+      {11, 2, 2, 1},    {79, 4, 4, 2}, {83, 4, 4, 2}, {67, 2, 4, 2}, {63, 2, 2, 2},
+      {10, 16, 16, 16}, {12, 4, 4, 4}, {53, 1, 1, 1}, {3, 7, 7, 7},  {1, 2, 2, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
@@ -92,11 +93,12 @@ TEST(ChannelSeriesWriter, GetChannelSlot) {
     int type, channel, slot;
   };
   const Case cases[] = {
-      {56, 5, 1},  {56, 3, 3},  {63, 7, 3},  {84, 4, 0},  {12, 8, 0},  // past the limit of 4
-      {59, 7, 7},  {59, 8, 0},  {59, 12, 1}, {59, 39, 7}, {59, 40, 0},
-      {1, 15, 15}, {1, 16, 0},  {10, 9, 9},  {1, -1, 0},  {14, 6, 2},
+      {56, 5, 1},  {56, 3, 3}, {63, 7, 3},  {84, 4, 0},  {12, 8, 0},  // past the limit of 4
+      {59, 7, 7},  {59, 8, 0}, {59, 12, 1}, {59, 39, 7}, {59, 40, 0},
+      {1, 15, 15}, {1, 16, 0}, {10, 9, 9},  {1, -1, 0},  {14, 6, 2},
   };
-  for (const Case& c : cases) EXPECT_EQ(GetChannelSlot(c.type, c.channel), c.slot) << c.type << "/" << c.channel;
+  for (const Case& c : cases)
+    EXPECT_EQ(GetChannelSlot(c.type, c.channel), c.slot) << c.type << "/" << c.channel;
 }
 
 // --- recorded channels ------------------------------------------------------------------
@@ -126,11 +128,8 @@ TEST(ChannelSeriesWriter, GetEnabledChannels) {
       {"49 'S' records one", 49, {{56, 'S'}}, 0, "100"},
       {"55 and 64 two", 64, {}, 0, "110"},
       {"58 bit 7 of 257 + 18j", 58, {{257 + 36, 0x80}, {257 + 18 * 8, 0x80}}, 0, "001000000"},
-      {"59 statistics need their bit and their channel",
-       59,
-       Join({{{289, 0x51}}, U16At(289 + 84, 0x0020)}),
-       0,
-       "100000001010000000"},
+      {"59 statistics need their bit and their channel", 59, Join({{{289, 0x51}}, U16At(289 + 84, 0x0020)}),
+       0, "100000001010000000"},
       {"59 record set 1", 59, {{1889 + 84, 1}, {289, 1}}, 1, "0100000000"},
       {"75 bit 7 of the second block's byte 46 + 2j", 75, {{512 + 48, 0x80}}, 0, "010"},
       {"other types: bit 0 of bytes 2 and 3", 1, {{3, 1}, {4, 1}}, 0, "0100"},
@@ -177,7 +176,12 @@ TEST(ChannelSeriesWriter, GetChannelInputClass) {
       {"426: f 5 without bit 0 of 426 gives 0", 11, {{282, 5}, {535, 1}}, 0, 0, 0},
       {"426: f 5 with it gives 2", 11, {{282, 5}, {426, 1}}, 0, 0, 2},
       {"426: f 5 with the channel's bit of 535 gives 3", 12, {{283, 0x0D}, {426, 1}, {535, 2}}, 1, 0, 3},
-      {"426+110 statistics channel: slot's kind, own level bit", 56, {{283, 5}, {426, 1}, {535, 0x20}}, 5, 0, 3},
+      {"426+110 statistics channel: slot's kind, own level bit",
+       56,
+       {{283, 5}, {426, 1}, {535, 0x20}},
+       5,
+       0,
+       3},
       {"426: f 2, 3, 6 give 0", 66, {{282, 2}, {283, 3}, {284, 6}}, 2, 0, 0},
       {"426: any other f gives 1", 73, {{282, 7}}, 0, 0, 1},
       {"63 as 56", 63, {{282, 6}}, 0, 0, 0},
@@ -185,8 +189,12 @@ TEST(ChannelSeriesWriter, GetChannelInputClass) {
       {"184: clear", 50, {{23, 0x01}}, 1, 0, 0},
       {"7, 9, 58, 71 are 0", 58, {}, 0, 0, 0},
       {"8, 53, 75, 77 are 1", 77, {{71, 0xFF}}, 1, 0, 1},
-      {"384: first table holds channels 1-2 as kind 1", 61, {{256, 1}, {257, 2}, {289, 3}, {320, 1}, {321, 1}}, 1,
-       0, 1},
+      {"384: first table holds channels 1-2 as kind 1",
+       61,
+       {{256, 1}, {257, 2}, {289, 3}, {320, 1}, {321, 1}},
+       1,
+       0,
+       1},
       {"384: second table kind 0", 61, {{256, 1}, {257, 2}, {289, 3}, {320, 1}, {321, 1}}, 4, 0, 0},
       {"384: third table kind 1", 61, {{256, 1}, {257, 2}, {289, 3}, {320, 1}, {321, 1}}, 5, 0, 1},
       {"384: no table holds it", 61, {{256, 1}, {257, 2}, {289, 3}, {320, 1}, {321, 1}}, 6, 0, 0},
@@ -210,7 +218,8 @@ TEST(ChannelSeriesWriter, GetChannelInputClass) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(kWriter.GetChannelInputClass(c.type, Block(c.pokes), c.channel, c.recordSet, nullptr), c.inputClass);
+    EXPECT_EQ(kWriter.GetChannelInputClass(c.type, Block(c.pokes), c.channel, c.recordSet, nullptr),
+              c.inputClass);
   }
 }
 
@@ -268,11 +277,12 @@ TEST(ChannelSeriesWriter, GetChannelBlockIndex) {
   };
   const Case cases[] = {
       {63, 0, {{0, 0x30}}, 2},  // 63 is on the list
-      {12, 5, {{1, 0x2F}}, 1},  {84, 0, {{0, 0x05}}, -1}, {65, 3, {{3, 0xF0}}, 14},
-      {13, 2, {{2, 0x30}}, 2},  {1, 9, {{9, 0x30}}, 9},
+      {12, 5, {{1, 0x2F}}, 1}, {84, 0, {{0, 0x05}}, -1}, {65, 3, {{3, 0xF0}}, 14},
+      {13, 2, {{2, 0x30}}, 2}, {1, 9, {{9, 0x30}}, 9},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(kWriter.GetChannelBlockIndex(c.type, Block(c.pokes), c.channel), c.index) << c.type << "/" << c.channel;
+    EXPECT_EQ(kWriter.GetChannelBlockIndex(c.type, Block(c.pokes), c.channel), c.index)
+        << c.type << "/" << c.channel;
 }
 
 TEST(ChannelSeriesWriter, GetLoggingState) {
@@ -341,7 +351,8 @@ TEST(ChannelSeriesWriter, GetChannelScale) {
       {"426 variant 7, class 0", 11, Join({{{54, 7}, {282, 2}}, U16At(72, 9)}), 0, 0, 1, 1, 0},
       {"426 variant 7, class 1", 11, Join({{{54, 7}, {282, 1}}, U16At(72, 9), U16At(74, 2)}), 0, 0, 9, 2, 0},
       {"426 other variant", 66, Join({U16At(76, 8), U16At(78, 3)}), 1, 0, 8, 3, 0},
-      {"426 class 3 is not class 0", 11, Join({{{54, 7}, {535, 1}}, level, U16At(72, 4), U16At(74, 1)}), 0, 0, 4, 1, 0},
+      {"426 class 3 is not class 0", 11, Join({{{54, 7}, {535, 1}}, level, U16At(72, 4), U16At(74, 1)}), 0, 0,
+       4, 1, 0},
       {"426+110 channel", 12, Join({U16At(76, 11), U16At(78, 5), U16At(92, 99)}), 1, 0, 11, 5, 0},
       {"426+110 statistics channel", 12, Join({U16At(76, 11), U16At(92, 99), U16At(94, 3)}), 5, 0, 99, 3, 0},
       {"426+110 record set 1", 56, Join({U16At(88, 12), U16At(90, 4)}), 0, 1, 12, 4, 0},
@@ -355,8 +366,8 @@ TEST(ChannelSeriesWriter, GetChannelScale) {
       {"71", 71, {}, 0, 0, 1, 1, 0},
       {"96", 96, Join({U16At(20, 50), U16At(18, 10), U16At(22, 0xFFFF)}), 3, 0, 50, 10, -1},
       {"113", 113, Join({U16At(22, 50), U16At(20, 10), {{24, 200}}}), 0, 0, 50, 10, 200},
-      {"other: pairs 4 bytes apart, offsets 2", 1, Join({U16At(20, 1000), U16At(22, 0), U16At(26, 0xFF9C)}), 1, 0,
-       1000, 0, -100},
+      {"other: pairs 4 bytes apart, offsets 2", 1, Join({U16At(20, 1000), U16At(22, 0), U16At(26, 0xFF9C)}),
+       1, 0, 1000, 0, -100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -427,11 +438,14 @@ TEST(ChannelSeriesWriter, SetUnitBySensorCode) {
     std::uint16_t unitKind;
   };
   const Case cases[] = {
-      {65, true, 10.2f, "Pressure", 1}, {20, false, 0, "", 0},          {0, true, 1.0f, "Pressure", 1},
-      {64, true, 1.0f, "Pressure", 1},  {255, true, 1.0f, "Pressure", 1}, {16, true, 0.001f, "Level", 3},
-      {18, true, 1.0f, "Level", 3},     {19, true, 1.0f, "Temperature", 16}, {254, true, 1.0f, "Flow", 2},
-      {33, true, 0.000278f, "Flow", 2}, {34, true, 11.5741f, "Flow", 2},  {36, true, 0.001262803f, "Flow", 2},
-      {48, true, 4091.481f, "Flow", 2}, {51, true, 900000000.0f, "Flow", 2}, {66, true, 0.70326555f, "Pressure", 1},
+      {65, true, 10.2f, "Pressure", 1},       {20, false, 0, "", 0},
+      {0, true, 1.0f, "Pressure", 1},         {64, true, 1.0f, "Pressure", 1},
+      {255, true, 1.0f, "Pressure", 1},       {16, true, 0.001f, "Level", 3},
+      {18, true, 1.0f, "Level", 3},           {19, true, 1.0f, "Temperature", 16},
+      {254, true, 1.0f, "Flow", 2},           {33, true, 0.000278f, "Flow", 2},
+      {34, true, 11.5741f, "Flow", 2},        {36, true, 0.001262803f, "Flow", 2},
+      {48, true, 4091.481f, "Flow", 2},       {51, true, 900000000.0f, "Flow", 2},
+      {66, true, 0.70326555f, "Pressure", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.code));
@@ -469,7 +483,12 @@ TEST(ChannelSeriesWriter, AppendStatisticsSuffix) {
   const Case cases[] = {
       {"channel 5 of a 426+110 block: minimum of channel 1", 56, {{56, 0xA0}}, 4, "Inlet", "Inlet [ Min 1 ]"},
       {"bit 4 set: maximum", 56, {{56, 0xB0}}, 4, "Inlet", "Inlet [ Max 1 ]"},
-      {"39 characters keep 30", 12, {{58, 0x10}}, 5, text39.c_str(), "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxx [ Max 2 ]"},
+      {"39 characters keep 30",
+       12,
+       {{58, 0x10}},
+       5,
+       text39.c_str(),
+       "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxx [ Max 2 ]"},
       {"63 as 56", 63, {}, 7, "", " [ Min 4 ]"},
       {"59 channel 9: maximum of channel 1", 59, {}, 9, "P", "P [ Max 1 ]"},
       {"59 channel 14: average of channel 2", 59, {}, 14, "P", "P [ Avg 2 ]"},

@@ -29,7 +29,9 @@ std::vector<std::uint8_t> Record(std::uint8_t kind) {
   return r;
 }
 
-std::vector<std::uint8_t> Bytes(const CChannelSettings::Record& r) { return {r.begin(), r.end()}; }
+std::vector<std::uint8_t> Bytes(const CChannelSettings::Record& r) {
+  return {r.begin(), r.end()};
+}
 
 TEST(ChannelSettings, SetSensorType_TwoToThreeAndBackRestoresTheRecordExactly) {
   auto given = Record(2);

@@ -24,7 +24,9 @@ namespace series_test {
 
 using Bytes = container_bytes::Bytes;
 
-inline Bytes Le16(unsigned v) { return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)}; }
+inline Bytes Le16(unsigned v) {
+  return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)};
+}
 inline Bytes Le32(std::uint32_t v) {
   Bytes b(4);
   container_bytes::PutLe32(b, 0, v);
@@ -38,7 +40,9 @@ inline Bytes F32(float f) {
   std::memcpy(&v, &f, sizeof v);
   return Le32(v);
 }
-inline Bytes StampBytes(const TimeStamp& s) { return {s.second, s.minute, s.hour, s.day, s.month, s.year}; }
+inline Bytes StampBytes(const TimeStamp& s) {
+  return {s.second, s.minute, s.hour, s.day, s.month, s.year};
+}
 // A text field of size bytes, NUL-padded.
 inline Bytes Text(const std::string& s, std::size_t size) {
   Bytes b(size, 0);
@@ -59,7 +63,9 @@ inline const container_bytes::Rec* Find(const std::vector<container_bytes::Rec>&
 }
 
 // The byte value i of a channel's value file holds.
-inline std::uint8_t ValueByte(std::size_t i, int channel) { return static_cast<std::uint8_t>(i * 13 + channel); }
+inline std::uint8_t ValueByte(std::size_t i, int channel) {
+  return static_cast<std::uint8_t>(i * 13 + channel);
+}
 
 // A fresh series folder, "now" fixed at 2026-03-04 05:06:07 in a zone
 // without offset, and a daylight offset of one hour.
@@ -92,7 +98,8 @@ class SeriesFolder {
     Bytes values(width * static_cast<std::size_t>(count));
     for (std::size_t i = 0; i < values.size(); ++i) values[i] = ValueByte(i, channel);
     CRecordFile file;
-    ASSERT_TRUE(file.WriteSeriesParts(PathOf(letter, number, channel, 'D'), kind, values.data(), width, count, 0));
+    ASSERT_TRUE(
+        file.WriteSeriesParts(PathOf(letter, number, channel, 'D'), kind, values.data(), width, count, 0));
   }
 
  private:
