@@ -149,8 +149,10 @@ class CChannelSeriesWriter {
   int mode() const { return mode_; }
   const std::string& StatisticsName(int index) const { return names_[index & 3]; }
 
- private:
+  // Where one block layout keeps what a channel header takes from it.
   struct FamilyLayout;
+
+ private:
   int Effective(int type) const { return mode_ == 0 && type == 63 ? 56 : type; }
   bool WriteFamily(const FamilyLayout& layout, const DownloadedSeries& series) const;
 

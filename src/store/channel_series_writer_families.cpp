@@ -426,108 +426,72 @@ namespace {
 using VF = VersionForm;
 using IF = IntervalForm;
 using MF = MemoryForm;
+using Layout = CChannelSeriesWriter::FamilyLayout;
+
+enum Family { k74, k184, k384, k426, k426ExtSet0, k426ExtSet1, k48, k49, k53, k57, k71 };
+
+// One row per block layout; the 426-byte family's header kind and data kind
+// and the 426+110-byte family's header kind are settled per download.
+// clang-format off
+const Layout kLayouts[] = {
+//   kind block ch  version            at   clock interval        at  start stop memory       words            flags kind set ext    extra  slot
+    {1,   74,   2,  VF::Nibbles,       73,  4,    IF::PerChannel, 10, 38,   52,  MF::Words16, {64, 66, 68},    70,   4,   0,  false, false, true},
+    {3,   184,  7,  VF::DottedText,    138, 89,   IF::Bytes,      37, 6,    0,   MF::Words32, {154, 158, 166}, 179,  4,   0,  false, false, true},
+    {61,  384,  16, VF::TwoDigitPairs, 220, 38,   IF::Bytes,      14, 8,    2,   MF::Words32, {22, 26, 30},    36,   4,   0,  false, false, true},
+    {66,  426,  2,  VF::TwoDigitPairs, 286, 46,   IF::Bytes,      20, 8,    2,   MF::Words32, {136, 140, 144}, 202,  4,   0,  false, false, true},
+    {0,   426,  8,  VF::TwoDigitPairs, 286, 46,   IF::Bytes,      20, 8,    2,   MF::Words32, {136, 140, 144}, 202,  4,   0,  true,  false, true},
+    {56,  426,  4,  VF::TwoDigitPairs, 286, 46,   IF::Bytes,      24, 14,   2,   MF::Words16, {160, 162, 164}, 204,  4,   1,  false, false, false},
+    {48,  74,   1,  VF::Nibbles,       73,  4,    IF::Rate48,     0,  38,   52,  MF::Words16, {64, 66, -1},    -1,   4,   0,  false, false, true},
+    {49,  224,  2,  VF::Nibbles,       73,  12,   IF::OneByte,    20, 6,    -1,  MF::Words16, {64, 66, 68},    70,   4,   0,  false, true,  true},
+    {53,  224,  1,  VF::Nibbles,       73,  12,   IF::OneByte,    20, 6,    -1,  MF::Words16, {64, 66, 68},    70,   4,   0,  false, false, true},
+    {57,  74,   2,  VF::Nibbles,       73,  4,    IF::Bytes,      10, 38,   52,  MF::Words16, {64, -1, -1},    -1,   4,   0,  false, false, true},
+    {71,  224,  1,  VF::TwoDigitPairs, 12,  16,   IF::Rate71,     0,  28,   34,  MF::Words16, {-1, -1, -1},    43,   84,  0,  false, false, true},
+};
+// clang-format on
 
 }  // namespace
 
 bool CChannelSeriesWriter::Write74ByteSeries(const DownloadedSeries& s) const {
-  const FamilyLayout f{1,           74,           2,  VF::Nibbles, 73, 4,     IF::PerChannel, 10,  38, 52,
-                       MF::Words16, {64, 66, 68}, 70, 4,           0,  false, false,          true};
-  return WriteFamily(f, s);
+  return WriteFamily(kLayouts[k74], s);
 }
 
 bool CChannelSeriesWriter::Write184ByteSeries(const DownloadedSeries& s) const {
-  const FamilyLayout f{3,     184, 7,           VF::DottedText,  138, 89, IF::Bytes, 37,
-                       6,     0,   MF::Words32, {154, 158, 166}, 179, 4,  0,         false,
-                       false, true};
-  return WriteFamily(f, s);
+  return WriteFamily(kLayouts[k184], s);
 }
 
 bool CChannelSeriesWriter::Write384ByteSeries(const DownloadedSeries& s) const {
-  const FamilyLayout f{61,    384, 16,          VF::TwoDigitPairs, 220, 38, IF::Bytes, 14,
-                       8,     2,   MF::Words32, {22, 26, 30},      36,  4,  0,         false,
-                       false, true};
-  return WriteFamily(f, s);
+  return WriteFamily(kLayouts[k384], s);
 }
 
 bool CChannelSeriesWriter::Write426ByteSeries(const DownloadedSeries& s) const {
-  const bool seven = BlockBytes(s.block).U8(kVariantAt) == kVariantSeven;
-  const FamilyLayout f{seven ? 11 : 66,
-                       426,
-                       2,
-                       VF::TwoDigitPairs,
-                       286,
-                       46,
-                       IF::Bytes,
-                       20,
-                       8,
-                       2,
-                       MF::Words32,
-                       {136, 140, 144},
-                       202,
-                       static_cast<std::uint8_t>(seven ? 84 : 4),
-                       0,
-                       false,
-                       false,
-                       true};
+  Layout f = kLayouts[k426];
+  if (BlockBytes(s.block).U8(kVariantAt) == kVariantSeven) {
+    f.headerKind = 11;
+    f.dataKind = 84;
+  }
   return WriteFamily(f, s);
 }
 
 bool CChannelSeriesWriter::Write426ExtSeries(int type, const DownloadedSeries& s, int recordSet) const {
+  if (recordSet == 1) return WriteFamily(kLayouts[k426ExtSet1], s);
+  Layout f = kLayouts[k426ExtSet0];
   type = Effective(type);
-  if (recordSet == 1) {
-    const FamilyLayout f{56,    426,  4,           VF::TwoDigitPairs, 286, 46, IF::Bytes, 24,
-                         14,    2,    MF::Words16, {160, 162, 164},   204, 4,  1,         false,
-                         false, false};
-    return WriteFamily(f, s);
-  }
-  const FamilyLayout f{type == 84 ? 12 : type,
-                       426,
-                       8,
-                       VF::TwoDigitPairs,
-                       286,
-                       46,
-                       IF::Bytes,
-                       20,
-                       8,
-                       2,
-                       MF::Words32,
-                       {136, 140, 144},
-                       202,
-                       4,
-                       0,
-                       true,
-                       false,
-                       true};
+  f.headerKind = type == 84 ? 12 : type;
   return WriteFamily(f, s);
 }
 
 bool CChannelSeriesWriter::WriteType48Series(const DownloadedSeries& s) const {
-  const FamilyLayout f{48,          74,           1,  VF::Nibbles, 73, 4,     IF::Rate48, 0,   38, 52,
-                       MF::Words16, {64, 66, -1}, -1, 4,           0,  false, false,      true};
-  return WriteFamily(f, s);
+  return WriteFamily(kLayouts[k48], s);
 }
-
 bool CChannelSeriesWriter::WriteType49Series(const DownloadedSeries& s) const {
-  const FamilyLayout f{49,          224,          2,  VF::Nibbles, 73, 12,    IF::OneByte, 20,  6, -1,
-                       MF::Words16, {64, 66, 68}, 70, 4,           0,  false, true,        true};
-  return WriteFamily(f, s);
+  return WriteFamily(kLayouts[k49], s);
 }
-
 bool CChannelSeriesWriter::WriteType53Series(const DownloadedSeries& s) const {
-  const FamilyLayout f{53,          224,          1,  VF::Nibbles, 73, 12,    IF::OneByte, 20,  6, -1,
-                       MF::Words16, {64, 66, 68}, 70, 4,           0,  false, false,       true};
-  return WriteFamily(f, s);
+  return WriteFamily(kLayouts[k53], s);
 }
-
 bool CChannelSeriesWriter::WriteType57Series(const DownloadedSeries& s) const {
-  const FamilyLayout f{57,          74,           2,  VF::Nibbles, 73, 4,     IF::Bytes, 10,  38, 52,
-                       MF::Words16, {64, -1, -1}, -1, 4,           0,  false, false,     true};
-  return WriteFamily(f, s);
+  return WriteFamily(kLayouts[k57], s);
 }
-
 bool CChannelSeriesWriter::WriteType71Series(const DownloadedSeries& s) const {
-  const FamilyLayout f{71,    224, 1,           VF::TwoDigitPairs, 12, 16, IF::Rate71, 0,
-                       28,    34,  MF::Words16, {-1, -1, -1},      43, 84, 0,          false,
-                       false, true};
-  return WriteFamily(f, s);
+  return WriteFamily(kLayouts[k71], s);
 }

@@ -34,6 +34,8 @@ Bytes At(const std::vector<std::uint8_t>& b, std::size_t at, std::size_t n) {
 
 using Entry = std::function<bool(const CChannelSeriesWriter&, const DownloadedSeries&)>;
 
+// Where the test expects each header record's bytes, from the family's
+// layout: offsets into the block, -1 for none.
 struct FamilyCase {
   const char* name;
   Entry entry;
@@ -43,11 +45,14 @@ struct FamilyCase {
   bool extension;  // bytes 426-535 as record 254
   int channels;
   std::size_t clockAt, startAt;
-  int stopAt;  // -1: none
-  // 'A' 31 bytes, or the 'A' 32 rate code when empty.
-  std::function<Bytes(const std::vector<std::uint8_t>& b, int slot)> interval;
+  int stopAt;
+  int intervalAt;       // 3 bytes; -1: the rate code instead, or the fixed interval
+  int intervalStep;     // bytes between the intervals of slots
+  Bytes fixedInterval;  // what a one-byte interval code gives
   std::uint16_t rateCode;
-  std::function<std::array<std::uint32_t, 4>(const std::vector<std::uint8_t>& b)> memory;  // 3 words, flags
+  int wordBytes;  // 2 or 4
+  int memoryAt[3];
+  int flagsAt;
   unsigned major, minor;
   std::uint8_t dataKind;
   int recordSet;
@@ -55,22 +60,18 @@ struct FamilyCase {
   int probeChannel;           // a recorded channel whose settings come from a slot
   int probeSlot;
   const char* probeText;
+
+  bool HasInterval() const { return intervalAt >= 0 || !fixedInterval.empty(); }
+  Bytes Interval(const std::vector<std::uint8_t>& b, int slot) const {
+    if (!fixedInterval.empty()) return fixedInterval;
+    return At(b, static_cast<std::size_t>(intervalAt + intervalStep * slot), 3);
+  }
+  std::uint32_t Word(const std::vector<std::uint8_t>& b, int i) const {
+    if (memoryAt[i] < 0) return 0;
+    const auto at = static_cast<std::size_t>(memoryAt[i]);
+    return wordBytes == 4 ? cb::Le32(b, at) : U16At(b, at);
+  }
 };
-
-Bytes Bytes3(const std::vector<std::uint8_t>& b, std::size_t at) {
-  return At(b, at, 3);
-}
-
-std::array<std::uint32_t, 4> Words16(const std::vector<std::uint8_t>& b, int a, int c, int d, int flags) {
-  const auto w = [&b](int at) {
-    return at < 0 ? 0u : static_cast<std::uint32_t>(U16At(b, static_cast<std::size_t>(at)));
-  };
-  return {w(a), w(c), w(d), flags < 0 ? 0u : b[static_cast<std::size_t>(flags)]};
-}
-std::array<std::uint32_t, 4> Words32(const std::vector<std::uint8_t>& b, std::size_t a, std::size_t c,
-                                     std::size_t d, std::size_t flags) {
-  return {cb::Le32(b, a), cb::Le32(b, c), cb::Le32(b, d), b[flags]};
-}
 
 // The block every case starts from: byte i holds i x 7 + 3.
 std::vector<std::uint8_t> PatternArea() {
@@ -191,17 +192,16 @@ TEST_P(FamilyEntries, WritesTheHeadersOfTheRecordedChannels) {
     else
       EXPECT_EQ(Find(h, 'A', 17), nullptr);
     const int slot = c.recordSet == 1 ? k : GetChannelSlot(c.headerKind, k);
-    if (c.interval) {
-      EXPECT_EQ(Find(h, 'A', 31)->payload, c.interval(block, slot));
+    if (c.HasInterval()) {
+      EXPECT_EQ(Find(h, 'A', 31)->payload, c.Interval(block, slot));
       EXPECT_EQ(Find(h, 'A', 32), nullptr);
     } else {
       EXPECT_EQ(Find(h, 'A', 31), nullptr);
       EXPECT_EQ(Find(h, 'A', 32)->payload, Le16(c.rateCode));
     }
-    const auto memory = c.memory(block);
-    for (int i = 0; i < 3; ++i)
-      EXPECT_EQ(Find(h, 'A', 192 + i)->payload, Le32(memory[static_cast<std::size_t>(i)]));
-    EXPECT_EQ(Find(h, 'A', 195)->payload, Bytes({static_cast<std::uint8_t>(memory[3])}));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Find(h, 'A', 192 + i)->payload, Le32(c.Word(block, i)));
+    const std::uint8_t flags = c.flagsAt < 0 ? 0 : block[static_cast<std::size_t>(c.flagsAt)];
+    EXPECT_EQ(Find(h, 'A', 195)->payload, Bytes({flags}));
     EXPECT_EQ(Find(h, 'A', 0)->payload, Le32(static_cast<std::uint32_t>(counts[k])));
     EXPECT_EQ(Find(h, 'A', 64)->payload, Bytes({c.dataKind}));
     EXPECT_EQ(Find(h, 'A', 71)->payload,
@@ -249,8 +249,8 @@ TEST_P(FamilyEntries, WritesTheHeadersOfTheRecordedChannels) {
     series_files::HeaderBasics basics;
     ASSERT_TRUE(series_files::ReadHeaderBasics(PathOf(k + 1, 'H'), basics));
     EXPECT_EQ(basics.dataKind, c.dataKind);
-    if (c.interval) {
-      const Bytes iv = c.interval(block, c.recordSet == 1 ? k : GetChannelSlot(c.headerKind, k));
+    if (c.HasInterval()) {
+      const Bytes iv = c.Interval(block, c.recordSet == 1 ? k : GetChannelSlot(c.headerKind, k));
       EXPECT_EQ(basics.intervalSeconds, iv[0] + 60 * iv[1] + 3600 * iv[2]);
     } else {
       EXPECT_EQ(basics.intervalSeconds, 900);  // no 'A' 31: the readers' default
@@ -265,373 +265,72 @@ std::string FamilyName(const ::testing::TestParamInfo<FamilyCase>& info) {
   return name;
 }
 
+// The firmware byte 73 of the pattern block, as two nibbles.
+constexpr unsigned kHigh73 = ((73 * 7 + 3) % 256) >> 4;
+constexpr unsigned kLow73 = (73 * 7 + 3) % 16;
+
+#define ENTRY(call) [](const CChannelSeriesWriter& w, const DownloadedSeries& s) { return w.call; }
+
+// clang-format off
 const FamilyCase kFamilies[] = {
-    {"Block74",
-     [](const CChannelSeriesWriter& w, const DownloadedSeries& s) { return w.Write74ByteSeries(s); },
-     {},
-     1,
-     74,
-     false,
-     2,
-     4,
-     38,
-     52,
-     [](const std::vector<std::uint8_t>& b, int slot) {
-       return Bytes3(b, 10 + 3 * static_cast<std::size_t>(slot));
-     },
-     0,
-     [](const std::vector<std::uint8_t>& b) { return Words16(b, 64, 66, 68, 70); },
-     (73 * 7 + 3) % 256 >> 4,
-     (73 * 7 + 3) % 16,
-     4,
-     0,
-     {0, 1},
-     1,
-     1,
-     "Text 2"},
-    {"Block184",
-     [](const CChannelSeriesWriter& w, const DownloadedSeries& s) { return w.Write184ByteSeries(s); },
-     {{138, std::string("3.17\0", 5)}},
-     3,
-     184,
-     false,
-     7,
-     89,
-     6,
-     0,
-     [](const std::vector<std::uint8_t>& b, int) { return Bytes3(b, 37); },
-     0,
-     [](const std::vector<std::uint8_t>& b) { return Words32(b, 154, 158, 166, 179); },
-     3,
-     17,
-     4,
-     0,
-     {0, 6},
-     6,
-     6,
-     "Text 7"},
-    {"Block384",
-     [](const CChannelSeriesWriter& w, const DownloadedSeries& s) { return w.Write384ByteSeries(s); },
-     {{220, "0412"}},
-     61,
-     384,
-     false,
-     16,
-     38,
-     8,
-     2,
-     [](const std::vector<std::uint8_t>& b, int) { return Bytes3(b, 14); },
-     0,
-     [](const std::vector<std::uint8_t>& b) { return Words32(b, 22, 26, 30, 36); },
-     4,
-     12,
-     4,
-     0,
-     {0, 15},
-     15,
-     15,
-     "Text 16"},
-    {"Block426_variant7",
-     [](const CChannelSeriesWriter& w, const DownloadedSeries& s) { return w.Write426ByteSeries(s); },
-     {{286, "0503"}, {54, std::string("\x07", 1)}},
-     11,
-     426,
-     false,
-     2,
-     46,
-     8,
-     2,
-     [](const std::vector<std::uint8_t>& b, int) { return Bytes3(b, 20); },
-     0,
-     [](const std::vector<std::uint8_t>& b) { return Words32(b, 136, 140, 144, 202); },
-     5,
-     3,
-     84,
-     0,
-     {0, 1},
-     1,
-     1,
-     "Text 2"},
-    {"Block426_other",
-     [](const CChannelSeriesWriter& w, const DownloadedSeries& s) { return w.Write426ByteSeries(s); },
-     {{286, "0503"}},
-     66,
-     426,
-     false,
-     2,
-     46,
-     8,
-     2,
-     [](const std::vector<std::uint8_t>& b, int) { return Bytes3(b, 20); },
-     0,
-     [](const std::vector<std::uint8_t>& b) { return Words32(b, 136, 140, 144, 202); },
-     5,
-     3,
-     4,
-     0,
-     {1},
-     1,
-     1,
-     "Text 2"},
-    {"Block426Ext_set0_statistics",
-     [](const CChannelSeriesWriter& w, const DownloadedSeries& s) { return w.Write426ExtSeries(60, s, 0); },
-     {{286, "0707"}, {58, std::string("\x10", 1)}},
-     60,
-     426,
-     true,
-     8,
-     46,
-     8,
-     2,
-     [](const std::vector<std::uint8_t>& b, int) { return Bytes3(b, 20); },
-     0,
-     [](const std::vector<std::uint8_t>& b) { return Words32(b, 136, 140, 144, 202); },
-     7,
-     7,
-     4,
-     0,
-     {0, 5},
-     5,
-     1,
-     "Text 2 [ Max 2 ]"},
-    {"Block426Ext_84_written_as_12",
-     [](const CChannelSeriesWriter& w, const DownloadedSeries& s) { return w.Write426ExtSeries(84, s, 0); },
-     {{286, "0101"}},
-     12,
-     426,
-     true,
-     8,
-     46,
-     8,
-     2,
-     [](const std::vector<std::uint8_t>& b, int) { return Bytes3(b, 20); },
-     0,
-     [](const std::vector<std::uint8_t>& b) { return Words32(b, 136, 140, 144, 202); },
-     1,
-     1,
-     4,
-     0,
-     {3},
-     3,
-     3,
-     "Text 4"},
-    {"Block426Ext_63_written_as_56",
-     [](const CChannelSeriesWriter& w, const DownloadedSeries& s) { return w.Write426ExtSeries(63, s, 0); },
-     {{286, "0101"}, {62, std::string("\x01", 1)}},
-     56,
-     426,
-     true,
-     8,
-     46,
-     8,
-     2,
-     [](const std::vector<std::uint8_t>& b, int) { return Bytes3(b, 20); },
-     0,
-     [](const std::vector<std::uint8_t>& b) { return Words32(b, 136, 140, 144, 202); },
-     1,
-     1,
-     4,
-     0,
-     {7},
-     7,
-     3,
-     "Text 4 [ Min 4 ]"},
-    {"Block426Ext_set1",
-     [](const CChannelSeriesWriter& w, const DownloadedSeries& s) { return w.Write426ExtSeries(12, s, 1); },
-     {{286, "0202"}},
-     56,
-     426,
-     false,
-     4,
-     46,
-     14,
-     2,
-     [](const std::vector<std::uint8_t>& b, int) { return Bytes3(b, 24); },
-     0,
-     [](const std::vector<std::uint8_t>& b) { return Words16(b, 160, 162, 164, 204); },
-     2,
-     2,
-     4,
-     1,
-     {0, 3},
-     3,
-     3,
-     "Text 4"},
-    {"Type48_rate_of_its_list",
-     [](const CChannelSeriesWriter& w, const DownloadedSeries& s) { return w.WriteType48Series(s); },
-     {{10, std::string("\xE8\x03", 2)}},
-     48,
-     74,
-     false,
-     1,
-     4,
-     38,
-     52,
-     nullptr,
-     1000,
-     [](const std::vector<std::uint8_t>& b) { return Words16(b, 64, 66, -1, -1); },
-     (73 * 7 + 3) % 256 >> 4,
-     (73 * 7 + 3) % 16,
-     4,
-     0,
-     {0},
-     0,
-     0,
-     "Text 1"},
-    {"Type48_other_rate",
-     [](const CChannelSeriesWriter& w, const DownloadedSeries& s) { return w.WriteType48Series(s); },
-     {{10, std::string("\x2C\x01", 2)}},
-     48,
-     74,
-     false,
-     1,
-     4,
-     38,
-     52,
-     nullptr,
-     200,
-     [](const std::vector<std::uint8_t>& b) { return Words16(b, 64, 66, -1, -1); },
-     (73 * 7 + 3) % 256 >> 4,
-     (73 * 7 + 3) % 16,
-     4,
-     0,
-     {0},
-     0,
-     0,
-     "Text 1"},
-    {"Type49_one_hour",
-     [](const CChannelSeriesWriter& w, const DownloadedSeries& s) { return w.WriteType49Series(s); },
-     {{20, std::string("\x3C", 1)}, {56, "R"}},
-     49,
-     224,
-     false,
-     2,
-     12,
-     6,
-     -1,
-     [](const std::vector<std::uint8_t>&, int) {
-       return Bytes({0, 0, 1});
-     },
-     0,
-     [](const std::vector<std::uint8_t>& b) { return Words16(b, 64, 66, 68, 70); },
-     (73 * 7 + 3) % 256 >> 4,
-     (73 * 7 + 3) % 16,
-     4,
-     0,
-     {0, 1},
-     1,
-     1,
-     "Text 2"},
-    {"Type53_seconds",
-     [](const CChannelSeriesWriter& w, const DownloadedSeries& s) { return w.WriteType53Series(s); },
-     {{20, std::string("\x85", 1)}},
-     53,
-     224,
-     false,
-     1,
-     12,
-     6,
-     -1,
-     [](const std::vector<std::uint8_t>&, int) {
-       return Bytes({5, 0, 0});
-     },
-     0,
-     [](const std::vector<std::uint8_t>& b) { return Words16(b, 64, 66, 68, 70); },
-     (73 * 7 + 3) % 256 >> 4,
-     (73 * 7 + 3) % 16,
-     4,
-     0,
-     {0},
-     0,
-     0,
-     "Text 1"},
-    {"Type53_minutes",
-     [](const CChannelSeriesWriter& w, const DownloadedSeries& s) { return w.WriteType53Series(s); },
-     {{20, std::string("\x0F", 1)}},
-     53,
-     224,
-     false,
-     1,
-     12,
-     6,
-     -1,
-     [](const std::vector<std::uint8_t>&, int) {
-       return Bytes({0, 15, 0});
-     },
-     0,
-     [](const std::vector<std::uint8_t>& b) { return Words16(b, 64, 66, 68, 70); },
-     (73 * 7 + 3) % 256 >> 4,
-     (73 * 7 + 3) % 16,
-     4,
-     0,
-     {0},
-     0,
-     0,
-     "Text 1"},
-    {"Type57",
-     [](const CChannelSeriesWriter& w, const DownloadedSeries& s) { return w.WriteType57Series(s); },
-     {},
-     57,
-     74,
-     false,
-     2,
-     4,
-     38,
-     52,
-     [](const std::vector<std::uint8_t>& b, int) { return Bytes3(b, 10); },
-     0,
-     [](const std::vector<std::uint8_t>& b) { return Words16(b, 64, -1, -1, -1); },
-     (73 * 7 + 3) % 256 >> 4,
-     (73 * 7 + 3) % 16,
-     4,
-     0,
-     {0, 1},
-     1,
-     1,
-     "Text 2"},
-    {"Type71",
-     [](const CChannelSeriesWriter& w, const DownloadedSeries& s) { return w.WriteType71Series(s); },
-     {{12, "1208"}, {40, std::string("\x08", 1)}},
-     71,
-     224,
-     false,
-     1,
-     16,
-     28,
-     34,
-     nullptr,
-     125,
-     [](const std::vector<std::uint8_t>& b) { return Words16(b, -1, -1, -1, 43); },
-     12,
-     8,
-     84,
-     0,
-     {0},
-     0,
-     0,
-     "Text 1"},
-    {"Type71_rate_byte_0",
-     [](const CChannelSeriesWriter& w, const DownloadedSeries& s) { return w.WriteType71Series(s); },
-     {{12, "1208"}, {40, std::string("\x00", 1)}},
-     71,
-     224,
-     false,
-     1,
-     16,
-     28,
-     34,
-     nullptr,
-     1000,
-     [](const std::vector<std::uint8_t>& b) { return Words16(b, -1, -1, -1, 43); },
-     12,
-     8,
-     84,
-     0,
-     {0},
-     0,
-     0,
-     "Text 1"},
+    // name, entry, texts placed,
+    //   kind, block, ext, channels, clock, start, stop, interval at, step, fixed, rate,
+    //   word bytes, words, flags, major, minor, data kind, set, recorded, probe channel, slot, text
+    {"Block74", ENTRY(Write74ByteSeries(s)), {},
+     1, 74, false, 2, 4, 38, 52, 10, 3, {}, 0,
+     2, {64, 66, 68}, 70, kHigh73, kLow73, 4, 0, {0, 1}, 1, 1, "Text 2"},
+    {"Block184", ENTRY(Write184ByteSeries(s)), {{138, std::string("3.17\0", 5)}},
+     3, 184, false, 7, 89, 6, 0, 37, 0, {}, 0,
+     4, {154, 158, 166}, 179, 3, 17, 4, 0, {0, 6}, 6, 6, "Text 7"},
+    {"Block384", ENTRY(Write384ByteSeries(s)), {{220, "0412"}},
+     61, 384, false, 16, 38, 8, 2, 14, 0, {}, 0,
+     4, {22, 26, 30}, 36, 4, 12, 4, 0, {0, 15}, 15, 15, "Text 16"},
+    {"Block426_variant7", ENTRY(Write426ByteSeries(s)), {{286, "0503"}, {54, std::string("\x07", 1)}},
+     11, 426, false, 2, 46, 8, 2, 20, 0, {}, 0,
+     4, {136, 140, 144}, 202, 5, 3, 84, 0, {0, 1}, 1, 1, "Text 2"},
+    {"Block426_other", ENTRY(Write426ByteSeries(s)), {{286, "0503"}},
+     66, 426, false, 2, 46, 8, 2, 20, 0, {}, 0,
+     4, {136, 140, 144}, 202, 5, 3, 4, 0, {1}, 1, 1, "Text 2"},
+    {"Block426Ext_set0_statistics", ENTRY(Write426ExtSeries(60, s, 0)), {{286, "0707"}, {58, std::string("\x10", 1)}},
+     60, 426, true, 8, 46, 8, 2, 20, 0, {}, 0,
+     4, {136, 140, 144}, 202, 7, 7, 4, 0, {0, 5}, 5, 1, "Text 2 [ Max 2 ]"},
+    {"Block426Ext_84_written_as_12", ENTRY(Write426ExtSeries(84, s, 0)), {{286, "0101"}},
+     12, 426, true, 8, 46, 8, 2, 20, 0, {}, 0,
+     4, {136, 140, 144}, 202, 1, 1, 4, 0, {3}, 3, 3, "Text 4"},
+    {"Block426Ext_63_written_as_56", ENTRY(Write426ExtSeries(63, s, 0)), {{286, "0101"}, {62, std::string("\x01", 1)}},
+     56, 426, true, 8, 46, 8, 2, 20, 0, {}, 0,
+     4, {136, 140, 144}, 202, 1, 1, 4, 0, {7}, 7, 3, "Text 4 [ Min 4 ]"},
+    {"Block426Ext_set1", ENTRY(Write426ExtSeries(12, s, 1)), {{286, "0202"}},
+     56, 426, false, 4, 46, 14, 2, 24, 0, {}, 0,
+     2, {160, 162, 164}, 204, 2, 2, 4, 1, {0, 3}, 3, 3, "Text 4"},
+    {"Type48_rate_of_its_list", ENTRY(WriteType48Series(s)), {{10, std::string("\xE8\x03", 2)}},
+     48, 74, false, 1, 4, 38, 52, -1, 0, {}, 1000,
+     2, {64, 66, -1}, -1, kHigh73, kLow73, 4, 0, {0}, 0, 0, "Text 1"},
+    {"Type48_other_rate", ENTRY(WriteType48Series(s)), {{10, std::string("\x2C\x01", 2)}},
+     48, 74, false, 1, 4, 38, 52, -1, 0, {}, 200,
+     2, {64, 66, -1}, -1, kHigh73, kLow73, 4, 0, {0}, 0, 0, "Text 1"},
+    {"Type49_one_hour", ENTRY(WriteType49Series(s)), {{20, std::string("\x3C", 1)}, {56, "R"}},
+     49, 224, false, 2, 12, 6, -1, -1, 0, {0, 0, 1}, 0,
+     2, {64, 66, 68}, 70, kHigh73, kLow73, 4, 0, {0, 1}, 1, 1, "Text 2"},
+    {"Type53_seconds", ENTRY(WriteType53Series(s)), {{20, std::string("\x85", 1)}},
+     53, 224, false, 1, 12, 6, -1, -1, 0, {5, 0, 0}, 0,
+     2, {64, 66, 68}, 70, kHigh73, kLow73, 4, 0, {0}, 0, 0, "Text 1"},
+    {"Type53_minutes", ENTRY(WriteType53Series(s)), {{20, std::string("\x0F", 1)}},
+     53, 224, false, 1, 12, 6, -1, -1, 0, {0, 15, 0}, 0,
+     2, {64, 66, 68}, 70, kHigh73, kLow73, 4, 0, {0}, 0, 0, "Text 1"},
+    {"Type57", ENTRY(WriteType57Series(s)), {},
+     57, 74, false, 2, 4, 38, 52, 10, 0, {}, 0,
+     2, {64, -1, -1}, -1, kHigh73, kLow73, 4, 0, {0, 1}, 1, 1, "Text 2"},
+    {"Type71", ENTRY(WriteType71Series(s)), {{12, "1208"}, {40, std::string("\x08", 1)}},
+     71, 224, false, 1, 16, 28, 34, -1, 0, {}, 125,
+     2, {-1, -1, -1}, 43, 12, 8, 84, 0, {0}, 0, 0, "Text 1"},
+    {"Type71_rate_byte_0", ENTRY(WriteType71Series(s)), {{12, "1208"}, {40, std::string("\x00", 1)}},
+     71, 224, false, 1, 16, 28, 34, -1, 0, {}, 1000,
+     2, {-1, -1, -1}, 43, 12, 8, 84, 0, {0}, 0, 0, "Text 1"},
 };
+// clang-format on
+
+#undef ENTRY
 
 INSTANTIATE_TEST_SUITE_P(Families, FamilyEntries, ::testing::ValuesIn(kFamilies), FamilyName);
 
