@@ -48,7 +48,8 @@ TEST_F(ConsoleDriverTest, ShowsTheDialog_ReadsSteps_ReportsBadOnes) {
   EXPECT_EQ(Run(dialog, "set edit 10 to \"typed\"\nfly\npress 9\npress 1\n"), IDOK);
   EXPECT_EQ(typed, "typed");
   const std::string text = out.str();
-  EXPECT_NE(text.find("dialog 9400 \"Ask\"\n  10 edit \"start\"\n"), std::string::npos) << text;
+  // The first control takes the focus, and the console says where it is.
+  EXPECT_NE(text.find("dialog 9400 \"Ask\"\n  10 edit \"start\" focused\n"), std::string::npos) << text;
   EXPECT_NE(text.find("10 edit \"typed\""), std::string::npos) << text;
   EXPECT_NE(text.find("unknown step"), std::string::npos) << text;
   EXPECT_NE(text.find("no control 9"), std::string::npos) << text;

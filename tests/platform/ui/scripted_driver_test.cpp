@@ -72,6 +72,7 @@ class SiteDialog : public Dialog {
     const TreeItem root = tree->InsertItem("Pages");
     tree->SetItemData(tree->InsertItem("General", -1, -1, root), 0);
     tree->SetItemData(tree->InsertItem("Record", -1, -1, root), 1);
+    tree->Expand(root, TVE_EXPAND);
     auto* tab = Item<TabControl>(15);
     tab->InsertItem(0, "Modem", 5);
     tab->InsertItem(1, "Radio", 6);
