@@ -80,6 +80,10 @@ class TestDialog : public Dialog {
     log.push_back("command " + std::to_string(id) + " code " + std::to_string(code));
     return Dialog::OnCommand(id, code);
   }
+  bool OnNotify(const Notify& n, std::intptr_t& result) override {
+    log.push_back("notify " + std::to_string(n.id) + " code " + std::to_string(n.code));
+    return Dialog::OnNotify(n, result);
+  }
 };
 
 class DialogTest : public ui_test::UiTest {};
@@ -206,6 +210,62 @@ TEST_F(DialogTest, Keys_ReachTheDialogInTheToolkitsOrder) {
     TestDialog dialog(kOptions);
     EXPECT_EQ(dialog.DoModal(), c.code) << c.name;
     EXPECT_EQ(dialog.log, c.log) << c.name;
+  }
+}
+
+const DialogTemplate kRecord{
+    .id = 9006,
+    .cx = 200,
+    .cy = 80,
+    .caption = "Record",
+    .controls =
+        {
+            {7082, Kind::DateTime, "", 5, 5, 60, 14, style::kTimeFormat},
+            {7083, Kind::Button, "Apply", 5, 25, 40, 14},
+            {1, Kind::Button, "OK", 100, 60, 40, 14, style::kDefault},
+            {2, Kind::Button, "Cancel", 150, 60, 40, 14},
+        },
+};
+
+std::string Ntf(int id, int code) {
+  return "notify " + std::to_string(id) + " code " + std::to_string(code);
+}
+
+TEST_F(DialogTest, PickerThatLosesTheFocus_IsHeardBeforeTheCommand_AndNotOnEscape) {
+  const KeyCase cases[] = {
+      {"click",
+       "set time 7082 to 00:15:00\npress 7083\npress escape",
+       {Ntf(7082, NM_SETFOCUS), Ntf(7082, DTN_DATETIMECHANGE), Ntf(7082, NM_KILLFOCUS), Cmd(7083, BN_CLICKED),
+        Cmd(2, BN_CLICKED)},
+       IDCANCEL},
+      {"escape",
+       "set time 7082 to 00:15:00\npress escape",
+       {Ntf(7082, NM_SETFOCUS), Ntf(7082, DTN_DATETIMECHANGE), Cmd(2, BN_CLICKED)},
+       IDCANCEL},
+      {"enter",
+       "set time 7082 to 00:15:00\npress enter",
+       {Ntf(7082, NM_SETFOCUS), Ntf(7082, DTN_DATETIMECHANGE), Cmd(1, BN_CLICKED)},
+       IDOK},
+      {"tab",
+       "set time 7082 to 00:15:00\npress tab\npress escape",
+       {Ntf(7082, NM_SETFOCUS), Ntf(7082, DTN_DATETIMECHANGE), Ntf(7082, NM_KILLFOCUS), Cmd(2, BN_CLICKED)},
+       IDCANCEL},
+  };
+  for (const auto& c : cases) {
+    Script(c.script);
+    TestDialog dialog(kRecord);
+    // The page keeps the interval when the picker loses the focus.
+    int interval = -1;
+    dialog.MapNotify(7082, NM_KILLFOCUS, [&](const Notify&, std::intptr_t&) {
+      SystemTime t;
+      dialog.Item<DateTimePicker>(7082)->GetTime(t);
+      interval = t.hour * 3600 + t.minute * 60 + t.second;
+    });
+    dialog.onInit = [&] { return false; };  // nothing has the focus at first
+    EXPECT_EQ(dialog.DoModal(), c.code) << c.name;
+    EXPECT_EQ(dialog.log, c.log) << c.name;
+    const bool left = std::string(c.name) == "click" || std::string(c.name) == "tab";
+    EXPECT_EQ(interval, left ? 900 : -1) << c.name;
   }
 }
 
