@@ -133,6 +133,8 @@ bool TreeView::ChangeSelection(TreeItem item, int action) {
 }
 
 bool TreeView::SelectItem(TreeItem item) {
+  // An item inside a collapsed one is brought into view, as the platform does.
+  if (item && Node(item)) EnsureVisible(item);
   return ChangeSelection(item, TVC_UNKNOWN);
 }
 

@@ -47,7 +47,8 @@ class TreeView : public Window {
   TreeItem GetSelectedItem() const { return selected_; }
   TreeItem GetDropHilightItem() const;
 
-  // Selects by program: the notifications say TVC_UNKNOWN.
+  // Selects by program (the items above it are expanded to show it): the
+  // notifications say TVC_UNKNOWN.
   bool SelectItem(TreeItem item);
   bool SelectDropTarget(TreeItem item);
   bool SetItemState(TreeItem item, std::uint32_t state, std::uint32_t mask);

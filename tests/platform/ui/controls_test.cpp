@@ -392,6 +392,10 @@ TEST_F(ControlsTest, Tree_CollapsedChildrenAreNotOnView) {
   tree->Expand(logger, TVE_COLLAPSE);
   EXPECT_EQ(tree->GetSelectedItem(), logger);
   EXPECT_EQ(host.last.code, TVN_SELCHANGED);
+  // The program's selection of an item out of view brings it into view.
+  EXPECT_TRUE(tree->SelectItem(channel));
+  EXPECT_TRUE(tree->IsItemVisible(channel));
+  tree->Expand(logger, TVE_COLLAPSE);
   // The owner may refuse an expansion.
   host.answer = 1;
   EXPECT_TRUE(tree->UserExpand(logger, true));
