@@ -276,20 +276,20 @@ void TreeView::Collect(const std::vector<TreeItem>& level, int depth, bool onlyV
   }
 }
 
-std::vector<TreeItem> TreeView::AllItems() const {
-  std::vector<std::pair<TreeItem, int>> all;
-  Collect(roots_, 0, false, all);
+std::vector<TreeItem> TreeView::ItemsInOrder(bool onlyVisible) const {
+  std::vector<std::pair<TreeItem, int>> found;
+  Collect(roots_, 0, onlyVisible, found);
   std::vector<TreeItem> out;
-  for (const auto& p : all) out.push_back(p.first);
+  for (const auto& p : found) out.push_back(p.first);
   return out;
 }
 
+std::vector<TreeItem> TreeView::AllItems() const {
+  return ItemsInOrder(false);
+}
+
 std::vector<TreeItem> TreeView::VisibleItems() const {
-  std::vector<std::pair<TreeItem, int>> shown;
-  Collect(roots_, 0, true, shown);
-  std::vector<TreeItem> out;
-  for (const auto& p : shown) out.push_back(p.first);
-  return out;
+  return ItemsInOrder(true);
 }
 
 bool TreeView::IsItemVisible(TreeItem item) const {

@@ -88,6 +88,7 @@ class TreeView : public Window {
   TreeNode* Find(TreeItem item);
   std::vector<TreeItem>& Siblings(TreeItem parent);
   const std::vector<TreeItem>& Siblings(TreeItem parent) const;
+  std::vector<TreeItem> ItemsInOrder(bool onlyVisible) const;
   // Items depth first with their depth; onlyVisible skips collapsed children.
   void Collect(const std::vector<TreeItem>& level, int depth, bool onlyVisible,
                std::vector<std::pair<TreeItem, int>>& out) const;
