@@ -185,7 +185,7 @@ InputResult ConsoleDriver::Input(Dialog& active, const InputContext& context) {
 }
 
 ConsoleDriver::BoxInput ConsoleDriver::ReadBoxInput(const char* prompt, const std::string& shown,
-                                                   const char* help) {
+                                                    const char* help) {
   for (;;) {
     out_ << prompt << std::flush;
     const auto read = in_->ReadLine(-1);

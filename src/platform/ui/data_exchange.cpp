@@ -61,7 +61,8 @@ void DataExchange::Text(int id, unsigned& value) {
   Text(id, value, 0, std::numeric_limits<unsigned>::max());
 }
 
-void DataExchange::Text(int id, unsigned& value, unsigned minimum, unsigned maximum, std::string_view rangeMessage) {
+void DataExchange::Text(int id, unsigned& value, unsigned minimum, unsigned maximum,
+                        std::string_view rangeMessage) {
   if (failed_) return;
   Window* w = Find(id);
   if (!w) return;

@@ -166,7 +166,8 @@ std::string DescribeText(const DialogSnapshot& snapshot) {
       if (i < c.itemData.size()) out += " data " + std::to_string(c.itemData[i]);
       if (i < c.itemStates.size() && c.itemStates[i]) {
         std::string marks;
-        for (auto name : ItemStateNames(c.itemStates[i])) marks += (marks.empty() ? "" : ", ") + std::string(name);
+        for (auto name : ItemStateNames(c.itemStates[i]))
+          marks += (marks.empty() ? "" : ", ") + std::string(name);
         out += " (" + marks + ")";
       }
       out += "\n";

@@ -25,7 +25,8 @@ std::vector<FileFilter> ParseFileFilter(std::string_view filter) {
     FileFilter group{std::string(label), {}};
     if (bar != std::string_view::npos) {
       const std::size_t next = filter.find('|', bar + 1);
-      group.patterns = std::string(filter.substr(bar + 1, next == std::string_view::npos ? next : next - bar - 1));
+      group.patterns =
+          std::string(filter.substr(bar + 1, next == std::string_view::npos ? next : next - bar - 1));
       pos = next == std::string_view::npos ? filter.size() : next + 1;
     } else {
       pos = filter.size();
@@ -85,7 +86,8 @@ bool FileDialog::Refuses(const std::string& path) const {
     MessageBox(request_.owner, path + "\nis a folder. Choose a file.", caption, MB_OK | MB_ICONWARNING);
     return true;
   }
-  if ((request_.flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) && !folder.empty() && !fs::is_directory(folder, ec)) {
+  if ((request_.flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) && !folder.empty() &&
+      !fs::is_directory(folder, ec)) {
     MessageBox(request_.owner, "The folder " + folder + " is not there.\nChoose another one.", caption,
                MB_OK | MB_ICONWARNING);
     return true;
@@ -115,7 +117,8 @@ int FileDialog::DoModal() {
     }
     detail::LeaveMessageBox();
     const std::string path = answer && !answer->empty() ? Resolve(*answer) : std::string();
-    if (Transcript* transcript = CurrentTranscript()) transcript->WriteFileDialog(request_, answer ? &path : nullptr);
+    if (Transcript* transcript = CurrentTranscript())
+      transcript->WriteFileDialog(request_, answer ? &path : nullptr);
     if (!answer) return IDCANCEL;
     if (path.empty() || Refuses(path)) continue;
     path_ = path;

@@ -227,8 +227,8 @@ bool ListView::SetCheck(int item, bool check) {
 }
 
 bool ListView::GetCheck(int item) const {
-  return ValidItem(item) && (items_[static_cast<std::size_t>(item)].state & LVIS_STATEIMAGEMASK) ==
-                                IndexToStateImageMask(2);
+  return ValidItem(item) &&
+         (items_[static_cast<std::size_t>(item)].state & LVIS_STATEIMAGEMASK) == IndexToStateImageMask(2);
 }
 
 void ListView::SetImageList(ImageList* images, int which) {

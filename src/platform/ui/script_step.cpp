@@ -417,7 +417,9 @@ std::vector<const Dialog*> PagesAbove(const Window& control, const Dialog& activ
 // the platform would.
 bool BlockedByPage(const Window& control, const Dialog& active, const Step& step, std::string& error) {
   for (const Dialog* page : PagesAbove(control, active)) {
-    const char* why = !page->HasStyle(style::kVisible) ? "hidden" : !page->IsWindowEnabled() ? "disabled" : nullptr;
+    const char* why = !page->HasStyle(style::kVisible) ? "hidden"
+                      : !page->IsWindowEnabled()       ? "disabled"
+                                                       : nullptr;
     if (why) {
       error = "control " + std::to_string(step.id) + " is on page " + std::to_string(page->GetTemplateId()) +
               ", which is " + why;
@@ -750,8 +752,8 @@ bool ApplyStep(const Step& step, Dialog& active, std::string& error) {
       const TreeItem item = TreeItemOf(*tree, step, error);
       if (!item) return false;
       if (!tree->ItemHasChildren(item)) {
-        error = "the item of tree " + std::to_string(step.id) + " with " + SelectorText(step) +
-                " holds no items";
+        error =
+            "the item of tree " + std::to_string(step.id) + " with " + SelectorText(step) + " holds no items";
         return false;
       }
       tree->UserExpand(item, step.kind == StepKind::Expand);

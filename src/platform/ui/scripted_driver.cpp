@@ -133,7 +133,8 @@ InputResult ScriptedDriver::Input(Dialog& active, const InputContext& context) {
   return Waiting(active, context, "has no step left");
 }
 
-const Step* ScriptedDriver::StepForBox(const char* what, bool (*answers)(StepKind), const std::string& shown) {
+const Step* ScriptedDriver::StepForBox(const char* what, bool (*answers)(StepKind),
+                                       const std::string& shown) {
   // "when dialog" steps for a dialog that shows a box before it waits for input.
   std::vector<Dialog*> candidates;
   for (Dialog* d : ModalStack()) {
@@ -149,8 +150,9 @@ const Step* ScriptedDriver::StepForBox(const char* what, bool (*answers)(StepKin
   }
   const Step& step = steps_[pos_];
   if (!answers(step.kind)) {
-    Fail(std::string("a ") + what + " came, but the next step (" + DescribeStep(step) + ") does not answer it",
-         shown);
+    Fail(
+        std::string("a ") + what + " came, but the next step (" + DescribeStep(step) + ") does not answer it",
+        shown);
     return nullptr;
   }
   return &step;
@@ -159,7 +161,8 @@ const Step* ScriptedDriver::StepForBox(const char* what, bool (*answers)(StepKin
 int ScriptedDriver::AnswerMessageBox(const MessageBoxRequest& box) {
   if (failed_) return EscapeAnswer(box.type);
   const std::string shown = DescribeMessageBox(box);
-  const Step* step = StepForBox("message box", [](StepKind k) { return k == StepKind::Answer; }, shown);
+  const Step* step = StepForBox(
+      "message box", [](StepKind k) { return k == StepKind::Answer; }, shown);
   if (!step) return EscapeAnswer(box.type);
   std::string error;
   if (!AnswerFits(*step, box, error)) {

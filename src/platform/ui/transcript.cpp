@@ -79,12 +79,12 @@ std::string ControlJson(const ControlState& c) {
   out += "],\"selected\":" + std::to_string(c.hasItems ? c.selected : -1);
   out += ",\"data\":" + JsonArray(c.itemData, [](std::intptr_t d) { return std::to_string(d); });
   out += ",\"item_states\":" + JsonArray(c.itemStates, [](std::uint32_t marks) {
-    return JsonArray(ItemStateNames(marks), [](std::string_view name) { return JsonString(name); });
-  });
+           return JsonArray(ItemStateNames(marks), [](std::string_view name) { return JsonString(name); });
+         });
   out += ",\"columns\":" + JsonArray(c.columns, [](const std::string& h) { return JsonString(h); });
   out += ",\"position\":" + std::to_string(c.hasPosition ? c.position : 0);
   out += ",\"range\":" + (c.hasPosition ? "[" + std::to_string(c.lower) + "," + std::to_string(c.upper) + "]"
-                                          : std::string("[]"));
+                                        : std::string("[]"));
   return out + "}";
 }
 
@@ -138,8 +138,9 @@ std::string DialogJson(const DialogSnapshot& dialog, std::string_view event) {
     first = false;
   }
   out += "],\"pages\":" + JsonArray(dialog.pages, [](const PageState& p) {
-    return "{\"template\":" + std::to_string(p.templateId) + ",\"caption\":" + JsonString(p.caption) + "}";
-  });
+           return "{\"template\":" + std::to_string(p.templateId) + ",\"caption\":" + JsonString(p.caption) +
+                  "}";
+         });
   return out;
 }
 
@@ -227,7 +228,9 @@ void Transcript::WriteFileDialog(const FileDialogRequest& request, const std::st
   WriteLine("{\"event\":\"file_dialog\",\"type\":" + JsonString(request.save ? "save" : "open") +
             ",\"title\":" + JsonString(request.title) + ",\"filter\":" +
             JsonArray(request.filter,
-                      [](const FileFilter& g) { return "[" + JsonString(g.label) + "," + JsonString(g.patterns) + "]"; }) +
+                      [](const FileFilter& g) {
+                        return "[" + JsonString(g.label) + "," + JsonString(g.patterns) + "]";
+                      }) +
             ",\"folder\":" + JsonString(request.initialFolder) +
             ",\"extension\":" + JsonString(request.defaultExtension) +
             ",\"answer\":" + (answer ? JsonString(*answer) : std::string("null")) + "}");

@@ -80,8 +80,8 @@ TEST_F(ConsoleDriverTest, MessageBox_TakesShowHelpAndTheScriptsAnswerStep) {
       "show\n"
       "help\n"
       "answer message box containing \"delete\" with yes\n"  // the text does not fit: asked again
-      "answer message box with retry\n"                       // no such button
-      "press 1\n"                                             // the box waits first
+      "answer message box with retry\n"                      // no such button
+      "press 1\n"                                            // the box waits first
       "answer message box containing \"STORED\" with no\n"
       "press 2\n");
   EXPECT_EQ(answer, IDNO);
@@ -102,7 +102,8 @@ TEST_F(ConsoleDriverTest, FileDialog_TakesATypedPathOrTheSteps) {
   Dialog dialog(kAsk);
   std::vector<std::string> chosen;
   dialog.MapClicked(11, [&] {
-    SaveFileDialog save("txt", "", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "Text Files (*.txt)|*.txt||", &dialog);
+    SaveFileDialog save("txt", "", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "Text Files (*.txt)|*.txt||",
+                        &dialog);
     save.SetTitle("Export");
     save.SetInitialFolder(folder.path());
     chosen.push_back(save.DoModal() == IDOK ? save.GetPathName() : "cancelled");

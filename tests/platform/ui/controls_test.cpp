@@ -259,12 +259,11 @@ struct DateCase {
 
 TEST_F(ControlsTest, DateTime_RefusesImpossibleDatesAndTimes) {
   const DateCase cases[] = {
-      {{2026, 2, 28, 0, 0, 0}, true},    {{2026, 2, 29, 0, 0, 0}, false},  // not a leap year
-      {{2024, 2, 29, 0, 0, 0}, true},    {{2100, 2, 29, 0, 0, 0}, false},  // centuries are not
-      {{2000, 2, 29, 0, 0, 0}, true},    {{2026, 2, 31, 0, 0, 0}, false},
-      {{2026, 4, 31, 0, 0, 0}, false},   {{2026, 12, 31, 23, 59, 59}, true},
-      {{2026, 1, 1, 24, 0, 0}, false},   {{2026, 1, 0, 0, 0, 0}, false},
-      {{1600, 12, 31, 0, 0, 0}, false},  {{1601, 1, 1, 0, 0, 0}, true},
+      {{2026, 2, 28, 0, 0, 0}, true},     {{2026, 2, 29, 0, 0, 0}, false},  // not a leap year
+      {{2024, 2, 29, 0, 0, 0}, true},     {{2100, 2, 29, 0, 0, 0}, false},  // centuries are not
+      {{2000, 2, 29, 0, 0, 0}, true},     {{2026, 2, 31, 0, 0, 0}, false}, {{2026, 4, 31, 0, 0, 0}, false},
+      {{2026, 12, 31, 23, 59, 59}, true}, {{2026, 1, 1, 24, 0, 0}, false}, {{2026, 1, 0, 0, 0, 0}, false},
+      {{1600, 12, 31, 0, 0, 0}, false},   {{1601, 1, 1, 0, 0, 0}, true},
   };
   auto* picker = host.Item<DateTimePicker>(8);
   for (const auto& c : cases) {
@@ -292,9 +291,9 @@ TEST_F(ControlsTest, FocusChanges_OfPickerListViewAndTree_AreNotifications) {
   host.Item<ComboBox>(2)->SetFocus();
   const auto set = [](int id) { return "ntf " + std::to_string(id) + ":" + std::to_string(NM_SETFOCUS); };
   const auto kill = [](int id) { return "ntf " + std::to_string(id) + ":" + std::to_string(NM_KILLFOCUS); };
-  EXPECT_EQ(host.log, (std::vector<std::string>{"cmd 1:" + std::to_string(EN_KILLFOCUS), set(8), kill(8), set(5),
-                                                kill(5), set(6), kill(6),
-                                                "cmd 2:" + std::to_string(CBN_SETFOCUS)}));
+  EXPECT_EQ(host.log,
+            (std::vector<std::string>{"cmd 1:" + std::to_string(EN_KILLFOCUS), set(8), kill(8), set(5),
+                                      kill(5), set(6), kill(6), "cmd 2:" + std::to_string(CBN_SETFOCUS)}));
 }
 
 TEST_F(ControlsTest, Spin_ReadsTheBuddyBackBeforeStepping) {
@@ -358,7 +357,8 @@ TEST_F(ControlsTest, ListView_RowCheckBoxes) {
   EXPECT_EQ(list->GetFirstSelected(), 0);  // the click selected the row too
   host.watch = nullptr;
   const DialogSnapshot s = Snapshot(host);
-  EXPECT_EQ(s.controls[4].itemStates, (std::vector<std::uint32_t>{item_state::kChecked, item_state::kChecked}));
+  EXPECT_EQ(s.controls[4].itemStates,
+            (std::vector<std::uint32_t>{item_state::kChecked, item_state::kChecked}));
 }
 
 TEST_F(ControlsTest, Tree_CollapsedChildrenAreNotOnView) {

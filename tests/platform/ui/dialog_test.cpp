@@ -271,12 +271,12 @@ TEST_F(DialogTest, PickerThatLosesTheFocus_IsHeardBeforeTheCommand_AndNotOnEscap
 
 TEST_F(DialogTest, Enter_SendsTheDefaultButtonWhichTheDialogCanChange) {
   Script(
-      "press enter\n"   // OK is the template's default; its handler makes Apply (15) the default
-      "press enter\n"   // Apply
+      "press enter\n"  // OK is the template's default; its handler makes Apply (15) the default
+      "press enter\n"  // Apply
       "set edit 10 to \"x\"\n"
-      "press tab\n"     // the combo
-      "press enter\n"   // Apply again
-      "press 16\n"      // More... takes the focus: Enter clicks the focused push button
+      "press tab\n"    // the combo
+      "press enter\n"  // Apply again
+      "press 16\n"     // More... takes the focus: Enter clicks the focused push button
       "press enter\n"
       "press escape\n");
   TestDialog dialog(kOptions);
@@ -582,9 +582,8 @@ struct UnsignedCase {
 
 TEST_F(DialogTest, DataExchange_UnsignedWithBounds_RefusesWithBothBoundsNamed) {
   const UnsignedCase cases[] = {
-      {"21", true, 21},         {" 65535 ", true, 65535}, {"0", true, 0},       {"65536", false, 0},
-      {"-1", false, 0},         {"+5", false, 0},         {"port", false, 0},   {"", false, 0},
-      {"99999999999", false, 0},
+      {"21", true, 21}, {" 65535 ", true, 65535}, {"0", true, 0}, {"65536", false, 0},       {"-1", false, 0},
+      {"+5", false, 0}, {"port", false, 0},       {"", false, 0}, {"99999999999", false, 0},
   };
   for (const auto& c : cases) {
     Script(std::string("set edit 10 to \"") + c.typed + "\"\npress 1\n" +
@@ -596,7 +595,9 @@ TEST_F(DialogTest, DataExchange_UnsignedWithBounds_RefusesWithBothBoundsNamed) {
     EXPECT_EQ(port, c.taken ? c.value : 7u) << c.typed;  // a refused text leaves the value
   }
   // A caller's own range text is shown as it stands.
-  Script("set edit 10 to \"300\"\npress 1\nanswer message box containing \"between 1 and 255\" with ok\npress 2\n");
+  Script(
+      "set edit 10 to \"300\"\npress 1\nanswer message box containing \"between 1 and 255\" with ok\npress "
+      "2\n");
   TestDialog dialog(kOptions);
   unsigned byte = 1;
   dialog.onExchange = [&](DataExchange& dx) { dx.Text(10, byte, 1, 255, "Give a value between 1 and 255."); };

@@ -30,7 +30,8 @@ TEST(FileFilterTest, FilterTexts_SplitIntoGroups) {
   const FilterCase cases[] = {
       {"firmware",
        "Latest Firmware Files (A1V2*.upd;B*.upd)|A1V2*.upd;B*.upd|All Firmware Files(*.upd)|*.upd||",
-       {{"Latest Firmware Files (A1V2*.upd;B*.upd)", "A1V2*.upd;B*.upd"}, {"All Firmware Files(*.upd)", "*.upd"}}},
+       {{"Latest Firmware Files (A1V2*.upd;B*.upd)", "A1V2*.upd;B*.upd"},
+        {"All Firmware Files(*.upd)", "*.upd"}}},
       {"label only", "Text Files (*.txt)", {{"Text Files (*.txt)", ""}}},
       {"no end marks", "A|*.a|B", {{"A", "*.a"}, {"B", ""}}},
       {"empty", "", {}},
@@ -127,7 +128,8 @@ press 2
   dialog.DoModal();
   EXPECT_EQ(dialog.results, (std::vector<int>{IDOK, IDCANCEL}));
   // The backslash folder is taken from the current folder; the path is whole.
-  EXPECT_EQ(dialog.paths, (std::vector<std::string>{(fs::current_path() / "upd_files/V2_01.upd").string(), ""}));
+  EXPECT_EQ(dialog.paths,
+            (std::vector<std::string>{(fs::current_path() / "upd_files/V2_01.upd").string(), ""}));
 }
 
 TEST_F(FileDialogTest, AbsoluteAnswer_IgnoresTheInitialFolder) {

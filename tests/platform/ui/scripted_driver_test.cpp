@@ -322,7 +322,8 @@ struct PageErrorCase {
 TEST_F(ScriptedDriverTest, ControlsOnHiddenOrDisabledPages_CannotBeUsed_TheStepNamesThePage) {
   const PageErrorCase cases[] = {
       {"check 31", false, "line 1: check 31: control 31 is on page 9212, which is hidden"},
-      {"set edit 30 to \"x\"", true, "line 1: set edit 30 to \"x\": control 30 is on page 9211, which is disabled"},
+      {"set edit 30 to \"x\"", true,
+       "line 1: set edit 30 to \"x\": control 30 is on page 9211, which is disabled"},
   };
   for (const auto& c : cases) {
     auto& script = Script(c.step, true);
@@ -411,7 +412,8 @@ class MoreDialog : public Dialog {
       return std::intptr_t{0};
     });
     MapNotify(24, TVN_ITEMEXPANDED, [this](const Notify& n, std::intptr_t&) {
-      seen.push_back("tree " + std::to_string(n.data) + (n.action == TVE_EXPAND ? " expanded" : " collapsed"));
+      seen.push_back("tree " + std::to_string(n.data) +
+                     (n.action == TVE_EXPAND ? " expanded" : " collapsed"));
     });
     return true;
   }
@@ -448,19 +450,27 @@ press 1
   EXPECT_EQ(spinAt, 8);
   EXPECT_EQ(selected, 10);  // collapsing the item above the selection selected it
   EXPECT_EQ(dialog.seen, (std::vector<std::string>{
-                             "AB C", "AB_C",                                   // upper case before the filter
-                             "spin from 9 by 1", "spin from 10 by -1", "spin from 9 by -1",  // the typed 9 counts
+                             "AB C",
+                             "AB_C",  // upper case before the filter
+                             "spin from 9 by 1",
+                             "spin from 10 by -1",
+                             "spin from 9 by -1",  // the typed 9 counts
                              // a box already ticked is not clicked again
-                             "ticks -x-", "ticks -xx", "ticks --x",
-                             "tree 10 expanded", "tree 10 collapsed",
+                             "ticks -x-",
+                             "ticks -xx",
+                             "ticks --x",
+                             "tree 10 expanded",
+                             "tree 10 collapsed",
                          }));
 }
 
 TEST_F(ScriptedDriverTest, NewerSteps_FailWhereTheUserCouldNot) {
   const ErrorCase cases[] = {
-      {"choose tree item 24 by text \"Record\"", "the item of tree 24 with text \"Record\" is inside a collapsed item"},
+      {"choose tree item 24 by text \"Record\"",
+       "the item of tree 24 with text \"Record\" is inside a collapsed item"},
       {"expand tree item 24 by data 99", "tree 24 has no item with item data 99"},
-      {"expand tree item 24 by data 10\ncollapse tree item 24 by data 11", "with item data 11 holds no items"},
+      {"expand tree item 24 by data 10\ncollapse tree item 24 by data 11",
+       "with item data 11 holds no items"},
       {"check list item 23 by text \"option 9\"", "list 23 has no item with text \"option 9\""},
       {"step spin 23 up", "control 23 is a list_view, not a spin button"},
       {"choose file \"x.txt\"", "answers a file dialog that has not come"},

@@ -213,8 +213,8 @@ TEST_F(TranscriptTest, ControlStates_ReadOnlyDefaultFocusItemsAndPositions) {
   std::map<int, json> byId;
   for (const json& c : lines[0]["controls"]) byId[c["id"].get<int>()] = c;
   for (const auto& [id, c] : byId) {
-    for (const char* field : {"read_only", "default", "focused", "indeterminate", "page", "data", "item_states",
-                              "columns", "position", "range"}) {
+    for (const char* field : {"read_only", "default", "focused", "indeterminate", "page", "data",
+                              "item_states", "columns", "position", "range"}) {
       EXPECT_TRUE(c.contains(field)) << c.dump() << " lacks " << field;
     }
   }
@@ -261,11 +261,23 @@ const DialogTemplate kFrame{
 };
 
 const DialogTemplate kStepPages[] = {
-    {.id = 9321, .cx = 150, .cy = 60, .caption = "Type", .style = style::kChild,
+    {.id = 9321,
+     .cx = 150,
+     .cy = 60,
+     .caption = "Type",
+     .style = style::kChild,
      .controls = {{40, Kind::Edit, "", 5, 5, 60, 14}}},
-    {.id = 9322, .cx = 150, .cy = 60, .caption = "Identity", .style = style::kChild,
+    {.id = 9322,
+     .cx = 150,
+     .cy = 60,
+     .caption = "Identity",
+     .style = style::kChild,
      .controls = {{40, Kind::Edit, "", 5, 5, 60, 14, style::kUpperCase}}},
-    {.id = 9323, .cx = 150, .cy = 60, .caption = "Finished", .style = style::kChild,
+    {.id = 9323,
+     .cx = 150,
+     .cy = 60,
+     .caption = "Finished",
+     .style = style::kChild,
      .controls = {{41, Kind::Static, "Done.", 5, 5, 60, 8}}},
 };
 
