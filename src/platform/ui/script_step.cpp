@@ -706,8 +706,11 @@ bool ApplyStep(const Step& step, Dialog& active, std::string& error) {
     }
     case StepKind::Press: {
       Window* w = FindControl(active, step.id);
+      std::string blocked;
+      // A button of that id on a hidden page is none of the dialog's.
+      if (w && BlockedByPage(*w, active, step, blocked) && !w->IsWindowVisible()) w = nullptr;
       if (!w && (step.id == IDOK || step.id == IDCANCEL)) {
-        // Enter or Escape: the dialog gets the command without a button.
+        // The dialog gets the command without a button.
         active.SendMessage(WM_COMMAND, MakeCommandParam(step.id, BN_CLICKED), 0);
         return true;
       }
