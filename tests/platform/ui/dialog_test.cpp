@@ -190,7 +190,7 @@ std::string Cmd(int id, int code) {
   return "command " + std::to_string(id) + " code " + std::to_string(code);
 }
 
-TEST_F(DialogTest, Keys_ReachTheDialogInTheToolkitsOrder) {
+TEST_F(DialogTest, Keys_ReachTheDialogInThePlatformsOrder) {
   const std::string set = Cmd(10, EN_SETFOCUS), change = Cmd(10, EN_CHANGE), kill = Cmd(10, EN_KILLFOCUS);
   const KeyCase cases[] = {
       // A click moves the focus first: the edit's kill-focus comes before the command.
