@@ -34,6 +34,7 @@ inline Bytes Le32(std::uint32_t v) {
           static_cast<std::uint8_t>(v >> 24)};
 }
 inline Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+inline void PutAt(std::uint8_t* area, int offset, const Bytes& v) { std::memcpy(area + offset, v.data(), v.size()); }
 
 // A block built by hand: zeros with fields placed at the offsets of the
 // layout's table.
@@ -51,7 +52,7 @@ class ViewTest : public ::testing::Test {
 
   std::uint8_t* area() { return image_.blockArea; }
   void Fill(std::uint8_t value) { std::memset(image_.blockArea, value, kBlockAreaSize); }
-  void Put(int offset, const Bytes& v) { std::memcpy(image_.blockArea + offset, v.data(), v.size()); }
+  void Put(int offset, const Bytes& v) { PutAt(image_.blockArea, offset, v); }
   Bytes Get(int offset, int count) const { return {image_.blockArea + offset, image_.blockArea + offset + count}; }
   unsigned Word(int offset) const { return image_.blockArea[offset] | image_.blockArea[offset + 1] << 8; }
 
