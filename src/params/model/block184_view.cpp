@@ -150,11 +150,6 @@ int CBlock184View::IsStatusFlagSet() const { return Bit(kStatusByte, 7) ? 1 : 0;
 int CBlock184View::GetStatusValue() const { return Block()[kStatusByte] & 0x7F; }
 
 void CBlock184View::GetDownloadTiming(DownloadTiming& timing) const {
-  timing = DownloadTiming{};
-  timing.SetAllIntervals(Block() + kInterval);
-  timing.start = TimeStamp::FromBytes(Block() + kStartStamp);
-  timing.stop = TimeStamp::FromBytes(Block() + kStopStamp);
-  timing.clock = TimeStamp::FromBytes(Block() + kClockStamp);
-  timing.wrapped = IsCyclicMemory() != 0;
-  timing.clockValid = Bit(kOptionByte, 1);
+  timing = StampedTiming(Block(), kInterval, kStartStamp, kStopStamp, kClockStamp, IsCyclicMemory() != 0,
+                         Bit(kOptionByte, 1));
 }

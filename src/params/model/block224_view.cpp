@@ -49,13 +49,8 @@ void CBlock224Fields::SetSharedDefaults() {
 }
 
 void CBlock224Fields::GetSharedTiming(DownloadTiming& timing) const {
-  timing = DownloadTiming{};
+  timing = StampedTiming(Block(), -1, kStartStamp, kStartStamp, kClockStamp, true, true);
   timing.SetAllIntervals(GetInterval());
-  timing.start = TimeStamp::FromBytes(Block() + kStartStamp);
-  timing.stop = timing.start;
-  timing.clock = TimeStamp::FromBytes(Block() + kClockStamp);
-  timing.wrapped = true;
-  timing.clockValid = true;
 }
 
 void CBlock224View::SetDefaults(const char* part1, const char* part2) {

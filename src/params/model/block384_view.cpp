@@ -76,18 +76,12 @@ std::string CBlock384View::GetComment() const { return GetText(kComment, kCommen
 void CBlock384View::SetComment(std::string_view text) { SetText(kComment, kCommentSize, text); }
 
 void CBlock384View::GetDownloadTiming(DownloadTiming& timing) const {
-  timing = DownloadTiming{};
-  timing.SetAllIntervals(Block() + kInterval);
-  timing.start = TimeStamp::FromBytes(Block() + kStartStamp);
-  if (Bit(kTimingByte, 7)) {
-    timing.stop = TimeStamp::FromBytes(Block() + kStopStamp);
-  } else {
-    timing.counterA = Word(kCounterA) & 0x7FFF;
-    timing.counterB = bytes::I32(Block() + kCounterB);
-    timing.counterC = bytes::I32(Block() + kCounterC);
-    timing.counterD = bytes::I32(Block() + kCounterD);
-  }
-  timing.clock = TimeStamp::FromBytes(Block() + kClockStamp);
-  timing.wrapped = IsCyclicMemory() != 0;
-  timing.clockValid = Bit(kClockFlagByte, 1);
+  const bool stamped = Bit(kTimingByte, 7);
+  timing = StampedTiming(Block(), kInterval, kStartStamp, stamped ? kStopStamp : -1, kClockStamp,
+                         IsCyclicMemory() != 0, Bit(kClockFlagByte, 1));
+  if (stamped) return;
+  timing.counterA = Word(kCounterA) & 0x7FFF;
+  timing.counterB = bytes::I32(Block() + kCounterB);
+  timing.counterC = bytes::I32(Block() + kCounterC);
+  timing.counterD = bytes::I32(Block() + kCounterD);
 }

@@ -325,20 +325,17 @@ void CBlock426ExtView::SetCommsCapability(int type, int flag) {
 }
 
 void CBlock426ExtView::GetDownloadTiming(int set, DownloadTiming& timing) const {
-  timing = DownloadTiming{};
   const RecordSet* s = FindSet(set);
-  if (!s) return;
-  timing.SetAllIntervals(Block() + s->interval);
-  timing.start = TimeStamp::FromBytes(Block() + s->start);
-  if (set == 0) {
-    timing.stop = TimeStamp::FromBytes(Block() + kStopStamp);
-  } else {
-    timing.counterA = Word(kCounterA1);
-    timing.counterB = Word(kCounterB1);
-    timing.counterC = Word(kCounterC1);
-    timing.counterD = Word(kCounterD1);
+  if (!s) {
+    timing = DownloadTiming{};
+    return;
   }
-  timing.clock = TimeStamp::FromBytes(Block() + kClockStamp);
-  timing.wrapped = Bit(s->cyclicByte, 7);
-  timing.clockValid = Bit(kClockFlagByte, s->clockFlagBit);
+  // Record set 1 counts its memory instead of keeping a stop.
+  timing = StampedTiming(Block(), s->interval, s->start, set == 0 ? kStopStamp : -1, kClockStamp,
+                         Bit(s->cyclicByte, 7), Bit(kClockFlagByte, s->clockFlagBit));
+  if (set == 0) return;
+  timing.counterA = Word(kCounterA1);
+  timing.counterB = Word(kCounterB1);
+  timing.counterC = Word(kCounterC1);
+  timing.counterD = Word(kCounterD1);
 }

@@ -212,11 +212,6 @@ void CBlock426View::SetMinMaxWindow(int channel, std::uint8_t a, std::uint8_t b,
 }
 
 void CBlock426View::GetDownloadTiming(DownloadTiming& timing) const {
-  timing = DownloadTiming{};
-  timing.SetAllIntervals(Block() + kInterval);
-  timing.start = TimeStamp::FromBytes(Block() + kStartStamp);
-  timing.stop = TimeStamp::FromBytes(Block() + kStopStamp);
-  timing.clock = TimeStamp::FromBytes(Block() + kClockStamp);
-  timing.wrapped = IsCyclicMemory() != 0;
-  timing.clockValid = Bit(kClockFlagByte, 1);
+  timing = StampedTiming(Block(), kInterval, kStartStamp, kStopStamp, kClockStamp, IsCyclicMemory() != 0,
+                         Bit(kClockFlagByte, 1));
 }

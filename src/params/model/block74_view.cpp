@@ -165,13 +165,9 @@ std::uint8_t CBlock74View::GetFirmwareVersion(int* major, int* minor) const {
 int CBlock74View::IsValidChannel(int channel) const { return ChannelInRange(channel) ? 1 : 0; }
 
 bool CBlock74View::GetDownloadTiming(DownloadTiming& timing) const {
-  timing = DownloadTiming{};
+  timing = StampedTiming(Block(), -1, kStartStamp, kStopStamp, kClockStamp, IsCyclicMemory() != 0,
+                         (Block()[kOptionByte] & 0x02) != 0);
   for (int i = 0; i < kChannels; ++i) std::memcpy(timing.intervals[i], Block() + kIntervals + 3 * i, 3);
-  timing.start = TimeStamp::FromBytes(Block() + kStartStamp);
-  timing.stop = TimeStamp::FromBytes(Block() + kStopStamp);
-  timing.clock = TimeStamp::FromBytes(Block() + kClockStamp);
-  timing.wrapped = IsCyclicMemory() != 0;
-  timing.clockValid = (Block()[kOptionByte] & 0x02) != 0;
   return true;
 }
 

@@ -15,6 +15,18 @@ void DownloadTiming::SetAllIntervals(std::int32_t seconds) {
   SetAllIntervals(interval);
 }
 
+DownloadTiming StampedTiming(const std::uint8_t* block, int interval, int start, int stop, int clock, bool wrapped,
+                             bool clockValid) {
+  DownloadTiming timing;
+  if (interval >= 0) timing.SetAllIntervals(block + interval);
+  timing.start = TimeStamp::FromBytes(block + start);
+  if (stop >= 0) timing.stop = TimeStamp::FromBytes(block + stop);
+  if (clock >= 0) timing.clock = TimeStamp::FromBytes(block + clock);
+  timing.wrapped = wrapped;
+  timing.clockValid = clockValid;
+  return timing;
+}
+
 FirstRecordStamps ComputeFirstRecordStamps(const DownloadTiming& timing,
                                            std::span<const std::int32_t, kDownloadChannels> counts,
                                            std::span<const std::int32_t, kDownloadChannels> flags, int c,

@@ -30,6 +30,12 @@ struct DownloadTiming {
   void SetAllIntervals(std::int32_t seconds);
 };
 
+// The timing of a block that keeps one interval {second, minute, hour}, a
+// start, a stop and a clock stamp at the given offsets; an offset of -1
+// leaves the field out.
+DownloadTiming StampedTiming(const std::uint8_t* block, int interval, int start, int stop, int clock, bool wrapped,
+                             bool clockValid);
+
 using FirstRecordStamps = std::array<std::optional<TimeStamp>, kDownloadChannels>;
 
 // The stamp of the first record of every channel whose flag is 1 (the

@@ -56,16 +56,11 @@ TEST_F(Block224Test, Getters_ReadTheTablesBytes) {
   EXPECT_EQ(minor, 1);
   EXPECT_STREQ(view.GetName(), "SIXTEEN CHARS NM");
   EXPECT_EQ(view.GetComment(), "a comment");
-  std::string part1, part2;
-  view.GetLoggerId(part1, part2);
-  EXPECT_EQ(part1, "ABC1");
-  EXPECT_EQ(part2, "XYZ");
+  ExpectLoggerId(view, "ABC1", "XYZ");
 
   CBlock224PairView pair(area());
   EXPECT_STREQ(pair.GetName(), "SIXTEEN CHARS NM");
-  pair.GetLoggerId(part1, part2);
-  EXPECT_EQ(part1, "__12");
-  EXPECT_EQ(part2, "_34");
+  ExpectLoggerId(pair, "__12", "_34");
   EXPECT_EQ(pair.Behind(), area() + 224);
 }
 

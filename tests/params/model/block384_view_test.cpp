@@ -63,10 +63,7 @@ TEST_F(Block384Test, Getters_ReadTheTablesBytes) {
   CBlock384View view(area());
   EXPECT_STREQ(view.GetName(), "SIXTEEN CHARS NM");
   EXPECT_EQ(view.GetComment(), "a comment");
-  std::string part1, part2;
-  view.GetLoggerId(part1, part2);
-  EXPECT_EQ(part1, "ABC1");
-  EXPECT_EQ(part2, "XYZ");
+  ExpectLoggerId(view, "ABC1", "XYZ");
 }
 
 TEST_F(Block384Test, Setters_WriteTheirBytes) {

@@ -109,10 +109,7 @@ TEST_F(Block426ExtTest, Getters_ReadTheTablesBytes) {
   EXPECT_STREQ(view.GetName(), "SIXTEEN CHARS NM");
   EXPECT_EQ(view.GetComment(12), "a comment");
   EXPECT_EQ(view.Extension(), area() + 426);
-  std::string part1, part2;
-  view.GetLoggerId(part1, part2);
-  EXPECT_EQ(part1, "ABC1");
-  EXPECT_EQ(part2, "XYZ");
+  ExpectLoggerId(view, "ABC1", "XYZ");
 
   std::int32_t value = 0;
   std::uint8_t flag = 9, unit = 9;
@@ -357,6 +354,17 @@ TEST_F(Block426ExtTest, EdgeCases) {
   EXPECT_EQ(view.HasChannelSensor(0), 1);
 }
 
+// Both kinds of defaults: clock now, both starts and the disabled stop at
+// the day's 23:45, the model code blank.
+void PutStampsAndBlanks(Golden& g) {
+  g.Put(46, kNowStamp);
+  g.Put(8, kDayEndStamp);
+  g.Put(14, kDayEndStamp);
+  g.Put(2, kDayEndStamp);
+  g.bytes[2] |= 0x80;
+  g.Put(274, Text("        "));
+}
+
 Golden ExpectedDefaults(const Bytes& id) {
   Golden g(536);
   g.Put(38, id);
@@ -373,12 +381,7 @@ Golden ExpectedDefaults(const Bytes& id) {
     g.Put(426 + 1 + 19 * i + 18, {99});
   }
   g.Put(426, {1});
-  g.Put(46, kNowStamp);
-  g.Put(8, kDayEndStamp);
-  g.Put(14, kDayEndStamp);
-  g.Put(2, kDayEndStamp);
-  g.bytes[2] |= 0x80;
-  g.Put(274, Text("        "));
+  PutStampsAndBlanks(g);
   return g;
 }
 
@@ -406,12 +409,7 @@ TEST_F(Block426ExtTest, LastKnownDefaults_LeaveTheExtension) {
       g.Put(282 + i, {1});
       if (type == 63) g.Put(56 + 2 * i, {1});
     }
-    g.Put(46, kNowStamp);
-    g.Put(8, kDayEndStamp);
-    g.Put(14, kDayEndStamp);
-    g.Put(2, kDayEndStamp);
-    g.bytes[2] |= 0x80;
-    g.Put(274, Text("        "));
+    PutStampsAndBlanks(g);
     ExpectBlock(0, g, type == 63 ? "63" : "12");
     EXPECT_EQ(Get(426, 110), Bytes(110, 0xAA)) << type;
   }

@@ -71,10 +71,7 @@ TEST_F(Block426Test, Getters_ReadTheTablesBytes) {
   CBlock426View view(area());
   EXPECT_STREQ(view.GetName(), "SIXTEEN CHARS NM");
   EXPECT_EQ(view.GetComment(), "a comment");
-  std::string part1, part2;
-  view.GetLoggerId(part1, part2);
-  EXPECT_EQ(part1, "ABC1");
-  EXPECT_EQ(part2, "XYZ");
+  ExpectLoggerId(view, "ABC1", "XYZ");
 
   std::int32_t value = 0;
   std::uint8_t unit = 9, flag = 9;

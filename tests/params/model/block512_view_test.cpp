@@ -90,10 +90,7 @@ TEST_F(Block512Test, Getters_ReadTheTablesBytes) {
   EXPECT_EQ((Bytes{day, month}), (Bytes{31, 3}));
   view.GetWinterDate(&day, &month);
   EXPECT_EQ((Bytes{day, month}), (Bytes{27, 10}));
-  std::string part1, part2;
-  view.GetLoggerId(part1, part2);
-  EXPECT_EQ(part1, "ABC1");
-  EXPECT_EQ(part2, "XYZ");
+  ExpectLoggerId(view, "ABC1", "XYZ");
 }
 
 TEST_F(Block512Test, Setters_WriteTheirBytes) {

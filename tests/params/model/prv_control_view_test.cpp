@@ -54,10 +54,7 @@ TEST_F(PRVControlTest, ReadsItsIdAt538OfTheArea) {
   Put(538, Text("_abc1xyz"));
   CPRVControlView view(area());
   EXPECT_EQ(view.Block(), area() + 536);
-  std::string part1, part2;
-  view.GetLoggerId(part1, part2);
-  EXPECT_EQ(part1, "ABC1");
-  EXPECT_EQ(part2, "XYZ");
+  ExpectLoggerId(view, "ABC1", "XYZ");
 }
 
 TEST_F(PRVControlTest, Getters_ReadTheTablesBytes) {

@@ -36,6 +36,15 @@ inline Bytes Le32(std::uint32_t v) {
 inline Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 inline void PutAt(std::uint8_t* area, int offset, const Bytes& v) { std::memcpy(area + offset, v.data(), v.size()); }
 
+// The two id parts a view reads.
+template <class View>
+void ExpectLoggerId(View& view, const char* part1, const char* part2) {
+  std::string p1, p2;
+  view.GetLoggerId(p1, p2);
+  EXPECT_EQ(p1, part1);
+  EXPECT_EQ(p2, part2);
+}
+
 // A block built by hand: zeros with fields placed at the offsets of the
 // layout's table.
 struct Golden {
