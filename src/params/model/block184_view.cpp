@@ -9,7 +9,9 @@ using namespace block184;
 
 namespace {
 
-bool ChannelInRange(int channel) { return channel >= 0 && channel < kChannels; }
+bool ChannelInRange(int channel) {
+  return channel >= 0 && channel < kChannels;
+}
 
 }  // namespace
 
@@ -69,29 +71,49 @@ void CBlock184View::SetLoggerId(const char* part1, const char* part2) {
   if (!(Block()[kCyclicByte] & kCyclicBit)) Block()[kCyclicByte] = 0;
 }
 
-int CBlock184View::IsCyclicMemory() const { return (Block()[kCyclicByte] & kCyclicBit) ? 1 : 0; }
+int CBlock184View::IsCyclicMemory() const {
+  return (Block()[kCyclicByte] & kCyclicBit) ? 1 : 0;
+}
 
 void CBlock184View::SetCyclicMemory(int flag) {
   Block()[kCyclicByte] = flag ? static_cast<std::uint8_t>(Block()[kCyclicByte] | kCyclicBit) : 0;
 }
 
-std::int32_t CBlock184View::GetStartTime() const { return GetStamp(kStartStamp); }
+std::int32_t CBlock184View::GetStartTime() const {
+  return GetStamp(kStartStamp);
+}
 
-void CBlock184View::SetStartTime(std::int32_t seconds) { SetStamp(kStartStamp, seconds); }
+void CBlock184View::SetStartTime(std::int32_t seconds) {
+  SetStamp(kStartStamp, seconds);
+}
 
-std::int32_t CBlock184View::GetStopTime() const { return GetStamp(kStopStamp); }
+std::int32_t CBlock184View::GetStopTime() const {
+  return GetStamp(kStopStamp);
+}
 
-void CBlock184View::SetStopTime(std::int32_t seconds) { SetStampKeepingFlag(kStopStamp, seconds); }
+void CBlock184View::SetStopTime(std::int32_t seconds) {
+  SetStampKeepingFlag(kStopStamp, seconds);
+}
 
-int CBlock184View::IsStopTimeEnabled() const { return (Block()[kStopStamp] & kStopEnabled) ? 1 : 0; }
+int CBlock184View::IsStopTimeEnabled() const {
+  return (Block()[kStopStamp] & kStopEnabled) ? 1 : 0;
+}
 
-void CBlock184View::SetStopTimeEnabled(int flag) { SetBit(kStopStamp, 7, flag != 0); }
+void CBlock184View::SetStopTimeEnabled(int flag) {
+  SetBit(kStopStamp, 7, flag != 0);
+}
 
-std::int32_t CBlock184View::GetClockTime() const { return GetStamp(kClockStamp); }
+std::int32_t CBlock184View::GetClockTime() const {
+  return GetStamp(kClockStamp);
+}
 
-std::int32_t CBlock184View::GetInterval() const { return GetInterval3(kInterval); }
+std::int32_t CBlock184View::GetInterval() const {
+  return GetInterval3(kInterval);
+}
 
-void CBlock184View::SetInterval(std::int32_t seconds) { SetInterval3(kInterval, seconds); }
+void CBlock184View::SetInterval(std::int32_t seconds) {
+  SetInterval3(kInterval, seconds);
+}
 
 int CBlock184View::IsChannelEnabled(int channel) const {
   return ChannelInRange(channel) && Bit(kChannelBytes + channel, 0) ? 1 : 0;
@@ -137,17 +159,29 @@ int CBlock184View::IsNonPulseChannel(int channel) const {
   return ChannelInRange(channel) && Bit(kChannelBytes + channel, 4) ? 1 : 0;
 }
 
-int CBlock184View::IsValidChannel(int channel) const { return ChannelInRange(channel) ? 1 : 0; }
+int CBlock184View::IsValidChannel(int channel) const {
+  return ChannelInRange(channel) ? 1 : 0;
+}
 
-const char* CBlock184View::GetName() { return CopyName(kName, name_); }
+const char* CBlock184View::GetName() {
+  return CopyName(kName, name_);
+}
 
-void CBlock184View::SetName(std::string_view text) { SetName16(kName, text); }
+void CBlock184View::SetName(std::string_view text) {
+  SetName16(kName, text);
+}
 
-std::string CBlock184View::GetDescription() const { return GetText(kDescription, kDescriptionSize + 1); }
+std::string CBlock184View::GetDescription() const {
+  return GetText(kDescription, kDescriptionSize + 1);
+}
 
-int CBlock184View::IsStatusFlagSet() const { return Bit(kStatusByte, 7) ? 1 : 0; }
+int CBlock184View::IsStatusFlagSet() const {
+  return Bit(kStatusByte, 7) ? 1 : 0;
+}
 
-int CBlock184View::GetStatusValue() const { return Block()[kStatusByte] & 0x7F; }
+int CBlock184View::GetStatusValue() const {
+  return Block()[kStatusByte] & 0x7F;
+}
 
 void CBlock184View::GetDownloadTiming(DownloadTiming& timing) const {
   timing = StampedTiming(Block(), kInterval, kStartStamp, kStopStamp, kClockStamp, IsCyclicMemory() != 0,

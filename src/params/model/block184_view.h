@@ -10,15 +10,15 @@
 // area. Unlike the other layouts its stop flag means "stop time enabled".
 namespace block184 {
 inline constexpr int kSize = 184;
-inline constexpr int kStopStamp = 0;         // bit 7 of the first byte set: stop time enabled
+inline constexpr int kStopStamp = 0;  // bit 7 of the first byte set: stop time enabled
 inline constexpr int kStartStamp = 6;
-inline constexpr int kCyclicByte = 12;       // bit 7 cyclic memory
-inline constexpr int kStoredId = 14;         // 8 characters in the settings' stored form
-inline constexpr int kChannelBytes = 22;     // + i: bit 0 enabled, bit 4 non-pulse channel
-inline constexpr int kInterval = 37;         // {second, minute, hour}
-inline constexpr int kCalibrationX = 40;     // + 4i, unsigned word
-inline constexpr int kCalibrationY = 42;     // + 4i, unsigned word
-inline constexpr int kOffsets = 68;          // + 2i, signed word
+inline constexpr int kCyclicByte = 12;        // bit 7 cyclic memory
+inline constexpr int kStoredId = 14;          // 8 characters in the settings' stored form
+inline constexpr int kChannelBytes = 22;      // + i: bit 0 enabled, bit 4 non-pulse channel
+inline constexpr int kInterval = 37;          // {second, minute, hour}
+inline constexpr int kCalibrationX = 40;      // + 4i, unsigned word
+inline constexpr int kCalibrationY = 42;      // + 4i, unsigned word
+inline constexpr int kOffsets = 68;           // + 2i, signed word
 inline constexpr int kPulsePowerPoints = 82;  // + i
 inline constexpr int kClockStamp = 89;
 inline constexpr int kName = 96;

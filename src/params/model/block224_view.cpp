@@ -7,7 +7,9 @@
 
 using namespace block224;
 
-std::int32_t CBlock224Fields::GetClockTime() const { return GetStamp(kClockStamp); }
+std::int32_t CBlock224Fields::GetClockTime() const {
+  return GetStamp(kClockStamp);
+}
 
 std::int32_t CBlock224Fields::GetInterval() const {
   const std::uint8_t b = Block()[kInterval];
@@ -17,12 +19,17 @@ std::int32_t CBlock224Fields::GetInterval() const {
 void CBlock224Fields::SetInterval(std::int32_t seconds) {
   // A byte of 128 minutes or more would read back as seconds.
   const std::int32_t s = std::clamp<std::int32_t>(seconds, 0, kLongestInterval);
-  Block()[kInterval] = s >= 60 ? static_cast<std::uint8_t>(s / 60) : static_cast<std::uint8_t>(s | kSecondsBit);
+  Block()[kInterval] =
+      s >= 60 ? static_cast<std::uint8_t>(s / 60) : static_cast<std::uint8_t>(s | kSecondsBit);
 }
 
-std::uint8_t CBlock224Fields::GetLogMode() const { return Block()[kLogMode]; }
+std::uint8_t CBlock224Fields::GetLogMode() const {
+  return Block()[kLogMode];
+}
 
-void CBlock224Fields::SetLogMode(std::uint8_t value) { Block()[kLogMode] = value; }
+void CBlock224Fields::SetLogMode(std::uint8_t value) {
+  Block()[kLogMode] = value;
+}
 
 std::uint8_t CBlock224Fields::GetFirmwareVersion(int* major, int* minor) const {
   const std::uint8_t version = Block()[kFirmware];
@@ -31,13 +38,21 @@ std::uint8_t CBlock224Fields::GetFirmwareVersion(int* major, int* minor) const {
   return version;
 }
 
-std::string CBlock224Fields::GetComment() const { return GetText(kComment, kCommentSize); }
+std::string CBlock224Fields::GetComment() const {
+  return GetText(kComment, kCommentSize);
+}
 
-void CBlock224Fields::SetComment(std::string_view text) { SetText(kComment, kCommentSize, text); }
+void CBlock224Fields::SetComment(std::string_view text) {
+  SetText(kComment, kCommentSize, text);
+}
 
-const char* CBlock224Fields::GetName() { return CopyName(kName, name_); }
+const char* CBlock224Fields::GetName() {
+  return CopyName(kName, name_);
+}
 
-void CBlock224Fields::SetName(std::string_view text) { SetName16(kName, text); }
+void CBlock224Fields::SetName(std::string_view text) {
+  SetName16(kName, text);
+}
 
 void CBlock224Fields::SetSharedDefaults() {
   std::memset(Block(), 0, kSize);
@@ -58,13 +73,21 @@ void CBlock224View::SetDefaults(const char* part1, const char* part2) {
   SetIdTextOrDefault(kIdText, part1, part2);
 }
 
-void CBlock224View::GetLoggerId(std::string& part1, std::string& part2) { GetIdText(kIdText, part1, part2); }
+void CBlock224View::GetLoggerId(std::string& part1, std::string& part2) {
+  GetIdText(kIdText, part1, part2);
+}
 
-void CBlock224View::SetLoggerId(const char* part1, const char* part2) { SetIdText(kIdText, part1, part2); }
+void CBlock224View::SetLoggerId(const char* part1, const char* part2) {
+  SetIdText(kIdText, part1, part2);
+}
 
-double CBlock224View::GetTotaliserCalibration() const { return Word(kTotaliserCalibration) * 0.1; }
+double CBlock224View::GetTotaliserCalibration() const {
+  return Word(kTotaliserCalibration) * 0.1;
+}
 
-void CBlock224View::GetDownloadTiming(DownloadTiming& timing) const { GetSharedTiming(timing); }
+void CBlock224View::GetDownloadTiming(DownloadTiming& timing) const {
+  GetSharedTiming(timing);
+}
 
 void CBlock224PairView::SetDefaults(const char* part1, const char* part2) {
   SetSharedDefaults();
@@ -85,11 +108,17 @@ void CBlock224PairView::SetTotaliserCalibration(double value) {
   SetWord(kTotaliserCalibration, block_words::RoundedUnsigned(value, 10));
 }
 
-std::uint8_t CBlock224PairView::GetVariantLetter() const { return Block()[kVariantLetter]; }
+std::uint8_t CBlock224PairView::GetVariantLetter() const {
+  return Block()[kVariantLetter];
+}
 
-std::uint8_t CBlock224PairView::GetLoggerSubType() const { return Block()[kSubType]; }
+std::uint8_t CBlock224PairView::GetLoggerSubType() const {
+  return Block()[kSubType];
+}
 
-void CBlock224PairView::SetLoggerSubType(std::uint8_t value) { Block()[kSubType] = value; }
+void CBlock224PairView::SetLoggerSubType(std::uint8_t value) {
+  Block()[kSubType] = value;
+}
 
 void CBlock224PairView::GetDownloadTiming(DownloadTiming& timing) const {
   GetSharedTiming(timing);

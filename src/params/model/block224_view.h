@@ -12,24 +12,24 @@
 // text.
 namespace block224 {
 inline constexpr int kSize = 224;
-inline constexpr int kArrivalStamp = 0;    // its year is reduced on arrival; nothing reads it
+inline constexpr int kArrivalStamp = 0;  // its year is reduced on arrival; nothing reads it
 inline constexpr int kStartStamp = 6;
 inline constexpr int kClockStamp = 12;
-inline constexpr int kNumberWord = 18;     // type 49: bits 0-14 number, bit 15 always set
-inline constexpr int kInterval = 20;       // one byte: bit 7 set seconds, else minutes
+inline constexpr int kNumberWord = 18;  // type 49: bits 0-14 number, bit 15 always set
+inline constexpr int kInterval = 20;    // one byte: bit 7 set seconds, else minutes
 inline constexpr int kLogMode = 21;
 inline constexpr int kTotaliserCalibration = 36;  // unsigned word in tenths
-inline constexpr int kName = 38;           // 16 characters, no terminator
-inline constexpr int kVariantLetter = 56;  // 'I' by default; 'S' times downloads by counters
-inline constexpr int kSubType = 58;        // type 49
-inline constexpr int kCounterB = 64;       // word
-inline constexpr int kCounterC = 66;       // word
-inline constexpr int kCounterD = 68;       // word
-inline constexpr int kCounterA = 70;       // bits 0-6
-inline constexpr int kFirmware = 73;       // high nibble major, low nibble minor
-inline constexpr int kIdText = 74;         // type 53
-inline constexpr int kComment = 96;        // 127 characters
-inline constexpr int kCommentSize = 128;   // with the terminator at 223
+inline constexpr int kName = 38;                  // 16 characters, no terminator
+inline constexpr int kVariantLetter = 56;         // 'I' by default; 'S' times downloads by counters
+inline constexpr int kSubType = 58;               // type 49
+inline constexpr int kCounterB = 64;              // word
+inline constexpr int kCounterC = 66;              // word
+inline constexpr int kCounterD = 68;              // word
+inline constexpr int kCounterA = 70;              // bits 0-6
+inline constexpr int kFirmware = 73;              // high nibble major, low nibble minor
+inline constexpr int kIdText = 74;                // type 53
+inline constexpr int kComment = 96;               // 127 characters
+inline constexpr int kCommentSize = 128;          // with the terminator at 223
 
 inline constexpr std::uint8_t kSecondsBit = 0x80;
 inline constexpr int kLongestInterval = 127 * 60;
@@ -86,7 +86,8 @@ class CBlock224View : public CBlock224Fields {
 // Type 49: a logger number, a sub-type and a variant letter.
 class CBlock224PairView : public CBlock224Fields {
  public:
-  explicit CBlock224PairView(std::uint8_t* block) : CBlock224Fields(block), behind_(block + block224::kSize) {}
+  explicit CBlock224PairView(std::uint8_t* block)
+      : CBlock224Fields(block), behind_(block + block224::kSize) {}
 
   void SetDefaults(const char* part1, const char* part2);
   void GetLoggerId(std::string& part1, std::string& part2);

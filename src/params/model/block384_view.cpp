@@ -8,7 +8,9 @@ using namespace block384;
 
 namespace {
 
-bool TableChannel(int channel) { return channel >= 0 && channel < kChannels; }
+bool TableChannel(int channel) {
+  return channel >= 0 && channel < kChannels;
+}
 
 }  // namespace
 
@@ -33,19 +35,33 @@ void CBlock384View::SetLastKnownDefaults(const char* part1, const char* part2) {
   SetBlanks(kModelCode, 8);
 }
 
-void CBlock384View::GetLoggerId(std::string& part1, std::string& part2) { GetIdText(kIdText, part1, part2); }
+void CBlock384View::GetLoggerId(std::string& part1, std::string& part2) {
+  GetIdText(kIdText, part1, part2);
+}
 
-void CBlock384View::SetLoggerId(const char* part1, const char* part2) { SetIdText(kIdText, part1, part2); }
+void CBlock384View::SetLoggerId(const char* part1, const char* part2) {
+  SetIdText(kIdText, part1, part2);
+}
 
-std::int32_t CBlock384View::GetClockTime() const { return GetStamp(kClockStamp); }
+std::int32_t CBlock384View::GetClockTime() const {
+  return GetStamp(kClockStamp);
+}
 
-std::int32_t CBlock384View::GetInterval() const { return GetInterval3(kInterval); }
+std::int32_t CBlock384View::GetInterval() const {
+  return GetInterval3(kInterval);
+}
 
-void CBlock384View::SetInterval(std::int32_t seconds) { SetInterval3(kInterval, seconds); }
+void CBlock384View::SetInterval(std::int32_t seconds) {
+  SetInterval3(kInterval, seconds);
+}
 
-int CBlock384View::IsCyclicMemory() const { return Bit(kCyclicByte, 7) ? 1 : 0; }
+int CBlock384View::IsCyclicMemory() const {
+  return Bit(kCyclicByte, 7) ? 1 : 0;
+}
 
-void CBlock384View::SetCyclicMemory(int flag) { SetBit(kCyclicByte, 7, flag != 0); }
+void CBlock384View::SetCyclicMemory(int flag) {
+  SetBit(kCyclicByte, 7, flag != 0);
+}
 
 int CBlock384View::IsChannelLogged(int channel) const {
   return TableChannel(channel) && Bit(kEnableBits[channel / 8], channel % 8) ? 1 : 0;
@@ -67,13 +83,21 @@ int CBlock384View::IsChannelConfigured(int channel) const {
   return channel >= 0 && channel < Block()[kTableCounts[0]] + Block()[kTableCounts[1]] ? 1 : 0;
 }
 
-const char* CBlock384View::GetName() { return CopyName(kName, name_); }
+const char* CBlock384View::GetName() {
+  return CopyName(kName, name_);
+}
 
-void CBlock384View::SetName(std::string_view text) { SetName16(kName, text); }
+void CBlock384View::SetName(std::string_view text) {
+  SetName16(kName, text);
+}
 
-std::string CBlock384View::GetComment() const { return GetText(kComment, kCommentSize); }
+std::string CBlock384View::GetComment() const {
+  return GetText(kComment, kCommentSize);
+}
 
-void CBlock384View::SetComment(std::string_view text) { SetText(kComment, kCommentSize, text); }
+void CBlock384View::SetComment(std::string_view text) {
+  SetText(kComment, kCommentSize, text);
+}
 
 void CBlock384View::GetDownloadTiming(DownloadTiming& timing) const {
   const bool stamped = Bit(kTimingByte, 7);

@@ -12,29 +12,29 @@
 // them, so it uses that view's stamp operations.
 namespace block384 {
 inline constexpr int kSize = 384;
-inline constexpr int kStopStamp = 2;       // bit 7 of the first byte set: no stop time
+inline constexpr int kStopStamp = 2;  // bit 7 of the first byte set: no stop time
 inline constexpr int kStartStamp = 8;
-inline constexpr int kInterval = 14;       // {second, minute, hour}
-inline constexpr int kCounterB = 22;       // 32-bit
-inline constexpr int kCounterC = 26;       // 32-bit
-inline constexpr int kCounterD = 30;       // 32-bit
-inline constexpr int kCyclicByte = 34;     // bit 7
-inline constexpr int kCounterA = 36;       // word, bits 0-14
+inline constexpr int kInterval = 14;    // {second, minute, hour}
+inline constexpr int kCounterB = 22;    // 32-bit
+inline constexpr int kCounterC = 26;    // 32-bit
+inline constexpr int kCounterD = 30;    // 32-bit
+inline constexpr int kCyclicByte = 34;  // bit 7
+inline constexpr int kCounterA = 36;    // word, bits 0-14
 inline constexpr int kClockStamp = 38;
 inline constexpr int kIdText = 44;
 inline constexpr int kName = 52;
 inline constexpr int kComment = 68;
-inline constexpr int kCommentSize = 128;   // 127 characters and the terminator at 195
+inline constexpr int kCommentSize = 128;    // 127 characters and the terminator at 195
 inline constexpr int kClockFlagByte = 196;  // bit 1 clock valid
-inline constexpr int kTimingByte = 197;    // bit 7 set: the stop stamp ends the recording
-inline constexpr int kModelCode = 200;     // 8 characters, blanks by default
+inline constexpr int kTimingByte = 197;     // bit 7 set: the stop stamp ends the recording
+inline constexpr int kModelCode = 200;      // 8 characters, blanks by default
 inline constexpr int kInternalBaud = 216;
 inline constexpr int kExternalBaud = 217;
 inline constexpr int kSerialNumber = 224;
 inline constexpr int kManufactureDate = 226;
 inline constexpr int kTableCounts[4] = {257, 289, 321, 353};  // channels of the four logging tables
-inline constexpr int kEnableBits[2] = {258, 290};  // channels 0-7, 8-15
-inline constexpr int kModeBits[2] = {259, 291};    // bit clear: mode 1
+inline constexpr int kEnableBits[2] = {258, 290};             // channels 0-7, 8-15
+inline constexpr int kModeBits[2] = {259, 291};               // bit clear: mode 1
 inline constexpr int kChannels = 16;
 
 static_assert(kStopStamp == block426::kStopStamp && kStartStamp == block426::kStartStamp);

@@ -25,9 +25,13 @@ const RecordSet kSets[2] = {
     {kStartStamp1, kInterval1, kCyclicByte1, kLogBytes1, 6, 3},
 };
 
-const RecordSet* FindSet(int set) { return set == 0 || set == 1 ? &kSets[set] : nullptr; }
+const RecordSet* FindSet(int set) {
+  return set == 0 || set == 1 ? &kSets[set] : nullptr;
+}
 
-bool InRange(int channel) { return channel >= 0 && channel < block426ext::kChannels; }
+bool InRange(int channel) {
+  return channel >= 0 && channel < block426ext::kChannels;
+}
 
 // The types whose comment ends at 393, before the meter readings.
 bool HasShortComment(int type) {
@@ -86,7 +90,9 @@ void CBlock426ExtView::SetLastKnownDefaults(const char* part1, const char* part2
   }
 }
 
-std::int32_t CBlock426ExtView::GetClockTime() const { return GetStamp(kClockStamp); }
+std::int32_t CBlock426ExtView::GetClockTime() const {
+  return GetStamp(kClockStamp);
+}
 
 std::int32_t CBlock426ExtView::GetStartTime(int set) const {
   const RecordSet* s = FindSet(set);
@@ -211,7 +217,9 @@ void CBlock426ExtView::SetMeterUnitCodes(int type, const std::uint8_t codes[4]) 
   std::memcpy(Block() + kMeterUnits, codes, 4);
 }
 
-int CBlock426ExtView::HasTotalisers() const { return extension_[kTotaliserFlags] & 0x01; }
+int CBlock426ExtView::HasTotalisers() const {
+  return extension_[kTotaliserFlags] & 0x01;
+}
 
 void CBlock426ExtView::SetChannelTotaliser(int channel, std::uint8_t unit, float base, int decimals) {
   if (!InRange(channel)) return;
@@ -237,7 +245,8 @@ int CBlock426ExtView::GetChannelTotal(int type, int channel, std::uint8_t* unit,
   // With totalisers every kind takes the float scale.
   double scale = 1.0;
   GetCalibrationForKind(type, channel, 2, &scale, nullptr);
-  double value = static_cast<double>(count) * scale / std::pow(10.0, places) + bytes::F32(entry + kTotaliserBase);
+  double value =
+      static_cast<double>(count) * scale / std::pow(10.0, places) + bytes::F32(entry + kTotaliserBase);
   if (value < 0) {
     value += kTotalWrap;
   } else if (value > kTotalWrap) {
@@ -261,7 +270,8 @@ void CBlock426ExtView::GetChannelFloatCalibration(int channel, float* scale, flo
   if (offset) *offset = in ? bytes::F32(extension_ + kFloatOffsets + 4 * channel) : 0.0f;
 }
 
-void CBlock426ExtView::GetCalibrationForKind(int type, int channel, int kind, double* scale, double* offset) const {
+void CBlock426ExtView::GetCalibrationForKind(int type, int channel, int kind, double* scale,
+                                             double* offset) const {
   if (!IsMeterType(type)) {
     if (scale) *scale = 1.0;
     if (offset) *offset = 0.0;
@@ -280,7 +290,8 @@ void CBlock426ExtView::GetCalibrationForKind(int type, int channel, int kind, do
 
 void CBlock426ExtView::SetCalibrationForKind(int type, int channel, int kind, double scale, double offset) {
   if (!IsMeterType(type) || !InRange(channel) || kind == 2) return;
-  if (HasTotalisers()) SetChannelFloatCalibration(channel, static_cast<float>(scale), static_cast<float>(offset));
+  if (HasTotalisers())
+    SetChannelFloatCalibration(channel, static_cast<float>(scale), static_cast<float>(offset));
   StoreCalibrationWords(channel, kind, scale, offset);
   if (kind == 1 && Word(kScaleWords + 2 * channel) == 0) SetWord(kScaleWords + 2 * channel, 1);
 }

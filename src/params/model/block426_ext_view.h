@@ -11,20 +11,20 @@
 // by a 110-byte totaliser extension at offset 426 of the block area: the
 // four-channel types and the logger half of the PRV controllers.
 namespace block426ext {
-inline constexpr int kStartStamp1 = 14;    // record set 1
-inline constexpr int kInterval1 = 24;      // record set 1
-inline constexpr int kCyclicByte1 = 29;    // record set 1, bit 7
-inline constexpr int kLogBytes1 = 34;      // record set 1, + i
-inline constexpr int kMeterFlags = 54;     // bit 4: the logger keeps the meter units at 412
-inline constexpr int kCommsBits = 55;      // bits 1, 2 capability; bit 4 level by firmware
+inline constexpr int kStartStamp1 = 14;                    // record set 1
+inline constexpr int kInterval1 = 24;                      // record set 1
+inline constexpr int kCyclicByte1 = 29;                    // record set 1, bit 7
+inline constexpr int kLogBytes1 = 34;                      // record set 1, + i
+inline constexpr int kMeterFlags = 54;                     // bit 4: the logger keeps the meter units at 412
+inline constexpr int kCommsBits = 55;                      // bits 1, 2 capability; bit 4 level by firmware
 inline constexpr int kChannelWords[4] = {72, 74, 88, 90};  // + 4i, 1 by default
-inline constexpr int kCounterB1 = 160;     // record set 1, words
+inline constexpr int kCounterB1 = 160;                     // record set 1, words
 inline constexpr int kCounterC1 = 162;
 inline constexpr int kCounterD1 = 164;
 inline constexpr int kCounterA1 = 204;
 inline constexpr int kShortCommentSize = 96;  // 95 characters, terminator at 393
 inline constexpr int kLongCommentSize = 128;  // 127 characters, terminator at 425
-inline constexpr int kMeterUnits = 412;    // + i
+inline constexpr int kMeterUnits = 412;       // + i
 inline constexpr int kChannels = 4;
 
 // The extension, offsets from its start at 426.
@@ -33,22 +33,24 @@ inline constexpr int kExtensionSize = 110;
 inline constexpr int kTotaliserFlags = 0;  // bit 0: the logger has totalisers
 inline constexpr int kTotalisers = 1;      // + 19i
 inline constexpr int kTotaliserSize = 19;
-inline constexpr int kTotaliserBase = 0;   // float
-inline constexpr int kTotaliserCount = 8;  // signed 64-bit
+inline constexpr int kTotaliserBase = 0;       // float
+inline constexpr int kTotaliserCount = 8;      // signed 64-bit
 inline constexpr int kTotaliserDecimals = 16;  // decimals - 4
 inline constexpr int kTotaliserUnit = 18;
-inline constexpr int kFloatScales = 77;    // + 4i
-inline constexpr int kFloatOffsets = 93;   // + 4i
+inline constexpr int kFloatScales = 77;   // + 4i
+inline constexpr int kFloatOffsets = 93;  // + 4i
 
 static_assert(kExtension == block426::kSize);
 static_assert(block426::kLogBytes + kChannels <= kLogBytes1 && kLogBytes1 + kChannels <= block426::kIdText);
 static_assert(kChannelWords[3] + 4 * (kChannels - 1) + 2 <= block426::kScaleWords);
 static_assert(block426::kChannelBytes + 2 * kChannels <= kChannelWords[0]);
 static_assert(block426::kComment + kLongCommentSize == block426::kSize);
-static_assert(block426::kMeterReadings + 4 * kChannels <= block426::kMinMaxMode && kMeterUnits + kChannels <= kExtension);
+static_assert(block426::kMeterReadings + 4 * kChannels <= block426::kMinMaxMode &&
+              kMeterUnits + kChannels <= kExtension);
 static_assert(kTotalisers + kChannels * kTotaliserSize == kFloatScales);
 static_assert(kTotaliserUnit < kTotaliserSize && kTotaliserCount + 8 <= kTotaliserDecimals);
-static_assert(kFloatScales + 4 * kChannels == kFloatOffsets && kFloatOffsets + 4 * kChannels <= kExtensionSize);
+static_assert(kFloatScales + 4 * kChannels == kFloatOffsets &&
+              kFloatOffsets + 4 * kChannels <= kExtensionSize);
 }  // namespace block426ext
 
 class CBlock426ExtView : private CBlock426View {
@@ -110,7 +112,8 @@ class CBlock426ExtView : private CBlock426View {
 
   // Only the meter types keep meter readings; the others report value 0,
   // flag 0 and unit 3.
-  void GetMeterReading(int type, int channel, std::int32_t* value, std::uint8_t* flag, std::uint8_t* unit) const;
+  void GetMeterReading(int type, int channel, std::int32_t* value, std::uint8_t* flag,
+                       std::uint8_t* unit) const;
   void SetMeterReading(int type, int channel, std::int32_t value, std::uint8_t unit);
   void SetMeterUnitCodes(int type, const std::uint8_t codes[4]);
 

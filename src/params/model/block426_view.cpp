@@ -13,7 +13,7 @@ namespace {
 struct MinMaxBits {
   std::uint16_t keepOther;  // the other channel's bits
   std::uint16_t bit0;
-  std::uint16_t bit1;       // all of these set
+  std::uint16_t bit1;  // all of these set
   std::uint16_t bit2;
   int window[3];
 };
@@ -48,21 +48,37 @@ void CBlock426View::SetDefaults(const char* part1, const char* part2) {
   SetBlanks(kModelCode, kModelCodeSize);
 }
 
-void CBlock426View::GetLoggerId(std::string& part1, std::string& part2) { GetIdText(kIdText, part1, part2); }
+void CBlock426View::GetLoggerId(std::string& part1, std::string& part2) {
+  GetIdText(kIdText, part1, part2);
+}
 
-void CBlock426View::SetLoggerId(const char* part1, const char* part2) { SetIdText(kIdText, part1, part2); }
+void CBlock426View::SetLoggerId(const char* part1, const char* part2) {
+  SetIdText(kIdText, part1, part2);
+}
 
-std::int32_t CBlock426View::GetStartTime() const { return GetStamp(kStartStamp); }
+std::int32_t CBlock426View::GetStartTime() const {
+  return GetStamp(kStartStamp);
+}
 
-void CBlock426View::SetStartTime(std::int32_t seconds) { SetStamp(kStartStamp, seconds); }
+void CBlock426View::SetStartTime(std::int32_t seconds) {
+  SetStamp(kStartStamp, seconds);
+}
 
-std::int32_t CBlock426View::GetStopTime() const { return GetStamp(kStopStamp); }
+std::int32_t CBlock426View::GetStopTime() const {
+  return GetStamp(kStopStamp);
+}
 
-void CBlock426View::SetStopTime(std::int32_t seconds) { SetStampKeepingFlag(kStopStamp, seconds); }
+void CBlock426View::SetStopTime(std::int32_t seconds) {
+  SetStampKeepingFlag(kStopStamp, seconds);
+}
 
-int CBlock426View::IsStopTimeEnabled() const { return (Block()[kStopStamp] & kNoStopTime) ? 0 : 1; }
+int CBlock426View::IsStopTimeEnabled() const {
+  return (Block()[kStopStamp] & kNoStopTime) ? 0 : 1;
+}
 
-void CBlock426View::SetStopTimeEnabled(int flag) { SetBit(kStopStamp, 7, flag == 0); }
+void CBlock426View::SetStopTimeEnabled(int flag) {
+  SetBit(kStopStamp, 7, flag == 0);
+}
 
 int CBlock426View::ValidateStopTime() {
   if (!IsStopTimeEnabled()) return 0;
@@ -73,21 +89,37 @@ int CBlock426View::ValidateStopTime() {
   return 1;
 }
 
-std::int32_t CBlock426View::GetInterval() const { return GetInterval3(kInterval); }
+std::int32_t CBlock426View::GetInterval() const {
+  return GetInterval3(kInterval);
+}
 
-void CBlock426View::SetInterval(std::int32_t seconds) { SetInterval3(kInterval, seconds); }
+void CBlock426View::SetInterval(std::int32_t seconds) {
+  SetInterval3(kInterval, seconds);
+}
 
-int CBlock426View::IsCyclicMemory() const { return Bit(kCyclicByte, 7) ? 1 : 0; }
+int CBlock426View::IsCyclicMemory() const {
+  return Bit(kCyclicByte, 7) ? 1 : 0;
+}
 
-void CBlock426View::SetCyclicMemory(int flag) { SetBit(kCyclicByte, 7, flag != 0); }
+void CBlock426View::SetCyclicMemory(int flag) {
+  SetBit(kCyclicByte, 7, flag != 0);
+}
 
-const char* CBlock426View::GetName() { return CopyName(kName, name_); }
+const char* CBlock426View::GetName() {
+  return CopyName(kName, name_);
+}
 
-void CBlock426View::SetName(std::string_view text) { SetName16(kName, text); }
+void CBlock426View::SetName(std::string_view text) {
+  SetName16(kName, text);
+}
 
-std::string CBlock426View::GetComment() const { return GetText(kComment, kCommentSize); }
+std::string CBlock426View::GetComment() const {
+  return GetText(kComment, kCommentSize);
+}
 
-void CBlock426View::SetComment(std::string_view text) { SetText(kComment, kCommentSize, text); }
+void CBlock426View::SetComment(std::string_view text) {
+  SetText(kComment, kCommentSize, text);
+}
 
 int CBlock426View::IsChannelEnabled(int channel) const {
   return ChannelInRange(channel) && Bit(kChannelBytes + 2 * channel, 7) ? 1 : 0;
@@ -136,15 +168,25 @@ int CBlock426View::HasChannelSensor(int channel) const {
   return ChannelInRange(channel) && SensorWithValues(Block()[kSensorBytes + channel] & 0x0F) ? 1 : 0;
 }
 
-int CBlock426View::IsVariantSeven() const { return Block()[kVariant] == 7 ? 1 : 0; }
+int CBlock426View::IsVariantSeven() const {
+  return Block()[kVariant] == 7 ? 1 : 0;
+}
 
-std::uint8_t CBlock426View::GetOptionByte75() const { return Block()[kOptionByte75]; }
+std::uint8_t CBlock426View::GetOptionByte75() const {
+  return Block()[kOptionByte75];
+}
 
-void CBlock426View::SetOptionByte75(std::uint8_t value) { Block()[kOptionByte75] = value; }
+void CBlock426View::SetOptionByte75(std::uint8_t value) {
+  Block()[kOptionByte75] = value;
+}
 
-int CBlock426View::GetStateBit() const { return Bit(kStateByte, 0) ? 1 : 0; }
+int CBlock426View::GetStateBit() const {
+  return Bit(kStateByte, 0) ? 1 : 0;
+}
 
-int CBlock426View::IsFirmwareAtLeast110() const { return FirmwareNumber(kFirmwareDigits) >= 110 ? 1 : 0; }
+int CBlock426View::IsFirmwareAtLeast110() const {
+  return FirmwareNumber(kFirmwareDigits) >= 110 ? 1 : 0;
+}
 
 void CBlock426View::GetMeterReading(int channel, std::int32_t* value, std::uint8_t* unit,
                                     std::uint8_t* flag) const {

@@ -15,7 +15,9 @@ using namespace block512;
 
 namespace {
 
-bool ChannelInRange(int channel) { return channel >= 0 && channel < kChannels; }
+bool ChannelInRange(int channel) {
+  return channel >= 0 && channel < kChannels;
+}
 
 constexpr std::uint8_t kInUse = 0x80;
 constexpr std::uint8_t kState = 0x40;
@@ -35,11 +37,14 @@ void SetTimeEntryDay(std::uint8_t* entry, int code) {
   entry[0] = static_cast<std::uint8_t>((entry[0] & 0x70) | stored | (stored != 0 ? kInUse : 0));
 }
 
-int IsTimeEntryStateSet(const std::uint8_t* entry) { return entry && (entry[0] & kState) ? 1 : 0; }
+int IsTimeEntryStateSet(const std::uint8_t* entry) {
+  return entry && (entry[0] & kState) ? 1 : 0;
+}
 
 void SetTimeEntryState(std::uint8_t* entry, int n) {
   if (!entry) return;
-  entry[0] = n > 0 ? static_cast<std::uint8_t>(entry[0] | kState) : static_cast<std::uint8_t>(entry[0] & ~kState);
+  entry[0] =
+      n > 0 ? static_cast<std::uint8_t>(entry[0] | kState) : static_cast<std::uint8_t>(entry[0] & ~kState);
 }
 
 void CBlock512View::SortEntries(std::uint8_t* table, int tableCount, int size, std::uint8_t* first, int count,
@@ -74,7 +79,8 @@ void CBlock512View::SortEntries(std::uint8_t* table, int tableCount, int size, s
       const std::uint8_t* a = entry(i);
       const std::uint8_t* b = entry(k);
       if (dayOf(a) != dayOf(b)) continue;
-      if (a[hourByte] > b[hourByte] || (a[hourByte] == b[hourByte] && a[minuteByte] > b[minuteByte])) exchange(i, k);
+      if (a[hourByte] > b[hourByte] || (a[hourByte] == b[hourByte] && a[minuteByte] > b[minuteByte]))
+        exchange(i, k);
     }
   }
 }
@@ -89,7 +95,9 @@ void CBlock512View::SetDayMonth(std::uint8_t* p, std::uint8_t day, std::uint8_t 
   p[1] = month;
 }
 
-int CBlock512View::GetMinutesSeconds(const std::uint8_t* p) { return p[1] * 60 + p[0]; }
+int CBlock512View::GetMinutesSeconds(const std::uint8_t* p) {
+  return p[1] * 60 + p[0];
+}
 
 void CBlock512View::SetMinutesSeconds(std::uint8_t* p, int seconds) {
   const int s = seconds < 0 ? 0 : seconds % 3600;
@@ -124,29 +132,42 @@ void CBlock512View::SetDefaults(const char* part1, const char* part2) {
   }
 }
 
-void CBlock512View::GetLoggerId(std::string& part1, std::string& part2) { GetIdText(kIdText, part1, part2); }
+void CBlock512View::GetLoggerId(std::string& part1, std::string& part2) {
+  GetIdText(kIdText, part1, part2);
+}
 
-void CBlock512View::SetLoggerId(const char* part1, const char* part2) { SetIdText(kIdText, part1, part2); }
+void CBlock512View::SetLoggerId(const char* part1, const char* part2) {
+  SetIdText(kIdText, part1, part2);
+}
 
-const char* CBlock512View::GetName() { return CopyName(kName, name_); }
+const char* CBlock512View::GetName() {
+  return CopyName(kName, name_);
+}
 
 void CBlock512View::SetName(std::string_view text) {
   SetName16(kName, text);
   Block()[kNameEnd] = 0;
 }
 
-std::string CBlock512View::GetComment() const { return GetText(kComment, kCommentSize); }
+std::string CBlock512View::GetComment() const {
+  return GetText(kComment, kCommentSize);
+}
 
-void CBlock512View::SetComment(std::string_view text) { SetText(kComment, kCommentSize, text); }
+void CBlock512View::SetComment(std::string_view text) {
+  SetText(kComment, kCommentSize, text);
+}
 
-std::int32_t CBlock512View::GetClockTime() const { return GetStamp(kClockStamp); }
+std::int32_t CBlock512View::GetClockTime() const {
+  return GetStamp(kClockStamp);
+}
 
 double CBlock512View::GetChannelFactor(int channel) const {
   return ChannelInRange(channel) ? Word(kChannelFactors + 2 * channel) * 0.1 : 0.0;
 }
 
 void CBlock512View::SetChannelFactor(int channel, double value) {
-  if (ChannelInRange(channel)) SetWord(kChannelFactors + 2 * channel, block_words::RoundedUnsigned(value, 10));
+  if (ChannelInRange(channel))
+    SetWord(kChannelFactors + 2 * channel, block_words::RoundedUnsigned(value, 10));
 }
 
 std::int32_t CBlock512View::GetChannelOffset(int channel) const {
@@ -157,43 +178,77 @@ void CBlock512View::SetChannelOffset(int channel, std::int32_t value) {
   if (ChannelInRange(channel)) bytes::PutI32(Block() + kChannelOffsets + 4 * channel, value);
 }
 
-int CBlock512View::GetFlowSampleRate() const { return GetMinutesSeconds(Block() + kFlowSampleRate); }
+int CBlock512View::GetFlowSampleRate() const {
+  return GetMinutesSeconds(Block() + kFlowSampleRate);
+}
 
-void CBlock512View::SetFlowSampleRate(int seconds) { SetMinutesSeconds(Block() + kFlowSampleRate, seconds); }
+void CBlock512View::SetFlowSampleRate(int seconds) {
+  SetMinutesSeconds(Block() + kFlowSampleRate, seconds);
+}
 
-double CBlock512View::GetFlowUpperLimit() const { return bytes::I16(Block() + kFlowUpperLimit) * 0.01; }
+double CBlock512View::GetFlowUpperLimit() const {
+  return bytes::I16(Block() + kFlowUpperLimit) * 0.01;
+}
 
 void CBlock512View::SetFlowUpperLimit(double value) {
   bytes::PutI16(Block() + kFlowUpperLimit, block_words::RoundedSigned(value, 100));
 }
 
-std::uint8_t CBlock512View::GetFlowLowerLimit() const { return Block()[kFlowLowerLimit]; }
+std::uint8_t CBlock512View::GetFlowLowerLimit() const {
+  return Block()[kFlowLowerLimit];
+}
 
-void CBlock512View::SetFlowLowerLimit(std::uint8_t value) { Block()[kFlowLowerLimit] = value; }
+void CBlock512View::SetFlowLowerLimit(std::uint8_t value) {
+  Block()[kFlowLowerLimit] = value;
+}
 
-std::uint8_t CBlock512View::GetAveragingFactor() const { return Block()[kAveragingFactor]; }
+std::uint8_t CBlock512View::GetAveragingFactor() const {
+  return Block()[kAveragingFactor];
+}
 
-void CBlock512View::SetAveragingFactor(std::uint8_t value) { Block()[kAveragingFactor] = value; }
+void CBlock512View::SetAveragingFactor(std::uint8_t value) {
+  Block()[kAveragingFactor] = value;
+}
 
-int CBlock512View::IsTimeControlEnabled() const { return Bit(kControlFlags, 0) ? 1 : 0; }
+int CBlock512View::IsTimeControlEnabled() const {
+  return Bit(kControlFlags, 0) ? 1 : 0;
+}
 
-void CBlock512View::SetTimeControlEnabled(int flag) { SetBit(kControlFlags, 0, flag != 0); }
+void CBlock512View::SetTimeControlEnabled(int flag) {
+  SetBit(kControlFlags, 0, flag != 0);
+}
 
-int CBlock512View::IsFlowControlEnabled() const { return Bit(kControlFlags, 1) ? 1 : 0; }
+int CBlock512View::IsFlowControlEnabled() const {
+  return Bit(kControlFlags, 1) ? 1 : 0;
+}
 
-void CBlock512View::SetFlowControlEnabled(int flag) { SetBit(kControlFlags, 1, flag != 0); }
+void CBlock512View::SetFlowControlEnabled(int flag) {
+  SetBit(kControlFlags, 1, flag != 0);
+}
 
-int CBlock512View::IsFaultCondition() const { return Bit(kControlFlags, 6) ? 1 : 0; }
+int CBlock512View::IsFaultCondition() const {
+  return Bit(kControlFlags, 6) ? 1 : 0;
+}
 
-void CBlock512View::SetFaultCondition(int value) { SetBit(kControlFlags, 6, value == 1); }
+void CBlock512View::SetFaultCondition(int value) {
+  SetBit(kControlFlags, 6, value == 1);
+}
 
-std::uint8_t CBlock512View::GetFaultTimeout() const { return Block()[kFaultTimeout]; }
+std::uint8_t CBlock512View::GetFaultTimeout() const {
+  return Block()[kFaultTimeout];
+}
 
-void CBlock512View::SetFaultTimeout(std::uint8_t value) { Block()[kFaultTimeout] = value; }
+void CBlock512View::SetFaultTimeout(std::uint8_t value) {
+  Block()[kFaultTimeout] = value;
+}
 
-int CBlock512View::GetTimeAdjustment() const { return Block()[kTimeAdjustment] & 0x0F; }
+int CBlock512View::GetTimeAdjustment() const {
+  return Block()[kTimeAdjustment] & 0x0F;
+}
 
-void CBlock512View::SetTimeAdjustment(int value) { SetLowNibble(Block() + kTimeAdjustment, value); }
+void CBlock512View::SetTimeAdjustment(int value) {
+  SetLowNibble(Block() + kTimeAdjustment, value);
+}
 
 void CBlock512View::GetSummerDate(std::uint8_t* day, std::uint8_t* month) const {
   GetDayMonth(Block() + kSummerDate, day, month);
@@ -216,9 +271,13 @@ std::uint8_t* CBlock512View::GetSwitchEntry(int index) const {
   return Block() + kSwitchEntries + kSwitchEntrySize * index;
 }
 
-int CBlock512View::GetSwitchDay(int index) const { return GetTimeEntryDay(GetSwitchEntry(index)); }
+int CBlock512View::GetSwitchDay(int index) const {
+  return GetTimeEntryDay(GetSwitchEntry(index));
+}
 
-int CBlock512View::GetSwitchState(int index) const { return IsTimeEntryStateSet(GetSwitchEntry(index)); }
+int CBlock512View::GetSwitchState(int index) const {
+  return IsTimeEntryStateSet(GetSwitchEntry(index));
+}
 
 int CBlock512View::GetSwitchMinute(int index) const {
   const std::uint8_t* entry = GetSwitchEntry(index);
@@ -236,11 +295,17 @@ void CBlock512View::SortSwitchTimes(std::uint8_t* first, int count) {
               [](const std::uint8_t* e) { return e[0] & 0x0F; });
 }
 
-int CBlock512View::IsOptionBit224Set() const { return Bit(kOptionByte224, 0) ? 1 : 0; }
+int CBlock512View::IsOptionBit224Set() const {
+  return Bit(kOptionByte224, 0) ? 1 : 0;
+}
 
-std::int32_t CBlock512View::GetSecondInterval() const { return GetInterval3(kSecondInterval); }
+std::int32_t CBlock512View::GetSecondInterval() const {
+  return GetInterval3(kSecondInterval);
+}
 
-void CBlock512View::SetSecondInterval(std::int32_t seconds) { SetInterval3(kSecondInterval, seconds); }
+void CBlock512View::SetSecondInterval(std::int32_t seconds) {
+  SetInterval3(kSecondInterval, seconds);
+}
 
 int CBlock512View::GetSecondChannelLogFlag(int channel) const {
   return ChannelInRange(channel) ? Block()[kSecondLogBytes + channel] & 0x80 : 0;
@@ -266,8 +331,9 @@ void CBlock512View::SetSecondChannelEnabled(int channel, int flag) {
   if (ChannelInRange(channel)) SetBit(kSecondChannelBytes + 2 * channel, 7, flag != 0);
 }
 
-bool CBlock512View::WriteChannelHeaderFile(int type, const std::string& basePath, const std::int32_t counts[16],
-                                           const std::uint8_t series[41], const std::uint8_t key[7], int channel,
+bool CBlock512View::WriteChannelHeaderFile(int type, const std::string& basePath,
+                                           const std::int32_t counts[16], const std::uint8_t series[41],
+                                           const std::uint8_t key[7], int channel,
                                            const CChannelSettingsSet& channels, int useStart) const {
   if (!ChannelInRange(channel) || !counts || !series || !key || !channels.records[channel] ||
       !channels.typeEntries[channel])
@@ -283,8 +349,8 @@ bool CBlock512View::WriteChannelHeaderFile(int type, const std::string& basePath
   if (!useStart) {
     // The hour byte of the interval takes no part here.
     const std::uint8_t interval[3] = {area[kSecondInterval], area[kSecondInterval + 1], 0};
-    StampConversions::ComputeIntervalEnd(interval, start, &end, nullptr, true, false, n, 0, 0, 0, 0, 1, 1, first,
-                                         false, false);
+    StampConversions::ComputeIntervalEnd(interval, start, &end, nullptr, true, false, n, 0, 0, 0, 0, 1, 1,
+                                         first, false, false);
   }
   std::uint8_t firstBytes[6];
   first.ToBytes(firstBytes);
@@ -295,12 +361,14 @@ bool CBlock512View::WriteChannelHeaderFile(int type, const std::string& basePath
   const std::uint16_t denominator = bytes::U16(area + kFactorDenominators + 4 * channel);
   // A denominator of 0 counts as 1: the numerator alone is the factor.
   const float factor =
-      numerator == 0 ? 0.0f : static_cast<float>(numerator) / static_cast<float>(denominator == 0 ? 1 : denominator);
+      numerator == 0 ? 0.0f
+                     : static_cast<float>(numerator) / static_cast<float>(denominator == 0 ? 1 : denominator);
   bytes::PutF32(record + 2, factor);
   bytes::PutF32(record + 6, 0.0f);
 
   std::uint8_t transducer[CChannelSettingsSet::kTransducerSize] = {};
-  if (channels.transducers[channel]) std::memcpy(transducer, channels.transducers[channel], sizeof transducer);
+  if (channels.transducers[channel])
+    std::memcpy(transducer, channels.transducers[channel], sizeof transducer);
   const std::uint8_t enabled = area[kSecondChannelBytes + 2 * channel] & 0x80;
   const std::uint8_t zero[2] = {0, 0};
   const std::uint8_t one = 1;

@@ -14,27 +14,27 @@ class CChannelSettingsSet;
 namespace block512 {
 inline constexpr int kSize = 512;
 inline constexpr int kIdText = 2;
-inline constexpr int kName = 10;           // byte 25 always written 0
+inline constexpr int kName = 10;  // byte 25 always written 0
 inline constexpr int kNameEnd = 25;
 inline constexpr int kFlowSampleRate = 26;  // seconds, then minutes
 inline constexpr int kChannelFactors = 28;  // + 2i, unsigned word in tenths
 inline constexpr int kChannelOffsets = 40;  // + 4i, 32-bit
 inline constexpr int kClockStamp = 52;
 inline constexpr int kTimeAdjustment = 59;  // bits 0-3
-inline constexpr int kSummerDate = 60;     // day, month
-inline constexpr int kWinterDate = 62;     // day, month
+inline constexpr int kSummerDate = 60;      // day, month
+inline constexpr int kWinterDate = 62;      // day, month
 inline constexpr int kFlowUpperLimit = 64;  // signed word in hundredths
 inline constexpr int kFlowLowerLimit = 66;
 inline constexpr int kAveragingFactor = 67;
-inline constexpr int kControlFlags = 68;   // bit 0 time control, bit 1 flow control, bit 6 fault
+inline constexpr int kControlFlags = 68;  // bit 0 time control, bit 1 flow control, bit 6 fault
 inline constexpr int kFaultTimeout = 69;
 inline constexpr int kSwitchEntries = 76;  // + 4i: {day and state, minute, hour, unused}
 inline constexpr int kSwitchEntrySize = 4;
 inline constexpr int kSwitchEntryCount = 32;
-inline constexpr int kModelCode = 204;     // 8 characters, blanks by default
+inline constexpr int kModelCode = 204;      // 8 characters, blanks by default
 inline constexpr int kOptionByte224 = 224;  // bit 0
 inline constexpr int kComment = 226;
-inline constexpr int kCommentSize = 128;   // 127 characters and the terminator at 353
+inline constexpr int kCommentSize = 128;  // 127 characters and the terminator at 353
 inline constexpr int kChannels = 2;
 
 // The second block, offsets from the start of the block area.
@@ -47,20 +47,23 @@ inline constexpr int kSecondInterval = 544;  // {second, minute, hour}
 inline constexpr int kSecondLogBytes = 548;  // + i: bit 7 flag, bits 0-4 code
 inline constexpr int kSecondEnd = 550;
 inline constexpr int kSecondChannelBytes = 558;  // + 2i: bit 7 enabled
-inline constexpr int kFactorNumerators = 562;  // + 4i
+inline constexpr int kFactorNumerators = 562;    // + 4i
 inline constexpr int kFactorDenominators = 564;  // + 4i
-inline constexpr int kHeaderValues = 574;  // three 32-bit values: 574, 578, 582
+inline constexpr int kHeaderValues = 574;        // three 32-bit values: 574, 578, 582
 inline constexpr int kHeaderByte = 602;
 inline constexpr int kSecondModelCode = 616;
 
-static_assert(kIdText + kIdTextSize == kName && kName + kNameSize == kFlowSampleRate && kNameEnd == kName + 15);
-static_assert(kChannelFactors + 2 * kChannels <= kChannelOffsets && kChannelOffsets + 4 * kChannels <= kClockStamp);
+static_assert(kIdText + kIdTextSize == kName && kName + kNameSize == kFlowSampleRate &&
+              kNameEnd == kName + 15);
+static_assert(kChannelFactors + 2 * kChannels <= kChannelOffsets &&
+              kChannelOffsets + 4 * kChannels <= kClockStamp);
 static_assert(kClockStamp + 6 <= kTimeAdjustment && kFaultTimeout < kSwitchEntries);
 static_assert(kSwitchEntries + kSwitchEntrySize * kSwitchEntryCount == kModelCode);
 static_assert(kModelCode + 8 <= kOptionByte224 && kComment + kCommentSize <= kSize);
 static_assert(kSecondIdText + kIdTextSize <= kSecondStart && kSecondStart + 6 == kSecondInterval);
 static_assert(kSecondLogBytes + kChannels == kSecondEnd && kSecondEnd + 6 <= kSecondChannelBytes);
-static_assert(kFactorDenominators + 4 * (kChannels - 1) + 2 <= kHeaderValues && kHeaderValues + 12 <= kHeaderByte);
+static_assert(kFactorDenominators + 4 * (kChannels - 1) + 2 <= kHeaderValues &&
+              kHeaderValues + 12 <= kHeaderByte);
 static_assert(kSecondModelCode + 8 <= kBothSize);
 }  // namespace block512
 

@@ -146,7 +146,9 @@ void CBlock74View::SetStartTime(std::int32_t seconds) { SetStamp(kStartStamp, se
 
 std::int32_t CBlock74View::GetStopTime() const { return GetStamp(kStopStamp); }
 
-void CBlock74View::SetStopTime(std::int32_t seconds) { SetStampKeepingFlag(kStopStamp, seconds); }
+void CBlock74View::SetStopTime(std::int32_t seconds) {
+  SetStampKeepingFlag(kStopStamp, seconds);
+}
 
 int CBlock74View::IsStopTimeEnabled() const { return (Block()[kStopStamp] & kNoStopTime) ? 0 : 1; }
 

@@ -22,7 +22,7 @@ inline constexpr int kPulsePowerPoints = 36;  // + i
 inline constexpr int kStartStamp = 38;
 inline constexpr int kStopStamp = 52;      // bit 7 of the first byte set: no stop time
 inline constexpr int kLastKnownMark = 58;
-inline constexpr int kOptionByte = 71;     // bit 1 clock valid, bit 6 channel 0 pulse, bit 7 channel 1 pulse
+inline constexpr int kOptionByte = 71;  // bit 1 clock valid, bit 6 channel 0 pulse, bit 7 channel 1 pulse
 inline constexpr int kFirmware = 73;
 // Type 57
 inline constexpr int kTolerance57 = 37;    // bits 0-2

@@ -10,13 +10,14 @@ void DownloadTiming::SetAllIntervals(const std::uint8_t interval[3]) {
 
 void DownloadTiming::SetAllIntervals(std::int32_t seconds) {
   const std::int32_t s = seconds < 0 ? 0 : seconds;
-  const std::uint8_t interval[3] = {static_cast<std::uint8_t>(s % 60), static_cast<std::uint8_t>((s % 3600) / 60),
+  const std::uint8_t interval[3] = {static_cast<std::uint8_t>(s % 60),
+                                    static_cast<std::uint8_t>((s % 3600) / 60),
                                     static_cast<std::uint8_t>(s / 3600)};
   SetAllIntervals(interval);
 }
 
-DownloadTiming StampedTiming(const std::uint8_t* block, int interval, int start, int stop, int clock, bool wrapped,
-                             bool clockValid) {
+DownloadTiming StampedTiming(const std::uint8_t* block, int interval, int start, int stop, int clock,
+                             bool wrapped, bool clockValid) {
   DownloadTiming timing;
   if (interval >= 0) timing.SetAllIntervals(block + interval);
   timing.start = TimeStamp::FromBytes(block + start);
@@ -38,10 +39,10 @@ FirstRecordStamps ComputeFirstRecordStamps(const DownloadTiming& timing,
     if (flags[i] != 1) continue;
     TimeStamp out;
     // Two memory cells for every value of every channel that took part.
-    StampConversions::ComputeIntervalEnd(timing.intervals[i], timing.start, timing.stop ? &*timing.stop : nullptr,
-                                         timing.clock ? &*timing.clock : nullptr, timing.wrapped, timing.clockValid,
-                                         counts[i], timing.counterA, timing.counterB, timing.counterC,
-                                         timing.counterD, 2, taking, out, c != 0, d != 0);
+    StampConversions::ComputeIntervalEnd(
+        timing.intervals[i], timing.start, timing.stop ? &*timing.stop : nullptr,
+        timing.clock ? &*timing.clock : nullptr, timing.wrapped, timing.clockValid, counts[i],
+        timing.counterA, timing.counterB, timing.counterC, timing.counterD, 2, taking, out, c != 0, d != 0);
     stamps[i] = out;
   }
   return stamps;

@@ -33,8 +33,8 @@ struct DownloadTiming {
 // The timing of a block that keeps one interval {second, minute, hour}, a
 // start, a stop and a clock stamp at the given offsets; an offset of -1
 // leaves the field out.
-DownloadTiming StampedTiming(const std::uint8_t* block, int interval, int start, int stop, int clock, bool wrapped,
-                             bool clockValid);
+DownloadTiming StampedTiming(const std::uint8_t* block, int interval, int start, int stop, int clock,
+                             bool wrapped, bool clockValid);
 
 using FirstRecordStamps = std::array<std::optional<TimeStamp>, kDownloadChannels>;
 

@@ -12,7 +12,9 @@
 
 namespace {
 
-std::string_view UpToNul(std::string_view text) { return text.substr(0, text.find('\0')); }
+std::string_view UpToNul(std::string_view text) {
+  return text.substr(0, text.find('\0'));
+}
 
 }  // namespace
 
@@ -70,9 +72,13 @@ void CParamBlockView::SetBit(int offset, int bit, bool on) {
                       : static_cast<std::uint8_t>(block_[offset] & ~mask);
 }
 
-std::uint16_t CParamBlockView::Word(int offset) const { return bytes::U16(block_ + offset); }
+std::uint16_t CParamBlockView::Word(int offset) const {
+  return bytes::U16(block_ + offset);
+}
 
-void CParamBlockView::SetWord(int offset, std::uint16_t value) { bytes::PutU16(block_ + offset, value); }
+void CParamBlockView::SetWord(int offset, std::uint16_t value) {
+  bytes::PutU16(block_ + offset, value);
+}
 
 void CParamBlockView::StoreLogCode(std::uint8_t& b, int code) {
   const bool known = code == 0 || code == 1 || code == 2 || code == 4 || code == 8 || code == 16;
@@ -106,7 +112,8 @@ void CParamBlockView::SetLastKnownIdText(int offset, const char* part1, const ch
   std::string parts[2] = {part1 ? part1 : "", part2 ? part2 : ""};
   const int lengths[2] = {formatter_.Part1Length(), formatter_.Part2Length()};
   for (int k = 0; k < 2; ++k) {
-    if (parts[k].size() < static_cast<std::size_t>(lengths[k])) parts[k].assign(static_cast<std::size_t>(lengths[k]), '0');
+    if (parts[k].size() < static_cast<std::size_t>(lengths[k]))
+      parts[k].assign(static_cast<std::size_t>(lengths[k]), '0');
     std::replace(parts[k].begin(), parts[k].end(), ' ', '_');
   }
   SetIdText(offset, parts[0].c_str(), parts[1].c_str());
@@ -130,7 +137,9 @@ void CParamBlockView::SetText(int offset, int size, std::string_view text) {
   text::CopyText(reinterpret_cast<char*>(block_ + offset), static_cast<std::size_t>(size), UpToNul(text));
 }
 
-void CParamBlockView::SetBlanks(int offset, int count) { std::memset(block_ + offset, ' ', count); }
+void CParamBlockView::SetBlanks(int offset, int count) {
+  std::memset(block_ + offset, ' ', count);
+}
 
 namespace block_words {
 namespace {
@@ -145,9 +154,17 @@ T Held(double x) {
 
 }  // namespace
 
-std::uint16_t Unsigned(double value, double factor) { return Held<std::uint16_t>(value * factor + 0.5); }
-std::int16_t Signed(double value, double factor) { return Held<std::int16_t>(value * factor + 0.5); }
-std::uint16_t RoundedUnsigned(double value, double factor) { return Held<std::uint16_t>(std::round(value * factor)); }
-std::int16_t RoundedSigned(double value, double factor) { return Held<std::int16_t>(std::round(value * factor)); }
+std::uint16_t Unsigned(double value, double factor) {
+  return Held<std::uint16_t>(value * factor + 0.5);
+}
+std::int16_t Signed(double value, double factor) {
+  return Held<std::int16_t>(value * factor + 0.5);
+}
+std::uint16_t RoundedUnsigned(double value, double factor) {
+  return Held<std::uint16_t>(std::round(value * factor));
+}
+std::int16_t RoundedSigned(double value, double factor) {
+  return Held<std::int16_t>(std::round(value * factor));
+}
 
 }  // namespace block_words

@@ -9,15 +9,21 @@ using namespace prv_control;
 
 namespace {
 
-bool EntryInRange(int index) { return index >= 0 && index < kTimePressureEntryCount; }
+bool EntryInRange(int index) {
+  return index >= 0 && index < kTimePressureEntryCount;
+}
 
-bool SecondaryBit(int bit) { return bit == 0 || bit == 1 || bit == 3 || bit == 4; }
+bool SecondaryBit(int bit) {
+  return bit == 0 || bit == 1 || bit == 3 || bit == 4;
+}
 
 constexpr int kStatesFirmware = 350;
 
 }  // namespace
 
-double GetTimeEntryPressure(const std::uint8_t* entry) { return entry ? bytes::U16(entry + 4) * 0.1 : 0.0; }
+double GetTimeEntryPressure(const std::uint8_t* entry) {
+  return entry ? bytes::U16(entry + 4) * 0.1 : 0.0;
+}
 
 void SetTimeEntryPressure(std::uint8_t* entry, double value) {
   if (entry) bytes::PutU16(entry + 4, block_words::RoundedUnsigned(value, 10));
@@ -42,11 +48,17 @@ void CPRVControlView::SetDefaults(const char* part1, const char* part2) {
   std::memset(Block() + kFirmwareDigits, 9, 4);
 }
 
-std::string CPRVControlView::GetComment() const { return GetText(kSiteText, kSiteTextSize); }
+std::string CPRVControlView::GetComment() const {
+  return GetText(kSiteText, kSiteTextSize);
+}
 
-void CPRVControlView::SetComment(std::string_view text) { SetText(kSiteText, kSiteTextSize, text); }
+void CPRVControlView::SetComment(std::string_view text) {
+  SetText(kSiteText, kSiteTextSize, text);
+}
 
-std::int32_t CPRVControlView::GetClockTime() const { return GetStamp(kClockStamp); }
+std::int32_t CPRVControlView::GetClockTime() const {
+  return GetStamp(kClockStamp);
+}
 
 void CPRVControlView::GetSummerDate(std::uint8_t* day, std::uint8_t* month) const {
   GetDayMonth(Block() + kSummerDate, day, month);
@@ -64,27 +76,45 @@ void CPRVControlView::SetWinterDate(std::uint8_t day, std::uint8_t month) {
   SetDayMonth(Block() + kWinterDate, day, month);
 }
 
-int CPRVControlView::GetTimeAdjustment() const { return Block()[kTimeAdjustment] & 0x0F; }
+int CPRVControlView::GetTimeAdjustment() const {
+  return Block()[kTimeAdjustment] & 0x0F;
+}
 
-void CPRVControlView::SetTimeAdjustment(int value) { SetLowNibble(Block() + kTimeAdjustment, value); }
+void CPRVControlView::SetTimeAdjustment(int value) {
+  SetLowNibble(Block() + kTimeAdjustment, value);
+}
 
-int CPRVControlView::IsTimeControlEnabled() const { return Bit(kTimeControlByte, 0) ? 1 : 0; }
+int CPRVControlView::IsTimeControlEnabled() const {
+  return Bit(kTimeControlByte, 0) ? 1 : 0;
+}
 
-void CPRVControlView::SetTimeControlEnabled(int flag) { SetBit(kTimeControlByte, 0, flag != 0); }
+void CPRVControlView::SetTimeControlEnabled(int flag) {
+  SetBit(kTimeControlByte, 0, flag != 0);
+}
 
-int CPRVControlView::GetFlowSampleRate() const { return GetMinutesSeconds(Block() + kFlowSampleRate); }
+int CPRVControlView::GetFlowSampleRate() const {
+  return GetMinutesSeconds(Block() + kFlowSampleRate);
+}
 
-void CPRVControlView::SetFlowSampleRate(int seconds) { SetMinutesSeconds(Block() + kFlowSampleRate, seconds); }
+void CPRVControlView::SetFlowSampleRate(int seconds) {
+  SetMinutesSeconds(Block() + kFlowSampleRate, seconds);
+}
 
-std::uint8_t CPRVControlView::GetAveragingFactor() const { return Block()[kAveragingFactor]; }
+std::uint8_t CPRVControlView::GetAveragingFactor() const {
+  return Block()[kAveragingFactor];
+}
 
-void CPRVControlView::SetAveragingFactor(std::uint8_t value) { Block()[kAveragingFactor] = value; }
+void CPRVControlView::SetAveragingFactor(std::uint8_t value) {
+  Block()[kAveragingFactor] = value;
+}
 
 std::uint8_t* CPRVControlView::GetTimePressureEntry(int index) const {
   return EntryInRange(index) ? Block() + kTimePressureEntries + kTimePressureEntrySize * index : nullptr;
 }
 
-int CPRVControlView::GetTimePressureDay(int index) const { return GetTimeEntryDay(GetTimePressureEntry(index)); }
+int CPRVControlView::GetTimePressureDay(int index) const {
+  return GetTimeEntryDay(GetTimePressureEntry(index));
+}
 
 double CPRVControlView::GetTimePressureValue(int index) const {
   return GetTimeEntryPressure(GetTimePressureEntry(index));
@@ -102,27 +132,41 @@ int CPRVControlView::GetTimePressureHour(int index) const {
 
 void CPRVControlView::SortTimePressureEntries(std::uint8_t* first, int count) {
   // Entries not in use count as day 0.
-  SortEntries(Block() + kTimePressureEntries, kTimePressureEntryCount, kTimePressureEntrySize, first, count, 6, 7,
-              GetTimeEntryDay);
+  SortEntries(Block() + kTimePressureEntries, kTimePressureEntryCount, kTimePressureEntrySize, first, count,
+              6, 7, GetTimeEntryDay);
 }
 
-int CPRVControlView::IsOverrideEnabled() const { return Bit(kOverrideByte, 2) ? 1 : 0; }
+int CPRVControlView::IsOverrideEnabled() const {
+  return Bit(kOverrideByte, 2) ? 1 : 0;
+}
 
-void CPRVControlView::SetOverrideEnabled(int flag) { SetBit(kOverrideByte, 2, flag != 0); }
+void CPRVControlView::SetOverrideEnabled(int flag) {
+  SetBit(kOverrideByte, 2, flag != 0);
+}
 
-int CPRVControlView::GetOverrideType() const { return Bit(kOverrideByte, 1) ? 1 : 0; }
+int CPRVControlView::GetOverrideType() const {
+  return Bit(kOverrideByte, 1) ? 1 : 0;
+}
 
-void CPRVControlView::SetOverrideType(int flag) { SetBit(kOverrideByte, 1, flag != 0); }
+void CPRVControlView::SetOverrideType(int flag) {
+  SetBit(kOverrideByte, 1, flag != 0);
+}
 
-double CPRVControlView::GetOverridePressure() const { return Word(kOverridePressure) * 0.1; }
+double CPRVControlView::GetOverridePressure() const {
+  return Word(kOverridePressure) * 0.1;
+}
 
 void CPRVControlView::SetOverridePressure(double value) {
   SetWord(kOverridePressure, block_words::RoundedUnsigned(value, 10));
 }
 
-std::uint16_t CPRVControlView::GetOverrideDuration() const { return Word(kOverrideDuration); }
+std::uint16_t CPRVControlView::GetOverrideDuration() const {
+  return Word(kOverrideDuration);
+}
 
-void CPRVControlView::SetOverrideDuration(std::uint16_t seconds) { SetWord(kOverrideDuration, seconds); }
+void CPRVControlView::SetOverrideDuration(std::uint16_t seconds) {
+  SetWord(kOverrideDuration, seconds);
+}
 
 int CPRVControlView::IsSecondaryFlagSet(int bit) const {
   return SecondaryBit(bit) && Bit(kSecondaryFlags, bit) ? 1 : 0;
@@ -146,13 +190,21 @@ void CPRVControlView::SetRestartTime(std::uint8_t minute, std::uint8_t hour, std
   Block()[kRestartDays] = days;
 }
 
-std::uint8_t CPRVControlView::GetSecondaryValue() const { return Block()[kSecondaryValue]; }
+std::uint8_t CPRVControlView::GetSecondaryValue() const {
+  return Block()[kSecondaryValue];
+}
 
-std::uint8_t CPRVControlView::GetRestartDayCount() const { return Block()[kRestartDays]; }
+std::uint8_t CPRVControlView::GetRestartDayCount() const {
+  return Block()[kRestartDays];
+}
 
-std::uint16_t CPRVControlView::GetSecondaryWord() const { return Word(kSecondaryWord); }
+std::uint16_t CPRVControlView::GetSecondaryWord() const {
+  return Word(kSecondaryWord);
+}
 
-void CPRVControlView::SetSecondaryWord(std::uint16_t value) { SetWord(kSecondaryWord, value); }
+void CPRVControlView::SetSecondaryWord(std::uint16_t value) {
+  SetWord(kSecondaryWord, value);
+}
 
 std::uint8_t CPRVControlView::GetSecondaryState(int index) const {
   return index >= 0 && index < kSecondaryStateCount ? Block()[kSecondaryStates + index] : 0;
@@ -162,14 +214,17 @@ void CPRVControlView::SetSecondaryState(int index, std::uint8_t value) {
   if (index >= 0 && index < kSecondaryStateCount) Block()[kSecondaryStates + index] = value;
 }
 
-int CPRVControlView::GetControlMode() const { return Block()[kControlByte] & 0x03; }
+int CPRVControlView::GetControlMode() const {
+  return Block()[kControlByte] & 0x03;
+}
 
 void CPRVControlView::SetControlMode(int mode) {
   Block()[kControlByte] = static_cast<std::uint8_t>((Block()[kControlByte] & ~0x03) | (mode & 0x03));
 }
 
 int CPRVControlView::GetPRVState() const {
-  if (FirmwareNumber(kFirmwareDigits) < kStatesFirmware || !Bit(kControlByte, 6)) return Bit(kControlByte, 7) ? 1 : 0;
+  if (FirmwareNumber(kFirmwareDigits) < kStatesFirmware || !Bit(kControlByte, 6))
+    return Bit(kControlByte, 7) ? 1 : 0;
   if (!Bit(kControlByte, 5)) return 2;
   return Bit(kControlByte, 4) ? 3 : 4;
 }
@@ -193,43 +248,79 @@ void CPRVControlView::SetPRVState(int state) {
   b = static_cast<std::uint8_t>((b & ~change.clear) | change.set);
 }
 
-int CPRVControlView::IsOptionBitSet() const { return Bit(kTimeControlByte, 7) ? 1 : 0; }
+int CPRVControlView::IsOptionBitSet() const {
+  return Bit(kTimeControlByte, 7) ? 1 : 0;
+}
 
-double CPRVControlView::GetCurrentPressure() const { return Word(kCurrentPressure) * 0.1; }
+double CPRVControlView::GetCurrentPressure() const {
+  return Word(kCurrentPressure) * 0.1;
+}
 
-double CPRVControlView::GetTargetPressure() const { return Word(kTargetPressure) * 0.1; }
+double CPRVControlView::GetTargetPressure() const {
+  return Word(kTargetPressure) * 0.1;
+}
 
-std::uint16_t CPRVControlView::GetDeadBand() const { return Word(kDeadBand); }
+std::uint16_t CPRVControlView::GetDeadBand() const {
+  return Word(kDeadBand);
+}
 
-void CPRVControlView::SetDeadBand(std::uint16_t value) { SetWord(kDeadBand, value); }
+void CPRVControlView::SetDeadBand(std::uint16_t value) {
+  SetWord(kDeadBand, value);
+}
 
-std::uint16_t CPRVControlView::GetControlGain() const { return Word(kControlGain); }
+std::uint16_t CPRVControlView::GetControlGain() const {
+  return Word(kControlGain);
+}
 
-void CPRVControlView::SetControlGain(std::uint16_t value) { SetWord(kControlGain, value); }
+void CPRVControlView::SetControlGain(std::uint16_t value) {
+  SetWord(kControlGain, value);
+}
 
-std::uint16_t CPRVControlView::GetDifferentialControl() const { return Word(kDifferentialControl); }
+std::uint16_t CPRVControlView::GetDifferentialControl() const {
+  return Word(kDifferentialControl);
+}
 
-void CPRVControlView::SetDifferentialControl(std::uint16_t value) { SetWord(kDifferentialControl, value); }
+void CPRVControlView::SetDifferentialControl(std::uint16_t value) {
+  SetWord(kDifferentialControl, value);
+}
 
-std::uint16_t CPRVControlView::GetIntegralControl() const { return Word(kIntegralControl); }
+std::uint16_t CPRVControlView::GetIntegralControl() const {
+  return Word(kIntegralControl);
+}
 
-void CPRVControlView::SetIntegralControl(std::uint16_t value) { SetWord(kIntegralControl, value); }
+void CPRVControlView::SetIntegralControl(std::uint16_t value) {
+  SetWord(kIntegralControl, value);
+}
 
-std::uint16_t CPRVControlView::GetFaultPressure() const { return Word(kFaultPressure); }
+std::uint16_t CPRVControlView::GetFaultPressure() const {
+  return Word(kFaultPressure);
+}
 
-void CPRVControlView::SetFaultPressure(std::uint16_t value) { SetWord(kFaultPressure, value); }
+void CPRVControlView::SetFaultPressure(std::uint16_t value) {
+  SetWord(kFaultPressure, value);
+}
 
-std::uint8_t CPRVControlView::GetFaultTimeout() const { return Block()[kFaultTimeout]; }
+std::uint8_t CPRVControlView::GetFaultTimeout() const {
+  return Block()[kFaultTimeout];
+}
 
-void CPRVControlView::SetFaultTimeout(std::uint8_t value) { Block()[kFaultTimeout] = value; }
+void CPRVControlView::SetFaultTimeout(std::uint8_t value) {
+  Block()[kFaultTimeout] = value;
+}
 
-int CPRVControlView::IsFaultCondition() const { return Bit(kFaultFlags, 4) ? 1 : 0; }
+int CPRVControlView::IsFaultCondition() const {
+  return Bit(kFaultFlags, 4) ? 1 : 0;
+}
 
-void CPRVControlView::SetTargetSelection(int value) { SetBit(kControlByte, 2, (value & 0xFF) != 0); }
+void CPRVControlView::SetTargetSelection(int value) {
+  SetBit(kControlByte, 2, (value & 0xFF) != 0);
+}
 
 int CPRVControlView::GetTargetSelection(int* choice) const {
   if (choice) *choice = Bit(kControlByte, 2) ? 1 : 0;
   return Bit(kTargetOffered, 0) ? 1 : 0;
 }
 
-std::uint8_t* CPRVControlView::GetRestartStamp() const { return Block() + kRestartStamp; }
+std::uint8_t* CPRVControlView::GetRestartStamp() const {
+  return Block() + kRestartStamp;
+}

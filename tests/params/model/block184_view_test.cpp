@@ -40,7 +40,8 @@ TEST_F(Block184Test, Getters_ReadTheTablesBytes) {
   using V = CBlock184View;
   CheckGetters<V>({
       {"stop enabled", [](V& v) { return v.IsStopTimeEnabled(); }, 1},
-      {"stop time ignores the flag", [](V& v) { return v.GetStopTime(); }, kDayStart + 8 * 3600 + 10 * 60 + 5},
+      {"stop time ignores the flag", [](V& v) { return v.GetStopTime(); },
+       kDayStart + 8 * 3600 + 10 * 60 + 5},
       {"start", [](V& v) { return v.GetStartTime(); }, kDayStart + 6 * 3600},
       {"clock", [](V& v) { return v.GetClockTime(); }, kNow},
       {"cyclic", [](V& v) { return v.IsCyclicMemory(); }, 1},
@@ -112,13 +113,26 @@ TEST_F(Block184Test, Setters_WriteTheirBytes) {
       {"offset 6", [](V& v) { v.SetChannelOffset(6, 300); }, 80, {0x2C, 0x01}},
       {"pulse power 0", [](V& v) { v.SetPulsePowerPoints(0, 9); }, 82, {9}},
       {"pulse power 6", [](V& v) { v.SetPulsePowerPoints(6, 200); }, 88, {200}},
-      {"short name is zero-padded", [](V& v) { v.SetName("ABC"); }, 96,
-       {'A', 'B', 'C', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0xAA},
-      {"long name is cut at 16", [](V& v) { v.SetName("0123456789ABCDEFGH"); }, 96, Text("0123456789ABCDEF"), 0xAA},
-      {"id into a block memory byte", [](V& v) { v.SetLoggerId("ABC1", "XYZ"); }, 12,
-       {0x00, 0x05, '_', 'A', 'B', 'C', '1', 'X', 'Y', 'Z'}, 0x05},
-      {"channel 7 writes nothing", [](V& v) { v.SetCalibrationX(7, 1); v.SetChannelEnabled(7, 1); v.SetPulsePowerPoints(-1, 1); },
-       0, {}},
+      {"short name is zero-padded",
+       [](V& v) { v.SetName("ABC"); },
+       96,
+       {'A', 'B', 'C', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+       0xAA},
+      {"long name is cut at 16", [](V& v) { v.SetName("0123456789ABCDEFGH"); }, 96, Text("0123456789ABCDEF"),
+       0xAA},
+      {"id into a block memory byte",
+       [](V& v) { v.SetLoggerId("ABC1", "XYZ"); },
+       12,
+       {0x00, 0x05, '_', 'A', 'B', 'C', '1', 'X', 'Y', 'Z'},
+       0x05},
+      {"channel 7 writes nothing",
+       [](V& v) {
+         v.SetCalibrationX(7, 1);
+         v.SetChannelEnabled(7, 1);
+         v.SetPulsePowerPoints(-1, 1);
+       },
+       0,
+       {}},
   });
 }
 
@@ -201,7 +215,8 @@ TEST_F(Block184Test, DownloadTiming_FromTheFamilyFields) {
   CBlock184View view(area());
   DownloadTiming timing;
   view.GetDownloadTiming(timing);
-  for (int i = 0; i < 16; ++i) EXPECT_EQ(Bytes(timing.intervals[i], timing.intervals[i] + 3), (Bytes{5, 2, 1})) << i;
+  for (int i = 0; i < 16; ++i)
+    EXPECT_EQ(Bytes(timing.intervals[i], timing.intervals[i] + 3), (Bytes{5, 2, 1})) << i;
   EXPECT_EQ(timing.start, TimeStamp::FromBytes(area() + 6));
   ASSERT_TRUE(timing.stop.has_value());
   EXPECT_EQ(*timing.stop, TimeStamp::FromBytes(area() + 0));

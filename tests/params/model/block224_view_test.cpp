@@ -72,7 +72,7 @@ TEST_F(Block224Test, Interval_OneByteForm) {
     int readBack;
   };
   const Case cases[] = {
-      {45, 0xAD, 45}, {90, 1, 60},   {60, 1, 60},     {59, 0xBB, 59},   {7200, 120, 7200},
+      {45, 0xAD, 45}, {90, 1, 60},   {60, 1, 60},       {59, 0xBB, 59},    {7200, 120, 7200},
       {0, 0x80, 0},   {-5, 0x80, 0}, {7620, 127, 7620}, {7680, 127, 7620}, {100000, 127, 7620},
   };
   for (const Case& c : cases) {
@@ -96,10 +96,20 @@ TEST_F(Block224Test, Setters_WriteTheirBytes) {
   CheckSetters<V>({
       {"log mode", [](V& v) { v.SetLogMode(4); }, 21, {4}},
       {"id text", [](V& v) { v.SetLoggerId("ABC1", "XYZ"); }, 74, Text("_ABC1XYZ")},
-      {"name", [](V& v) { v.SetName("NAME"); }, 38, {'N', 'A', 'M', 'E', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0xAA},
+      {"name",
+       [](V& v) { v.SetName("NAME"); },
+       38,
+       {'N', 'A', 'M', 'E', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+       0xAA},
       {"name of 16", [](V& v) { v.SetName("0123456789ABCDEFGH"); }, 38, Text("0123456789ABCDEF"), 0xAA},
       {"short comment", [](V& v) { v.SetComment("hi"); }, 96,
-       [] { Bytes b(128, 0); b[0] = 'h'; b[1] = 'i'; return b; }(), 0xAA},
+       [] {
+         Bytes b(128, 0);
+         b[0] = 'h';
+         b[1] = 'i';
+         return b;
+       }(),
+       0xAA},
       {"interval", [](V& v) { v.SetInterval(45); }, 20, {0xAD}},
   });
   CheckSetters<P>({
@@ -108,7 +118,13 @@ TEST_F(Block224Test, Setters_WriteTheirBytes) {
       {"totaliser calibration", [](P& v) { v.SetTotaliserCalibration(12.46); }, 36, Le16(125)},
       {"sub-type", [](P& v) { v.SetLoggerSubType(2); }, 58, {2}},
       {"pair comment", [](P& v) { v.SetComment("hi"); }, 96,
-       [] { Bytes b(128, 0); b[0] = 'h'; b[1] = 'i'; return b; }(), 0xAA},
+       [] {
+         Bytes b(128, 0);
+         b[0] = 'h';
+         b[1] = 'i';
+         return b;
+       }(),
+       0xAA},
   });
 }
 

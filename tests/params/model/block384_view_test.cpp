@@ -86,7 +86,13 @@ TEST_F(Block384Test, Setters_WriteTheirBytes) {
       {"mode 0 sets", [](V& v) { v.SetChannelLogMode(12, 0); }, 291, {0x10}},
       {"name", [](V& v) { v.SetName("0123456789ABCDEFGH"); }, 52, Text("0123456789ABCDEF")},
       {"comment cut at 127", [](V& v) { v.SetComment(std::string(200, 'c')); }, 68, longComment, 0xAA},
-      {"channel 16 writes nothing", [](V& v) { v.SetChannelLogged(16, 1); v.SetChannelLogMode(-1, 0); }, 0, {}},
+      {"channel 16 writes nothing",
+       [](V& v) {
+         v.SetChannelLogged(16, 1);
+         v.SetChannelLogMode(-1, 0);
+       },
+       0,
+       {}},
   });
 }
 

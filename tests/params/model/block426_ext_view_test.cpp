@@ -19,7 +19,8 @@ Bytes F32(float f) {
 
 Bytes I64(std::int64_t n) {
   Bytes b(8);
-  for (int i = 0; i < 8; ++i) b[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(n) >> (8 * i));
+  for (int i = 0; i < 8; ++i)
+    b[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(n) >> (8 * i));
   return b;
 }
 
@@ -32,8 +33,8 @@ class Block426ExtTest : public ViewTest {
     Put(20, {5, 2, 1});
     Put(24, {0, 30, 0});
     Put(28, {0x80, 0x00});
-    Put(30, {0x84, 0, 0, 0x02});        // set 0 logging bytes
-    Put(34, {0, 0x81, 0, 0});           // set 1 logging bytes
+    Put(30, {0x84, 0, 0, 0x02});  // set 0 logging bytes
+    Put(34, {0, 0x81, 0, 0});     // set 1 logging bytes
     Put(38, Text("_abc1xyz"));
     Put(46, kNowStamp);
     Put(54, {0x10});
@@ -54,17 +55,17 @@ class Block426ExtTest : public ViewTest {
     Put(412, {3, 4, 5, 6});
     // Extension at 426.
     Put(426, {0x01});
-    Put(427, F32(10.5f));                     // entry 0: base
-    Put(435, I64(123456));                    // count
-    Put(443, {254});                          // decimals 2
-    Put(445, {0});                            // unit 0 reads 153
-    Put(446, F32(0.0f));                      // entry 1
+    Put(427, F32(10.5f));   // entry 0: base
+    Put(435, I64(123456));  // count
+    Put(443, {254});        // decimals 2
+    Put(445, {0});          // unit 0 reads 153
+    Put(446, F32(0.0f));    // entry 1
     Put(454, I64(-5));
-    Put(462, {252});                          // decimals 0
+    Put(462, {252});  // decimals 0
     Put(464, {7});
-    Put(503, F32(1.0f));                      // float scales of channels 0, 1
+    Put(503, F32(1.0f));  // float scales of channels 0, 1
     Put(507, F32(1.0f));
-    Put(519, F32(-0.5f));                     // float offset of channel 0
+    Put(519, F32(-0.5f));  // float offset of channel 0
   }
 };
 
@@ -180,11 +181,26 @@ TEST_F(Block426ExtTest, Setters_WriteTheirBytes) {
       {"sensor kind 7 leaves 0", [](V& v) { v.SetChannelSensorKind(3, 7); }, 285, {0xF0}, 0xFF},
       {"sensor kind 6", [](V& v) { v.SetChannelSensorKind(3, 6); }, 285, {0x06}},
       {"short comment type", [](V& v) { v.SetComment(12, std::string(200, 'c')); }, 298,
-       [] { Bytes b(96, 'c'); b[95] = 0; return b; }(), 0xAA},
+       [] {
+         Bytes b(96, 'c');
+         b[95] = 0;
+         return b;
+       }(),
+       0xAA},
       {"long comment type", [](V& v) { v.SetComment(60, std::string(127, 'c')); }, 298,
-       [] { Bytes b(128, 'c'); b[127] = 0; return b; }(), 0xAA},
+       [] {
+         Bytes b(128, 'c');
+         b[127] = 0;
+         return b;
+       }(),
+       0xAA},
       {"meter reading and unit", [](V& v) { v.SetMeterReading(84, 1, -2, 5); }, 398,
-       [] { Bytes b = Le32(0xFFFFFFFE); b.resize(15, 0); b.push_back(5); return b; }()},
+       [] {
+         Bytes b = Le32(0xFFFFFFFE);
+         b.resize(15, 0);
+         b.push_back(5);
+         return b;
+       }()},
       {"meter reading of type 11 writes nothing", [](V& v) { v.SetMeterReading(11, 1, -2, 5); }, 0, {}},
       {"meter units with the flag", [](V& v) { v.SetMeterUnitCodes(12, codes); }, 412, {9, 8, 7, 6}, 0x10},
       {"totaliser", [](V& v) { v.SetChannelTotaliser(1, 99, 10.5f, 3); }, 446,
@@ -199,7 +215,13 @@ TEST_F(Block426ExtTest, Setters_WriteTheirBytes) {
        }(),
        0xAA},
       {"float calibration", [](V& v) { v.SetChannelFloatCalibration(3, 2.0f, -1.0f); }, 515,
-       [] { Bytes b = F32(2.0f); b.resize(16, 0); Bytes o = F32(-1.0f); b.insert(b.end(), o.begin(), o.end()); return b; }()},
+       [] {
+         Bytes b = F32(2.0f);
+         b.resize(16, 0);
+         Bytes o = F32(-1.0f);
+         b.insert(b.end(), o.begin(), o.end());
+         return b;
+       }()},
       {"channel 4 writes nothing",
        [](V& v) {
          v.SetChannelEnabled(0, 4, 1);
@@ -213,7 +235,8 @@ TEST_F(Block426ExtTest, Setters_WriteTheirBytes) {
          v.SetStartTime(2, 1000);
          v.SetInterval(60, 2);
        },
-       0, {}},
+       0,
+       {}},
   });
   // The unit codes need bit 4 of byte 54.
   Fill(0);
@@ -287,18 +310,19 @@ TEST_F(Block426ExtTest, CommsCapability) {
     int level;
   };
   const Case cases[] = {
-      {12, 0x02, {0, 2, 4, 0}, 1},  {12, 0x04, {0, 2, 4, 0}, 2},  {12, 0x00, {0, 2, 4, 0}, 0},
-      {12, 0x12, {0, 2, 3, 2}, 3},  {12, 0x12, {0, 2, 3, 3}, 4},  {12, 0x12, {0, 2, 3, 5}, 4},
-      {12, 0x12, {0, 2, 3, 6}, 5},  {14, 0x12, {0, 0, 0, 0}, 5},  {15, 0x14, {0, 0, 0, 0}, 5},
-      {13, 0x12, {0, 2, 2, 1}, 3},  {68, 0x12, {0, 2, 2, 2}, 4},  {13, 0x12, {0, 2, 2, 9}, 5},
-      {84, 0x12, {0, 0, 0, 0}, 4},  {65, 0x12, {0, 9, 9, 9}, 3},  {60, 0x12, {0, 2, 4, 0}, 0},
+      {12, 0x02, {0, 2, 4, 0}, 1}, {12, 0x04, {0, 2, 4, 0}, 2}, {12, 0x00, {0, 2, 4, 0}, 0},
+      {12, 0x12, {0, 2, 3, 2}, 3}, {12, 0x12, {0, 2, 3, 3}, 4}, {12, 0x12, {0, 2, 3, 5}, 4},
+      {12, 0x12, {0, 2, 3, 6}, 5}, {14, 0x12, {0, 0, 0, 0}, 5}, {15, 0x14, {0, 0, 0, 0}, 5},
+      {13, 0x12, {0, 2, 2, 1}, 3}, {68, 0x12, {0, 2, 2, 2}, 4}, {13, 0x12, {0, 2, 2, 9}, 5},
+      {84, 0x12, {0, 0, 0, 0}, 4}, {65, 0x12, {0, 9, 9, 9}, 3}, {60, 0x12, {0, 2, 4, 0}, 0},
       {11, 0x16, {0, 2, 4, 0}, 0},
   };
   for (const Case& c : cases) {
     Put(55, {c.bits});
     Put(286, c.digits);
     EXPECT_EQ(CBlock426ExtView(area()).GetCommsCapability(c.type), c.level)
-        << c.type << " bits " << int(c.bits) << " firmware " << int(c.digits[1]) << int(c.digits[2]) << int(c.digits[3]);
+        << c.type << " bits " << int(c.bits) << " firmware " << int(c.digits[1]) << int(c.digits[2])
+        << int(c.digits[3]);
   }
 }
 

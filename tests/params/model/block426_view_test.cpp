@@ -19,20 +19,20 @@ class Block426Test : public ViewTest {
     Put(8, {0, 0, 6, 13, 12, 26});
     Put(20, {5, 2, 1});
     Put(28, {0x80});
-    Put(30, {0x90, 0x08});              // flag and code 16; code 8
+    Put(30, {0x90, 0x08});  // flag and code 16; code 8
     Put(38, Text("_abc1xyz"));
     Put(46, kNowStamp);
     Put(54, {7});
-    Put(56, {0x81, 0, 0x02});           // channel 0 enabled mode bits 1; channel 1 bits 2
+    Put(56, {0x81, 0, 0x02});  // channel 0 enabled mode bits 1; channel 1 bits 2
     Put(75, {0x5A});
     Put(104, Le16(26));
     Put(106, Le16(1500));
-    Put(112, Le16(0xFFFE));             // -2
+    Put(112, Le16(0xFFFE));  // -2
     Put(114, Le16(250));
     Put(120, Text("SIXTEEN CHARS NM"));
     Put(194, {11, 12, 10, 21, 22, 20});
     Put(270, {0x02});
-    Put(282, {0x13, 0x07});             // sensor kinds 3 and 7
+    Put(282, {0x13, 0x07});  // sensor kinds 3 and 7
     Put(286, {0, 1, 1, 0});
     Put(298, Text("a comment"));
     Put(394, Le32(static_cast<std::uint32_t>(-5)));
@@ -101,7 +101,11 @@ TEST_F(Block426Test, Setters_WriteTheirBytes) {
   using V = CBlock426View;
   CheckSetters<V>({
       {"start", [](V& v) { v.SetStartTime(kNow); }, 8, kNowStamp},
-      {"stop keeps a set flag", [](V& v) { v.SetStopTime(kNow); }, 2, {0x80 | 30, 20, 19, 13, 12, 26, 0x80}, 0x80},
+      {"stop keeps a set flag",
+       [](V& v) { v.SetStopTime(kNow); },
+       2,
+       {0x80 | 30, 20, 19, 13, 12, 26, 0x80},
+       0x80},
       {"stop enabled", [](V& v) { v.SetStopTimeEnabled(1); }, 2, {0x7F}, 0xFF},
       {"interval", [](V& v) { v.SetInterval(3725); }, 20, {5, 2, 1}},
       {"cyclic off", [](V& v) { v.SetCyclicMemory(0); }, 28, {0x7F}, 0xFF},
@@ -115,14 +119,27 @@ TEST_F(Block426Test, Setters_WriteTheirBytes) {
       {"sensor kind 7", [](V& v) { v.SetChannelSensorKind(1, 7); }, 283, {0xF7}, 0xFF},
       {"sensor kind 4 leaves 0", [](V& v) { v.SetChannelSensorKind(0, 4); }, 282, {0xF0}, 0xFF},
       {"meter reading", [](V& v) { v.SetMeterReading(1, -2, 7); }, 398, Le32(0xFFFFFFFE)},
-      {"name", [](V& v) { v.SetName("NAME"); }, 120, {'N', 'A', 'M', 'E', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0xAA},
+      {"name",
+       [](V& v) { v.SetName("NAME"); },
+       120,
+       {'N', 'A', 'M', 'E', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+       0xAA},
       {"comment cut at 95", [](V& v) { v.SetComment(std::string(200, 'c')); }, 298,
-       [] { Bytes b(96, 'c'); b[95] = 0; return b; }(), 0xAA},
+       [] {
+         Bytes b(96, 'c');
+         b[95] = 0;
+         return b;
+       }(),
+       0xAA},
       {"window 1", [](V& v) { v.SetMinMaxWindow(1, 1, 2, 3); }, 197, {2, 3, 1}},
       {"window 0", [](V& v) { v.SetMinMaxWindow(0, 1, 2, 3); }, 194, {2, 3, 1}},
-      {"calibration kind 1", [](V& v) { v.SetCalibrationForKind(0, 1, 2.56, -0.26); }, 104,
+      {"calibration kind 1",
+       [](V& v) { v.SetCalibrationForKind(0, 1, 2.56, -0.26); },
+       104,
        {26, 0, 0, 0, 0, 0, 0, 0, 0xFE, 0xFF}},
-      {"calibration kind 2", [](V& v) { v.SetCalibrationForKind(1, 2, 1.5, 0.25); }, 106,
+      {"calibration kind 2",
+       [](V& v) { v.SetCalibrationForKind(1, 2, 1.5, 0.25); },
+       106,
        {0xDC, 0x05, 0, 0, 0, 0, 0, 0, 250, 0}},
       {"channel 2 writes nothing",
        [](V& v) {
@@ -134,7 +151,8 @@ TEST_F(Block426Test, Setters_WriteTheirBytes) {
          v.SetMinMaxMode(2, 7);
          v.SetMinMaxWindow(2, 1, 1, 1);
        },
-       0, {}},
+       0,
+       {}},
   });
 }
 

@@ -97,10 +97,18 @@ TEST_F(Block512Test, Setters_WriteTheirBytes) {
   using V = CBlock512View;
   CheckSetters<V>({
       {"id", [](V& v) { v.SetLoggerId("ABC1", "XYZ"); }, 2, Text("_ABC1XYZ")},
-      {"name keeps 15", [](V& v) { v.SetName("0123456789ABCDEFGH"); }, 10,
-       {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 'B', 'C', 'D', 'E', 0}, 0xAA},
+      {"name keeps 15",
+       [](V& v) { v.SetName("0123456789ABCDEFGH"); },
+       10,
+       {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 'B', 'C', 'D', 'E', 0},
+       0xAA},
       {"comment cut at 127", [](V& v) { v.SetComment(std::string(200, 'c')); }, 226,
-       [] { Bytes b(128, 'c'); b[127] = 0; return b; }(), 0xAA},
+       [] {
+         Bytes b(128, 'c');
+         b[127] = 0;
+         return b;
+       }(),
+       0xAA},
       {"factor", [](V& v) { v.SetChannelFactor(0, 2.36); }, 28, Le16(24)},
       {"offset", [](V& v) { v.SetChannelOffset(1, -2); }, 44, Le32(0xFFFFFFFE)},
       {"flow sample rate drops the hour", [](V& v) { v.SetFlowSampleRate(3725); }, 26, {5, 2}},
@@ -129,7 +137,8 @@ TEST_F(Block512Test, Setters_WriteTheirBytes) {
          v.SetSecondChannelLogCode(2, 1);
          v.SetSecondChannelEnabled(2, 1);
        },
-       0, {}},
+       0,
+       {}},
   });
 }
 
@@ -185,10 +194,22 @@ TEST_F(Block512Test, SortSwitchTimes) {
        {{0x83, 0, 12, 1}, {0x80, 0, 0, 2}, {0x89, 0, 6, 3}, {0x83, 30, 8, 4}},
        {{0x89, 0, 6, 3}, {0x83, 30, 8, 4}, {0x83, 0, 12, 1}, {0x80, 0, 0, 2}}},
       {"codes 15 to 8, then 1 to 7, then 0",
-       {{0x80, 0, 0, 1}, {0x85, 0, 0, 2}, {0x8C, 0, 0, 3}, {0x81, 0, 0, 4}, {0x8F, 0, 0, 5}, {0x88, 0, 0, 6},
-        {0x87, 0, 0, 7}, {0x83, 0, 0, 8}},
-       {{0x8F, 0, 0, 5}, {0x8C, 0, 0, 3}, {0x88, 0, 0, 6}, {0x81, 0, 0, 4}, {0x83, 0, 0, 8}, {0x85, 0, 0, 2},
-        {0x87, 0, 0, 7}, {0x80, 0, 0, 1}}},
+       {{0x80, 0, 0, 1},
+        {0x85, 0, 0, 2},
+        {0x8C, 0, 0, 3},
+        {0x81, 0, 0, 4},
+        {0x8F, 0, 0, 5},
+        {0x88, 0, 0, 6},
+        {0x87, 0, 0, 7},
+        {0x83, 0, 0, 8}},
+       {{0x8F, 0, 0, 5},
+        {0x8C, 0, 0, 3},
+        {0x88, 0, 0, 6},
+        {0x81, 0, 0, 4},
+        {0x83, 0, 0, 8},
+        {0x85, 0, 0, 2},
+        {0x87, 0, 0, 7},
+        {0x80, 0, 0, 1}}},
       {"the raw code counts without bit 7",
        {{0x02, 0, 0, 1}, {0x0B, 0, 0, 2}},
        {{0x0B, 0, 0, 2}, {0x02, 0, 0, 1}}},
@@ -258,10 +279,10 @@ class ChannelHeaderTest : public Block512Test {
  protected:
   ChannelHeaderTest() {
     for (int i = 0; i < 512; ++i) area()[i] = static_cast<std::uint8_t>(i * 7);
-    Put(538, {0, 0, 0, 13, 12, 26});    // start 00:00:00
-    Put(544, {0, 15, 0});               // 900 s
+    Put(538, {0, 0, 0, 13, 12, 26});  // start 00:00:00
+    Put(544, {0, 15, 0});             // 900 s
     Put(548, {0, 0});
-    Put(550, {0, 7, 10, 13, 12, 26});   // end 10:07:00
+    Put(550, {0, 7, 10, 13, 12, 26});  // end 10:07:00
     Put(558, {0x80, 0, 0x00});
     Put(562, Le16(3));
     Put(564, Le16(2));
@@ -281,8 +302,8 @@ class ChannelHeaderTest : public Block512Test {
   }
 
   bool Write(int type, int channel, int useStart) {
-    return CBlock512View(area()).WriteChannelHeaderFile(type, base_, counts_, series_, key_, channel, channels_,
-                                                        useStart);
+    return CBlock512View(area()).WriteChannelHeaderFile(type, base_, counts_, series_, key_, channel,
+                                                        channels_, useStart);
   }
   std::string HeaderPath(int channel) const { return base_ + (channel == 0 ? ".01H" : ".02H"); }
   // The payload of the one record tag/id of a header file.
@@ -313,9 +334,8 @@ TEST_F(ChannelHeaderTest, WritesTheRecordsInTheirOrder) {
   std::vector<std::pair<int, int>> heads;
   for (const auto& r : records) heads.emplace_back(r.tag, r.id);
   const std::vector<std::pair<int, int>> order = {
-      {4, 0},    {1, 75},   {1, 74},   {65, 18},  {66, 0},   {65, 30},  {65, 1},
-      {65, 31},  {65, 19},  {65, 20},  {65, 16},  {65, 199}, {65, 192}, {65, 193},
-      {65, 194}, {65, 195}, {65, 0},   {67, 1},   {6, 128},  {67, 2},
+      {4, 0},   {1, 75},   {1, 74},   {65, 18},  {66, 0},   {65, 30},  {65, 1}, {65, 31}, {65, 19}, {65, 20},
+      {65, 16}, {65, 199}, {65, 192}, {65, 193}, {65, 194}, {65, 195}, {65, 0}, {67, 1},  {6, 128}, {67, 2},
   };
   EXPECT_EQ(heads, order);
 
@@ -390,8 +410,8 @@ TEST_F(ChannelHeaderTest, FirstRecordStampAndFactor) {
     float factor = 0;
     std::memcpy(&factor, record.data() + 2, 4);
     EXPECT_EQ(factor, c.factor) << c.name;
-    EXPECT_EQ(Payload(records, 65, 19), (Bytes{static_cast<std::uint8_t>(c.numerator), 0,
-                                                static_cast<std::uint8_t>(c.denominator), 0}))
+    EXPECT_EQ(Payload(records, 65, 19),
+              (Bytes{static_cast<std::uint8_t>(c.numerator), 0, static_cast<std::uint8_t>(c.denominator), 0}))
         << c.name;
   }
 }

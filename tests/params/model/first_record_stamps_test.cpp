@@ -22,11 +22,17 @@ using Counts = std::array<std::int32_t, 16>;
 
 // 13 December 2026 at a time of day.
 Bytes At(int hour, int minute, int second = 0) {
-  return {static_cast<std::uint8_t>(second), static_cast<std::uint8_t>(minute), static_cast<std::uint8_t>(hour), 13, 12,
+  return {static_cast<std::uint8_t>(second),
+          static_cast<std::uint8_t>(minute),
+          static_cast<std::uint8_t>(hour),
+          13,
+          12,
           26};
 }
 
-TimeStamp StampAt(int hour, int minute, int second = 0) { return TimeStamp::FromBytes(At(hour, minute, second).data()); }
+TimeStamp StampAt(int hour, int minute, int second = 0) {
+  return TimeStamp::FromBytes(At(hour, minute, second).data());
+}
 
 class FirstRecordStampsTest : public ViewTest {
  protected:
@@ -38,7 +44,8 @@ class FirstRecordStampsTest : public ViewTest {
     Put(52, At(23, 45));
     Put(71, {static_cast<std::uint8_t>(clockValid ? 0xC2 : 0xC0)});
   }
-  TimeStamp First(const DownloadTiming& timing, int channel, std::int32_t count, int c, int d, int taking = 16) {
+  TimeStamp First(const DownloadTiming& timing, int channel, std::int32_t count, int c, int d,
+                  int taking = 16) {
     Counts counts{};
     Counts flags{};
     counts[static_cast<std::size_t>(channel)] = count;
@@ -179,8 +186,8 @@ TEST_F(FirstRecordStampsTest, CounterFamilies) {
       PutAt(a, 34, {static_cast<std::uint8_t>(cyclic ? 0x80 : 0x00)});
       PutAt(a, 36, Le16(0x8002));  // A = 2
       PutAt(a, 38, At(10, 7));
-      PutAt(a, 196, {0x00});       // the clock does not end it
-      PutAt(a, 197, {0x00});       // counted, not stamped
+      PutAt(a, 196, {0x00});  // the clock does not end it
+      PutAt(a, 197, {0x00});  // counted, not stamped
     };
   };
   auto timing384 = [](std::uint8_t* area, DownloadTiming& t) { CBlock384View(area).GetDownloadTiming(t); };
@@ -195,7 +202,9 @@ TEST_F(FirstRecordStampsTest, CounterFamilies) {
     PutAt(a, 204, Le16(1));
     PutAt(a, 270, {0x08});  // the clock ends record set 1
   };
-  auto timing426Set1 = [](std::uint8_t* area, DownloadTiming& t) { CBlock426ExtView(area).GetDownloadTiming(1, t); };
+  auto timing426Set1 = [](std::uint8_t* area, DownloadTiming& t) {
+    CBlock426ExtView(area).GetDownloadTiming(1, t);
+  };
   const Row rows[] = {
       // ((20 - 10 + 1) x 3 + 4 - 10) / 4 = 6 intervals after 06:00; 2 values back.
       {"49 'S'", place49(10, 20, 4, 3), timing49, 1, 2, 2, 1, 0, StampAt(6, 20)},

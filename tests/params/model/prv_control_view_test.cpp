@@ -125,10 +125,18 @@ TEST_F(PRVControlTest, Setters_WriteTheirBytes) {
   using V = CPRVControlView;
   CheckSetters<V>({
       {"id", [](V& v) { v.SetLoggerId("ABC1", "XYZ"); }, kBase + 2, Text("_ABC1XYZ")},
-      {"name keeps 15", [](V& v) { v.SetName("0123456789ABCDEFGH"); }, kBase + 10,
-       {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 'B', 'C', 'D', 'E', 0}, 0xAA},
+      {"name keeps 15",
+       [](V& v) { v.SetName("0123456789ABCDEFGH"); },
+       kBase + 10,
+       {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 'B', 'C', 'D', 'E', 0},
+       0xAA},
       {"site text cut at 127", [](V& v) { v.SetComment(std::string(300, 's')); }, kBase + 568,
-       [] { Bytes b(128, 's'); b[127] = 0; return b; }(), 0xAA},
+       [] {
+         Bytes b(128, 's');
+         b[127] = 0;
+         return b;
+       }(),
+       0xAA},
       {"summer", [](V& v) { v.SetSummerDate(31, 3); }, kBase + 34, {31, 3}},
       {"winter", [](V& v) { v.SetWinterDate(27, 10); }, kBase + 36, {27, 10}},
       {"time adjustment", [](V& v) { v.SetTimeAdjustment(0x15); }, kBase + 33, {0xA5}, 0xA0},
@@ -140,7 +148,11 @@ TEST_F(PRVControlTest, Setters_WriteTheirBytes) {
       {"override pressure", [](V& v) { v.SetOverridePressure(2.99); }, kBase + 514, Le16(30)},
       {"override pressure half", [](V& v) { v.SetOverridePressure(2.25); }, kBase + 514, Le16(23)},
       {"override duration", [](V& v) { v.SetOverrideDuration(600); }, kBase + 516, Le16(600)},
-      {"restart time as given", [](V& v) { v.SetRestartTime(75, 30, 0); }, kBase + 196, {0, 0xFF, 0xFF, 0xFF, 30, 75}, 0xFF},
+      {"restart time as given",
+       [](V& v) { v.SetRestartTime(75, 30, 0); },
+       kBase + 196,
+       {0, 0xFF, 0xFF, 0xFF, 30, 75},
+       0xFF},
       {"secondary word", [](V& v) { v.SetSecondaryWord(0x1234); }, kBase + 198, Le16(0x1234)},
       {"secondary state 7", [](V& v) { v.SetSecondaryState(7, 9); }, kBase + 209, {9}},
       {"control mode", [](V& v) { v.SetControlMode(7); }, kBase + 58, {0xFF}, 0xFC},
@@ -161,7 +173,8 @@ TEST_F(PRVControlTest, Setters_WriteTheirBytes) {
          v.SetSecondaryFlag(5, 1);
          SetTimeEntryPressure(v.GetTimePressureEntry(32), 1.0);
        },
-       0, {}},
+       0,
+       {}},
   });
 }
 
@@ -172,7 +185,7 @@ TEST_F(PRVControlTest, SecondaryFlags) {
     bool set;
   };
   const Case cases[] = {
-      {1, 2, false}, {0, 2, true},    {1, 1, true},  {4, 1, true},   {4, 0x101, true},
+      {1, 2, false}, {0, 2, true},      {1, 1, true},  {4, 1, true},  {4, 0x101, true},
       {4, 3, false}, {3, 0x100, false}, {3, -1, true}, {0, 0, false},
   };
   for (const Case& c : cases) {
@@ -181,7 +194,8 @@ TEST_F(PRVControlTest, SecondaryFlags) {
     view.SetSecondaryFlag(c.bit, c.value);
     EXPECT_EQ(view.IsSecondaryFlagSet(c.bit), c.set ? 1 : 0) << c.bit << " " << c.value;
     const std::uint8_t others = static_cast<std::uint8_t>(G(194, 1)[0] & ~(1 << c.bit));
-    EXPECT_EQ(others, c.set ? 0x00 : static_cast<std::uint8_t>(0xFF & ~(1 << c.bit))) << c.bit << " " << c.value;
+    EXPECT_EQ(others, c.set ? 0x00 : static_cast<std::uint8_t>(0xFF & ~(1 << c.bit)))
+        << c.bit << " " << c.value;
   }
 }
 
@@ -250,7 +264,8 @@ TEST_F(PRVControlTest, OverridePressure_RoundsHalvesAwayFromZero) {
     double value;
     unsigned word;
   };
-  for (const Case& c : {Case{2.99, 30}, Case{2.94, 29}, Case{0.05, 1}, Case{0.04, 0}, Case{-1.0, 0}, Case{1e9, 0xFFFF}}) {
+  for (const Case& c :
+       {Case{2.99, 30}, Case{2.94, 29}, Case{0.05, 1}, Case{0.04, 0}, Case{-1.0, 0}, Case{1e9, 0xFFFF}}) {
     CPRVControlView view(area());
     view.SetOverridePressure(c.value);
     EXPECT_EQ(Word(kBase + 514), c.word) << c.value;
@@ -268,7 +283,8 @@ TEST_F(PRVControlTest, TimeEntryPressureHelpers) {
 
 // Entries of 8 bytes: {first byte, 0, 0, 0, pressure word, minute, hour}.
 Bytes Entry(std::uint8_t first, unsigned pressure, std::uint8_t minute, std::uint8_t hour) {
-  return {first, 0, 0, 0, static_cast<std::uint8_t>(pressure), static_cast<std::uint8_t>(pressure >> 8), minute, hour};
+  return {first,  0,   0, 0, static_cast<std::uint8_t>(pressure), static_cast<std::uint8_t>(pressure >> 8),
+          minute, hour};
 }
 
 TEST_F(PRVControlTest, SortTimePressureEntries) {

@@ -28,13 +28,19 @@ inline const Bytes kDayEndStamp = {0, 45, 23, 13, 12, 26};
 inline constexpr std::int64_t kDayStart = kNow - (19 * 3600 + 20 * 60 + 30);
 inline constexpr std::int64_t kDayEnd = kDayStart + 23 * 3600 + 45 * 60;
 
-inline Bytes Le16(unsigned v) { return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)}; }
+inline Bytes Le16(unsigned v) {
+  return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)};
+}
 inline Bytes Le32(std::uint32_t v) {
   return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v >> 16),
           static_cast<std::uint8_t>(v >> 24)};
 }
-inline Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
-inline void PutAt(std::uint8_t* area, int offset, const Bytes& v) { std::memcpy(area + offset, v.data(), v.size()); }
+inline Bytes Text(const std::string& s) {
+  return Bytes(s.begin(), s.end());
+}
+inline void PutAt(std::uint8_t* area, int offset, const Bytes& v) {
+  std::memcpy(area + offset, v.data(), v.size());
+}
 
 // The two id parts a view reads.
 template <class View>
@@ -49,20 +55,22 @@ void ExpectLoggerId(View& view, const char* part1, const char* part2) {
 // layout's table.
 struct Golden {
   explicit Golden(int size) : bytes(static_cast<std::size_t>(size), 0) {}
-  void Put(int offset, const Bytes& v) {
-    std::memcpy(bytes.data() + offset, v.data(), v.size());
-  }
+  void Put(int offset, const Bytes& v) { std::memcpy(bytes.data() + offset, v.data(), v.size()); }
   Bytes bytes;
 };
 
 class ViewTest : public ::testing::Test {
  protected:
-  ViewTest() : clock_(std::make_unique<pc::ManualClock>(kNow)), zone_(pc::TimeZone::Fixed(0)) { image_.Clear(); }
+  ViewTest() : clock_(std::make_unique<pc::ManualClock>(kNow)), zone_(pc::TimeZone::Fixed(0)) {
+    image_.Clear();
+  }
 
   std::uint8_t* area() { return image_.blockArea; }
   void Fill(std::uint8_t value) { std::memset(image_.blockArea, value, kBlockAreaSize); }
   void Put(int offset, const Bytes& v) { PutAt(image_.blockArea, offset, v); }
-  Bytes Get(int offset, int count) const { return {image_.blockArea + offset, image_.blockArea + offset + count}; }
+  Bytes Get(int offset, int count) const {
+    return {image_.blockArea + offset, image_.blockArea + offset + count};
+  }
   unsigned Word(int offset) const { return image_.blockArea[offset] | image_.blockArea[offset + 1] << 8; }
 
   // Every byte of the area outside [offset, offset + count) still holds fill.
