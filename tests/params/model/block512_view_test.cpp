@@ -291,7 +291,7 @@ class ChannelHeaderTest : public Block512Test {
     Put(582, Le32(0x33333333));
     Put(602, {0x5A});
     Put(616, Text("SECOND  "));
-    channels_.InitFromImage(75, 2, area(), 0, nullptr);
+    channels_.BindPointers(nullptr, 0);
     for (int k = 0; k < 2; ++k) {
       std::memset(channels_.records[k], 0x10 + k, CChannelSettingsSet::kRecordSize);
       std::memset(channels_.typeEntries[k], 0x20 + k, CChannelSettingsSet::kTypeEntrySize);
