@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/location_record_bytes.h"
+
 // A calling logger's communication settings, whatever its family. The byte
 // layout travels in the last-known file and in "defloctn.cfg", so it is kept
 // as bytes and reached through the named offsets below.
@@ -58,3 +60,4 @@ struct CommsSettingsImage {
   void SetDefaults();
 };
 static_assert(sizeof(CommsSettingsImage) == CommsSettingsImage::kSize);
+static_assert(CommsSettingsImage::kSize == kCommsSettingsImageSize);
