@@ -25,6 +25,9 @@ class Simulator {
     std::int64_t limitMs = 30000;
     // Trace of the traffic, one line per chunk, to stderr.
     bool trace = false;
+    // What the peer sends leaves at the line's rate (ten bit times a byte),
+    // as it would on a real line; else at once.
+    bool paced = true;
   };
   enum class Outcome { Done, Problem, TimedOut, Stopped };
 
@@ -48,6 +51,11 @@ class Simulator {
   void Schedule(std::span<const std::uint8_t> bytes, std::int64_t delayMs);
   void RefreshLine(bool notify);
   void Flush(std::int64_t nowMs);
+  // Reads what the port wrote and hands it to the peer; false when nothing came.
+  bool ReadOnce();
+  void Drain();
+  // Milliseconds until the line can take the next byte (0: now).
+  std::int64_t LineBusyMs() const;
 
   PtyLink& link_;
   platform::serial::FakePeer& peer_;
@@ -56,6 +64,9 @@ class Simulator {
   platform::serial::LineSettings line_{};
   bool haveLine_ = false;
   bool trace_ = false;
+  bool paced_ = true;
+  // When the line has sent the last byte written, in microseconds.
+  double lineFreeUs_ = 0;
   std::atomic<bool> stop_{false};
   std::vector<std::uint8_t> heard_;
   std::vector<std::uint8_t> said_;
