@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -204,23 +206,45 @@ std::string UploadName(const ::testing::TestParamInfo<Upload>& info) { return in
 
 class FamilyUpload : public ::testing::TestWithParam<Upload> {};
 
+const Upload& UploadNamed(std::string_view name) {
+  for (const Upload& u : Uploads()) {
+    if (name == u.name) return u;
+  }
+  throw std::logic_error("no such upload row");
+}
+
+// The logger started for the upload: its default block, a memory image.
+bool StartSim(FamilyRoad& road, const Upload& u, const std::vector<std::string>& faults = {}) {
+  std::vector<std::string> args = u.simArgs;
+  args.insert(args.end(), faults.begin(), faults.end());
+  return road.Start(u.type, u.rate, u.mode, loggersim::SimLoggerPeer::DefaultHeader(u.type), e2e::Memory(200),
+                    kBase, args);
+}
+
+// The logger kept the first `kept` bytes of the write (all of them: -1),
+// in its write list and where they land, and nothing else.
+void ExpectKept(const FamilyRoad& road, const Upload& u, int kept) {
+  const std::size_t n = kept < 0 ? u.written.size() : static_cast<std::size_t>(kept);
+  const Bytes part(u.written.begin(), u.written.begin() + static_cast<long>(n));
+  std::vector<std::string> writes;
+  if (kept != 0) writes.push_back(WriteLine(u.command, u.selector, u.address, part));
+  EXPECT_EQ(road.SavedWrites(), writes);
+  Bytes header = road.header();
+  Bytes memory = road.memory();
+  if (u.lands == 0) std::copy(part.begin(), part.end(), header.begin() + u.address);
+  if (u.lands == 1) std::copy(part.begin(), part.end(), memory.begin() + (u.address - kBase));
+  EXPECT_EQ(road.SavedHeader(), header);
+  EXPECT_EQ(road.SavedMemory(), memory);
+}
+
 TEST_P(FamilyUpload, TheLoggerKeepsWhatWasWritten) {
   const Upload& u = GetParam();
   FamilyRoad road;
-  const Bytes header = loggersim::SimLoggerPeer::DefaultHeader(u.type);
-  const Bytes memory = e2e::Memory(200);
-  ASSERT_TRUE(road.Start(u.type, u.rate, u.mode, header, memory, kBase, u.simArgs));
+  ASSERT_TRUE(StartSim(road, u));
   u.send(road.road(), u.data, kBase);
   ASSERT_EQ(road.road().Run(), 0);
   ASSERT_EQ(road.Stop(), 0) << road.SimErrors();
-
-  EXPECT_EQ(road.SavedWrites(), std::vector<std::string>{WriteLine(u.command, u.selector, u.address, u.written)});
-  Bytes header2 = header;
-  Bytes memory2 = memory;
-  if (u.lands == 0) std::copy(u.written.begin(), u.written.end(), header2.begin() + u.address);
-  if (u.lands == 1) std::copy(u.written.begin(), u.written.end(), memory2.begin() + (u.address - kBase));
-  EXPECT_EQ(road.SavedHeader(), header2);
-  EXPECT_EQ(road.SavedMemory(), memory2);
+  ExpectKept(road, u, -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, FamilyUpload, ::testing::ValuesIn(Uploads()), UploadName);
@@ -299,5 +323,49 @@ TEST(SignalQuality, TheReplyLandsInTheDecodedFile) {
   EXPECT_NE(std::string(decoded.begin(), decoded.end()).find("+CSQ: 17,3"), std::string::npos);
   EXPECT_EQ(road.Stop(), 0) << road.SimErrors();
 }
+
+// Faults the logger answers uploads with: each ends with the engine's code,
+// and the logger keeps only what it took.
+struct UploadFault {
+  const char* name;
+  const char* upload;
+  std::vector<std::string> fault;
+  int error;
+  int kept;  // bytes of the write the logger kept; -1 all
+};
+
+void PrintTo(const UploadFault& row, std::ostream* os) { *os << row.name; }
+
+const std::vector<UploadFault>& UploadFaults() {
+  static const std::vector<UploadFault> rows = {
+      {"TenWordLineRefused", "TenWordBlock", {"--nak", "2"}, 3, 32},
+      {"TenWordLineRefusedOnce", "TenWordBlock", {"--nak", "2", "--fault-once"}, 0, -1},
+      {"TenWordSilent", "TenWordBlock", {"--silent-after", "1"}, 3, 32},
+      {"AcknowledgementLineRefused", "AcknowledgementLines", {"--nak", "2"}, 3, 32},
+      {"MainFrameBlockRefused", "MainFrameBlock", {"--nak", "1"}, 13, 0},
+      {"Frame71BlockUnanswered", "Frame71Block", {"--silent-after", "0"}, 3, 0},
+      // The flagged families do not wait for the logger after the block:
+      // a refused block ends as a success.
+      {"FrameBBlockRefused", "FrameBAnsweredBlock", {"--nak", "1"}, 0, 0},
+      {"FiftyWordFrameRefused", "FiftyWordSynFrame", {"--nak", "1"}, 13, 0},
+  };
+  return rows;
+}
+
+class FamilyUploadFault : public ::testing::TestWithParam<UploadFault> {};
+
+TEST_P(FamilyUploadFault, EndsWithItsCode_TheLoggerKeepsWhatItTook) {
+  const UploadFault& row = GetParam();
+  const Upload& u = UploadNamed(row.upload);
+  FamilyRoad road;
+  ASSERT_TRUE(StartSim(road, u, row.fault));
+  u.send(road.road(), u.data, kBase);
+  EXPECT_EQ(road.road().Run(), row.error);
+  ASSERT_EQ(road.Stop(), 0) << road.SimErrors();
+  ExpectKept(road, u, row.kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, FamilyUploadFault, ::testing::ValuesIn(UploadFaults()),
+                         [](const ::testing::TestParamInfo<UploadFault>& row) { return row.param.name; });
 
 }  // namespace

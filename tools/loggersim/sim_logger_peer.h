@@ -184,7 +184,8 @@ class SimLoggerPeer : public platform::serial::FakePeer {
   char uploadCommand_ = 0;
   std::uint8_t uploadSelector_ = 0;
   bool uploadAnswered_ = true;
-  int received_ = 0;
+  int received_ = 0;    // units taken
+  int unitTries_ = 0;   // times the unit after them came
   int uploadWrite_ = -1;  // the write the upload's lines go on
   bool haveAckBase_ = false;
   std::uint16_t ackBase_ = 0;

@@ -300,6 +300,7 @@ void SimLoggerPeer::StartLineUpload(char command, char readyChar, platform::seri
   uploadCommand_ = command;
   uploadSelector_ = 0;
   received_ = 0;
+  unitTries_ = 0;
   haveAckBase_ = false;
   rangeAsked_ = false;
   uploadWrite_ = -1;
@@ -323,17 +324,20 @@ bool SimLoggerPeer::HearUploadLine(platform::serial::PeerOutput& out) {
   const wire::Parse r = wire::ParseHexLine(heard_.data(), heard_.size(), record, used);
   if (r == wire::Parse::NeedMore) return false;
   Erase(heard_, used);
-  ++received_;
-  sends_ = 1;
-  if (Silenced(received_)) return true;
+  // A line sent again after a refusal is the same unit.
+  const int unit = received_ + 1;
+  sends_ = ++unitTries_;
+  if (Silenced(unit)) return true;
   if (!haveAckBase_) {
     ackBase_ = record.address;
     haveAckBase_ = true;
   }
-  if (r == wire::Parse::Bad || Hits(options_.faults.nakUnit, received_)) {
+  if (r == wire::Parse::Bad || Hits(options_.faults.nakUnit, unit)) {
     AnswerUpload(false, out, record);
     return true;
   }
+  ++received_;
+  unitTries_ = 0;
   if (record.type == 1) {
     AnswerUpload(true, out, record);
     mode_ = Mode::Idle;
