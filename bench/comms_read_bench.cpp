@@ -67,11 +67,14 @@ class SimulatedLine {
     options.limitMs = 0;
     runner_ = std::thread([this, options] { sim_.Run(options); });
   }
-  ~SimulatedLine() {
-    sim_.Stop();
-    runner_.join();
-  }
+  ~SimulatedLine() { Stop(); }
   const std::string& Device() const { return link_.SlavePath(); }
+  // Ends the simulator; the bytes it put on the line.
+  std::size_t Stop() {
+    sim_.Stop();
+    if (runner_.joinable()) runner_.join();
+    return sim_.Said().size();
+  }
 
  private:
   loggersim::PtyLink link_;
@@ -82,6 +85,7 @@ class SimulatedLine {
 struct ReadFigures {
   double seconds = 0;
   double cpuSeconds = 0;
+  std::size_t wireBytes = 0;
   int error = -1;
 };
 
@@ -115,6 +119,7 @@ ReadFigures TimeRead(std::uint32_t rate, std::size_t size, int blockType, bool s
   if (f.error == 0 && road.ReadDecodedBlocks(back.data(), back.size(), 1) != 0) f.error = -2;
   if (f.error == 0 && back != options.memory) f.error = -3;
   road.ClosePort();
+  f.wireBytes = line.Stop();
   return f;
 }
 
@@ -141,6 +146,9 @@ void BM_MemoryRead(benchmark::State& state) {
   state.counters["payload_Bps"] = static_cast<double>(size) / dataSeconds;
   state.counters["line_bound_Bps"] = bound;
   state.counters["of_bound_pct"] = 100.0 * static_cast<double>(size) / dataSeconds / bound;
+  // The same with the framing: block heads, stuffing, checks and the end block.
+  state.counters["wire_of_bound_pct"] =
+      100.0 * static_cast<double>(full.wireBytes - empty.wireBytes) / dataSeconds / bound;
   state.counters["read_s"] = full.seconds;
   state.counters["command_s"] = empty.seconds;
   state.counters["engine_cpu_ms"] = 1000.0 * full.cpuSeconds;

@@ -112,6 +112,9 @@ const std::vector<Family>& Families() {
        MemoryForm::Records, 74, 0x2000, 128, 0, 0, {}},
       {"FiftyWord", 49, 9600, 1, Block(224, 49), 0, 0, ParamCheck::Parameters, HeaderCommand, FiftyAll,
        MemoryForm::Records, 0, 0x2000, 74, 0, 0, {}},
+      // On a modem line the fifty family's lines are answered one by one.
+      {"FiftyWordAnswered", 49, 9600, 0, Block(224, 50), 0, 0, ParamCheck::Parameters, HeaderCommand, FiftyAll,
+       MemoryForm::Records, 0, 0x2000, 74, 0, 0, {"--acks", "1"}},
       {"FortyWord", 53, 9600, 1, Block(224, 53), 0, 0, ParamCheck::Parameters, HeaderCommand, FortyAll,
        MemoryForm::Records, 224, 0x2000, 256, 0, 0, {}},
       {"MainFrame", 56, 19200, 1, Join(Preamble(), Block(426, 56, {{0, 1}, {274, '1'}})), 12, 0,
@@ -378,5 +381,54 @@ TEST_P(FamilyFault, EndsWithItsCode_NothingPartialTakenAsComplete) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, FamilyFault, ::testing::ValuesIn(FaultRows()), FaultName);
+
+// The communication settings ('G') of the families that have them, as the
+// logger was given them.
+struct SettingsRow {
+  const char* name;
+  int type;
+  int mode;
+  void (*send)(RoadProtocol&);
+  bool lines;  // Intel HEX lines, else SYN blocks
+  std::size_t size;
+};
+
+void PrintTo(const SettingsRow& row, std::ostream* os) { *os << row.name; }
+
+const std::vector<SettingsRow>& SettingsRows() {
+  static const std::vector<SettingsRow> rows = {
+      {"TenWord", 51, 0, [](RoadProtocol& r) { r.SendCommand10('G', '0', nullptr, 0, 51, nullptr); }, true, 238},
+      {"TwentyWord", 50, 0, [](RoadProtocol& r) { r.SendCommand20('G', '0', nullptr, 0, nullptr); }, true, 238},
+      {"MainFrame", 63, 1, [](RoadProtocol& r) { r.SendBinaryCommand('G', nullptr, 0, 0, 0, 0, nullptr, 50); }, false,
+       200},
+      {"FrameD", 62, 1, [](RoadProtocol& r) { r.SendBinaryCommandD('G', nullptr, 0, 0, 0, 0, nullptr, 1); }, false,
+       200},
+      {"FrameB", 83, 1, [](RoadProtocol& r) { r.SendBinaryCommandB('G', nullptr, 0, 0, 0, 0, nullptr, 1); }, false,
+       200},
+  };
+  return rows;
+}
+
+class FamilySettings : public ::testing::TestWithParam<SettingsRow> {};
+
+TEST_P(FamilySettings, TheSettingsTheLoggerHolds) {
+  const SettingsRow& row = GetParam();
+  TempFolder files;
+  const Bytes settings = Block(row.size, 40 + row.type);
+  e2e::WriteAll(files.Path("settings.bin"), settings);
+  FamilyRoad road;
+  ASSERT_TRUE(road.Start(row.type, 9600, row.mode, {}, {}, 0, {"--settings", files.Path("settings.bin")}));
+  row.send(road.road());
+  ASSERT_EQ(road.road().Run(), 0);
+  Bytes got(settings.size());
+  const int read = row.lines ? road.road().ReadDecodedRecords(got.data(), got.size(), 1)
+                             : road.road().ReadDecodedBlocks(got.data(), got.size(), 1);
+  EXPECT_EQ(read, 0);
+  EXPECT_EQ(got, settings);
+  EXPECT_EQ(road.Stop(), 0) << road.SimErrors();
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, FamilySettings, ::testing::ValuesIn(SettingsRows()),
+                         [](const ::testing::TestParamInfo<SettingsRow>& row) { return row.param.name; });
 
 }  // namespace

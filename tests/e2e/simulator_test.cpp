@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,6 +66,30 @@ TEST(SimulatorTest, Stop_EndsASimulatorThatWaitsForBytes) {
   sim.Stop();
   runner.join();
   EXPECT_EQ(outcome, loggersim::Simulator::Outcome::Stopped);
+}
+
+// What the peer sends goes at the line's rate, ten bit times a byte: 480
+// bytes at 4800 bit/s take a second, however fast the port reads.
+TEST(SimulatorTest, Paced_NeverFasterThanTheLine) {
+  ScriptedPeer peer;
+  peer.ExpectLine(4800).Expect("go").Send(std::string(480, 'x'));
+  loggersim::PtyLink link;
+  std::string error;
+  ASSERT_TRUE(link.Open(error)) << error;
+  loggersim::Simulator sim(link, peer);
+  loggersim::Simulator::Options options;
+  options.lingerMs = 0;
+  options.limitMs = 20000;
+  std::thread runner([&] { sim.Run(options); });
+  PosixSerialPort port;
+  ASSERT_EQ(port.Open(link.SlavePath()), platform::serial::kOpened);
+  ASSERT_TRUE(port.ApplyLine(LineSettings{4800, 0, true, true}));
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(port.Write(reinterpret_cast<const std::uint8_t*>("go"), 2), 2u);
+  EXPECT_EQ(ReadText(port, 480).size(), 480u);
+  const auto took = std::chrono::steady_clock::now() - start;
+  runner.join();
+  EXPECT_GE(took, std::chrono::milliseconds(950));
 }
 
 }  // namespace

@@ -56,9 +56,17 @@ void Simulator::RefreshLine(bool notify) {
   }
 }
 
+namespace {
+// What is written ahead of the line: at least five milliseconds or four bytes,
+// so that the line never runs dry between two turns of the loop.
+double AheadUs(double byteUs) { return std::max(5000.0, 4 * byteUs); }
+}  // namespace
+
 std::int64_t Simulator::LineBusyMs() const {
   if (!paced_ || line_.baudRate == 0) return 0;
-  const double busyUs = lineFreeUs_ - static_cast<double>(NowUs());
+  const double byteUs = 10e6 / line_.baudRate;
+  // Come back when half of what was written ahead has gone.
+  const double busyUs = lineFreeUs_ - AheadUs(byteUs) / 2 - static_cast<double>(NowUs());
   return busyUs <= 0 ? 0 : static_cast<std::int64_t>(busyUs / 1000) + 1;
 }
 
@@ -68,14 +76,13 @@ void Simulator::Flush(std::int64_t nowMs) {
     std::size_t allowed = p.bytes.size();
     double byteUs = 0;
     if (paced_ && line_.baudRate > 0) {
-      // The bytes whose time on the line starts within the next millisecond,
-      // or the next byte once the line is free.
+      // The bytes whose time on the line comes within what may be written ahead.
       byteUs = 10e6 / line_.baudRate;
       const double nowUs = static_cast<double>(NowUs());
       if (lineFreeUs_ < nowUs) lineFreeUs_ = nowUs;
-      const auto room = static_cast<std::size_t>((nowUs + 1000 - lineFreeUs_) / byteUs);
-      if (room == 0 && lineFreeUs_ > nowUs) return;
-      allowed = std::min(allowed, std::max<std::size_t>(room, 1));
+      const auto room = static_cast<std::size_t>((nowUs + AheadUs(byteUs) - lineFreeUs_) / byteUs);
+      if (room == 0) return;
+      allowed = std::min(allowed, room);
     }
     const long n = link_.Write(p.bytes.data(), allowed);
     if (n <= 0) return;  // the line is full; try again on the next turn
