@@ -11,11 +11,9 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "e2e/road_support.h"
-#include "loggersim/pty_link.h"
 #include "loggersim/sim_logger_peer.h"
 #include "loggersim/simulator.h"
 #include "platform/serial/posix_serial_port.h"
@@ -56,30 +54,27 @@ class ScratchFolder {
   std::string previous_;
 };
 
-// The simulated logger on a pty, run on a thread of its own.
+// The simulated device on a pty of its own, COM9 pointed at it.
 class SimulatedLine {
  public:
-  explicit SimulatedLine(platform::serial::FakePeer& peer) : sim_(link_, peer) {
-    std::string error;
-    if (!link_.Open(error)) std::abort();
-    setenv(("BRELVINOR_COM" + std::to_string(kPortIndex + 1)).c_str(), link_.SlavePath().c_str(), 1);
-    loggersim::Simulator::Options options;
-    options.limitMs = 0;
-    runner_ = std::thread([this, options] { sim_.Run(options); });
+  explicit SimulatedLine(platform::serial::FakePeer& peer) : sim_(peer, Endless()) {
+    if (!sim_.Opened()) std::abort();
+    setenv(("BRELVINOR_COM" + std::to_string(kPortIndex + 1)).c_str(), sim_.SlavePath().c_str(), 1);
   }
-  ~SimulatedLine() { Stop(); }
-  const std::string& Device() const { return link_.SlavePath(); }
+  const std::string& Device() const { return sim_.SlavePath(); }
   // Ends the simulator; the bytes it put on the line.
   std::size_t Stop() {
     sim_.Stop();
-    if (runner_.joinable()) runner_.join();
-    return sim_.Said().size();
+    return sim_.simulator().Said().size();
   }
 
  private:
-  loggersim::PtyLink link_;
-  loggersim::Simulator sim_;
-  std::thread runner_;
+  static loggersim::Simulator::Options Endless() {
+    loggersim::Simulator::Options options;
+    options.limitMs = 0;
+    return options;
+  }
+  loggersim::SimulatorThread sim_;
 };
 
 struct ReadFigures {

@@ -1188,14 +1188,7 @@ class RoundTrip : public CommsFixture {
 TEST_F(RoundTrip, FramedBlock_BuiltByTheEngine_IsAcceptedByItsBlockReader) {
   Bytes payload(400);
   for (std::size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<std::uint8_t>(i ^ 0x16);
-  Bytes buf;
-  std::size_t pos = CLoggerComms::BeginFramedBlock(buf, 1000);
-  std::uint32_t raw = 0;
-  CLoggerComms::AppendStuffed(buf, pos, payload.data(), payload.size(), raw);
-  std::size_t start = 0;
-  std::size_t length = 0;
-  CLoggerComms::FinishFramedBlock(buf, pos, raw, start, length, 0);
-  const Bytes block(buf.begin() + static_cast<long>(start), buf.begin() + static_cast<long>(start + length));
+  const Bytes block = EngineFramedBlock(payload);
   auto x = MakeTx(12, "D");
   Script(peer, {{B("D"), Cat({block, LoggerBlock(1, 401, {})}), 10}});
   EXPECT_EQ(Run2(x), 0);

@@ -9,11 +9,10 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
+#include "comms/comms_test_support.h"
 #include "family_road.h"
-#include "loggersim/pty_link.h"
 #include "loggersim/sim_logger_peer.h"
 #include "loggersim/simulator.h"
 
@@ -31,19 +30,6 @@ Bytes Records() {
   const Bytes clock = {0x01, 30, 15, 8, 13, 12, 126};
   r.insert(r.end(), clock.begin(), clock.end());
   return r;
-}
-
-// The data block the upload sessions send after 'W': the engine's own
-// block builder, as they use it.
-Bytes FramedBlock(const Bytes& records) {
-  std::vector<std::uint8_t> buffer;
-  std::size_t position = CLoggerComms::BeginFramedBlock(buffer, 2500);
-  std::uint32_t raw = 0;
-  CLoggerComms::AppendStuffed(buffer, position, records.data(), records.size(), raw);
-  std::size_t start = 0;
-  std::size_t length = 0;
-  CLoggerComms::FinishFramedBlock(buffer, position, raw, start, length, 0);
-  return Bytes(buffer.begin() + static_cast<long>(start), buffer.begin() + static_cast<long>(start + length));
 }
 
 Bytes SynFrame(const Bytes& records) {
@@ -135,43 +121,43 @@ const std::vector<Upload>& Uploads() {
        block64, 'W', 0, 0, block64, 0, {"--ack-lines"}},
       {"MainFrameBlock", 56, 19200, 1,
        [](RoadProtocol& r, const Bytes& d, std::uint32_t) {
-         const Bytes b = FramedBlock(d);
+         const Bytes b = commstest::EngineFramedBlock(d);
          r.SendBinaryCommand('W', b.data(), static_cast<std::int32_t>(b.size()), 0, 0, 0, nullptr, 50);
        },
        records, 'W', 0, 0, withFill, -1, {}},
       {"Frame71Block", 71, 115200, 1,
        [](RoadProtocol& r, const Bytes& d, std::uint32_t) {
-         const Bytes b = FramedBlock(d);
+         const Bytes b = commstest::EngineFramedBlock(d);
          r.SendBinaryCommand71('W', b.data(), static_cast<std::int32_t>(b.size()), 0, 0, nullptr, 50);
        },
        records, 'W', 0, 0, withFill, -1, {}},
       {"FrameBAnsweredBlock", 83, 9600, 1,
        [](RoadProtocol& r, const Bytes& d, std::uint32_t) {
-         const Bytes b = FramedBlock(d);
+         const Bytes b = commstest::EngineFramedBlock(d);
          r.SendBinaryCommandB('W', b.data(), static_cast<std::int32_t>(b.size()), 2, 0, 0, nullptr, 1);
        },
        records, 'W', 2, 0, withFill, -1, {}},
       {"FrameBUnansweredBlock", 75, 9600, 1,
        [](RoadProtocol& r, const Bytes& d, std::uint32_t) {
-         const Bytes b = FramedBlock(d);
+         const Bytes b = commstest::EngineFramedBlock(d);
          r.SendBinaryCommandB('W', b.data(), static_cast<std::int32_t>(b.size()), 0, 0, 0, nullptr, 0);
        },
        records, 'W', 0, 0, withFill, -1, {}},
       {"FrameCBlock", 58, 9600, 0,
        [](RoadProtocol& r, const Bytes& d, std::uint32_t) {
-         const Bytes b = FramedBlock(d);
+         const Bytes b = commstest::EngineFramedBlock(d);
          r.SendBinaryCommandC('W', b.data(), static_cast<std::int32_t>(b.size()), 1, 0, 0, nullptr, 1);
        },
        records, 'W', 1, 0, withFill, -1, {}},
       {"Frame81Block", 81, 9600, 1,
        [](RoadProtocol& r, const Bytes& d, std::uint32_t) {
-         const Bytes b = FramedBlock(d);
+         const Bytes b = commstest::EngineFramedBlock(d);
          r.SendBinaryCommand81('W', b.data(), static_cast<std::int32_t>(b.size()), 0, 0, 0, nullptr, 1);
        },
        records, 'W', 0, 0, withFill, -1, {}},
       {"FrameDBlock", 61, 9600, 1,
        [](RoadProtocol& r, const Bytes& d, std::uint32_t) {
-         const Bytes b = FramedBlock(d);
+         const Bytes b = commstest::EngineFramedBlock(d);
          r.SendBinaryCommandD('W', b.data(), static_cast<std::int32_t>(b.size()), 0, 0, 0, nullptr, 1);
        },
        records, 'W', 0, 0, withFill, -1, {}},
@@ -256,15 +242,10 @@ TEST(FamilyUploadPieces, FramedBlockComesInPiecesOfAtMost20Bytes) {
   loggersim::SimLoggerPeer::Options options;
   options.typeCode = 83;
   loggersim::SimLoggerPeer peer(options);
-  loggersim::PtyLink link;
-  std::string error;
-  ASSERT_TRUE(link.Open(error)) << error;
-  loggersim::Simulator sim(link, peer);
-  loggersim::Simulator::Options simOptions;
-  simOptions.limitMs = 60000;
-  std::thread runner([&] { sim.Run(simOptions); });
+  loggersim::SimulatorThread sim(peer, {});
+  ASSERT_TRUE(sim.Opened()) << sim.error();
   {
-    e2e::ScopedCom com(6, link.SlavePath());
+    e2e::ScopedCom com(6, sim.SlavePath());
     RoadProtocol road(1);
     ASSERT_EQ(road.OpenPort(5, 9600, 0), 0);
     road.StartTimer(100);
@@ -273,14 +254,13 @@ TEST(FamilyUploadPieces, FramedBlockComesInPiecesOfAtMost20Bytes) {
       const Bytes r = Records();
       records.insert(records.end(), r.begin(), r.end());
     }
-    const Bytes b = FramedBlock(records);
+    const Bytes b = commstest::EngineFramedBlock(records);
     ASSERT_GT(b.size(), 100u);
     road.SendBinaryCommandB('W', b.data(), static_cast<std::int32_t>(b.size()), 2, 0, 0, nullptr, 1);
     EXPECT_EQ(road.Run(), 0);
     road.ClosePort();
   }
   sim.Stop();
-  runner.join();
   EXPECT_EQ(peer.Problem(), "");
   ASSERT_EQ(peer.writes().size(), 1u);
   EXPECT_EQ(peer.writes()[0].selector, 2);

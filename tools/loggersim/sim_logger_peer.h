@@ -143,6 +143,9 @@ class SimLoggerPeer : public platform::serial::FakePeer {
   void StartBlockReply(std::uint32_t firstNumber, const wire::Bytes& data, bool answered,
                        platform::serial::PeerOutput& out);
   void StartSohReply(const wire::Bytes& data, platform::serial::PeerOutput& out);
+  // Sends the first unit and waits for its answer, or all of them at once.
+  void SendUnits(bool lines, bool answered, platform::serial::PeerOutput& out);
+  void SendCurrent(bool lines, platform::serial::PeerOutput& out, std::int64_t delayMs);
   void SendLine(platform::serial::PeerOutput& out, std::int64_t delayMs);
   void SendBlock(platform::serial::PeerOutput& out, std::int64_t delayMs);
   bool HearLineAnswer(platform::serial::PeerOutput& out);

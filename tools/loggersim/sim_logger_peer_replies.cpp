@@ -73,26 +73,38 @@ void SimLoggerPeer::StartHexReply(const Bytes& head, std::uint32_t memoryAddress
   cut(head, 0);
   cut(memory, memoryAddress);
   lines_.push_back({0, true, {}});
-  unit_ = 0;
-  sends_ = 0;
   renumberLines_ = false;
-  if (options_.lineAcks >= 0) {
-    answered_ = options_.lineAcks == 1;
-  } else {
+  bool answered = options_.lineAcks == 1;
+  if (options_.lineAcks < 0) {
     // Types 144-146 and the 40 and 50 families (on a direct line) send
     // their lines without waiting.
     const int c = options_.typeCode;
-    answered_ = !(c >= 144 && c <= 146) && family_ != Family::FiftyWord && family_ != Family::FortyWord;
+    answered = !(c >= 144 && c <= 146) && family_ != Family::FiftyWord && family_ != Family::FortyWord;
   }
-  if (answered_) {
-    mode_ = Mode::SendingLines;
-    SendLine(out, kAnswerDelayMs);
+  SendUnits(true, answered, out);
+}
+
+void SimLoggerPeer::SendUnits(bool lines, bool answered, platform::serial::PeerOutput& out) {
+  unit_ = 0;
+  sends_ = 0;
+  answered_ = answered;
+  if (answered) {
+    mode_ = lines ? Mode::SendingLines : Mode::SendingBlocks;
+    SendCurrent(lines, out, kAnswerDelayMs);
     return;
   }
   mode_ = Mode::Idle;
-  for (; unit_ < lines_.size(); ++unit_) {
+  for (const std::size_t count = lines ? lines_.size() : blocks_.size(); unit_ < count; ++unit_) {
     sends_ = 0;
-    SendLine(out, unit_ == 0 ? kAnswerDelayMs : 0);
+    SendCurrent(lines, out, unit_ == 0 ? kAnswerDelayMs : 0);
+  }
+}
+
+void SimLoggerPeer::SendCurrent(bool lines, platform::serial::PeerOutput& out, std::int64_t delayMs) {
+  if (lines) {
+    SendLine(out, delayMs);
+  } else {
+    SendBlock(out, delayMs);
   }
 }
 
@@ -179,19 +191,7 @@ void SimLoggerPeer::StartBlockReply(std::uint32_t firstNumber, const Bytes& data
                        Bytes(data.begin() + static_cast<long>(at), data.begin() + static_cast<long>(at + n))});
   }
   blocks_.push_back({wire::kEndBlock, static_cast<std::uint32_t>((firstNumber + data.size()) & 0xFFFFFF), {}});
-  unit_ = 0;
-  sends_ = 0;
-  answered_ = answered;
-  if (answered) {
-    mode_ = Mode::SendingBlocks;
-    SendBlock(out, kAnswerDelayMs);
-    return;
-  }
-  mode_ = Mode::Idle;
-  for (; unit_ < blocks_.size(); ++unit_) {
-    sends_ = 0;
-    SendBlock(out, unit_ == 0 ? kAnswerDelayMs : 0);
-  }
+  SendUnits(false, answered, out);
 }
 
 void SimLoggerPeer::SendBlock(platform::serial::PeerOutput& out, std::int64_t delayMs) {
@@ -256,11 +256,7 @@ void SimLoggerPeer::NextUnit(bool lines, platform::serial::PeerOutput& out) {
   }
   ++unit_;
   sends_ = 0;
-  if (lines) {
-    SendLine(out, kNextUnitDelayMs);
-  } else {
-    SendBlock(out, kNextUnitDelayMs);
-  }
+  SendCurrent(lines, out, kNextUnitDelayMs);
 }
 
 void SimLoggerPeer::ResendUnit(bool lines, platform::serial::PeerOutput& out) {
@@ -269,11 +265,7 @@ void SimLoggerPeer::ResendUnit(bool lines, platform::serial::PeerOutput& out) {
     return;
   }
   ++resends_;
-  if (lines) {
-    SendLine(out, kNextUnitDelayMs);
-  } else {
-    SendBlock(out, kNextUnitDelayMs);
-  }
+  SendCurrent(lines, out, kNextUnitDelayMs);
 }
 
 // --- SOH frames --------------------------------------------------------------------------------------

@@ -169,4 +169,21 @@ void Simulator::Drain() {
   }
 }
 
+SimulatorThread::SimulatorThread(platform::serial::FakePeer& peer, Simulator::Options options) : sim_(link_, peer) {
+  opened_ = link_.Open(error_);
+  if (opened_) runner_ = std::thread([this, options] { outcome_ = sim_.Run(options); });
+}
+
+SimulatorThread::~SimulatorThread() { Stop(); }
+
+Simulator::Outcome SimulatorThread::Join() {
+  if (runner_.joinable()) runner_.join();
+  return outcome_;
+}
+
+Simulator::Outcome SimulatorThread::Stop() {
+  sim_.Stop();
+  return Join();
+}
+
 }  // namespace loggersim

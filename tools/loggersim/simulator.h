@@ -5,6 +5,7 @@
 #include <deque>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "loggersim/pty_link.h"
@@ -70,6 +71,35 @@ class Simulator {
   std::atomic<bool> stop_{false};
   std::vector<std::uint8_t> heard_;
   std::vector<std::uint8_t> said_;
+};
+
+// A simulator on a thread of its own over a pty of its own, for a process
+// that plays both ends (tests, benchmarks). Stopped and joined at the end.
+class SimulatorThread {
+ public:
+  SimulatorThread(platform::serial::FakePeer& peer, Simulator::Options options);
+  ~SimulatorThread();
+  SimulatorThread(const SimulatorThread&) = delete;
+  SimulatorThread& operator=(const SimulatorThread&) = delete;
+
+  // False (with the reason in error) when the pty could not be opened.
+  bool Opened() const { return opened_; }
+  const std::string& error() const { return error_; }
+  const std::string& SlavePath() const { return link_.SlavePath(); }
+  // Waits for the simulator to end by itself.
+  Simulator::Outcome Join();
+  // Ends it now.
+  Simulator::Outcome Stop();
+  // Both directions of the traffic, once it has ended.
+  const Simulator& simulator() const { return sim_; }
+
+ private:
+  PtyLink link_;
+  Simulator sim_;
+  std::string error_;
+  bool opened_ = false;
+  Simulator::Outcome outcome_ = Simulator::Outcome::Stopped;
+  std::thread runner_;
 };
 
 }  // namespace loggersim
