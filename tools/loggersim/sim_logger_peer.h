@@ -149,7 +149,16 @@ class SimLoggerPeer : public platform::serial::FakePeer {
   void SendLine(platform::serial::PeerOutput& out, std::int64_t delayMs);
   void SendBlock(platform::serial::PeerOutput& out, std::int64_t delayMs);
   bool HearLineAnswer(platform::serial::PeerOutput& out);
+  // The Intel HEX line heard starts with (line ends before it passed over),
+  // taken off what was heard unless it is still incomplete (NeedMore). Any
+  // other byte first ends the exchange: false, and the logger is idle again.
+  bool TakeHexLine(wire::HexRecord& record, wire::Parse& result);
   bool HearBlockAnswer(platform::serial::PeerOutput& out);
+  // The SYN frame heard starts with (other bytes before it passed over), up
+  // to its EOT, unstuffed and taken off what was heard; whole is false while
+  // it is incomplete. A '.' first ends the exchange: false, and the logger
+  // is idle again.
+  bool TakeSynFrame(wire::Bytes& plain, bool& whole);
   void NextUnit(bool lines, platform::serial::PeerOutput& out);
   void ResendUnit(bool lines, platform::serial::PeerOutput& out);
   void StartLineUpload(char command, char readyChar, platform::serial::PeerOutput& out);

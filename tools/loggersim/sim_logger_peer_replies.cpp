@@ -129,10 +129,6 @@ void SimLoggerPeer::SendLine(platform::serial::PeerOutput& out, std::int64_t del
 
 bool SimLoggerPeer::HearLineAnswer(platform::serial::PeerOutput& out) {
   const std::uint8_t c = heard_[0];
-  if (c == wire::kCr || c == wire::kLf) {
-    Erase(heard_, 1);
-    return true;
-  }
   if (c == wire::kAck || c == wire::kNak || c == 't') {
     Erase(heard_, 1);
     if (c == 't') {
@@ -144,17 +140,11 @@ bool SimLoggerPeer::HearLineAnswer(platform::serial::PeerOutput& out) {
     }
     return true;
   }
-  if (c != ':') {
-    // Not an answer: a new command.
-    mode_ = Mode::Idle;
-    return true;
-  }
   // An acknowledgement line: 'A' and the address of the line's last byte.
   wire::HexRecord record;
-  std::size_t used = 0;
-  const wire::Parse r = wire::ParseHexLine(heard_.data(), heard_.size(), record, used);
+  wire::Parse r = wire::Parse::NeedMore;
+  if (!TakeHexLine(record, r)) return true;
   if (r == wire::Parse::NeedMore) return false;
-  Erase(heard_, used);
   if (r == wire::Parse::Bad || record.count < 3 || record.data[0] != 'A') {
     ResendUnit(true, out);
     return true;
@@ -170,6 +160,20 @@ bool SimLoggerPeer::HearLineAnswer(platform::serial::PeerOutput& out) {
   renumberLines_ = true;
   if (unit_ + 1 < lines_.size() && !lines_[unit_ + 1].end) lines_[unit_ + 1].address = value;
   NextUnit(true, out);
+  return true;
+}
+
+bool SimLoggerPeer::TakeHexLine(wire::HexRecord& record, wire::Parse& result) {
+  while (!heard_.empty() && (heard_[0] == wire::kCr || heard_[0] == wire::kLf)) Erase(heard_, 1);
+  result = wire::Parse::NeedMore;
+  if (heard_.empty()) return true;
+  if (heard_[0] != ':') {
+    mode_ = Mode::Idle;  // no line and no answer: a new command
+    return false;
+  }
+  std::size_t used = 0;
+  result = wire::ParseHexLine(heard_.data(), heard_.size(), record, used);
+  if (result != wire::Parse::NeedMore) Erase(heard_, used);
   return true;
 }
 
@@ -207,20 +211,29 @@ void SimLoggerPeer::SendBlock(platform::serial::PeerOutput& out, std::int64_t de
            delayMs);
 }
 
-bool SimLoggerPeer::HearBlockAnswer(platform::serial::PeerOutput& out) {
-  if (heard_[0] != wire::kSyn) {
+bool SimLoggerPeer::TakeSynFrame(Bytes& plain, bool& whole) {
+  whole = false;
+  while (!heard_.empty() && heard_[0] != wire::kSyn) {
     if (heard_[0] == '.') {
-      mode_ = Mode::Idle;  // a new command
-      return true;
+      mode_ = Mode::Idle;  // no frame: a new command
+      return false;
     }
     Erase(heard_, 1);
-    return true;
   }
-  // SYN, then stuffed 03, number, 01, answer, pair sum; EOT CR follow.
   const auto eot = std::find(heard_.begin(), heard_.end(), wire::kEot);
-  if (eot == heard_.end()) return false;
-  const Bytes plain = wire::UnstuffA(Bytes(heard_.begin() + 1, eot));
+  if (eot == heard_.end()) return true;
+  plain = wire::UnstuffA(Bytes(heard_.begin() + 1, eot));
   Erase(heard_, static_cast<std::size_t>(eot - heard_.begin()) + 1);
+  whole = true;
+  return true;
+}
+
+bool SimLoggerPeer::HearBlockAnswer(platform::serial::PeerOutput& out) {
+  // SYN, then stuffed 03, number, 01, answer, pair sum; EOT CR follow.
+  Bytes plain;
+  bool whole = false;
+  if (!TakeSynFrame(plain, whole)) return true;
+  if (!whole) return false;
   if (plain.size() != 8 || plain[0] != 0x03 || plain[4] != 0x01) {
     problem_ = "not an acknowledgement frame";
     return true;
@@ -301,21 +314,10 @@ void SimLoggerPeer::StartLineUpload(char command, char readyChar, platform::seri
 }
 
 bool SimLoggerPeer::HearUploadLine(platform::serial::PeerOutput& out) {
-  const std::uint8_t c = heard_[0];
-  if (c == wire::kCr || c == wire::kLf) {
-    Erase(heard_, 1);
-    return true;
-  }
-  if (c != ':') {
-    // The upload is over: what comes is a new command.
-    mode_ = Mode::Idle;
-    return true;
-  }
   wire::HexRecord record;
-  std::size_t used = 0;
-  const wire::Parse r = wire::ParseHexLine(heard_.data(), heard_.size(), record, used);
+  wire::Parse r = wire::Parse::NeedMore;
+  if (!TakeHexLine(record, r)) return true;
   if (r == wire::Parse::NeedMore) return false;
-  Erase(heard_, used);
   // A line sent again after a refusal is the same unit.
   const int unit = received_ + 1;
   sends_ = ++unitTries_;
@@ -391,19 +393,11 @@ void SimLoggerPeer::StartBlockUpload(char command, std::uint8_t selector, bool a
 }
 
 bool SimLoggerPeer::HearUploadBlock(platform::serial::PeerOutput& out) {
-  if (heard_[0] != wire::kSyn) {
-    if (heard_[0] == '.') {
-      mode_ = Mode::Idle;  // no block came; a new command did
-      return true;
-    }
-    Erase(heard_, 1);
-    return true;
-  }
   // SYN 0x80, number 0, a three-byte count, the payload, the pair sum, EOT CR.
-  const auto eot = std::find(heard_.begin(), heard_.end(), wire::kEot);
-  if (eot == heard_.end()) return false;
-  const Bytes plain = wire::UnstuffA(Bytes(heard_.begin() + 1, eot));
-  Erase(heard_, static_cast<std::size_t>(eot - heard_.begin()) + 1);
+  Bytes plain;
+  bool whole = false;
+  if (!TakeSynFrame(plain, whole)) return true;
+  if (!whole) return false;
   mode_ = Mode::Idle;
   ++received_;
   sends_ = 1;
