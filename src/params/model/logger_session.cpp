@@ -8,6 +8,7 @@
 #include "params/model/parameter_view_factory.h"
 #include "platform/bytes.h"
 #include "platform/text.h"
+#include "store/channel_series_writer.h"
 #include "store/channel_settings_set.h"
 
 namespace {
@@ -65,7 +66,7 @@ void CLoggerSession::SetType(int type, int valid, int /*applyCalibration*/) {
     const int seriesType = (code == 14 || code == 15 || code == 63) ? 56 : code;
     // The typed image, not the working image: the working image still holds
     // whatever was shown before this read.
-    channels_->InitFromImage(seriesType, GetTypeRow()->channels, BlockArea(), 0, nullptr);
+    channels_->InitFromImage(seriesType, GetTypeRow()->channels, BlockSpan(BlockArea(), kBlockAreaSize), 0, {});
     channels_->LoadFromLocation(GetIdString(0), GetIdString(2), nullptr);
   } else if (GetIdString(0) && GetIdString(2)) {
     channels_->LoadUsedFromLocation(GetIdString(0), GetIdString(2));
@@ -136,7 +137,19 @@ int CLoggerSession::GetExtraChannelIndex(int type, int n) const {
 
 void CLoggerSession::InitChannelSettings(int type, int channelCount, const std::uint8_t* block,
                                          int recordSet, const void* extraRecord) {
-  channels_->InitFromImage(type, channelCount, block, recordSet, extraRecord);
+  const BlockSpan area = block ? BlockSpan(block, kBlockAreaSize) : BlockSpan();
+  const auto* extra = static_cast<const std::uint8_t*>(extraRecord);
+  channels_->InitFromImage(type, channelCount, area, recordSet, extra ? BlockSpan(extra, kExtraRecordSize) : BlockSpan());
+}
+
+int CLoggerSession::IsChannelLogged(int channel) const {
+  const LoggerTypeEntry* row = GetTypeRow();
+  if (channel < 0 || channel >= kChannels || !row || channel >= row->channels) return 0;
+  if (!IsValid()) return 1;
+  std::uint8_t enabled[kChannels] = {};
+  CChannelSeriesWriter().GetEnabledChannels(GetTypeCode(), BlockSpan(BlockArea(), kBlockAreaSize), enabled, kChannels,
+                                            0);
+  return enabled[channel];
 }
 
 void CLoggerSession::LoadChannelSettings(const char* zoneId, const char* locationId) {
