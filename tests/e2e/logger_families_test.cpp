@@ -253,6 +253,33 @@ TEST_P(FamilyRead, MemoryRead_TheMemoryTheLoggerHolds) {
 
 INSTANTIATE_TEST_SUITE_P(Families, FamilyRead, ::testing::ValuesIn(Families()), RowName);
 
+// An Intel HEX reply answered with acknowledgement lines (mode 2): the
+// engine takes each next line at the address it acknowledged, and the data
+// come whole and in order.
+TEST(FamilyReadAnsweredByLines, TenWordHeaderComesWhole) {
+  const Family& f = FamilyNamed("TenWord");
+  FamilyRoad road;
+  ASSERT_TRUE(StartSim(road, f));
+  CommsStepSpec spec;
+  spec.transactionType = 0;
+  const std::string word = ".ZAV10H";
+  CommsTransaction t;
+  t.data = reinterpret_cast<const std::uint8_t*>(word.data());
+  t.length = static_cast<std::int32_t>(word.size());
+  t.hexAckMode = 2;
+  t.blockAckMode = 1;
+  t.stepSpec = &spec;
+  t.stepTimeoutSeconds = 5;
+  t.byteGapMs = 250;
+  t.preDelayMs = 1500;
+  t.gapChangeAfter = 1000;
+  t.laterGapMs = 1500;
+  road.road().StartTransaction(t);
+  ASSERT_EQ(road.road().Run(), 0);
+  EXPECT_EQ(ReadBack(road.road(), f, Read::Header), Wanted(f, Read::Header));
+  EXPECT_EQ(road.Stop(), 0) << road.SimErrors();
+}
+
 // Identification finds the family and the type, trying the others first
 // where its order says so, at the rate the logger alone hears.
 struct Identified {
