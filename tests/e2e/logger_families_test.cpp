@@ -373,6 +373,9 @@ const std::vector<FaultRow>& FaultRows() {
       {"FrameDWrongNumber", "FrameD", Read::Memory, {"--wrong-number", "3"}, 4, false},
       // SYN blocks of the flagged families sent without waiting.
       {"FrameBWrongCheck", "FrameBUnanswered", Read::Header, {"--bad-check", "3"}, 4, false},
+      // The second block of a series is lost without a code: the third is
+      // taken whatever its number, and a good block clears the error.
+      {"FrameBWrongCheckSecond", "FrameBUnanswered", Read::Header, {"--bad-check", "2"}, 0, false},
       {"FrameBWrongNumber", "FrameBUnanswered", Read::Header, {"--wrong-number", "3"}, 4, false},
       {"FrameBSilent", "FrameBUnanswered", Read::Header, {"--silent-after", "2"}, 3, false},
       {"FrameCWrongCheck", "FrameC", Read::Memory, {"--bad-check", "3"}, 4, false},
