@@ -182,8 +182,12 @@ void BM_PacedLine(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PacedLine)->Args({115200, 65536})->Args({9600, 8192})
-    ->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PacedLine)
+    ->Args({115200, 65536})
+    ->Args({9600, 8192})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoryRead)
     ->Args({115200, 65536, 128, 0})
     ->Args({9600, 16384, 128, 0})

@@ -11,9 +11,9 @@
 
 #include "comms/dialogs/comms_dialog_test_support.h"
 #include "loggersim_process.h"
-#include "road_support.h"
 #include "platform/ui/scripted_driver.h"
 #include "platform/ui/transcript.h"
+#include "road_support.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <initializer_list>
 #include <iostream>
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "loggersim_process.h"
@@ -20,9 +20,11 @@ namespace e2e {
 
 // Bytes below 100 throughout, so the year bytes the readers reduce modulo
 // 100 keep their value, with the given bytes set over them.
-inline Bytes Block(std::size_t size, int seed, std::initializer_list<std::pair<std::size_t, std::uint8_t>> set = {}) {
+inline Bytes Block(std::size_t size, int seed,
+                   std::initializer_list<std::pair<std::size_t, std::uint8_t>> set = {}) {
   Bytes b(size);
-  for (std::size_t i = 0; i < size; ++i) b[i] = static_cast<std::uint8_t>((i * 37 + static_cast<std::size_t>(seed)) % 100);
+  for (std::size_t i = 0; i < size; ++i)
+    b[i] = static_cast<std::uint8_t>((i * 37 + static_cast<std::size_t>(seed)) % 100);
   for (const auto& [at, v] : set) b[at] = v;
   return b;
 }
@@ -60,9 +62,11 @@ class FamilyRoad {
              std::uint32_t base, const std::vector<std::string>& more = {}) {
     header_ = header;
     memory_ = memory;
-    std::vector<std::string> args = {"--logger", std::to_string(type), "--rate", std::to_string(rate),
-                                      "--base", std::to_string(base), "--save", folder_.Path("saved"),
-                                      "--limit", "120000"};
+    std::vector<std::string> args = {"--logger", std::to_string(type),
+                                     "--rate",   std::to_string(rate),
+                                     "--base",   std::to_string(base),
+                                     "--save",   folder_.Path("saved"),
+                                     "--limit",  "120000"};
     if (!header.empty()) {
       WriteAll(folder_.Path("params.bin"), header);
       args.insert(args.end(), {"--params", folder_.Path("params.bin")});

@@ -6,10 +6,10 @@
 
 #include <cstring>
 #include <optional>
-#include <stdexcept>
-#include <string_view>
 #include <ostream>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/parameter_image.h"
@@ -51,7 +51,9 @@ struct Family {
 };
 
 // Rows print as their names (the test names carry them too).
-void PrintTo(const Family& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const Family& row, std::ostream* os) {
+  *os << row.name;
+}
 
 // The engine's own choice of header command for the type, as the link
 // dialog makes it.
@@ -72,18 +74,36 @@ void SohRequest(RoadProtocol& r, const char* text) {
   r.StartTransaction(t);
 }
 
-void SohHeader(RoadProtocol& r, int, int) { SohRequest(r, "H"); }
-void SohMemory(RoadProtocol& r, int, std::uint32_t, std::uint32_t) { SohRequest(r, "U"); }
-void TenAll(RoadProtocol& r, int type, std::uint32_t, std::uint32_t) { r.SendCommand10('U', '0', nullptr, 0, type, nullptr); }
-void TwentyAll(RoadProtocol& r, int, std::uint32_t, std::uint32_t) { r.SendCommand20('U', '0', nullptr, 0, nullptr); }
-void PlainAll(RoadProtocol& r, int, std::uint32_t, std::uint32_t) { r.SendCommandPlain10('U', '0', nullptr, 0, 0, nullptr); }
-void FiftyAll(RoadProtocol& r, int, std::uint32_t, std::uint32_t) { r.SendCommand50('U', nullptr, 0, nullptr, 1500); }
-void FortyAll(RoadProtocol& r, int, std::uint32_t, std::uint32_t) { r.SendCommand40('c', nullptr, 0, nullptr, 1500); }
+void SohHeader(RoadProtocol& r, int, int) {
+  SohRequest(r, "H");
+}
+void SohMemory(RoadProtocol& r, int, std::uint32_t, std::uint32_t) {
+  SohRequest(r, "U");
+}
+void TenAll(RoadProtocol& r, int type, std::uint32_t, std::uint32_t) {
+  r.SendCommand10('U', '0', nullptr, 0, type, nullptr);
+}
+void TwentyAll(RoadProtocol& r, int, std::uint32_t, std::uint32_t) {
+  r.SendCommand20('U', '0', nullptr, 0, nullptr);
+}
+void PlainAll(RoadProtocol& r, int, std::uint32_t, std::uint32_t) {
+  r.SendCommandPlain10('U', '0', nullptr, 0, 0, nullptr);
+}
+void FiftyAll(RoadProtocol& r, int, std::uint32_t, std::uint32_t) {
+  r.SendCommand50('U', nullptr, 0, nullptr, 1500);
+}
+void FortyAll(RoadProtocol& r, int, std::uint32_t, std::uint32_t) {
+  r.SendCommand40('c', nullptr, 0, nullptr, 1500);
+}
 void MainRange(RoadProtocol& r, int, std::uint32_t a, std::uint32_t n) {
   r.SendBinaryCommand('w', nullptr, 0, 0, a, n, nullptr, 50);
 }
-void MainAll(RoadProtocol& r, int, std::uint32_t, std::uint32_t) { r.SendBinaryCommand('U', nullptr, 0, 0, 0, 0, nullptr, 50); }
-void F71All(RoadProtocol& r, int, std::uint32_t, std::uint32_t) { r.SendBinaryCommand71('U', nullptr, 0, 0, 0, nullptr, 50); }
+void MainAll(RoadProtocol& r, int, std::uint32_t, std::uint32_t) {
+  r.SendBinaryCommand('U', nullptr, 0, 0, 0, 0, nullptr, 50);
+}
+void F71All(RoadProtocol& r, int, std::uint32_t, std::uint32_t) {
+  r.SendBinaryCommand71('U', nullptr, 0, 0, 0, nullptr, 50);
+}
 void BRange(RoadProtocol& r, int type, std::uint32_t a, std::uint32_t n) {
   r.SendBinaryCommandB('w', nullptr, 0, 0, a, n, nullptr, type == 83 ? 1 : 0);
 }
@@ -100,52 +120,309 @@ void EscRange(RoadProtocol& r, int type, std::uint32_t a, std::uint32_t n) {
   r.ReadMemory(type, a, static_cast<std::int32_t>(n), 0);
 }
 
-Bytes Preamble() { return Block(12, 99); }
+Bytes Preamble() {
+  return Block(12, 99);
+}
 
 const std::vector<Family>& Families() {
   static const std::vector<Family> rows = {
-      {"TenWord", 1, 9600, 0, Block(74, 1), 0, 0, ParamCheck::Parameters, HeaderCommand, TenAll,
-       MemoryForm::Records, 74, 0x2000, 256, 0, 0, {}},
-      {"TwentyWord", 3, 9600, 0, Block(184, 3), 0, 0, ParamCheck::Parameters, HeaderCommand, TwentyAll,
-       MemoryForm::Records, 184, 0x2000, 256, 0, 0, {}},
-      {"PlainTenWord", 57, 9600, 0, Block(74, 57), 0, 0, ParamCheck::Parameters, HeaderCommand, PlainAll,
-       MemoryForm::Records, 74, 0x2000, 128, 0, 0, {}},
-      {"FiftyWord", 49, 9600, 1, Block(224, 49), 0, 0, ParamCheck::Parameters, HeaderCommand, FiftyAll,
-       MemoryForm::Records, 0, 0x2000, 74, 0, 0, {}},
+      {"TenWord",
+       1,
+       9600,
+       0,
+       Block(74, 1),
+       0,
+       0,
+       ParamCheck::Parameters,
+       HeaderCommand,
+       TenAll,
+       MemoryForm::Records,
+       74,
+       0x2000,
+       256,
+       0,
+       0,
+       {}},
+      {"TwentyWord",
+       3,
+       9600,
+       0,
+       Block(184, 3),
+       0,
+       0,
+       ParamCheck::Parameters,
+       HeaderCommand,
+       TwentyAll,
+       MemoryForm::Records,
+       184,
+       0x2000,
+       256,
+       0,
+       0,
+       {}},
+      {"PlainTenWord",
+       57,
+       9600,
+       0,
+       Block(74, 57),
+       0,
+       0,
+       ParamCheck::Parameters,
+       HeaderCommand,
+       PlainAll,
+       MemoryForm::Records,
+       74,
+       0x2000,
+       128,
+       0,
+       0,
+       {}},
+      {"FiftyWord",
+       49,
+       9600,
+       1,
+       Block(224, 49),
+       0,
+       0,
+       ParamCheck::Parameters,
+       HeaderCommand,
+       FiftyAll,
+       MemoryForm::Records,
+       0,
+       0x2000,
+       74,
+       0,
+       0,
+       {}},
       // On a modem line the fifty family's lines are answered one by one.
-      {"FiftyWordAnswered", 49, 9600, 0, Block(224, 50), 0, 0, ParamCheck::Parameters, HeaderCommand, FiftyAll,
-       MemoryForm::Records, 0, 0x2000, 74, 0, 0, {"--acks", "1"}},
-      {"FortyWord", 53, 9600, 1, Block(224, 53), 0, 0, ParamCheck::Parameters, HeaderCommand, FortyAll,
-       MemoryForm::Records, 224, 0x2000, 256, 0, 0, {}},
-      {"MainFrame", 56, 19200, 1, Join(Preamble(), Block(426, 56, {{0, 1}, {274, '1'}})), 12, 0,
-       ParamCheck::Parameters, HeaderCommand, MainRange, MemoryForm::Blocks, 0, 0x10000, 2000, 100, 600, {}},
-      {"LongBlocks128", 56, 115200, 1, Join(Preamble(), Block(426, 7, {{0, 1}, {274, '1'}})), 12, 0,
-       ParamCheck::Parameters, HeaderCommand, MainAll, MemoryForm::Blocks, 0, 0x10000, 20000, 0, 0,
+      {"FiftyWordAnswered",
+       49,
+       9600,
+       0,
+       Block(224, 50),
+       0,
+       0,
+       ParamCheck::Parameters,
+       HeaderCommand,
+       FiftyAll,
+       MemoryForm::Records,
+       0,
+       0x2000,
+       74,
+       0,
+       0,
+       {"--acks", "1"}},
+      {"FortyWord",
+       53,
+       9600,
+       1,
+       Block(224, 53),
+       0,
+       0,
+       ParamCheck::Parameters,
+       HeaderCommand,
+       FortyAll,
+       MemoryForm::Records,
+       224,
+       0x2000,
+       256,
+       0,
+       0,
+       {}},
+      {"MainFrame",
+       56,
+       19200,
+       1,
+       Join(Preamble(), Block(426, 56, {{0, 1}, {274, '1'}})),
+       12,
+       0,
+       ParamCheck::Parameters,
+       HeaderCommand,
+       MainRange,
+       MemoryForm::Blocks,
+       0,
+       0x10000,
+       2000,
+       100,
+       600,
+       {}},
+      {"LongBlocks128",
+       56,
+       115200,
+       1,
+       Join(Preamble(), Block(426, 7, {{0, 1}, {274, '1'}})),
+       12,
+       0,
+       ParamCheck::Parameters,
+       HeaderCommand,
+       MainAll,
+       MemoryForm::Blocks,
+       0,
+       0x10000,
+       20000,
+       0,
+       0,
        {"--block-type", "128"}},
-      {"LongBlocks64", 12, 115200, 1, Join(Preamble(), Block(426, 12, {{0, 9}, {55, 2}})), 12, 0,
-       ParamCheck::Parameters, HeaderCommand, MainRange, MemoryForm::Blocks, 0, 0x10000, 8000, 1000, 5000,
+      {"LongBlocks64",
+       12,
+       115200,
+       1,
+       Join(Preamble(), Block(426, 12, {{0, 9}, {55, 2}})),
+       12,
+       0,
+       ParamCheck::Parameters,
+       HeaderCommand,
+       MainRange,
+       MemoryForm::Blocks,
+       0,
+       0x10000,
+       8000,
+       1000,
+       5000,
        {"--block-type", "64", "--block-size", "1000"}},
-      {"SohFrames", 56, 19200, 1, Block(300, 11), 0, 0, ParamCheck::SohRecords, SohHeader, SohMemory,
-       MemoryForm::SohRecords, 0, 0, 500, 0, 0, {}},
-      {"Frame71", 71, 115200, 1, Join(Preamble(), Block(224, 71)), 12, 0, ParamCheck::Parameters,
-       HeaderCommand, F71All, MemoryForm::Blocks, 0, 0x10000, 600, 0, 0, {}},
-      {"FrameBUnanswered", 75, 9600, 1, Block(512, 75), 0, 0, ParamCheck::Block512, HeaderCommand, BRange,
-       MemoryForm::Blocks, 0, 0x10000, 2000, 300, 700, {}},
-      {"FrameBAnswered", 83, 9600, 1, Block(512, 83), 0, 0, ParamCheck::Block512, HeaderCommand, BRange,
-       MemoryForm::Blocks, 0, 0x10000, 2000, 300, 700, {}},
-      {"FrameC", 58, 9600, 0, Join(Preamble(), Block(400, 58)), 12, 0, ParamCheck::Parameters, HeaderCommand,
-       CRange, MemoryForm::Blocks, 0, 0x10000, 2000, 40, 500, {}},
-      {"Frame81", 81, 9600, 1, Join(Preamble(), Block(426, 81)), 12, 0, ParamCheck::Parameters, HeaderCommand,
-       F81Range, MemoryForm::Blocks, 0, 0x10000, 2000, 40, 500, {}},
-      {"FrameD", 61, 9600, 1, Join(Preamble(), Block(384, 61, {{0, 1}, {200, '1'}})), 12, 0,
-       ParamCheck::Parameters, HeaderCommand, DRange, MemoryForm::Blocks, 0, 0x10000, 2000, 40, 500, {}},
-      {"EscapeFramed", 14, 19200, 1, {0x8A, 5, 0x01, 0x0A, 0x1B, 0x0D}, 0, 536, ParamCheck::KindHeader,
-       HeaderCommand, EscRange, MemoryForm::Raw, 0, 0x60001000, 2000, 100, 1200, {}},
+      {"SohFrames",
+       56,
+       19200,
+       1,
+       Block(300, 11),
+       0,
+       0,
+       ParamCheck::SohRecords,
+       SohHeader,
+       SohMemory,
+       MemoryForm::SohRecords,
+       0,
+       0,
+       500,
+       0,
+       0,
+       {}},
+      {"Frame71",
+       71,
+       115200,
+       1,
+       Join(Preamble(), Block(224, 71)),
+       12,
+       0,
+       ParamCheck::Parameters,
+       HeaderCommand,
+       F71All,
+       MemoryForm::Blocks,
+       0,
+       0x10000,
+       600,
+       0,
+       0,
+       {}},
+      {"FrameBUnanswered",
+       75,
+       9600,
+       1,
+       Block(512, 75),
+       0,
+       0,
+       ParamCheck::Block512,
+       HeaderCommand,
+       BRange,
+       MemoryForm::Blocks,
+       0,
+       0x10000,
+       2000,
+       300,
+       700,
+       {}},
+      {"FrameBAnswered",
+       83,
+       9600,
+       1,
+       Block(512, 83),
+       0,
+       0,
+       ParamCheck::Block512,
+       HeaderCommand,
+       BRange,
+       MemoryForm::Blocks,
+       0,
+       0x10000,
+       2000,
+       300,
+       700,
+       {}},
+      {"FrameC",
+       58,
+       9600,
+       0,
+       Join(Preamble(), Block(400, 58)),
+       12,
+       0,
+       ParamCheck::Parameters,
+       HeaderCommand,
+       CRange,
+       MemoryForm::Blocks,
+       0,
+       0x10000,
+       2000,
+       40,
+       500,
+       {}},
+      {"Frame81",
+       81,
+       9600,
+       1,
+       Join(Preamble(), Block(426, 81)),
+       12,
+       0,
+       ParamCheck::Parameters,
+       HeaderCommand,
+       F81Range,
+       MemoryForm::Blocks,
+       0,
+       0x10000,
+       2000,
+       40,
+       500,
+       {}},
+      {"FrameD",
+       61,
+       9600,
+       1,
+       Join(Preamble(), Block(384, 61, {{0, 1}, {200, '1'}})),
+       12,
+       0,
+       ParamCheck::Parameters,
+       HeaderCommand,
+       DRange,
+       MemoryForm::Blocks,
+       0,
+       0x10000,
+       2000,
+       40,
+       500,
+       {}},
+      {"EscapeFramed",
+       14,
+       19200,
+       1,
+       {0x8A, 5, 0x01, 0x0A, 0x1B, 0x0D},
+       0,
+       536,
+       ParamCheck::KindHeader,
+       HeaderCommand,
+       EscRange,
+       MemoryForm::Raw,
+       0,
+       0x60001000,
+       2000,
+       100,
+       1200,
+       {}},
   };
   return rows;
 }
 
-std::string RowName(const ::testing::TestParamInfo<Family>& info) { return info.param.name; }
+std::string RowName(const ::testing::TestParamInfo<Family>& info) {
+  return info.param.name;
+}
 
 Bytes SohData(const Bytes& decoded) {
   Bytes data;
@@ -162,7 +439,8 @@ void StartRead(RoadProtocol& r, const Family& f, Read what) {
   if (what == Read::Header) {
     f.readHeader(r, f.type, f.mode);
   } else {
-    f.readMemory(r, f.type, f.base + f.readOffset, f.readLength > 0 ? f.readLength : static_cast<std::uint32_t>(f.memorySize));
+    f.readMemory(r, f.type, f.base + f.readOffset,
+                 f.readLength > 0 ? f.readLength : static_cast<std::uint32_t>(f.memorySize));
   }
 }
 
@@ -171,7 +449,8 @@ void StartRead(RoadProtocol& r, const Family& f, Read what) {
 Bytes Wanted(const Family& f, Read what) {
   if (what == Read::Header) {
     const std::size_t size = f.check == ParamCheck::KindHeader ? 6 : f.header.size() - f.preamble;
-    return Bytes(f.header.begin() + static_cast<long>(f.preamble), f.header.begin() + static_cast<long>(f.preamble + size));
+    return Bytes(f.header.begin() + static_cast<long>(f.preamble),
+                 f.header.begin() + static_cast<long>(f.preamble + size));
   }
   const Bytes memory = e2e::Memory(f.memorySize);
   const std::uint32_t length = f.readLength > 0 ? f.readLength : static_cast<std::uint32_t>(f.memorySize);
@@ -292,9 +571,13 @@ struct Identified {
 };
 
 // Rows print as their names (the test names carry them too).
-void PrintTo(const Identified& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const Identified& row, std::ostream* os) {
+  *os << row.name;
+}
 
-std::string IdentifiedName(const ::testing::TestParamInfo<Identified>& info) { return info.param.name; }
+std::string IdentifiedName(const ::testing::TestParamInfo<Identified>& info) {
+  return info.param.name;
+}
 
 const std::vector<Identified>& IdentifiedRows() {
   static const std::vector<Identified> rows = {
@@ -339,9 +622,13 @@ struct FaultRow {
 };
 
 // Rows print as their names (the test names carry them too).
-void PrintTo(const FaultRow& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const FaultRow& row, std::ostream* os) {
+  *os << row.name;
+}
 
-std::string FaultName(const ::testing::TestParamInfo<FaultRow>& info) { return info.param.name; }
+std::string FaultName(const ::testing::TestParamInfo<FaultRow>& info) {
+  return info.param.name;
+}
 
 const std::vector<FaultRow>& FaultRows() {
   static const std::vector<FaultRow> rows = {
@@ -363,7 +650,12 @@ const std::vector<FaultRow>& FaultRows() {
       {"MainFrameWrongCheck", "MainFrame", Read::Memory, {"--bad-check", "3"}, 2, false},
       {"MainFrameWrongCheckOnce", "MainFrame", Read::Memory, {"--bad-check", "3", "--fault-once"}, 0, true},
       {"MainFrameWrongNumber", "MainFrame", Read::Memory, {"--wrong-number", "3"}, 4, false},
-      {"MainFrameWrongNumberOnce", "MainFrame", Read::Memory, {"--wrong-number", "3", "--fault-once"}, 0, true},
+      {"MainFrameWrongNumberOnce",
+       "MainFrame",
+       Read::Memory,
+       {"--wrong-number", "3", "--fault-once"},
+       0,
+       true},
       {"MainFrameSilent", "MainFrame", Read::Memory, {"--silent-after", "3"}, 3, false},
       {"MainFrameGarbage", "MainFrame", Read::Memory, {"--garbage", "3"}, 0, true},
       {"MainFrameShorter", "MainFrame", Read::Memory, {"--short", "10"}, 0, false},
@@ -423,18 +715,22 @@ struct SettingsRow {
   std::size_t size;
 };
 
-void PrintTo(const SettingsRow& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const SettingsRow& row, std::ostream* os) {
+  *os << row.name;
+}
 
 const std::vector<SettingsRow>& SettingsRows() {
   static const std::vector<SettingsRow> rows = {
-      {"TenWord", 51, 0, [](RoadProtocol& r) { r.SendCommand10('G', '0', nullptr, 0, 51, nullptr); }, true, 238},
-      {"TwentyWord", 50, 0, [](RoadProtocol& r) { r.SendCommand20('G', '0', nullptr, 0, nullptr); }, true, 238},
-      {"MainFrame", 63, 1, [](RoadProtocol& r) { r.SendBinaryCommand('G', nullptr, 0, 0, 0, 0, nullptr, 50); }, false,
-       200},
-      {"FrameD", 62, 1, [](RoadProtocol& r) { r.SendBinaryCommandD('G', nullptr, 0, 0, 0, 0, nullptr, 1); }, false,
-       200},
-      {"FrameB", 83, 1, [](RoadProtocol& r) { r.SendBinaryCommandB('G', nullptr, 0, 0, 0, 0, nullptr, 1); }, false,
-       200},
+      {"TenWord", 51, 0, [](RoadProtocol& r) { r.SendCommand10('G', '0', nullptr, 0, 51, nullptr); }, true,
+       238},
+      {"TwentyWord", 50, 0, [](RoadProtocol& r) { r.SendCommand20('G', '0', nullptr, 0, nullptr); }, true,
+       238},
+      {"MainFrame", 63, 1,
+       [](RoadProtocol& r) { r.SendBinaryCommand('G', nullptr, 0, 0, 0, 0, nullptr, 50); }, false, 200},
+      {"FrameD", 62, 1, [](RoadProtocol& r) { r.SendBinaryCommandD('G', nullptr, 0, 0, 0, 0, nullptr, 1); },
+       false, 200},
+      {"FrameB", 83, 1, [](RoadProtocol& r) { r.SendBinaryCommandB('G', nullptr, 0, 0, 0, 0, nullptr, 1); },
+       false, 200},
   };
   return rows;
 }

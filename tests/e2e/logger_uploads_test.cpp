@@ -85,7 +85,9 @@ struct Upload {
 };
 
 // Rows print as their names (the test names carry them too).
-void PrintTo(const Upload& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const Upload& row, std::ostream* os) {
+  *os << row.name;
+}
 
 constexpr std::uint32_t kBase = 0x60001000;
 
@@ -98,97 +100,252 @@ const std::vector<Upload>& Uploads() {
   Bytes withFill = records;
   withFill.push_back('_');
   static const std::vector<Upload> rows = {
-      {"TenWordBlock", 1, 9600, 0,
+      {"TenWordBlock",
+       1,
+       9600,
+       0,
        [](RoadProtocol& r, const Bytes& d, std::uint32_t) {
          r.SendCommand10('W', '0', d.data(), static_cast<std::int32_t>(d.size()), 1, nullptr);
        },
-       block64, 'W', 0, 0, block64, 0, {}},
-      {"TwentyWordBlockWithEndLine", 3, 9600, 0,
+       block64,
+       'W',
+       0,
+       0,
+       block64,
+       0,
+       {}},
+      {"TwentyWordBlockWithEndLine",
+       3,
+       9600,
+       0,
        [](RoadProtocol& r, const Bytes& d, std::uint32_t) {
          r.SendCommand20('W', '0', d.data(), static_cast<std::int32_t>(d.size()), nullptr);
        },
-       block135, 'W', 0, 0, block135, 0, {}},
-      {"TenWordDialOutRecords", 51, 9600, 0,
+       block135,
+       'W',
+       0,
+       0,
+       block135,
+       0,
+       {}},
+      {"TenWordDialOutRecords",
+       51,
+       9600,
+       0,
        [](RoadProtocol& r, const Bytes& d, std::uint32_t) {
          r.SendCommand10('Z', '0', d.data(), static_cast<std::int32_t>(d.size()), 51, nullptr);
        },
-       records226, 'Z', 0, 0, records226, -1, {}},
-      {"TenWordClockOnly", 1, 9600, 0,
+       records226,
+       'Z',
+       0,
+       0,
+       records226,
+       -1,
+       {}},
+      {"TenWordClockOnly",
+       1,
+       9600,
+       0,
        [](RoadProtocol& r, const Bytes& d, std::uint32_t) { LinesAfterWord(r, ".ZAV10w", 'u', d, 90, 1); },
-       clock7, 'w', 0, 90, clock7, -1, {}},
-      {"AcknowledgementLines", 1, 9600, 0,
+       clock7,
+       'w',
+       0,
+       90,
+       clock7,
+       -1,
+       {}},
+      {"AcknowledgementLines",
+       1,
+       9600,
+       0,
        [](RoadProtocol& r, const Bytes& d, std::uint32_t) { LinesAfterWord(r, ".ZAV10W", 'U', d, 0, 2); },
-       block64, 'W', 0, 0, block64, 0, {"--ack-lines"}},
-      {"MainFrameBlock", 56, 19200, 1,
+       block64,
+       'W',
+       0,
+       0,
+       block64,
+       0,
+       {"--ack-lines"}},
+      {"MainFrameBlock",
+       56,
+       19200,
+       1,
        [](RoadProtocol& r, const Bytes& d, std::uint32_t) {
          const Bytes b = commstest::EngineFramedBlock(d);
          r.SendBinaryCommand('W', b.data(), static_cast<std::int32_t>(b.size()), 0, 0, 0, nullptr, 50);
        },
-       records, 'W', 0, 0, withFill, -1, {}},
-      {"Frame71Block", 71, 115200, 1,
+       records,
+       'W',
+       0,
+       0,
+       withFill,
+       -1,
+       {}},
+      {"Frame71Block",
+       71,
+       115200,
+       1,
        [](RoadProtocol& r, const Bytes& d, std::uint32_t) {
          const Bytes b = commstest::EngineFramedBlock(d);
          r.SendBinaryCommand71('W', b.data(), static_cast<std::int32_t>(b.size()), 0, 0, nullptr, 50);
        },
-       records, 'W', 0, 0, withFill, -1, {}},
-      {"FrameBAnsweredBlock", 83, 9600, 1,
+       records,
+       'W',
+       0,
+       0,
+       withFill,
+       -1,
+       {}},
+      {"FrameBAnsweredBlock",
+       83,
+       9600,
+       1,
        [](RoadProtocol& r, const Bytes& d, std::uint32_t) {
          const Bytes b = commstest::EngineFramedBlock(d);
          r.SendBinaryCommandB('W', b.data(), static_cast<std::int32_t>(b.size()), 2, 0, 0, nullptr, 1);
        },
-       records, 'W', 2, 0, withFill, -1, {}},
-      {"FrameBUnansweredBlock", 75, 9600, 1,
+       records,
+       'W',
+       2,
+       0,
+       withFill,
+       -1,
+       {}},
+      {"FrameBUnansweredBlock",
+       75,
+       9600,
+       1,
        [](RoadProtocol& r, const Bytes& d, std::uint32_t) {
          const Bytes b = commstest::EngineFramedBlock(d);
          r.SendBinaryCommandB('W', b.data(), static_cast<std::int32_t>(b.size()), 0, 0, 0, nullptr, 0);
        },
-       records, 'W', 0, 0, withFill, -1, {}},
-      {"FrameCBlock", 58, 9600, 0,
+       records,
+       'W',
+       0,
+       0,
+       withFill,
+       -1,
+       {}},
+      {"FrameCBlock",
+       58,
+       9600,
+       0,
        [](RoadProtocol& r, const Bytes& d, std::uint32_t) {
          const Bytes b = commstest::EngineFramedBlock(d);
          r.SendBinaryCommandC('W', b.data(), static_cast<std::int32_t>(b.size()), 1, 0, 0, nullptr, 1);
        },
-       records, 'W', 1, 0, withFill, -1, {}},
-      {"Frame81Block", 81, 9600, 1,
+       records,
+       'W',
+       1,
+       0,
+       withFill,
+       -1,
+       {}},
+      {"Frame81Block",
+       81,
+       9600,
+       1,
        [](RoadProtocol& r, const Bytes& d, std::uint32_t) {
          const Bytes b = commstest::EngineFramedBlock(d);
          r.SendBinaryCommand81('W', b.data(), static_cast<std::int32_t>(b.size()), 0, 0, 0, nullptr, 1);
        },
-       records, 'W', 0, 0, withFill, -1, {}},
-      {"FrameDBlock", 61, 9600, 1,
+       records,
+       'W',
+       0,
+       0,
+       withFill,
+       -1,
+       {}},
+      {"FrameDBlock",
+       61,
+       9600,
+       1,
        [](RoadProtocol& r, const Bytes& d, std::uint32_t) {
          const Bytes b = commstest::EngineFramedBlock(d);
          r.SendBinaryCommandD('W', b.data(), static_cast<std::int32_t>(b.size()), 0, 0, 0, nullptr, 1);
        },
-       records, 'W', 0, 0, withFill, -1, {}},
-      {"FiftyWordSynFrame", 49, 9600, 1,
+       records,
+       'W',
+       0,
+       0,
+       withFill,
+       -1,
+       {}},
+      {"FiftyWordSynFrame",
+       49,
+       9600,
+       1,
        [](RoadProtocol& r, const Bytes& d, std::uint32_t) {
          const Bytes f = SynFrame(d);
          r.SendCommand50('W', f.data(), static_cast<std::int32_t>(f.size()), nullptr, 1500);
        },
-       records, 'W', 0, 0, records, -1, {}},
-      {"FortyWordSynFrame", 53, 9600, 1,
+       records,
+       'W',
+       0,
+       0,
+       records,
+       -1,
+       {}},
+      {"FortyWordSynFrame",
+       53,
+       9600,
+       1,
        [](RoadProtocol& r, const Bytes& d, std::uint32_t) {
          const Bytes f = SynFrame(d);
          r.SendCommand40('W', f.data(), static_cast<std::int32_t>(f.size()), nullptr, 1500);
        },
-       records, 'W', 0, 0, records, -1, {}},
-      {"EscapeFramedMemoryWrite", 14, 19200, 1,
+       records,
+       'W',
+       0,
+       0,
+       records,
+       -1,
+       {}},
+      {"EscapeFramedMemoryWrite",
+       14,
+       19200,
+       1,
        [](RoadProtocol& r, const Bytes& d, std::uint32_t base) {
          r.StartMemoryRead('#', d.data(), static_cast<std::int32_t>(d.size()), base + 40, 0, 1500);
        },
-       block64, '#', 0, kBase + 40, block64, 1, {}},
-      {"MainFrameQ", 56, 19200, 1,
-       [](RoadProtocol& r, const Bytes&, std::uint32_t) { ASSERT_EQ(r.SendCommandQ(56, 2), 0); }, {}, 'Q', 2, 0,
-       {}, -1, {}},
-      {"TenWordQ", 1, 9600, 0,
-       [](RoadProtocol& r, const Bytes&, std::uint32_t) { ASSERT_EQ(r.SendCommandQ(1, 0), 0); }, {}, 'Q', 0, 0,
-       {}, -1, {}},
+       block64,
+       '#',
+       0,
+       kBase + 40,
+       block64,
+       1,
+       {}},
+      {"MainFrameQ",
+       56,
+       19200,
+       1,
+       [](RoadProtocol& r, const Bytes&, std::uint32_t) { ASSERT_EQ(r.SendCommandQ(56, 2), 0); },
+       {},
+       'Q',
+       2,
+       0,
+       {},
+       -1,
+       {}},
+      {"TenWordQ",
+       1,
+       9600,
+       0,
+       [](RoadProtocol& r, const Bytes&, std::uint32_t) { ASSERT_EQ(r.SendCommandQ(1, 0), 0); },
+       {},
+       'Q',
+       0,
+       0,
+       {},
+       -1,
+       {}},
   };
   return rows;
 }
 
-std::string UploadName(const ::testing::TestParamInfo<Upload>& info) { return info.param.name; }
+std::string UploadName(const ::testing::TestParamInfo<Upload>& info) {
+  return info.param.name;
+}
 
 class FamilyUpload : public ::testing::TestWithParam<Upload> {};
 
@@ -276,7 +433,9 @@ struct ClearCase {
 };
 
 // Rows print as their names (the test names carry them too).
-void PrintTo(const ClearCase& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const ClearCase& row, std::ostream* os) {
+  *os << row.name;
+}
 
 class ClearReply : public ::testing::TestWithParam<ClearCase> {};
 
@@ -290,7 +449,8 @@ TEST_P(ClearReply, EndsWithTheReplysCode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ClearReply,
-                         ::testing::Values(ClearCase{"Confirmed", "CLR CONF", 0}, ClearCase{"Numbered", "CLR 7", 1007},
+                         ::testing::Values(ClearCase{"Confirmed", "CLR CONF", 0},
+                                           ClearCase{"Numbered", "CLR 7", 1007},
                                            ClearCase{"Refused", "ERR", 14}),
                          [](const ::testing::TestParamInfo<ClearCase>& row) { return row.param.name; });
 
@@ -314,7 +474,9 @@ struct UploadFault {
   int kept;  // bytes of the write the logger kept; -1 all
 };
 
-void PrintTo(const UploadFault& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const UploadFault& row, std::ostream* os) {
+  *os << row.name;
+}
 
 const std::vector<UploadFault>& UploadFaults() {
   static const std::vector<UploadFault> rows = {

@@ -140,11 +140,13 @@ TEST(SimLoggerWire, FormatsAsTheirExamplesSay) {
   HexRecord record;
   std::size_t used = 0;
   const std::string end = HexEndLine();
-  EXPECT_EQ(ParseHexLine(reinterpret_cast<const std::uint8_t*>(end.data()), end.size(), record, used), Parse::Good);
+  EXPECT_EQ(ParseHexLine(reinterpret_cast<const std::uint8_t*>(end.data()), end.size(), record, used),
+            Parse::Good);
   EXPECT_EQ(record.type, 1);
   const std::uint8_t data[3] = {1, 2, 3};
   const std::string bad = HexLine(0x10, data, 3, 1);
-  EXPECT_EQ(ParseHexLine(reinterpret_cast<const std::uint8_t*>(bad.data()), bad.size(), record, used), Parse::Bad);
+  EXPECT_EQ(ParseHexLine(reinterpret_cast<const std::uint8_t*>(bad.data()), bad.size(), record, used),
+            Parse::Bad);
 
   // The count takes one, two or three bytes by the block type; a count of
   // 0x16 is stuffed.
@@ -197,7 +199,8 @@ TEST_F(SimPeers, Logger_RangeReadOfTheTenFamily) {
   const std::uint8_t range[4] = {0x10, 0x01, 5, 0};  // 0x110, 5 bytes
   Write(logger, out, loggersim::wire::HexLine(0, range, 4));
   const std::uint8_t want[5] = {0x10, 0x11, 0x12, 0x13, 0x14};
-  EXPECT_EQ(out.Take(), "\x06" + loggersim::wire::HexLine(0x110, want, 5) + "\r\n" + loggersim::wire::HexEndLine() + "\r\n");
+  EXPECT_EQ(out.Take(), "\x06" + loggersim::wire::HexLine(0x110, want, 5) + "\r\n" +
+                            loggersim::wire::HexEndLine() + "\r\n");
 }
 
 }  // namespace

@@ -166,8 +166,14 @@ void PrintableCrc(const std::uint8_t* data, std::size_t length, std::uint8_t out
 
 Bytes SohFrame(const std::uint8_t* data, std::size_t count, bool last, bool badCrc) {
   const std::size_t code = count + 12;
-  Bytes f = {kSoh, static_cast<std::uint8_t>(0x40 + (code & 0x3F)),
-             static_cast<std::uint8_t>(0x50 | (last ? 0x20 : 0) | ((code >> 6) & 1)), '!', 'A', 'A', 'A', 'A'};
+  Bytes f = {kSoh,
+             static_cast<std::uint8_t>(0x40 + (code & 0x3F)),
+             static_cast<std::uint8_t>(0x50 | (last ? 0x20 : 0) | ((code >> 6) & 1)),
+             '!',
+             'A',
+             'A',
+             'A',
+             'A'};
   std::uint8_t crc[2];
   PrintableCrc(f.data(), 8, crc);
   f.insert(f.end(), crc, crc + 2);

@@ -25,7 +25,7 @@ constexpr std::uint8_t kEsc = 0x1B;
 // Block types of a SYN block.
 constexpr std::uint8_t kDataBlock = 0;
 constexpr std::uint8_t kEndBlock = 1;
-constexpr std::uint8_t kLongBlock = 64;      // two count bytes
+constexpr std::uint8_t kLongBlock = 64;       // two count bytes
 constexpr std::uint8_t kVeryLongBlock = 128;  // three count bytes
 constexpr std::size_t kMaxBlockPayload = 8192;
 

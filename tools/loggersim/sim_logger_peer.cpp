@@ -22,12 +22,15 @@ void Send(platform::serial::PeerOutput& out, const Bytes& bytes, std::int64_t de
   out.Send(std::span<const std::uint8_t>(bytes.data(), bytes.size()), delayMs);
 }
 
-void Erase(Bytes& b, std::size_t count) { b.erase(b.begin(), b.begin() + static_cast<long>(std::min(count, b.size()))); }
+void Erase(Bytes& b, std::size_t count) {
+  b.erase(b.begin(), b.begin() + static_cast<long>(std::min(count, b.size())));
+}
 
 // A block of the given size whose bytes change from one to the next.
 Bytes Patterned(std::size_t size, int seed) {
   Bytes b(size);
-  for (std::size_t i = 0; i < size; ++i) b[i] = static_cast<std::uint8_t>(i * 7 + static_cast<std::size_t>(seed));
+  for (std::size_t i = 0; i < size; ++i)
+    b[i] = static_cast<std::uint8_t>(i * 7 + static_cast<std::size_t>(seed));
   return b;
 }
 
@@ -40,7 +43,9 @@ Bytes WithPreamble(const Bytes& block) {
 }
 
 // Letters of a word that carry a digit after them.
-bool TakesDigit(char letter, std::string_view letters) { return letters.find(letter) != std::string_view::npos; }
+bool TakesDigit(char letter, std::string_view letters) {
+  return letters.find(letter) != std::string_view::npos;
+}
 
 std::uint32_t U32(const Bytes& b, std::size_t at) {
   return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
@@ -65,18 +70,32 @@ SimLoggerPeer::Family SimLoggerPeer::FamilyOf(int typeCode) {
       return Family::FiftyWord;
     case 53:
       return Family::FortyWord;
-    case 11: case 12: case 13: case 56: case 60: case 63: case 65: case 66: case 67:
+    case 11:
+    case 12:
+    case 13:
+    case 56:
+    case 60:
+    case 63:
+    case 65:
+    case 66:
+    case 67:
     case 68: case 69: case 72: case 84:
       return Family::Frame;
-    case 10: case 61: case 62:
+    case 10:
+    case 61:
+    case 62:
       return Family::FrameD;
     case 71:
       return Family::Frame71;
-    case 75: case 77: case 79: case 83:
+    case 75:
+    case 77:
+    case 79:
+    case 83:
       return Family::FrameB;
     case 58:
       return Family::FrameC;
-    case 81: case 82:
+    case 81:
+    case 82:
       return Family::Frame81;
     case 14: case 15:
       return Family::Escape;
@@ -123,13 +142,19 @@ wire::Bytes SimLoggerPeer::DefaultHeader(int typeCode) {
       block[200] = typeCode == 62 ? '3' : '1';
       return WithPreamble(block);
     }
-    case Family::Frame71: return WithPreamble(Patterned(224, typeCode));
-    case Family::FrameC: return WithPreamble(Patterned(400, typeCode));
-    case Family::Frame81: return WithPreamble(Patterned(426, typeCode));
-    case Family::FrameB: return Patterned(512, typeCode);
-    case Family::TwentyWord: return Patterned(184, typeCode);
+    case Family::Frame71:
+      return WithPreamble(Patterned(224, typeCode));
+    case Family::FrameC:
+      return WithPreamble(Patterned(400, typeCode));
+    case Family::Frame81:
+      return WithPreamble(Patterned(426, typeCode));
+    case Family::FrameB:
+      return Patterned(512, typeCode);
+    case Family::TwentyWord:
+      return Patterned(184, typeCode);
     case Family::FiftyWord:
-    case Family::FortyWord: return Patterned(224, typeCode);
+    case Family::FortyWord:
+      return Patterned(224, typeCode);
     case Family::Escape:
       return {0x8A, static_cast<std::uint8_t>(typeCode == 15 ? 6 : 5), 0x01, 0x0A, 0x1B, 0x0D};
     default: {
@@ -173,12 +198,24 @@ void SimLoggerPeer::Scan(platform::serial::PeerOutput& out) {
     }
     bool took = false;
     switch (mode_) {
-      case Mode::Idle: took = HearCommand(out); break;
-      case Mode::SendingLines: took = HearLineAnswer(out); break;
-      case Mode::SendingBlocks: took = HearBlockAnswer(out); break;
-      case Mode::ReceivingLines: took = HearUploadLine(out); break;
-      case Mode::ReceivingBlock: took = HearUploadBlock(out); break;
-      case Mode::ReceivingSynFrame: took = HearSynFrame(out); break;
+      case Mode::Idle:
+        took = HearCommand(out);
+        break;
+      case Mode::SendingLines:
+        took = HearLineAnswer(out);
+        break;
+      case Mode::SendingBlocks:
+        took = HearBlockAnswer(out);
+        break;
+      case Mode::ReceivingLines:
+        took = HearUploadLine(out);
+        break;
+      case Mode::ReceivingBlock:
+        took = HearUploadBlock(out);
+        break;
+      case Mode::ReceivingSynFrame:
+        took = HearSynFrame(out);
+        break;
     }
     if (!took) return;
   }
@@ -213,9 +250,15 @@ bool SimLoggerPeer::HearText(platform::serial::PeerOutput& out) {
         if (c == 11 || c == 66 || c == 14 || c == 15 || c == 49 || c == 53) out.SendText("A", kAnswerDelayMs);
         break;
       }
-      case 1: out.SendText("\r\n+CSQ: " + options_.signalQuality + "\r\n\r\nOK\r\n", kAnswerDelayMs); break;
-      case 2: out.SendText(options_.clearReply + "\r\n", kAnswerDelayMs); break;
-      default: out.SendText("t", kAnswerDelayMs); break;
+      case 1:
+        out.SendText("\r\n+CSQ: " + options_.signalQuality + "\r\n\r\nOK\r\n", kAnswerDelayMs);
+        break;
+      case 2:
+        out.SendText(options_.clearReply + "\r\n", kAnswerDelayMs);
+        break;
+      default:
+        out.SendText("t", kAnswerDelayMs);
+        break;
     }
     return true;
   }
@@ -262,10 +305,11 @@ bool SimLoggerPeer::HearWord(platform::serial::PeerOutput& out) {
     char letter;
   };
   static constexpr Form kForms[] = {
-      {Family::TenWord, ".ZAV10", 0},     {Family::TenWord, ".GSM10", 0},   {Family::TwentyWord, "ZAV20", 0},
-      {Family::TwentyWord, "GSM20", 0},   {Family::PlainTen, "ZAV1", 0},    {Family::FiftyWord, ".ZAV50", 0},
-      {Family::FiftyWord, ".ZAV10U", 'U'}, {Family::FiftyWord, ".BSC10W", 'W'}, {Family::FortyWord, ".ZAV40", 0},
-      {Family::FortyWord, ".BSC10W", 'W'},
+      {Family::TenWord, ".ZAV10", 0},      {Family::TenWord, ".GSM10", 0},
+      {Family::TwentyWord, "ZAV20", 0},    {Family::TwentyWord, "GSM20", 0},
+      {Family::PlainTen, "ZAV1", 0},       {Family::FiftyWord, ".ZAV50", 0},
+      {Family::FiftyWord, ".ZAV10U", 'U'}, {Family::FiftyWord, ".BSC10W", 'W'},
+      {Family::FortyWord, ".ZAV40", 0},    {Family::FortyWord, ".BSC10W", 'W'},
   };
   std::size_t best = std::string_view::npos;
   const Form* form = nullptr;
@@ -332,10 +376,18 @@ void SimLoggerPeer::AnswerWord(char letter, char /*digit*/, std::string_view wor
   // as its expected total).
   std::size_t head = 0;
   switch (family_) {
-    case Family::TenWord: case Family::PlainTen: head = 74; break;
-    case Family::TwentyWord: head = 184; break;
-    case Family::FortyWord: head = 224; break;
-    default: break;
+    case Family::TenWord:
+    case Family::PlainTen:
+      head = 74;
+      break;
+    case Family::TwentyWord:
+      head = 184;
+      break;
+    case Family::FortyWord:
+      head = 224;
+      break;
+    default:
+      break;
   }
   head = std::min(head, options_.header.size());
   switch (letter) {
@@ -535,7 +587,8 @@ wire::Bytes SimLoggerPeer::ReadMemory(std::uint32_t address, std::size_t count) 
 }
 
 wire::Bytes SimLoggerPeer::Sized(wire::Bytes data) const {
-  data.resize(data.size() - std::min<std::size_t>(data.size(), static_cast<std::size_t>(options_.shortReplyBytes)));
+  data.resize(data.size() -
+              std::min<std::size_t>(data.size(), static_cast<std::size_t>(options_.shortReplyBytes)));
   data.insert(data.end(), static_cast<std::size_t>(options_.extraReplyBytes), 0x5A);
   return data;
 }

@@ -100,8 +100,19 @@ class SimLoggerPeer : public platform::serial::FakePeer {
 
  private:
   enum class Family {
-    TenWord, TwentyWord, PlainTen, FiftyWord, FortyWord,
-    Frame, Frame71, FrameB, FrameC, Frame81, FrameD, Escape, None
+    TenWord,
+    TwentyWord,
+    PlainTen,
+    FiftyWord,
+    FortyWord,
+    Frame,
+    Frame71,
+    FrameB,
+    FrameC,
+    Frame81,
+    FrameD,
+    Escape,
+    None
   };
   enum class Mode { Idle, SendingLines, SendingBlocks, ReceivingLines, ReceivingBlock, ReceivingSynFrame };
   struct Line {
@@ -163,7 +174,8 @@ class SimLoggerPeer : public platform::serial::FakePeer {
   void ResendUnit(bool lines, platform::serial::PeerOutput& out);
   void StartLineUpload(char command, char readyChar, platform::serial::PeerOutput& out);
   bool HearUploadLine(platform::serial::PeerOutput& out);
-  void StartBlockUpload(char command, std::uint8_t selector, bool answered, platform::serial::PeerOutput& out);
+  void StartBlockUpload(char command, std::uint8_t selector, bool answered,
+                        platform::serial::PeerOutput& out);
   bool HearUploadBlock(platform::serial::PeerOutput& out);
   bool HearSynFrame(platform::serial::PeerOutput& out);
   void AnswerUpload(bool good, platform::serial::PeerOutput& out, const wire::HexRecord& record);
@@ -189,15 +201,15 @@ class SimLoggerPeer : public platform::serial::FakePeer {
   std::size_t unit_ = 0;
   int sends_ = 0;
   std::uint32_t sentNumber_ = 0;  // of the block in flight, as sent
-  bool answered_ = true;     // the engine acknowledges each unit
-  bool renumberLines_ = false;  // the engine acknowledges with 'A' lines
+  bool answered_ = true;          // the engine acknowledges each unit
+  bool renumberLines_ = false;    // the engine acknowledges with 'A' lines
 
   // Upload in progress.
   char uploadCommand_ = 0;
   std::uint8_t uploadSelector_ = 0;
   bool uploadAnswered_ = true;
-  int received_ = 0;    // units taken
-  int unitTries_ = 0;   // times the unit after them came
+  int received_ = 0;      // units taken
+  int unitTries_ = 0;     // times the unit after them came
   int uploadWrite_ = -1;  // the write the upload's lines go on
   bool haveAckBase_ = false;
   std::uint16_t ackBase_ = 0;

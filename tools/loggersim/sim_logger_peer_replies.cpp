@@ -21,9 +21,13 @@ constexpr int kMaxSends = 5;
 constexpr std::size_t kHexLineData = 32;
 constexpr std::uint8_t kGarbage = 0xA5;
 
-void Erase(Bytes& b, std::size_t count) { b.erase(b.begin(), b.begin() + static_cast<long>(std::min(count, b.size()))); }
+void Erase(Bytes& b, std::size_t count) {
+  b.erase(b.begin(), b.begin() + static_cast<long>(std::min(count, b.size())));
+}
 
-Bytes TextBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes TextBytes(const std::string& s) {
+  return Bytes(s.begin(), s.end());
+}
 
 std::string Hex(const Bytes& b) {
   static const char digits[] = "0123456789ABCDEF";
@@ -48,7 +52,8 @@ bool SimLoggerPeer::Silenced(int unit) {
   return silenced_;
 }
 
-void SimLoggerPeer::SendUnit(platform::serial::PeerOutput& out, int unit, const Bytes& bytes, std::int64_t delayMs) {
+void SimLoggerPeer::SendUnit(platform::serial::PeerOutput& out, int unit, const Bytes& bytes,
+                             std::int64_t delayMs) {
   if (Silenced(unit)) return;
   if (Hits(options_.faults.garbageUnit, unit)) {
     const std::uint8_t stray = kGarbage;
@@ -66,8 +71,9 @@ void SimLoggerPeer::StartHexReply(const Bytes& head, std::uint32_t memoryAddress
   auto cut = [&](const Bytes& data, std::uint32_t address) {
     for (std::size_t at = 0; at < data.size(); at += kHexLineData) {
       const std::size_t n = std::min(kHexLineData, data.size() - at);
-      lines_.push_back({static_cast<std::uint16_t>(address + at), false,
-                        Bytes(data.begin() + static_cast<long>(at), data.begin() + static_cast<long>(at + n))});
+      lines_.push_back(
+          {static_cast<std::uint16_t>(address + at), false,
+           Bytes(data.begin() + static_cast<long>(at), data.begin() + static_cast<long>(at + n))});
     }
   };
   cut(head, 0);
@@ -181,20 +187,24 @@ bool SimLoggerPeer::TakeHexLine(wire::HexRecord& record, wire::Parse& result) {
 
 void SimLoggerPeer::StartBlockReply(std::uint32_t firstNumber, const Bytes& data, bool answered,
                                     platform::serial::PeerOutput& out) {
-  const std::uint8_t type = options_.blockType == wire::kLongBlock || options_.blockType == wire::kVeryLongBlock
-                                ? static_cast<std::uint8_t>(options_.blockType)
-                                : wire::kDataBlock;
+  const std::uint8_t type =
+      options_.blockType == wire::kLongBlock || options_.blockType == wire::kVeryLongBlock
+          ? static_cast<std::uint8_t>(options_.blockType)
+          : wire::kDataBlock;
   const std::size_t limit = type == wire::kDataBlock ? 255 : wire::kMaxBlockPayload;
-  const std::size_t size = std::clamp<std::size_t>(
-      options_.blockSize > 0 ? static_cast<std::size_t>(options_.blockSize) : (type == wire::kDataBlock ? 128 : limit), 1,
-      limit);
+  const std::size_t size =
+      std::clamp<std::size_t>(options_.blockSize > 0 ? static_cast<std::size_t>(options_.blockSize)
+                                                     : (type == wire::kDataBlock ? 128 : limit),
+                              1, limit);
   blocks_.clear();
   for (std::size_t at = 0; at < data.size(); at += size) {
     const std::size_t n = std::min(size, data.size() - at);
-    blocks_.push_back({type, static_cast<std::uint32_t>((firstNumber + at) & 0xFFFFFF),
-                       Bytes(data.begin() + static_cast<long>(at), data.begin() + static_cast<long>(at + n))});
+    blocks_.push_back(
+        {type, static_cast<std::uint32_t>((firstNumber + at) & 0xFFFFFF),
+         Bytes(data.begin() + static_cast<long>(at), data.begin() + static_cast<long>(at + n))});
   }
-  blocks_.push_back({wire::kEndBlock, static_cast<std::uint32_t>((firstNumber + data.size()) & 0xFFFFFF), {}});
+  blocks_.push_back(
+      {wire::kEndBlock, static_cast<std::uint32_t>((firstNumber + data.size()) & 0xFFFFFF), {}});
   SendUnits(false, answered, out);
 }
 
@@ -292,8 +302,7 @@ void SimLoggerPeer::StartSohReply(const Bytes& data, platform::serial::PeerOutpu
     ++unit;
     sends_ = 1;
     const bool last = at + n >= data.size();
-    SendUnit(out, unit,
-             wire::SohFrame(data.data() + at, n, last, Hits(options_.faults.badCheckUnit, unit)),
+    SendUnit(out, unit, wire::SohFrame(data.data() + at, n, last, Hits(options_.faults.badCheckUnit, unit)),
              unit == 1 ? kAnswerDelayMs : 0);
     at += n;
   } while (at < data.size());
@@ -367,7 +376,8 @@ bool SimLoggerPeer::HearUploadLine(platform::serial::PeerOutput& out) {
   return true;
 }
 
-void SimLoggerPeer::AnswerUpload(bool good, platform::serial::PeerOutput& out, const wire::HexRecord& record) {
+void SimLoggerPeer::AnswerUpload(bool good, platform::serial::PeerOutput& out,
+                                 const wire::HexRecord& record) {
   if (!options_.ackLines) {
     out.SendText(std::string(1, static_cast<char>(good ? wire::kAck : wire::kNak)), kNextUnitDelayMs);
     return;

@@ -17,7 +17,9 @@ std::int64_t NowUs() {
   using namespace std::chrono;
   return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
-std::int64_t NowMs() { return NowUs() / 1000; }
+std::int64_t NowMs() {
+  return NowUs() / 1000;
+}
 
 // The master is looked at this often even when nothing happens, so that
 // rate changes and Stop are seen.
@@ -59,7 +61,9 @@ void Simulator::RefreshLine(bool notify) {
 namespace {
 // What is written ahead of the line: at least five milliseconds or four bytes,
 // so that the line never runs dry between two turns of the loop.
-double AheadUs(double byteUs) { return std::max(5000.0, 4 * byteUs); }
+double AheadUs(double byteUs) {
+  return std::max(5000.0, 4 * byteUs);
+}
 }  // namespace
 
 std::int64_t Simulator::LineBusyMs() const {
@@ -169,12 +173,15 @@ void Simulator::Drain() {
   }
 }
 
-SimulatorThread::SimulatorThread(platform::serial::FakePeer& peer, Simulator::Options options) : sim_(link_, peer) {
+SimulatorThread::SimulatorThread(platform::serial::FakePeer& peer, Simulator::Options options)
+    : sim_(link_, peer) {
   opened_ = link_.Open(error_);
   if (opened_) runner_ = std::thread([this, options] { outcome_ = sim_.Run(options); });
 }
 
-SimulatorThread::~SimulatorThread() { Stop(); }
+SimulatorThread::~SimulatorThread() {
+  Stop();
+}
 
 Simulator::Outcome SimulatorThread::Join() {
   if (runner_.joinable()) runner_.join();
