@@ -194,78 +194,79 @@ std::uint8_t FrequencyCode(unsigned minutes) {
   }
 }
 
-// The settings block into a buffer of its own: a short read changes nothing.
-int ReadSettingsBlock(CLoggerComms* comms, const char* path, std::size_t size, bool records,
-                      std::vector<std::uint8_t>& block) {
-  block.assign(size, 0);
+// Where each settings block keeps what every family shares.
+struct SettingsLayout {
+  std::size_t size;
+  bool records;  // Intel HEX records, else block records
+  std::size_t calls;
+  std::size_t callCount;
+  std::size_t dials;
+  std::size_t windows;  // eight windows; 0: one window of 6 bytes at 232
+  std::size_t loggerSettings;
+  std::size_t textSlot;  // the network texts' slot; 0: no network part
+};
+constexpr SettingsLayout k200{200, false, 8, 8, 43, 168, 4, 0};
+constexpr SettingsLayout k238{238, true, 8, 24, 107, 0, 4, 0};
+constexpr SettingsLayout k456{456, false, 264, 8, 299, 424, 260, 60};
+constexpr SettingsLayout k768{768, false, 264, 8, 299, 424, 260, 120};
+constexpr std::size_t kWindow238 = 232;
+
+// Reads the block into a buffer of its own (a short read changes nothing),
+// then gives the image its defaults and maps the shared part.
+int ReadSettings(const SettingsLayout& l, CLoggerComms* comms, const char* path, Settings& image,
+                 std::vector<std::uint8_t>& block) {
+  block.assign(l.size, 0);
   if (!comms) return kReadFailed;
   const std::string from = path ? path : "";
-  const int result = records ? comms->ReadDecodedRecords(block.data(), size, 0, from)
-                             : comms->ReadDecodedBlocks(block.data(), size, 0, from);
-  return result == 0 ? 0 : kReadFailed;
+  const int result = l.records ? comms->ReadDecodedRecords(block.data(), l.size, 0, from)
+                               : comms->ReadDecodedBlocks(block.data(), l.size, 0, from);
+  if (result != 0) return kReadFailed;
+  image.SetDefaults();
+  Mapping m(block, image);
+  m.CallTimes(l.calls, l.callCount);
+  m.DialNumbers(l.dials);
+  if (l.windows)
+    m.Windows(l.windows);
+  else
+    std::memcpy(m.Out(Settings::kCallWindows), block.data() + kWindow238, Settings::kCallWindowSize);
+  // Six texts, except in the 456-byte block of the form 1 loggers: four.
+  if (l.textSlot) m.Gprs(l.textSlot, l.size == k456.size && block[0] != 1 ? 4 : 6);
+  // Set after the network part clears the stretch they lie in.
+  std::memcpy(m.Out(Settings::kLoggerSettings), block.data() + l.loggerSettings, 3);
+  return 0;
 }
 
 }  // namespace
 
 int CLoggerSession::ReadCommsSettings200(CLoggerComms* comms, const char* path) {
   std::vector<std::uint8_t> block;
-  if (ReadSettingsBlock(comms, path, 200, false, block) != 0) return kReadFailed;
-  Settings& image = *commsSettings_;
-  image.SetDefaults();
-  Mapping m(block, image);
-  m.CallTimes(8, 8);
-  m.DialNumbers(43);
-  m.Windows(168);
-  std::memcpy(m.Out(Settings::kLoggerSettings), block.data() + 4, 3);
-  return 0;
+  return ReadSettings(k200, comms, path, *commsSettings_, block);
 }
 
 int CLoggerSession::ReadCommsSettings238(CLoggerComms* comms, const char* path) {
   std::vector<std::uint8_t> block;
-  if (ReadSettingsBlock(comms, path, 238, true, block) != 0) return kReadFailed;
-  Settings& image = *commsSettings_;
-  image.SetDefaults();
-  Mapping m(block, image);
-  m.CallTimes(8, 24);
-  m.DialNumbers(107);
-  std::memcpy(m.Out(Settings::kCallWindows), block.data() + 232, Settings::kCallWindowSize);
-  std::memcpy(m.Out(Settings::kLoggerSettings), block.data() + 4, 3);
-  return 0;
+  return ReadSettings(k238, comms, path, *commsSettings_, block);
 }
 
 int CLoggerSession::ReadCommsSettings456(CLoggerComms* comms, const char* path) {
   std::vector<std::uint8_t> block;
-  if (ReadSettingsBlock(comms, path, 456, false, block) != 0) return kReadFailed;
-  Settings& image = *commsSettings_;
-  image.SetDefaults();
-  Mapping m(block, image);
-  m.CallTimes(264, 8);
-  m.DialNumbers(299);
-  m.Windows(424);
-  m.Gprs(60, block[0] == 1 ? 6 : 4);
-  // Set after the network part clears the stretch they lie in.
-  std::memcpy(m.Out(Settings::kLoggerSettings), block.data() + 260, 3);
-  image.bytes[Settings::kDataDestination] = 1;
-  image.bytes[Settings::kAlarmDestination] = 1;
-  image.bytes[Settings::kOfferedDestinations] = 0;
-  image.bytes[Settings::kSerialText] = 0;
+  if (ReadSettings(k456, comms, path, *commsSettings_, block) != 0) return kReadFailed;
+  std::uint8_t* image = commsSettings_->bytes;
+  image[Settings::kDataDestination] = 1;
+  image[Settings::kAlarmDestination] = 1;
+  image[Settings::kOfferedDestinations] = 0;
+  image[Settings::kSerialText] = 0;
   return 0;
 }
 
 int CLoggerSession::ReadCommsSettings768(CLoggerComms* comms, const char* path) {
   std::vector<std::uint8_t> block;
-  if (ReadSettingsBlock(comms, path, 768, false, block) != 0) return kReadFailed;
-  Settings& image = *commsSettings_;
-  image.SetDefaults();
-  Mapping m(block, image);
-  m.CallTimes(264, 8);
-  m.DialNumbers(299);
-  m.Windows(424);
-  m.Gprs(120, 6);
-  std::memcpy(m.Out(Settings::kLoggerSettings), block.data() + 260, 3);
-  image.bytes[Settings::kDataDestination] = block[213];
-  image.bytes[Settings::kAlarmDestination] = block[214];
-  image.bytes[Settings::kOfferedDestinations] = block[456];
+  if (ReadSettings(k768, comms, path, *commsSettings_, block) != 0) return kReadFailed;
+  Mapping m(block, *commsSettings_);
+  std::uint8_t* image = commsSettings_->bytes;
+  image[Settings::kDataDestination] = block[213];
+  image[Settings::kAlarmDestination] = block[214];
+  image[Settings::kOfferedDestinations] = block[456];
   m.Text(Settings::kServer1Folder, 32, m.Chars(576, 32));
   m.Text(Settings::kServer2Folder, 32, m.Chars(672, 32));
   m.Text(Settings::kSerialText, Settings::kSerialTextSize + 1, m.Chars(240, 16));

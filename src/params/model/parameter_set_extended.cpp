@@ -107,6 +107,18 @@ std::string_view PathOf(const char* path) {
   return path ? std::string_view(path) : std::string_view();
 }
 
+// The codes of pairs 0-3 that carry live values, in order: a pair without
+// a kind is passed over and the first secondary pair ends them.
+template <typename Visit>
+void ForEachLivePair(const std::uint8_t* record, Visit visit) {
+  for (int p = 0; p < kChannels; ++p) {
+    const int g = record[rec::kPairKinds + 2 * p];
+    if (g == 0) continue;
+    if (g == 2 || g == 3) break;
+    if (!visit(record[rec::kPairKinds + 2 * p + 1])) break;
+  }
+}
+
 // A reply of the data kind, whole, into its own buffer.
 bool ReadReply(CLoggerComms* comms, const char* path, std::vector<std::uint8_t>& reply, std::size_t size) {
   reply.assign(size, 0);
@@ -367,14 +379,13 @@ int CParameterSet::ReadLiveValues(CLoggerComms* comms, int /*type*/, const char*
   if (comms->ReadDecodedData(reply.data(), take, from) != 0) return 0;
   const std::uint8_t* record = area + bo::kExtendedRecord;
   std::size_t at = 0;
-  for (int p = 0; p < kChannels && at + 2 <= take; ++p) {
-    const int g = record[rec::kPairKinds + 2 * p];
-    if (g == 0) continue;
-    if (g == 2 || g == 3) break;
-    const int q = FindChannelInMap(record, record[rec::kPairKinds + 2 * p + 1], nullptr);
+  ForEachLivePair(record, [&](int code) {
+    if (at + 2 > take) return false;
+    const int q = FindChannelInMap(record, code, nullptr);
     if (q >= 0 && q < kChannels) std::memcpy(area + out::kLiveValues + 2 * q, reply.data() + at, 2);
     at += 2;
-  }
+    return true;
+  });
   return 1;
 }
 
@@ -386,14 +397,10 @@ int CParameterSet::ReadLiveExtras(CLoggerComms* comms, int /*type*/, const char*
   const std::uint8_t* record = area + bo::kExtendedRecord;
   // Counters wrap: their differences are taken modulo 2^32, never overflowing.
   const auto x = [&reply](std::size_t at) { return bytes::U32(reply.data() + at); };
-  for (int p = 0; p < kChannels; ++p) {
-    const int g = record[rec::kPairKinds + 2 * p];
-    if (g == 0) continue;
-    if (g == 2 || g == 3) break;
-    const int code = record[rec::kPairKinds + 2 * p + 1];
+  ForEachLivePair(record, [&](int code) {
     int n = 0;
     const int q = FindChannelInMap(record, code, &n);
-    if (q < 0 || q >= kChannels) continue;
+    if (q < 0 || q >= kChannels) return true;
     std::uint8_t* sum = area + out::kFirstSums + 4 * q;
     if (code == 13) {
       bytes::PutU32(sum, x(16) - x(32));
@@ -405,7 +412,8 @@ int CParameterSet::ReadLiveExtras(CLoggerComms* comms, int /*type*/, const char*
       static constexpr std::size_t kByIndex[4] = {16, 32, 40, 52};
       bytes::PutU32(sum, x(kByIndex[n]));
     }
-  }
+    return true;
+  });
   return 1;
 }
 

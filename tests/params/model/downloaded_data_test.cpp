@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/container_bytes.h"
+#include "family_blocks.h"
 #include "common/parameter_image.h"
 #include "common/record_file.h"
 #include "params/model/block184_view.h"
@@ -27,20 +28,9 @@
 namespace {
 
 namespace cb = container_bytes;
-using series_test::Bytes;
+using namespace family_blocks;
 using series_test::Find;
-using series_test::Le16;
-using series_test::Le32;
 
-// 13 December 2026 at a time of day.
-Bytes At(int hour, int minute, int second = 0) {
-  return {static_cast<std::uint8_t>(second), static_cast<std::uint8_t>(minute), static_cast<std::uint8_t>(hour),
-          13, 12, 26};
-}
-
-void PutAt(std::uint8_t* area, int offset, const Bytes& v) {
-  std::copy(v.begin(), v.end(), area + offset);
-}
 
 using Write = std::function<bool(std::uint8_t* area, const CChannelSeriesWriter&, const DownloadedSeries&)>;
 
@@ -57,101 +47,64 @@ struct FamilyCase {
   std::vector<Bytes> firsts;  // the first-record stamp of each recorded channel
 };
 
-void Place74(std::uint8_t* a) {
-  PutAt(a, 0, {0x00, 0x80});  // cyclic
-  PutAt(a, 4, At(10, 7));
-  PutAt(a, 10, {0, 15, 0, 0, 1, 0});  // 900 s and 60 s
-  PutAt(a, 38, At(0, 0));
-  PutAt(a, 52, At(23, 45));
-  PutAt(a, 71, {0xC2});  // the clock ends it
+// Cyclic, the clock ends it.
+void PlaceCyclic74(std::uint8_t* a) {
+  Place74(a, true, true);
   PutAt(a, 73, {0x12});
 }
 
-void Place224(std::uint8_t* a, char variant) {
-  PutAt(a, 6, At(6, 0));
-  PutAt(a, 12, At(10, 7));
-  PutAt(a, 20, {0x05});
-  PutAt(a, 56, {static_cast<std::uint8_t>(variant)});
-  PutAt(a, 64, Le16(10));
-  PutAt(a, 66, Le16(20));
-  PutAt(a, 68, Le16(4));
-  PutAt(a, 70, {0x83});
-}
-
-void Place426(std::uint8_t* a) {
-  PutAt(a, 2, At(23, 45));
-  PutAt(a, 8, At(0, 0));
-  PutAt(a, 20, {0, 15, 0});
-  PutAt(a, 28, {0x80});
-  PutAt(a, 46, At(10, 7));
-  PutAt(a, 270, {0x02});
+void PlaceCounted224(std::uint8_t* a, char variant) {
+  Place224(a, variant, 10, 20, 4, 3);
 }
 
 const FamilyCase kFamilies[] = {
     // 10:07 less 20 intervals of 15 minutes, on the start's grid; channel 1
     // keeps a one-minute interval of its own.
-    {"Block74", Place74,
+    {"Block74", PlaceCyclic74,
      [](std::uint8_t* a, const CChannelSeriesWriter& w, const DownloadedSeries& s) {
        return CBlock74View(a).WriteDownloadedData(w, s, 1, 0);
      },
      1, 74, 38, {0, 1}, 20, 1, 0, {At(5, 0), At(9, 47)}},
     {"Block74_BlockMemoryKeepsTheStart",
      [](std::uint8_t* a) {
-       Place74(a);
+       PlaceCyclic74(a);
        a[1] = 0x00;
      },
      [](std::uint8_t* a, const CChannelSeriesWriter& w, const DownloadedSeries& s) {
        return CBlock74View(a).WriteDownloadedData(w, s, 1, 0);
      },
      1, 74, 38, {0}, 20, 1, 0, {At(0, 0)}},
-    {"Type57_OneInterval", Place74,
+    {"Type57_OneInterval", PlaceCyclic74,
      [](std::uint8_t* a, const CChannelSeriesWriter& w, const DownloadedSeries& s) {
        return CBlock74View57(a).WriteDownloadedData(w, s, 1, 0);
      },
      57, 74, 38, {0, 1}, 20, 1, 0, {At(5, 0), At(5, 0)}},
-    {"Type48_NoStamps", Place74,
+    {"Type48_NoStamps", PlaceCyclic74,
      [](std::uint8_t* a, const CChannelSeriesWriter& w, const DownloadedSeries& s) {
        return CBlock74View48(a).WriteDownloadedData(w, s, 0, 1);
      },
      48, 74, 38, {0}, 20, 0, 1, {At(0, 0)}},
     {"Block184",
-     [](std::uint8_t* a) {
-       PutAt(a, 0, At(23, 45));
-       PutAt(a, 6, At(0, 0));
-       PutAt(a, 12, {0x80});
-       PutAt(a, 37, {0, 15, 0});
-       PutAt(a, 89, At(10, 7));
-       PutAt(a, 180, {0x02});
-     },
+     Place184,
      [](std::uint8_t* a, const CChannelSeriesWriter& w, const DownloadedSeries& s) {
        return CBlock184View(a).WriteDownloadedData(w, s, 1, 0);
      },
      3, 184, 6, {6}, 20, 1, 0, {At(5, 0)}},
     // 10:07 less 50 minutes, on the 5-minute grid from 06:00.
-    {"Block224_Type53", [](std::uint8_t* a) { Place224(a, 'I'); },
+    {"Block224_Type53", [](std::uint8_t* a) { PlaceCounted224(a, 'I'); },
      [](std::uint8_t* a, const CChannelSeriesWriter& w, const DownloadedSeries& s) {
        return CBlock224View(a).WriteDownloadedData(w, s, 1, 0);
      },
      53, 224, 6, {0}, 10, 1, 0, {At(9, 15)}},
     // ((20 - 10 + 1) x 3 + 4 - 10) / (2 x 2) = 6 intervals after 06:00,
     // then 2 values back.
-    {"Block224Pair_VariantS_Counters", [](std::uint8_t* a) { Place224(a, 'S'); },
+    {"Block224Pair_VariantS_Counters", [](std::uint8_t* a) { PlaceCounted224(a, 'S'); },
      [](std::uint8_t* a, const CChannelSeriesWriter& w, const DownloadedSeries& s) {
        return CBlock224PairView(a).WriteDownloadedData(w, s, 1, 0);
      },
      49, 224, 6, {0, 1}, 2, 1, 0, {At(6, 20), At(6, 20)}},
     // ((149 - 100 + 1) x 2 + 110 - 100) / 2 = 55 one-minute intervals.
-    {"Block384_Counters",
-     [](std::uint8_t* a) {
-       PutAt(a, 8, At(0, 0));
-       PutAt(a, 14, {0, 1, 0});
-       PutAt(a, 22, Le32(100));
-       PutAt(a, 26, Le32(149));
-       PutAt(a, 30, Le32(110));
-       PutAt(a, 34, {0x80});
-       PutAt(a, 36, Le16(0x8002));
-       PutAt(a, 38, At(10, 7));
-     },
+    {"Block384_Counters", [](std::uint8_t* a) { Place384Counters(a, true); },
      [](std::uint8_t* a, const CChannelSeriesWriter& w, const DownloadedSeries& s) {
        return CBlock384View(a).WriteDownloadedData(w, s, 1, 0);
      },
@@ -167,18 +120,7 @@ const FamilyCase kFamilies[] = {
        return CBlock426ExtView(a).WriteDownloadedData(w, 84, s, 1, 0, 0);
      },
      12, 426, 8, {3}, 20, 1, 0, {At(5, 0)}},
-    {"Block426Ext_Set1_Counters",
-     [](std::uint8_t* a) {
-       PutAt(a, 14, At(0, 0));
-       PutAt(a, 24, {0, 15, 0});
-       PutAt(a, 29, {0x80});
-       PutAt(a, 46, At(10, 7));
-       PutAt(a, 160, Le16(1));
-       PutAt(a, 162, Le16(1));
-       PutAt(a, 164, Le16(1));
-       PutAt(a, 204, Le16(1));
-       PutAt(a, 270, {0x08});
-     },
+    {"Block426Ext_Set1_Counters", Place426Set1,
      [](std::uint8_t* a, const CChannelSeriesWriter& w, const DownloadedSeries& s) {
        return CBlock426ExtView(a).WriteDownloadedData(w, 65, s, 1, 0, 1);
      },
@@ -189,17 +131,7 @@ class DownloadedData : public ::testing::TestWithParam<FamilyCase> {
  protected:
   DownloadedData() { image_.Clear(); }
 
-  DownloadedSeries Series() {
-    DownloadedSeries s;
-    s.letter = 'M';
-    s.seriesNumber = 3;
-    s.folder = folder_.path();
-    s.seriesName = "comment";
-    s.locationKey = "0001002";
-    s.valueCounts = counts_.data();
-    s.enabled = enabled_.data();
-    return s;
-  }
+  DownloadedSeries Series() { return series_test::Download(folder_, counts_.data(), enabled_.data()); }
 
   series_test::SeriesFolder folder_;
   ParameterImage image_;

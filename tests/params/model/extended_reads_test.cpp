@@ -28,16 +28,6 @@ constexpr int kRecord = 2204;
 constexpr int kStatus = 4252;
 constexpr int kExtras = 4486;
 
-Bytes F32(float f) {
-  std::uint32_t v;
-  std::memcpy(&v, &f, sizeof v);
-  return Le32(v);
-}
-Bytes I64(std::int64_t n) {
-  Bytes b(8);
-  for (int i = 0; i < 8; ++i) b[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(n) >> (8 * i));
-  return b;
-}
 
 class ExtendedReads : public ViewTest {
  protected:
