@@ -1,13 +1,13 @@
 // A site's unit files as a user or another program may leave them: the
 // unit record found always has a name read within its 30 bytes.
 #include <cstddef>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "params/model/unit_files.h"
 #include "parameter_files_fuzz_support.h"
+#include "params/model/unit_files.h"
 #include "platform/files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "common/parameter_image.h"
-#include "params/model/parameter_files.h"
 #include "parameter_files_fuzz_support.h"
+#include "params/model/parameter_files.h"
 #include "platform/files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "params/model/parameter_files.h"
 #include "parameter_files_fuzz_support.h"
+#include "params/model/parameter_files.h"
 #include "platform/files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

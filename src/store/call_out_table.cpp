@@ -30,9 +30,9 @@ bool BuildCallOutTable(const CommsSettingsImage* image, int type,
     std::memset(out, 0, kDialStringSize);
     std::memcpy(out, kDialCommand, 3);
     // A number that fills its whole field would leave no room for the CR.
-    const std::string_view number = text::FieldText(m + CommsSettingsImage::kDialNumbers +
-                                                        CommsSettingsImage::kDialNumberSize * k,
-                                                    CommsSettingsImage::kDialNumberSize - 1);
+    const std::string_view number =
+        text::FieldText(m + CommsSettingsImage::kDialNumbers + CommsSettingsImage::kDialNumberSize * k,
+                        CommsSettingsImage::kDialNumberSize - 1);
     std::memcpy(out + 3, number.data(), number.size());
     out[3 + number.size()] = kCarriageReturn;
   }

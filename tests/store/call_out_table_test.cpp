@@ -27,7 +27,8 @@ CommsSettingsImage ImageWithNumbers(const std::string numbers[4]) {
 }
 
 TEST(CallOutTable, DialStringsAndEntries) {
-  const std::string numbers[4] = {"0123456789012345678901234567", "", "12345678901234567890123456789", "+44 (0)1"};
+  const std::string numbers[4] = {"0123456789012345678901234567", "", "12345678901234567890123456789",
+                                  "+44 (0)1"};
   CommsSettingsImage image = ImageWithNumbers(numbers);
   const Bytes calls = {0, 1, 4, 59, 23, 3, 30, 12, 255};
   std::memcpy(image.bytes + 175, calls.data(), calls.size());
@@ -37,8 +38,8 @@ TEST(CallOutTable, DialStringsAndEntries) {
 
   // A 28-character number fills the string with its CR; a 29-character
   // field without a terminator gives its first 28.
-  const std::string expected[4] = {"ATD0123456789012345678901234567\r", "ATD\r", "ATD1234567890123456789012345678\r",
-                                   "ATD+44 (0)1\r"};
+  const std::string expected[4] = {"ATD0123456789012345678901234567\r", "ATD\r",
+                                   "ATD1234567890123456789012345678\r", "ATD+44 (0)1\r"};
   for (std::size_t i = 0; i < 4; ++i) {
     Bytes want(32, 0);
     std::memcpy(want.data(), expected[i].data(), expected[i].size());
@@ -59,7 +60,8 @@ TEST(CallOutTable, OtherTypesAndNoImage_WriteNothing) {
     entries.fill(0xEE);
     dial.fill(0xEE);
     EXPECT_FALSE(BuildCallOutTable(&image, type, entries, dial)) << type;
-    EXPECT_TRUE(std::all_of(entries.begin(), entries.end(), [](std::uint8_t b) { return b == 0xEE; })) << type;
+    EXPECT_TRUE(std::all_of(entries.begin(), entries.end(), [](std::uint8_t b) { return b == 0xEE; }))
+        << type;
     EXPECT_TRUE(std::all_of(dial.begin(), dial.end(), [](std::uint8_t b) { return b == 0xEE; })) << type;
   }
   EXPECT_FALSE(BuildCallOutTable(nullptr, 12, entries, dial));

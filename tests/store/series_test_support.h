@@ -110,7 +110,8 @@ class SeriesFolder {
 };
 
 // A download of series 'M' 3 of location "0001002" into the folder.
-inline DownloadedSeries Download(const SeriesFolder& folder, std::int32_t* counts, const std::uint8_t* enabled) {
+inline DownloadedSeries Download(const SeriesFolder& folder, std::int32_t* counts,
+                                 const std::uint8_t* enabled) {
   DownloadedSeries s;
   s.letter = 'M';
   s.seriesNumber = 3;

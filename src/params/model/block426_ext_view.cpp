@@ -379,7 +379,7 @@ bool CBlock426ExtView::WriteDownloadedData(const CChannelSeriesWriter& writer, i
   if (!FindSet(set)) return false;
   DownloadTiming timing;
   GetDownloadTiming(set, timing);
-  return WriteWithFirstRecordStamps(
-      series, Area(), &timing, c, d,
-      [&](const DownloadedSeries& s) { return writer.Write426ExtSeries(type, s, set); });
+  return WriteWithFirstRecordStamps(series, Area(), &timing, c, d, [&](const DownloadedSeries& s) {
+    return writer.Write426ExtSeries(type, s, set);
+  });
 }

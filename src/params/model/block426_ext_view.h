@@ -154,14 +154,16 @@ class CBlock426ExtView : private CBlock426View {
   void GetDownloadTiming(int set, DownloadTiming& timing) const;
   // Stores a download of record set 0 or 1 through the writer, with the
   // first-record stamps worked out from that set; any other set is refused.
-  bool WriteDownloadedData(const CChannelSeriesWriter& writer, int type, const DownloadedSeries& series, int c,
-                           int d, int set) const;
+  bool WriteDownloadedData(const CChannelSeriesWriter& writer, int type, const DownloadedSeries& series,
+                           int c, int d, int set) const;
 
   // The types whose block keeps meter readings, units and calibrations.
   static bool IsMeterType(int type);
 
  private:
-  std::span<std::uint8_t> Area() const { return {Block(), block426ext::kExtension + block426ext::kExtensionSize}; }
+  std::span<std::uint8_t> Area() const {
+    return {Block(), block426ext::kExtension + block426ext::kExtensionSize};
+  }
 
   std::uint8_t* extension_;
 };

@@ -260,7 +260,8 @@ void CBlock426View::GetDownloadTiming(DownloadTiming& timing) const {
 }
 
 int CBlock426View::GetChannelCalibration(int channel, int* kind, double* scale, double* offset) const {
-  const int inputClass = CChannelSeriesWriter().GetChannelInputClass(66, {Block(), kSize}, channel, 0, nullptr);
+  const int inputClass =
+      CChannelSeriesWriter().GetChannelInputClass(66, {Block(), kSize}, channel, 0, nullptr);
   if (kind) *kind = inputClass;
   GetCalibrationForKind(channel, inputClass, scale, offset);
   return inputClass - 1;

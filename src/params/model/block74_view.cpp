@@ -271,14 +271,20 @@ int CBlock74View48::GetChannelState(std::uint8_t* channel) const {
   return (b & 0x03) == 0x03 ? 1 : 0;
 }
 
-CBlock74View::SeriesEntry CBlock74View::GetSeriesEntry() const { return &CChannelSeriesWriter::Write74ByteSeries; }
+CBlock74View::SeriesEntry CBlock74View::GetSeriesEntry() const {
+  return &CChannelSeriesWriter::Write74ByteSeries;
+}
 
-CBlock74View::SeriesEntry CBlock74View57::GetSeriesEntry() const { return &CChannelSeriesWriter::WriteType57Series; }
+CBlock74View::SeriesEntry CBlock74View57::GetSeriesEntry() const {
+  return &CChannelSeriesWriter::WriteType57Series;
+}
 
-CBlock74View::SeriesEntry CBlock74View48::GetSeriesEntry() const { return &CChannelSeriesWriter::WriteType48Series; }
+CBlock74View::SeriesEntry CBlock74View48::GetSeriesEntry() const {
+  return &CChannelSeriesWriter::WriteType48Series;
+}
 
-bool CBlock74View::WriteDownloadedData(const CChannelSeriesWriter& writer, const DownloadedSeries& series, int c,
-                                       int d) const {
+bool CBlock74View::WriteDownloadedData(const CChannelSeriesWriter& writer, const DownloadedSeries& series,
+                                       int c, int d) const {
   DownloadTiming timing;
   const bool stamped = GetDownloadTiming(timing);
   const SeriesEntry entry = GetSeriesEntry();

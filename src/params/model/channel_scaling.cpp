@@ -82,7 +82,8 @@ void ComputeTransducerScale(ChannelRecordSpan record, int volumeUnit, float& sca
       const double g = F(r, kPipeCorrectionB);
       const double l = F(r, kPipeCorrectionC);
       const double h = F(r, kPipeDivisor);
-      double b = d * d * 3.1415926535 * 0.25 / h * (100 - (f - g * (d * 0.5 - e))) * 0.01 * (100 - l) * 0.01 * 0.001;
+      double b =
+          d * d * 3.1415926535 * 0.25 / h * (100 - (f - g * (d * 0.5 - e))) * 0.01 * (100 - l) * 0.01 * 0.001;
       if (volumeUnit == 1) b *= kUsGallon;
       if (volumeUnit == 2) b *= kImperialGallon;
       scale = static_cast<float>(b);

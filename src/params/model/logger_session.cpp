@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "comms/logger_comms.h"
 #include "common/system_settings.h"
+#include "comms/logger_comms.h"
 #include "params/model/block426_ext_view.h"
 #include "params/model/parameter_files.h"
 #include "params/model/parameter_view_factory.h"

@@ -26,7 +26,9 @@ class Mapping {
   Mapping(std::span<const std::uint8_t> source, Settings& image) : s_(source), m_(image.bytes) {}
 
   std::uint8_t Byte(std::size_t at) const { return at < s_.size() ? s_[at] : 0; }
-  std::uint16_t Word(std::size_t at) const { return static_cast<std::uint16_t>(Byte(at) | Byte(at + 1) << 8); }
+  std::uint16_t Word(std::size_t at) const {
+    return static_cast<std::uint16_t>(Byte(at) | Byte(at + 1) << 8);
+  }
   // Up to n source characters from at, within the block.
   std::string_view Chars(std::size_t at, std::size_t n) const {
     if (at >= s_.size()) return {};
@@ -115,8 +117,8 @@ class Mapping {
     std::array<std::size_t, 6> fields{};
     std::size_t used = 0;
     if (kind == 1 || kind == 2) {
-      fields = {Settings::kApn, Settings::kSmtpServer, Settings::kGprsUser, Settings::kGprsPassword, Settings::kEmailUser,
-                Settings::kEmailPassword};
+      fields = {Settings::kApn,          Settings::kSmtpServer, Settings::kGprsUser,
+                Settings::kGprsPassword, Settings::kEmailUser,  Settings::kEmailPassword};
       used = 6;
     } else if (separators == 3) {
       fields = {Settings::kGprsUser, Settings::kGprsPassword, Settings::kApn, Settings::kSmtpServer};
@@ -270,10 +272,10 @@ int CLoggerSession::ReadCommsSettings768(CLoggerComms* comms, const char* path) 
   m.Text(Settings::kServer1Folder, 32, m.Chars(576, 32));
   m.Text(Settings::kServer2Folder, 32, m.Chars(672, 32));
   m.Text(Settings::kSerialText, Settings::kSerialTextSize + 1, m.Chars(240, 16));
-  m.Server(512, Settings::kServer1Address, Settings::kServer1Port, Settings::kServer1User, Settings::kServer1Password,
-           Settings::kServer1Passive);
-  m.Server(608, Settings::kServer2Address, Settings::kServer2Port, Settings::kServer2User, Settings::kServer2Password,
-           Settings::kServer2Passive);
+  m.Server(512, Settings::kServer1Address, Settings::kServer1Port, Settings::kServer1User,
+           Settings::kServer1Password, Settings::kServer1Passive);
+  m.Server(608, Settings::kServer2Address, Settings::kServer2Port, Settings::kServer2User,
+           Settings::kServer2Password, Settings::kServer2Passive);
   return 0;
 }
 
@@ -297,7 +299,9 @@ int CLoggerSession::SetCommsSettingsFromExtended(const std::uint8_t* blockArea) 
 
   std::memset(m.Out(Settings::kLoggerSettings), 0, 1153 - Settings::kLoggerSettings);
   // Each text keeps its last source byte for the terminator.
-  const auto copy = [&m](std::size_t to, std::size_t from, std::size_t n) { m.Text(to, n, m.Chars(from, n), {}); };
+  const auto copy = [&m](std::size_t to, std::size_t from, std::size_t n) {
+    m.Text(to, n, m.Chars(from, n), {});
+  };
   copy(Settings::kApn, 2332, 32);
   copy(Settings::kGprsUser, 2364, 16);
   copy(Settings::kGprsPassword, 2380, 16);

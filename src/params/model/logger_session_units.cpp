@@ -22,7 +22,8 @@ ChannelRecordSpan RecordOf(CChannelSettingsSet& channels, int channel) {
 void CLoggerSession::LoadUnitRecords() {
   for (int k = 0; k < kChannels; ++k) {
     const std::uint8_t* entry = channels_->typeEntries[k];
-    const int code = entry ? bytes::U16(entry + channel_type_entry::kUnitKind) : channel_type_entry::kUnitKindNotSet;
+    const int code =
+        entry ? bytes::U16(entry + channel_type_entry::kUnitKind) : channel_type_entry::kUnitKindNotSet;
     UnitExtensionRecord extension;
     FindChannelUnit(code, unitFilePath_, units_[static_cast<std::size_t>(k)], extension);
   }

@@ -99,7 +99,7 @@ const LastKnownRow* ReadRow(int type) {
   return nullptr;
 }
 
-constexpr std::size_t kStoredIdAt = 14;  // 184-byte block
+constexpr std::size_t kStoredIdAt = 14;   // 184-byte block
 constexpr std::size_t kNumberWordAt = 0;  // 74-byte block
 constexpr std::uint16_t kCyclicBit = 0x8000;
 constexpr std::size_t kIntervalAt384 = 14;
@@ -172,12 +172,19 @@ struct SettingsRecords {
 
   void Read(const std::string& path) {
     std::vector<RecordDescriptor> list(2 + std::size(kStretches));
-    list[0] = {kSettingsTag, kDialRecord, dial.data(), 1, static_cast<std::uint32_t>(dial.size()), 0, nullptr};
-    list[1] = {kSettingsTag, kCallRecord, calls.data(), 1, static_cast<std::uint32_t>(calls.size()), 0, nullptr};
+    list[0] = {kSettingsTag, kDialRecord, dial.data(), 1, static_cast<std::uint32_t>(dial.size()), 0,
+               nullptr};
+    list[1] = {kSettingsTag, kCallRecord, calls.data(), 1, static_cast<std::uint32_t>(calls.size()), 0,
+               nullptr};
     for (std::size_t i = 0; i < std::size(kStretches); ++i) {
       stretches[i].assign(kStretches[i].size, 0);
-      list[2 + i] = {kSettingsTag, kStretches[i].id, stretches[i].data(),
-                     1, static_cast<std::uint32_t>(kStretches[i].size), 0, nullptr};
+      list[2 + i] = {kSettingsTag,
+                     kStretches[i].id,
+                     stretches[i].data(),
+                     1,
+                     static_cast<std::uint32_t>(kStretches[i].size),
+                     0,
+                     nullptr};
     }
     for (std::size_t i = 0; i + 1 < list.size(); ++i) list[i].next = &list[i + 1];
     if (CRecordFile().ReadItems(path, list.data()) != 0) return;
@@ -215,7 +222,8 @@ void OverlaySettings(CommsSettingsImage& image, const SettingsRecords& read) {
     }
   }
   for (std::size_t i = 0; i < std::size(kStretches); ++i)
-    if (read.haveStretch[i]) std::memcpy(m + kStretches[i].offset, read.stretches[i].data(), kStretches[i].size);
+    if (read.haveStretch[i])
+      std::memcpy(m + kStretches[i].offset, read.stretches[i].data(), kStretches[i].size);
 }
 
 bool WriteSettingsRecords(const std::string& path, const CommsSettingsImage& image, int type) {
@@ -223,8 +231,10 @@ bool WriteSettingsRecords(const std::string& path, const CommsSettingsImage& ima
   std::array<std::uint8_t, call_out::kDialBytes> dial{};
   BuildCallOutTable(&image, type, calls, dial);
   std::vector<RecordDescriptor> list;
-  list.push_back({kSettingsTag, kDialRecord, dial.data(), 1, static_cast<std::uint32_t>(dial.size()), 0, nullptr});
-  list.push_back({kSettingsTag, kCallRecord, calls.data(), 1, static_cast<std::uint32_t>(calls.size()), 0, nullptr});
+  list.push_back(
+      {kSettingsTag, kDialRecord, dial.data(), 1, static_cast<std::uint32_t>(dial.size()), 0, nullptr});
+  list.push_back(
+      {kSettingsTag, kCallRecord, calls.data(), 1, static_cast<std::uint32_t>(calls.size()), 0, nullptr});
   for (const ImageStretch& s : kStretches)
     list.push_back({kSettingsTag, s.id, const_cast<std::uint8_t*>(image.bytes + s.offset), 1,
                     static_cast<std::uint32_t>(s.size), 0, nullptr});
@@ -238,17 +248,17 @@ bool WriteSettingsRecords(const std::string& path, const CommsSettingsImage& ima
 
 struct HeaderBlock {
   std::uint8_t id;
-  std::uint16_t size;     // at 0 of the block area
+  std::uint16_t size;      // at 0 of the block area
   std::uint8_t companion;  // 0: none
   std::uint16_t companionOffset;
   std::uint16_t companionSize;
 };
 constexpr HeaderBlock kHeaderBlocks[] = {
-    {7, 224, 0, 0, 0},      {8, 224, 0, 0, 0},      {9, 224, 0, 0, 0},      {1, 74, 0, 0, 0},
-    {48, 74, 0, 0, 0},      {3, 184, 0, 0, 0},      {49, 224, 0, 0, 0},     {53, 224, 0, 0, 0},
-    {71, 224, 0, 0, 0},     {56, 426, 254, 426, 110}, {57, 74, 0, 0, 0},    {74, 512, 75, 512, 252},
-    {76, 512, 77, 512, 252}, {78, 512, 0, 0, 0},    {58, 400, 0, 0, 0},     {59, 3201, 0, 0, 0},
-    {61, 384, 0, 0, 0},     {63, 426, 0, 0, 0},     {66, 426, 0, 0, 0},     {68, 426, 254, 426, 110},
+    {7, 224, 0, 0, 0},        {8, 224, 0, 0, 0},        {9, 224, 0, 0, 0},        {1, 74, 0, 0, 0},
+    {48, 74, 0, 0, 0},        {3, 184, 0, 0, 0},        {49, 224, 0, 0, 0},       {53, 224, 0, 0, 0},
+    {71, 224, 0, 0, 0},       {56, 426, 254, 426, 110}, {57, 74, 0, 0, 0},        {74, 512, 75, 512, 252},
+    {76, 512, 77, 512, 252},  {78, 512, 0, 0, 0},       {58, 400, 0, 0, 0},       {59, 3201, 0, 0, 0},
+    {61, 384, 0, 0, 0},       {63, 426, 0, 0, 0},       {66, 426, 0, 0, 0},       {68, 426, 254, 426, 110},
     {69, 426, 254, 426, 110}, {72, 426, 254, 426, 110}, {12, 426, 254, 426, 110}, {13, 426, 254, 426, 110},
     {11, 426, 0, 0, 0},
 };

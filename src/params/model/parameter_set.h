@@ -9,8 +9,8 @@
 #include <string>
 
 #include "common/logger_id_formatter.h"
-#include "params/model/block_placement.h"
 #include "common/parameter_image.h"
+#include "params/model/block_placement.h"
 
 class CLoggerComms;
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "comms/logger_comms.h"
 #include "common/code_table.h"
 #include "common/stamp_conversions.h"
+#include "comms/logger_comms.h"
 #include "params/model/block426_ext_view.h"
 #include "params/model/parameter_set.h"
 #include "platform/bytes.h"
@@ -75,13 +75,13 @@ constexpr std::size_t kCounts = 192;  // + 8n, signed 64-bit
 namespace out {
 constexpr std::size_t kSettingByte = 23;
 constexpr std::size_t kClockStamp = 46;
-constexpr std::size_t kChannelWords = 72;   // + 4q; 74 + 4q follows
-constexpr std::size_t kOffsetWords = 112;   // + 2q
-constexpr std::size_t kMemoryWords = 136;   // 136, 140, 144
-constexpr std::size_t kLiveValues = 148;    // + 2q, signed
-constexpr std::size_t kStatusTime = 156;    // second, minute, hour
-constexpr std::size_t kWrapWord = 202;      // bit 15: wrapped; the rest its count
-constexpr std::size_t kFirstSums = 206;     // + 4q, signed 32-bit
+constexpr std::size_t kChannelWords = 72;  // + 4q; 74 + 4q follows
+constexpr std::size_t kOffsetWords = 112;  // + 2q
+constexpr std::size_t kMemoryWords = 136;  // 136, 140, 144
+constexpr std::size_t kLiveValues = 148;   // + 2q, signed
+constexpr std::size_t kStatusTime = 156;   // second, minute, hour
+constexpr std::size_t kWrapWord = 202;     // bit 15: wrapped; the rest its count
+constexpr std::size_t kFirstSums = 206;    // + 4q, signed 32-bit
 constexpr std::size_t kMemoryMode = 270;
 constexpr std::size_t kSerialWord = 290;
 }  // namespace out
@@ -171,7 +171,8 @@ int CParameterSet::FindChannelInMap(const std::uint8_t* record, int code, int* i
     *index = 0;
     const std::uint8_t* list = record + rec::kCodeList;
     const CodeTableEntry* row = FindCodeTableEntry(code);
-    if (row && std::find(list, list + rec::kCodeListSize, code) != list + rec::kCodeListSize) *index = row->index;
+    if (row && std::find(list, list + rec::kCodeListSize, code) != list + rec::kCodeListSize)
+      *index = row->index;
   }
   const std::uint8_t* at = std::find(channelMap, channelMap + kPairs, code);
   return at == channelMap + kPairs ? -1 : static_cast<int>(at - channelMap);
@@ -246,7 +247,8 @@ int CParameterSet::ReadExtendedRecord(CLoggerComms* comms, int type, const char*
       inputClass = KindsOf(pairCode(q)).inputClass;
     }
     const std::uint8_t* calibration = record + rec::kPairCalibrations + 8 * p;
-    view.SetChannelCalibration(kExtendedType, q, inputClass, bytes::F32(calibration), bytes::F32(calibration + 4));
+    view.SetChannelCalibration(kExtendedType, q, inputClass, bytes::F32(calibration),
+                               bytes::F32(calibration + 4));
   }
   for (int p = 0; p < kChannels; ++p) {
     const int c = pairCode(p);
@@ -263,7 +265,10 @@ int CParameterSet::ReadExtendedRecord(CLoggerComms* comms, int type, const char*
     const std::uint8_t* from = c == 66   ? t + tail::kArea66
                                : c == 67 ? t + tail::kArea67
                                          : record + rec::kTotaliserAreas +
-                                               rec::kTotaliserAreaSize * (c == 13 ? 0 : c == 15 ? 1 : c == 16 ? 2 : c - 9);
+                                               rec::kTotaliserAreaSize * (c == 13   ? 0
+                                                                          : c == 15 ? 1
+                                                                          : c == 16 ? 2
+                                                                                    : c - 9);
     std::uint8_t* entry = view.Extension() + block426ext::kTotalisers + block426ext::kTotaliserSize * q;
     entry[block426ext::kTotaliserDecimals] = from[0];
     std::memcpy(entry, from + 1, 4);
@@ -297,7 +302,8 @@ int CParameterSet::ReadExtendedStatus(CLoggerComms* comms, int /*type*/, const c
 
   area[out::kSettingByte] = s[status::kSetting];
   const std::uint16_t second = bytes::U16(s + status::kSecondSetting) & 0x7FFF;
-  if (second > 40 && second > area[out::kSettingByte]) area[out::kSettingByte] = static_cast<std::uint8_t>(second);
+  if (second > 40 && second > area[out::kSettingByte])
+    area[out::kSettingByte] = static_cast<std::uint8_t>(second);
 
   CBlock426ExtView view(area);
   view.SetStopTime(static_cast<std::int32_t>(time));
@@ -418,7 +424,7 @@ int CParameterSet::ReadLiveExtras(CLoggerComms* comms, int /*type*/, const char*
 }
 
 std::unique_ptr<CParameterSet::PageBlock> CParameterSet::ReadPageBlock(CLoggerComms* comms, int type,
-                                                                         const char* path) {
+                                                                       const char* path) {
   auto page = std::make_unique<PageBlock>();
   // A type without a page gets a page of erased memory, never stale bytes.
   page->fill(0xFF);

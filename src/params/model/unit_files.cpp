@@ -115,11 +115,13 @@ void FindChannelUnit(int code, const std::string& unitTextFile, UnitRecord& unit
   bool remembered = false;
   std::string line;
   while (file.ReadString(line)) {
-    const std::vector<std::string_view> f = UnitLineFields(std::string_view(line).substr(0, CUnitsTable::kMaxLine));
+    const std::vector<std::string_view> f =
+        UnitLineFields(std::string_view(line).substr(0, CUnitsTable::kMaxLine));
     if (f.size() < 3) continue;
     // A third field that is no number never matches, since codes are not negative.
     if (LeadingNumber<int>(f[2], -1) != code) continue;
-    const UnitRecord fromLine = UnitFromLine(f[0], ParseDecimalText(f[1]), f.size() > 3 ? ParseDecimalText(f[3]) : 0.0);
+    const UnitRecord fromLine =
+        UnitFromLine(f[0], ParseDecimalText(f[1]), f.size() > 3 ? ParseDecimalText(f[3]) : 0.0);
     if (!haveSite) {
       unit = fromLine;
       return;
@@ -149,7 +151,8 @@ double ParseDecimalText(std::string_view input) {
     if (!t.empty() && t.back() == '.') t.pop_back();
   }
   if (t.empty()) return 0.0;
-  if (t.find('.') == std::string::npos) return static_cast<double>(LeadingNumber<long long>(text::Trim(t), 0));
+  if (t.find('.') == std::string::npos)
+    return static_cast<double>(LeadingNumber<long long>(text::Trim(t), 0));
   for (const DecimalFactor& d : kDecimalFactors)
     if (d.text && t == d.text) return d.value;
   return LeadingNumber<double>(text::Trim(t), 0.0);

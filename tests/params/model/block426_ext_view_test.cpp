@@ -11,7 +11,6 @@ namespace {
 
 using namespace view_test;
 
-
 class Block426ExtTest : public ViewTest {
  protected:
   void PlaceBlock() {

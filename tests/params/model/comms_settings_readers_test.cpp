@@ -36,7 +36,9 @@ class SettingsReaders : public ::testing::Test {
   std::string Text(std::size_t at, std::size_t size) const {
     return std::string(text::FieldText(image().bytes + at, size));
   }
-  Bytes Image(std::size_t at, std::size_t n) const { return Bytes(image().bytes + at, image().bytes + at + n); }
+  Bytes Image(std::size_t at, std::size_t n) const {
+    return Bytes(image().bytes + at, image().bytes + at + n);
+  }
   const S& image() const { return session_.GetCommsSettings(); }
   void Blocks(const Bytes& b) { dd::WriteFile(path_, dd::BlockRecords(b, true)); }
 
@@ -45,12 +47,13 @@ class SettingsReaders : public ::testing::Test {
     const std::uint16_t codes[8] = {1, 3, 0, 5, 4, 2, 0, 1};
     for (std::size_t k = 0; k < 8; ++k)
       Put(b, calls + 4 * k,
-          {static_cast<std::uint8_t>(codes[k]), 0, static_cast<std::uint8_t>(10 + k), static_cast<std::uint8_t>(k)});
+          {static_cast<std::uint8_t>(codes[k]), 0, static_cast<std::uint8_t>(10 + k),
+           static_cast<std::uint8_t>(k)});
     PutText(b, dials, "12345\r678");
     PutText(b, dials + 32, "0123456789012345678901234567");  // 28 characters
     PutText(b, dials + 64, "+44 20");
-    Put(b, windows, {30, 23, 90, 0});  // 23:30 for 90 minutes
-    Put(b, windows + 4, {0, 8, 0, 0});  // no duration: disabled
+    Put(b, windows, {30, 23, 90, 0});          // 23:30 for 90 minutes
+    Put(b, windows + 4, {0, 8, 0, 0});         // no duration: disabled
     Put(b, windows + 8, {15, 6, 0x2C, 0x01});  // 06:15 for 300 minutes
   }
   void ExpectCommon() const {
@@ -62,7 +65,8 @@ class SettingsReaders : public ::testing::Test {
     EXPECT_EQ(Text(88, 29), "012345678901234567890123456");  // 27 characters
     EXPECT_EQ(Text(117, 29), "+44 20");
     EXPECT_EQ(Text(146, 29), "");
-    EXPECT_EQ(Image(247, 24), Bytes({1, 0, 30, 23, 0, 1, 0, 0, 0, 8, 0, 8, 1, 0, 15, 6, 15, 11, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Image(247, 24),
+              Bytes({1, 0, 30, 23, 0, 1, 0, 0, 0, 8, 0, 8, 1, 0, 15, 6, 15, 11, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(Image(247 + 6 * 8, 6), Bytes({0, 0, 0, 0, 0, 1}));  // window 8: defaults
   }
 
@@ -88,7 +92,8 @@ TEST_F(SettingsReaders, Block238) {
   Bytes b(238, 0);
   Put(b, 4, {7, 8, 9});
   for (std::size_t k = 0; k < 24; ++k)
-    Put(b, 8 + 4 * k, {static_cast<std::uint8_t>(k % 6), 0, static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(k)});
+    Put(b, 8 + 4 * k,
+        {static_cast<std::uint8_t>(k % 6), 0, static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(k)});
   PutText(b, 107, "999\r");
   PutText(b, 107 + 96, "4");
   Put(b, 232, {1, 0, 5, 6, 7, 8});
@@ -97,7 +102,8 @@ TEST_F(SettingsReaders, Block238) {
   for (std::size_t k = 0; k < 24; ++k) {
     const std::uint8_t code = static_cast<std::uint8_t>(k % 6);
     const std::uint8_t destination = code == 0 || code > 4 ? 4 : code - 1;
-    EXPECT_EQ(Image(175 + 3 * k, 3), Bytes({static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(k), destination}))
+    EXPECT_EQ(Image(175 + 3 * k, 3),
+              Bytes({static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(k), destination}))
         << k;
   }
   EXPECT_EQ(Text(59, 29), "999");
@@ -140,18 +146,40 @@ TEST_F(SettingsReaders, Block456_TheNetworkTexts) {
   };
   const std::string longText(70, 'L');
   const Case cases[] = {
-      {"three separators: user, password, APN, SMTP", 3, "user$pass$apn$smtp\r",
+      {"three separators: user, password, APN, SMTP",
+       3,
+       "user$pass$apn$smtp\r",
        {{S::kGprsUser, "user"}, {S::kGprsPassword, "pass"}, {S::kApn, "apn"}, {S::kSmtpServer, "smtp"}}},
-      {"form 1: six texts", 1, "apn$smtp$u$p$eu$ep\r",
-       {{S::kApn, "apn"}, {S::kSmtpServer, "smtp"}, {S::kGprsUser, "u"}, {S::kGprsPassword, "p"},
-        {S::kEmailUser, "eu"}, {S::kEmailPassword, "ep"}}},
-      {"form 2 reads only four texts", 2, "apn$smtp$u$p$eu$ep\r",
-       {{S::kApn, "apn"}, {S::kSmtpServer, "smtp"}, {S::kGprsUser, "u"}, {S::kGprsPassword, "p"},
-        {S::kEmailUser, ""}, {S::kEmailPassword, ""}}},
-      {"one separator: APN and SMTP", 0, "apn$smtp\rignored$x$y$z",
+      {"form 1: six texts",
+       1,
+       "apn$smtp$u$p$eu$ep\r",
+       {{S::kApn, "apn"},
+        {S::kSmtpServer, "smtp"},
+        {S::kGprsUser, "u"},
+        {S::kGprsPassword, "p"},
+        {S::kEmailUser, "eu"},
+        {S::kEmailPassword, "ep"}}},
+      {"form 2 reads only four texts",
+       2,
+       "apn$smtp$u$p$eu$ep\r",
+       {{S::kApn, "apn"},
+        {S::kSmtpServer, "smtp"},
+        {S::kGprsUser, "u"},
+        {S::kGprsPassword, "p"},
+        {S::kEmailUser, ""},
+        {S::kEmailPassword, ""}}},
+      {"one separator: APN and SMTP",
+       0,
+       "apn$smtp\rignored$x$y$z",
        {{S::kApn, "apn"}, {S::kSmtpServer, "smtp"}, {S::kGprsUser, ""}}},
-      {"a text is cut to its field", 0, longText + "$s\r", {{S::kApn, std::string(59, 'L')}, {S::kSmtpServer, "s"}}},
-      {"a text without an end is read within its slot", 0, std::string(200, 'x'), {{S::kApn, std::string(59, 'x')}}},
+      {"a text is cut to its field",
+       0,
+       longText + "$s\r",
+       {{S::kApn, std::string(59, 'L')}, {S::kSmtpServer, "s"}}},
+      {"a text without an end is read within its slot",
+       0,
+       std::string(200, 'x'),
+       {{S::kApn, std::string(59, 'x')}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -220,8 +248,8 @@ class ExtendedSettings : public SettingsReaders {
 };
 
 TEST_F(ExtendedSettings, FromTheRecordOfTypes14And15) {
-  PutArea(2652, {0x82, 0x05, 90, 0});   // 23:30 (1410 minutes) for 90
-  PutArea(2656, {0x68, 0x01, 0, 0});    // 06:00, no duration
+  PutArea(2652, {0x82, 0x05, 90, 0});       // 23:30 (1410 minutes) for 90
+  PutArea(2656, {0x68, 0x01, 0, 0});        // 06:00, no duration
   PutArea(2660, {0x00, 0x00, 0xA0, 0x05});  // 00:00 for 1440: ends at 00:00
   PutAreaText(2332, std::string(40, 'A'));
   PutAreaText(2364, "gprsuser");
@@ -240,7 +268,8 @@ TEST_F(ExtendedSettings, FromTheRecordOfTypes14And15) {
   EXPECT_EQ(session_.SetCommsSettingsFromExtended(area_), 0);
 
   // Window 0 copies window 1; times of day as minute and hour.
-  EXPECT_EQ(Image(247, 24), Bytes({1, 0, 30, 23, 0, 1, 1, 0, 30, 23, 0, 1, 0, 0, 0, 6, 0, 6, 1, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(Image(247, 24),
+            Bytes({1, 0, 30, 23, 0, 1, 1, 0, 30, 23, 0, 1, 0, 0, 0, 6, 0, 6, 1, 0, 0, 0, 0, 0}));
   EXPECT_EQ(Image(247 + 6 * 5, 6), Bytes({0, 0, 0, 0, 0, 1}));
   EXPECT_EQ(Text(S::kApn, 60), std::string(31, 'A'));
   EXPECT_EQ(Text(S::kGprsUser, 60), "gprsuser");
@@ -268,8 +297,8 @@ TEST_F(ExtendedSettings, ScheduleItemsAndFrequencies) {
   EXPECT_EQ(Image(1602, 2), Bytes({5, 5}));  // high nibble 3: destinations 5
 
   // The minutes are one byte, so the table's 360 never comes.
-  const std::pair<std::uint8_t, std::uint8_t> codes[] = {{5, 254},   {15, 253},  {30, 251}, {60, 247},
-                                                         {120, 239}, {240, 223}, {104, 127}, {0, 127}, {7, 127}};
+  const std::pair<std::uint8_t, std::uint8_t> codes[] = {
+      {5, 254}, {15, 253}, {30, 251}, {60, 247}, {120, 239}, {240, 223}, {104, 127}, {0, 127}, {7, 127}};
   for (const auto& [minutes, code] : codes) {
     PutArea(2668, {0x01, 0x01});
     PutArea(2700, {minutes});

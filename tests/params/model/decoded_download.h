@@ -74,7 +74,8 @@ inline std::vector<std::uint8_t> DataBlocks(const std::vector<std::uint8_t>& pay
   std::uint8_t number = 0;
   for (std::size_t at = 0; at < payload.size(); at += 500) {
     const std::size_t n = std::min<std::size_t>(500, payload.size() - at);
-    out.insert(out.end(), {0x02, number++, static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8), 0});
+    out.insert(out.end(),
+               {0x02, number++, static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8), 0});
     out.insert(out.end(), payload.begin() + static_cast<std::ptrdiff_t>(at),
                payload.begin() + static_cast<std::ptrdiff_t>(at + n));
   }

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "common/container_bytes.h"
-#include "family_blocks.h"
 #include "common/parameter_image.h"
 #include "common/record_file.h"
+#include "family_blocks.h"
 #include "params/model/block184_view.h"
 #include "params/model/block224_view.h"
 #include "params/model/block384_view.h"
@@ -30,7 +30,6 @@ namespace {
 namespace cb = container_bytes;
 using namespace family_blocks;
 using series_test::Find;
-
 
 using Write = std::function<bool(std::uint8_t* area, const CChannelSeriesWriter&, const DownloadedSeries&)>;
 
@@ -60,11 +59,19 @@ void PlaceCounted224(std::uint8_t* a, char variant) {
 const FamilyCase kFamilies[] = {
     // 10:07 less 20 intervals of 15 minutes, on the start's grid; channel 1
     // keeps a one-minute interval of its own.
-    {"Block74", PlaceCyclic74,
+    {"Block74",
+     PlaceCyclic74,
      [](std::uint8_t* a, const CChannelSeriesWriter& w, const DownloadedSeries& s) {
        return CBlock74View(a).WriteDownloadedData(w, s, 1, 0);
      },
-     1, 74, 38, {0, 1}, 20, 1, 0, {At(5, 0), At(9, 47)}},
+     1,
+     74,
+     38,
+     {0, 1},
+     20,
+     1,
+     0,
+     {At(5, 0), At(9, 47)}},
     {"Block74_BlockMemoryKeepsTheStart",
      [](std::uint8_t* a) {
        PlaceCyclic74(a);
@@ -73,58 +80,136 @@ const FamilyCase kFamilies[] = {
      [](std::uint8_t* a, const CChannelSeriesWriter& w, const DownloadedSeries& s) {
        return CBlock74View(a).WriteDownloadedData(w, s, 1, 0);
      },
-     1, 74, 38, {0}, 20, 1, 0, {At(0, 0)}},
-    {"Type57_OneInterval", PlaceCyclic74,
+     1,
+     74,
+     38,
+     {0},
+     20,
+     1,
+     0,
+     {At(0, 0)}},
+    {"Type57_OneInterval",
+     PlaceCyclic74,
      [](std::uint8_t* a, const CChannelSeriesWriter& w, const DownloadedSeries& s) {
        return CBlock74View57(a).WriteDownloadedData(w, s, 1, 0);
      },
-     57, 74, 38, {0, 1}, 20, 1, 0, {At(5, 0), At(5, 0)}},
-    {"Type48_NoStamps", PlaceCyclic74,
+     57,
+     74,
+     38,
+     {0, 1},
+     20,
+     1,
+     0,
+     {At(5, 0), At(5, 0)}},
+    {"Type48_NoStamps",
+     PlaceCyclic74,
      [](std::uint8_t* a, const CChannelSeriesWriter& w, const DownloadedSeries& s) {
        return CBlock74View48(a).WriteDownloadedData(w, s, 0, 1);
      },
-     48, 74, 38, {0}, 20, 0, 1, {At(0, 0)}},
+     48,
+     74,
+     38,
+     {0},
+     20,
+     0,
+     1,
+     {At(0, 0)}},
     {"Block184",
      Place184,
      [](std::uint8_t* a, const CChannelSeriesWriter& w, const DownloadedSeries& s) {
        return CBlock184View(a).WriteDownloadedData(w, s, 1, 0);
      },
-     3, 184, 6, {6}, 20, 1, 0, {At(5, 0)}},
+     3,
+     184,
+     6,
+     {6},
+     20,
+     1,
+     0,
+     {At(5, 0)}},
     // 10:07 less 50 minutes, on the 5-minute grid from 06:00.
-    {"Block224_Type53", [](std::uint8_t* a) { PlaceCounted224(a, 'I'); },
+    {"Block224_Type53",
+     [](std::uint8_t* a) { PlaceCounted224(a, 'I'); },
      [](std::uint8_t* a, const CChannelSeriesWriter& w, const DownloadedSeries& s) {
        return CBlock224View(a).WriteDownloadedData(w, s, 1, 0);
      },
-     53, 224, 6, {0}, 10, 1, 0, {At(9, 15)}},
+     53,
+     224,
+     6,
+     {0},
+     10,
+     1,
+     0,
+     {At(9, 15)}},
     // ((20 - 10 + 1) x 3 + 4 - 10) / (2 x 2) = 6 intervals after 06:00,
     // then 2 values back.
-    {"Block224Pair_VariantS_Counters", [](std::uint8_t* a) { PlaceCounted224(a, 'S'); },
+    {"Block224Pair_VariantS_Counters",
+     [](std::uint8_t* a) { PlaceCounted224(a, 'S'); },
      [](std::uint8_t* a, const CChannelSeriesWriter& w, const DownloadedSeries& s) {
        return CBlock224PairView(a).WriteDownloadedData(w, s, 1, 0);
      },
-     49, 224, 6, {0, 1}, 2, 1, 0, {At(6, 20), At(6, 20)}},
+     49,
+     224,
+     6,
+     {0, 1},
+     2,
+     1,
+     0,
+     {At(6, 20), At(6, 20)}},
     // ((149 - 100 + 1) x 2 + 110 - 100) / 2 = 55 one-minute intervals.
-    {"Block384_Counters", [](std::uint8_t* a) { Place384Counters(a, true); },
+    {"Block384_Counters",
+     [](std::uint8_t* a) { Place384Counters(a, true); },
      [](std::uint8_t* a, const CChannelSeriesWriter& w, const DownloadedSeries& s) {
        return CBlock384View(a).WriteDownloadedData(w, s, 1, 0);
      },
-     61, 384, 8, {0}, 5, 1, 0, {At(0, 50)}},
-    {"Block426", Place426,
+     61,
+     384,
+     8,
+     {0},
+     5,
+     1,
+     0,
+     {At(0, 50)}},
+    {"Block426",
+     Place426,
      [](std::uint8_t* a, const CChannelSeriesWriter& w, const DownloadedSeries& s) {
        return CBlock426View(a).WriteDownloadedData(w, s, 1, 0);
      },
-     66, 426, 8, {1}, 20, 1, 0, {At(5, 0)}},
+     66,
+     426,
+     8,
+     {1},
+     20,
+     1,
+     0,
+     {At(5, 0)}},
     // Type 84 is stored as type 12.
-    {"Block426Ext_Set0_Type84", Place426,
+    {"Block426Ext_Set0_Type84",
+     Place426,
      [](std::uint8_t* a, const CChannelSeriesWriter& w, const DownloadedSeries& s) {
        return CBlock426ExtView(a).WriteDownloadedData(w, 84, s, 1, 0, 0);
      },
-     12, 426, 8, {3}, 20, 1, 0, {At(5, 0)}},
-    {"Block426Ext_Set1_Counters", Place426Set1,
+     12,
+     426,
+     8,
+     {3},
+     20,
+     1,
+     0,
+     {At(5, 0)}},
+    {"Block426Ext_Set1_Counters",
+     Place426Set1,
      [](std::uint8_t* a, const CChannelSeriesWriter& w, const DownloadedSeries& s) {
        return CBlock426ExtView(a).WriteDownloadedData(w, 65, s, 1, 0, 1);
      },
-     56, 426, 14, {0, 1, 2, 3}, 20, 1, 0, {At(5, 0), At(5, 0), At(5, 0), At(5, 0)}},
+     56,
+     426,
+     14,
+     {0, 1, 2, 3},
+     20,
+     1,
+     0,
+     {At(5, 0), At(5, 0), At(5, 0), At(5, 0)}},
 };
 
 class DownloadedData : public ::testing::TestWithParam<FamilyCase> {

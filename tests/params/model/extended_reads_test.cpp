@@ -28,7 +28,6 @@ constexpr int kRecord = 2204;
 constexpr int kStatus = 4252;
 constexpr int kExtras = 4486;
 
-
 class ExtendedReads : public ViewTest {
  protected:
   ExtendedReads() : comms_(60), path_(dd::TempPath("extended")) {}
@@ -126,13 +125,13 @@ TEST_F(ExtendedReads, Record_ConvertedIntoTheFourChannelLayout) {
   std::memset(want.blockArea, 0x5A, kBlockAreaSize);
   CBlock426ExtView(want.blockArea).SetDefaults("0012", "034");
   std::uint8_t* w = want.blockArea;
-  PutAt(w, 8, {0, 0, 0, 13, 12, 26});  // start of set 0: 13 December 2026 00:00:00
-  PutAt(w, 20, {0, 10, 0});   // 600 s
-  PutAt(w, 55, {0x12});       // comms capability
+  PutAt(w, 8, {0, 0, 0, 13, 12, 26});                  // start of set 0: 13 December 2026 00:00:00
+  PutAt(w, 20, {0, 10, 0});                            // 600 s
+  PutAt(w, 55, {0x12});                                // comms capability
   PutAt(w, 56, {0xB3, 0, 0x83, 0, 0x03, 0, 0x03, 0});  // enabled, discarded, averaged
-  PutAt(w, 72, Le16(600));    // a totaliser code's word is the interval
-  PutAt(w, 104, Le16(30));    // pair 2 (secondary of code 9) last: tenths
-  PutAt(w, 106, Le16(1500));  // code 1: thousandths
+  PutAt(w, 72, Le16(600));                             // a totaliser code's word is the interval
+  PutAt(w, 104, Le16(30));                             // pair 2 (secondary of code 9) last: tenths
+  PutAt(w, 106, Le16(1500));                           // code 1: thousandths
   PutAt(w, 112, Le16(0));
   PutAt(w, 114, Le16(0));
   PutAt(w, 120, Text(name));
@@ -147,7 +146,8 @@ TEST_F(ExtendedReads, Record_ConvertedIntoTheFourChannelLayout) {
   PutAt(w, 426 + 97, F32(0.25f));
   std::memcpy(w + kRecord, record.data(), record.size());
   for (int i = 0; i < 536; ++i)
-    if (session_.BlockArea()[i] != w[i]) ADD_FAILURE() << "byte " << i << ": " << int(session_.BlockArea()[i]);
+    if (session_.BlockArea()[i] != w[i])
+      ADD_FAILURE() << "byte " << i << ": " << int(session_.BlockArea()[i]);
   EXPECT_EQ(Area(536, kBlockAreaSize - 536), Bytes(w + 536, w + kBlockAreaSize));
 
   EXPECT_EQ(session_.GetTypeCode(), 15);
@@ -180,7 +180,7 @@ TEST_F(ExtendedReads, Record_Codes73And82AndFloatCalibrations) {
   EXPECT_EQ(scale, 4.0f);
   EXPECT_EQ(offset, -2.0f);
   view.GetChannelFloatCalibration(0, &scale, &offset);
-  EXPECT_EQ(scale, 0.0f);  // untouched by pair 0
+  EXPECT_EQ(scale, 0.0f);             // untouched by pair 0
   EXPECT_EQ(Area(104, 2), Le16(10));  // the default word
   // A short record changes nothing and keeps the type.
   std::memset(session_.BlockArea(), 0x5A, kBlockAreaSize);
@@ -204,7 +204,8 @@ class ExtendedStatus : public ExtendedReads {
     std::memcpy(session_.BlockArea() + kRecord, record.data(), record.size());
     session_.BuildChannelMap(session_.BlockArea() + kRecord);
   }
-  Bytes Status(std::uint32_t clockOffset, std::uint32_t b, std::uint32_t l, std::uint32_t d, std::uint8_t mode) {
+  Bytes Status(std::uint32_t clockOffset, std::uint32_t b, std::uint32_t l, std::uint32_t d,
+               std::uint8_t mode) {
     Bytes s(234, 0);
     PutAt(s.data(), 0, Le32(static_cast<std::uint32_t>(kDayStart) + clockOffset));
     PutAt(s.data(), 4, Le32(b));
@@ -228,7 +229,7 @@ TEST_F(ExtendedStatus, IntoTheFourChannelLayout) {
   ASSERT_EQ(session_.ReadExtendedStatus(&comms_, 14, path_.c_str()), 1);
   EXPECT_EQ(Area(46, 6), Bytes({0, 10, 0, 13, 12, 26}));
   EXPECT_EQ(Area(156, 3), Bytes({3, 2, 1}));
-  EXPECT_EQ(Area(23, 1), Bytes({45}));  // the second value, above 40 and byte 23
+  EXPECT_EQ(Area(23, 1), Bytes({45}));                     // the second value, above 40 and byte 23
   EXPECT_EQ(Area(2, 6), Bytes({0x83, 2, 1, 13, 12, 26}));  // stop time, disabled
   EXPECT_EQ(Area(136, 4), Le32(1000));
   EXPECT_EQ(Area(140, 4), Le32(1019));  // B + L - 1

@@ -6,13 +6,13 @@
 #include <functional>
 #include <string>
 
+#include "family_blocks.h"
 #include "params/model/block184_view.h"
 #include "params/model/block224_view.h"
 #include "params/model/block384_view.h"
 #include "params/model/block426_ext_view.h"
 #include "params/model/block426_view.h"
 #include "params/model/block74_view.h"
-#include "family_blocks.h"
 #include "view_test_support.h"
 
 namespace {

@@ -124,7 +124,9 @@ class TotaliserCalibration : public SessionUnits {
       PutF(a + 519 + 4 * i, -1.0f - i);
     }
   }
-  std::uint8_t* Record(CLoggerSession& s, int channel) { return s.GetChannelSettings().RecordStorage(channel); }
+  std::uint8_t* Record(CLoggerSession& s, int channel) {
+    return s.GetChannelSettings().RecordStorage(channel);
+  }
   void SetRecordKinds(CLoggerSession& s, std::uint8_t kind) {
     for (int i = 0; i < 4; ++i) {
       std::uint8_t* r = Record(s, i);
@@ -238,7 +240,7 @@ TEST_F(SessionUnits, ApplyPage1_MeterUnitsIntoTheWorkingImage) {
   CLoggerSession s;
   s.SetType(12, 0, 0);
   std::uint8_t* a = s.GetWorkingImage().blockArea;
-  a[54] = 0x10;  // the logger keeps its meter units
+  a[54] = 0x10;    // the logger keeps its meter units
   s.ApplyPage1();  // no page: nothing
   EXPECT_EQ(a[412], 0);
   Bytes page(256, 0);

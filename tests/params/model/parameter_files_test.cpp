@@ -170,7 +170,8 @@ TEST_F(ParameterFiles, SaveParameterBlock_AFailedWriteIsReported) {
 // An image whose every byte is known, with dial numbers and call times set.
 CommsSettingsImage KnownImage() {
   CommsSettingsImage image;
-  for (std::size_t i = 0; i < CommsSettingsImage::kSize; ++i) image.bytes[i] = static_cast<std::uint8_t>(i * 11 + 5);
+  for (std::size_t i = 0; i < CommsSettingsImage::kSize; ++i)
+    image.bytes[i] = static_cast<std::uint8_t>(i * 11 + 5);
   const char* numbers[4] = {"0123456789012345678901234567", "", "+44 1234", "9"};
   for (std::size_t i = 0; i < 4; ++i)
     text::CopyText(reinterpret_cast<char*>(image.bytes + 59 + 29 * i), 29, numbers[i]);
@@ -248,7 +249,8 @@ TEST_F(LastKnown, Save_BlockRecordsByType) {
          b[0] = 0xD2;
          b[1] = 0x84;
        }},
-      {"type 50: the stored id rebuilt", 50, 184, 3, [](Bytes& b) { std::memcpy(b.data() + 14, "_0012034", 8); }},
+      {"type 50: the stored id rebuilt", 50, 184, 3,
+       [](Bytes& b) { std::memcpy(b.data() + 14, "_0012034", 8); }},
       {"type 83: settings only", 83, 512, -1, nullptr},
   };
   for (const Case& c : cases) {
@@ -366,7 +368,7 @@ TEST_F(LastKnown, Load_BlockStampsAreChecked) {
     Bytes expected;
   };
   const Case cases[] = {
-      {25, {5, 6, 7, 13, 12, 25}}, {69, {5, 6, 7, 1, 1, 70}},   {70, {5, 6, 7, 13, 12, 70}},
+      {25, {5, 6, 7, 13, 12, 25}},  {69, {5, 6, 7, 1, 1, 70}},  {70, {5, 6, 7, 13, 12, 70}},
       {124, {5, 6, 7, 13, 12, 24}}, {200, {5, 6, 7, 1, 1, 70}}, {99, {5, 6, 7, 13, 12, 99}},
   };
   for (const Case& c : cases) {
@@ -404,7 +406,7 @@ TEST_F(LastKnown, Load_AbsentBlockRecordGivesTheLastKnownDefaults) {
   };
   // A record of the right id but another size counts as absent.
   cb::PutFile(siteFile_, cb::Container(Join({cb::RawRecord(1, 61, 4 + 383, Bytes(383, 1)),
-                                                 cb::RawRecord(1, 56, 4 + 427, Bytes(427, 1))})));
+                                             cb::RawRecord(1, 56, 4 + 427, Bytes(427, 1))})));
   for (const Case& c : cases) {
     ParameterImage got, want;
     got.Clear();
@@ -412,7 +414,8 @@ TEST_F(LastKnown, Load_AbsentBlockRecordGivesTheLastKnownDefaults) {
     CommsSettingsImage settings;
     LoadLastKnownParameters(settings, "0001002", got.blockArea, c.type);
     c.expected(want.blockArea);
-    EXPECT_EQ(Bytes(got.blockArea, got.blockArea + 536), Bytes(want.blockArea, want.blockArea + 536)) << c.name;
+    EXPECT_EQ(Bytes(got.blockArea, got.blockArea + 536), Bytes(want.blockArea, want.blockArea + 536))
+        << c.name;
   }
   // A stored 384-byte block without an interval gets 15 minutes.
   Bytes stored(384, 0);
@@ -483,22 +486,44 @@ TEST_F(DataHeaderFile, ChosenRecordAndCompanionOnly) {
   const Bytes b76 = Pattern(512, 76), b77 = Pattern(252, 77), b66 = Pattern(426, 66), b59 = Pattern(3201, 59);
   const Case cases[] = {
       {"records 1 and 57 report 57",
-       Join({cb::RawRecord(1, 1, 78, b1), cb::RawRecord(1, 57, 78, b57)}), 1, 57, 0, {{0, b57}}},
+       Join({cb::RawRecord(1, 1, 78, b1), cb::RawRecord(1, 57, 78, b57)}),
+       1,
+       57,
+       0,
+       {{0, b57}}},
       {"56 with its extension",
-       Join({cb::RawRecord(1, 254, 114, b254), cb::RawRecord(1, 56, 430, b56)}), 1, 56, 0,
+       Join({cb::RawRecord(1, 254, 114, b254), cb::RawRecord(1, 56, 430, b56)}),
+       1,
+       56,
+       0,
        {{0, b56}, {426, b254}}},
-      {"76 with its second block", Join({cb::RawRecord(1, 76, 516, b76), cb::RawRecord(1, 77, 256, b77)}), 1,
-       76, 1, {{0, b76}, {512, b77}}},
+      {"76 with its second block",
+       Join({cb::RawRecord(1, 76, 516, b76), cb::RawRecord(1, 77, 256, b77)}),
+       1,
+       76,
+       1,
+       {{0, b76}, {512, b77}}},
       {"76 without it", cb::RawRecord(1, 76, 516, b76), 1, 76, 0, {{0, b76}, {512, Bytes(252, 0)}}},
       {"66 comes before 56, whose extension stays out",
-       Join({cb::RawRecord(1, 56, 430, b56), cb::RawRecord(1, 254, 114, b254), cb::RawRecord(1, 66, 430, b66)}),
-       1, 66, 0, {{0, b66}, {426, Bytes(110, 0)}}},
+       Join({cb::RawRecord(1, 56, 430, b56), cb::RawRecord(1, 254, 114, b254),
+             cb::RawRecord(1, 66, 430, b66)}),
+       1,
+       66,
+       0,
+       {{0, b66}, {426, Bytes(110, 0)}}},
       {"the 3201-byte block", cb::RawRecord(1, 59, 4 + 3201, b59), 1, 59, 0, {{0, b59}}},
-      {"a short form reports its type", cb::RawRecord(1, 63, 30, Pattern(26, 63)), 0, 63, 0,
+      {"a short form reports its type",
+       cb::RawRecord(1, 63, 30, Pattern(26, 63)),
+       0,
+       63,
+       0,
        {{0, Bytes(426, 0)}}},
       {"a record longer than its block is passed over",
-       Join({cb::RawRecord(1, 61, 4 + 385, Pattern(385, 61)), cb::RawRecord(1, 3, 188, Pattern(184, 3))}), 1, 3,
-       0, {{0, Pattern(184, 3)}, {184, Bytes(200, 0)}}},
+       Join({cb::RawRecord(1, 61, 4 + 385, Pattern(385, 61)), cb::RawRecord(1, 3, 188, Pattern(184, 3))}),
+       1,
+       3,
+       0,
+       {{0, Pattern(184, 3)}, {184, Bytes(200, 0)}}},
       {"no block record", cb::RawRecord(4, 0, 45, Bytes(41, 'x')), 0, 0, 0, {{0, Bytes(7924, 0)}}},
   };
   for (const Case& c : cases) {

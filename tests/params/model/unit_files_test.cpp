@@ -82,13 +82,18 @@ TEST_F(UnitFiles, FindChannelUnit_Cases) {
   const Bytes site130 = cb::RawRecord(6, 130, 42, UnitBytes("Site litres", 2.0f, 0.0f));
   const Case cases[] = {
       {"nothing anywhere: the defaults", {}, "", "", 1.0f, 0.0f},
-      {"the text file's line, underscores as blanks", {}, "l/s 1 3\nCubic_metres/h 3,600 2 -0,50\nx 9 2\n",
-       "Cubic metres/h", 3.6f, -0.5f},
+      {"the text file's line, underscores as blanks",
+       {},
+       "l/s 1 3\nCubic_metres/h 3,600 2 -0,50\nx 9 2\n",
+       "Cubic metres/h",
+       3.6f,
+       -0.5f},
       {"the site's record 130 alone", site130, "", "Site litres", 2.0f, 0.0f},
       // Unconfirmed by a second line and not named by record 129.
-      {"the site's record 130 gives way to the text file's line", site130, "m3/h 3.6 2\n", "m3/h", 3.6f, 0.0f},
-      {"the site's unit when a second line matches it", site130, "First 1 2\nSite_litres 2 2\n", "Site litres",
-       2.0f, 0.0f},
+      {"the site's record 130 gives way to the text file's line", site130, "m3/h 3.6 2\n", "m3/h", 3.6f,
+       0.0f},
+      {"the site's unit when a second line matches it", site130, "First 1 2\nSite_litres 2 2\n",
+       "Site litres", 2.0f, 0.0f},
       {"the first line when nothing confirms the site's unit", site130, "First 0.001 2\nOther 5 2\n", "First",
        0.001f, 0.0f},
       {"record 129 naming the site's unit keeps it",
@@ -101,8 +106,12 @@ TEST_F(UnitFiles, FindChannelUnit_Cases) {
        "First 1 2\n", "Site litres", 2.0f, 0.0f},
       {"a record of another size counts as absent", cb::RawRecord(6, 130, 41, Bytes(37, 'x')), "Line 4 2\n",
        "Line", 4.0f, 0.0f},
-      {"lines with fewer than three fields or no number are passed over", {}, "Lone 3\nBad 3 x\nGood 5 2 1\n",
-       "Good", 5.0f, 1.0f},
+      {"lines with fewer than three fields or no number are passed over",
+       {},
+       "Lone 3\nBad 3 x\nGood 5 2 1\n",
+       "Good",
+       5.0f,
+       1.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -114,7 +123,8 @@ TEST_F(UnitFiles, FindChannelUnit_Cases) {
     EXPECT_EQ(text::FieldText(u.name), c.unitName);
     EXPECT_FLOAT_EQ(u.scale, c.scale);
     EXPECT_FLOAT_EQ(u.offset, c.offset);
-    EXPECT_EQ(Bytes(u.name + text::FieldText(u.name).size(), u.name + 30), Bytes(30 - text::FieldText(u.name).size(), 0));
+    EXPECT_EQ(Bytes(u.name + text::FieldText(u.name).size(), u.name + 30),
+              Bytes(30 - text::FieldText(u.name).size(), 0));
   }
 }
 
@@ -156,15 +166,15 @@ TEST(DecimalText, ParseAndScale) {
     double value;
   };
   const Case cases[] = {
-      {"1,500", 1.5}, {"2.", 2.0},         {"0.0010", 0.001}, {"", 0.0},      {"0.000", 0.0},
+      {"1,500", 1.5}, {"2.", 2.0},        {"0.0010", 0.001}, {"", 0.0},      {"0.000", 0.0},
       {"0.1", 0.1},   {"0.000001", 1e-6}, {"12abc", 12.0},   {"2.25", 2.25}, {"-3", -3.0},
-      {"x", 0.0},     {"1e3", 1.0},        {"1.5e3", 1500.0},
+      {"x", 0.0},     {"1e3", 1.0},       {"1.5e3", 1500.0},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseDecimalText(c.text), c.value) << c.text;
 
-  const std::pair<float, int> divisors[] = {{0.1f, 10},        {0.01f, 100},         {0.001f, 1000},
-                                            {0.0001f, 10000},  {0.00001f, 100000},   {1e-6f, 1000000},
-                                            {1e-7f, 10000000}, {0.5f, 1},            {1.0f, 1}};
+  const std::pair<float, int> divisors[] = {{0.1f, 10},        {0.01f, 100},       {0.001f, 1000},
+                                            {0.0001f, 10000},  {0.00001f, 100000}, {1e-6f, 1000000},
+                                            {1e-7f, 10000000}, {0.5f, 1},          {1.0f, 1}};
   for (const auto& [factor, divisor] : divisors) EXPECT_EQ(DecimalFactorToDivisor(factor), divisor) << factor;
 
   EXPECT_DOUBLE_EQ(ScaleByDecimalFactor(12345, 0.01f, 0.5f), 123.95);
