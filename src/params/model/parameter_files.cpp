@@ -124,8 +124,14 @@ void SplitIdText(const char* idText, std::string& part1, std::string& part2) {
   part2 = id.size() > length ? std::string(id.substr(length)) : std::string();
 }
 
-std::string SiteParameterFile(const std::string& folder, const char* zoneId, const char* locationId) {
-  return platform::files::JoinPath(folder, "R" + text::ToUpper(zoneId) + text::ToUpper(locationId) + ".HHH");
+// The parameter file of a stored site: its folder and the site's ids in
+// "R%s%s.HHH"; false (and no path) when an id cannot name a file.
+bool SiteParameterFile(const char* zoneId, const char* locationId, std::string& path) {
+  if (!zoneId || !locationId || !IsSafePathId(zoneId) || !IsSafePathId(locationId)) return false;
+  std::string folder;
+  if (FindLocationFolder(zoneId, locationId, folder) != 0) return false;
+  path = platform::files::JoinPath(folder, "R" + text::ToUpper(zoneId) + text::ToUpper(locationId) + ".HHH");
+  return true;
 }
 
 // A stamp from a file whose year byte cannot be a year of the data: years
@@ -282,11 +288,9 @@ struct FoundRecord {
 
 int SaveParameterBlock(const char* zoneId, const char* locationId, const std::uint8_t* block,
                        std::size_t size, int recordId) {
-  std::string folder;
-  if (!zoneId || !locationId || EnsureLocation(zoneId, locationId, nullptr, nullptr) != 0 ||
-      !GetLocationFolder(zoneId, locationId, {}, folder))
+  std::string path;
+  if (!SiteParameterFile(zoneId, locationId, path) || EnsureLocation(zoneId, locationId, nullptr, nullptr) != 0)
     return 0;
-  const std::string path = SiteParameterFile(folder, zoneId, locationId);
   if (block && size > 0 && size <= CRecordFile::kMaxPayload && recordId >= 0 && recordId < 255 &&
       CRecordFile().WriteRecord(path, kBlockTag, static_cast<std::uint8_t>(recordId), block, 1,
                                 static_cast<std::uint32_t>(size), true))
@@ -297,11 +301,11 @@ int SaveParameterBlock(const char* zoneId, const char* locationId, const std::ui
 
 int LoadParameterBlock(const char* zoneId, const char* locationId, std::uint8_t* buffer, std::size_t size,
                        int recordId) {
-  std::string folder;
-  if (!zoneId || !locationId || FindLocationFolder(zoneId, locationId, folder) != 0) return -2;
+  std::string path;
+  if (!SiteParameterFile(zoneId, locationId, path)) return -2;
   if (!buffer || size == 0 || size > CRecordFile::kMaxPayload || recordId < 0 || recordId >= 255) return -1;
   std::vector<std::uint8_t> read(size);
-  if (CRecordFile().ReadRecord(SiteParameterFile(folder, zoneId, locationId), kBlockTag,
+  if (CRecordFile().ReadRecord(path, kBlockTag,
                                static_cast<std::uint8_t>(recordId), read.data(), 1,
                                static_cast<std::uint32_t>(size), true) != static_cast<std::int32_t>(size))
     return -1;
