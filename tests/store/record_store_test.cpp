@@ -47,6 +47,24 @@ TEST(RecordStoreChecksum, SignedBytesAddUpIn16Bits) {
   EXPECT_EQ(CRecordStore::Checksum(bytes), 0xFFC0);
 }
 
+// Lengths around the pieces the sum is taken in, and fillings that make
+// every lane as large or as negative as it gets.
+TEST(RecordStoreChecksum, AnyLengthAndFillingMatchesTheByteByByteSum) {
+  auto byteByByte = [](const std::vector<std::uint8_t>& v) {
+    std::uint16_t sum = 0;
+    for (std::uint8_t b : v) sum = static_cast<std::uint16_t>(sum + static_cast<std::int8_t>(b));
+    return sum;
+  };
+  for (std::size_t length : {0u, 1u, 7u, 8u, 9u, 15u, 1023u, 1024u, 1025u, 1031u, 12476u, 70001u}) {
+    for (int filling = 0; filling < 4; ++filling) {
+      std::vector<std::uint8_t> v(length);
+      for (std::size_t i = 0; i < length; ++i)
+        v[i] = filling == 0 ? 0xFF : filling == 1 ? 0x7F : filling == 2 ? 0x80 : static_cast<std::uint8_t>(i * 151 + 7);
+      EXPECT_EQ(CRecordStore::Checksum(v), byteByByte(v)) << "length " << length << " filling " << filling;
+    }
+  }
+}
+
 TEST_F(RecordStoreTest, Create_WritesTheSameHeaderToAllThreeFiles) {
   for (const char* ext : {".idx", ".nmx", ".000"}) {
     const auto f = File(ext);
