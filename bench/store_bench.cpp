@@ -142,103 +142,92 @@ const std::string& StoreOf(int count) {
   return stores.emplace(count, pattern).first->second;
 }
 
-// Keys spread over the whole table.
-int NextIndex(int i, int count) {
-  return (i + 7919) % count;
+int CountOf(const benchmark::State& state) {
+  return static_cast<int>(state.range(0));
 }
 
-void BM_LocationLookup(benchmark::State& state) {
-  const int count = static_cast<int>(state.range(0));
-  const std::string& folder = StoreOf(count);
-  CLocationTable table(Environment(folder));
-  table.Open(folder, false);
-  LocationRecord r;
+// One operation an iteration, on keys spread over the whole table.
+template <class Operation>
+void OverKeys(benchmark::State& state, Operation operation) {
+  const int count = CountOf(state);
   int i = 0;
   for (auto _ : state) {
-    i = NextIndex(i, count);
-    if (table.Read(KeyOf(i), r) != 0) state.SkipWithError("lookup failed");
-    benchmark::DoNotOptimize(r.bytes.data());
+    i = (i + 7919) % count;
+    if (!operation(KeyOf(i))) state.SkipWithError("operation failed");
   }
   state.SetComplexityN(count);
 }
 
+void BM_LocationLookup(benchmark::State& state) {
+  const std::string& folder = StoreOf(CountOf(state));
+  CLocationTable table(Environment(folder));
+  table.Open(folder, false);
+  LocationRecord r;
+  OverKeys(state, [&](const std::string& key) {
+    benchmark::DoNotOptimize(r.bytes.data());
+    return table.Read(key, r) == 0;
+  });
+}
+
 void BM_SqliteLookup(benchmark::State& state) {
-  const int count = static_cast<int>(state.range(0));
-  const std::string& folder = StoreOf(count);
+  const std::string& folder = StoreOf(CountOf(state));
   const StoreEnvironment env = Environment(folder);
   Database db(DatabasePath(folder));
   Statement select(db.get(), "SELECT record FROM locations WHERE key = ?1");
   LocationRecord r;
-  int i = 0;
-  for (auto _ : state) {
-    i = NextIndex(i, count);
-    const std::string key = KeyOf(i);
+  OverKeys(state, [&](const std::string& key) {
     sqlite3_bind_text(select.get(), 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    if (select.Step() != SQLITE_ROW || !RecordOfRow(select, 0, r, env)) state.SkipWithError("lookup failed");
+    const bool found = select.Step() == SQLITE_ROW && RecordOfRow(select, 0, r, env);
     select.Reset();
     benchmark::DoNotOptimize(r.bytes.data());
-  }
-  state.SetComplexityN(count);
+    return found;
+  });
 }
 
 // What the library's callers do: open the table, read one location, close.
 void BM_LocationOpenLookupClose(benchmark::State& state) {
-  const int count = static_cast<int>(state.range(0));
-  const std::string& folder = StoreOf(count);
+  const std::string& folder = StoreOf(CountOf(state));
   const StoreEnvironment env = Environment(folder);
   LocationRecord r;
-  int i = 0;
-  for (auto _ : state) {
-    i = NextIndex(i, count);
+  OverKeys(state, [&](const std::string& key) {
     CLocationTable table(env);
     table.Open(folder, false);
-    if (table.Read(KeyOf(i), r) != 0) state.SkipWithError("lookup failed");
-    table.Close();
     benchmark::DoNotOptimize(r.bytes.data());
-  }
-  state.SetComplexityN(count);
+    return table.Read(key, r) == 0;
+  });
 }
 
 void BM_LocationReplace(benchmark::State& state) {
-  const int count = static_cast<int>(state.range(0));
-  const std::string& folder = StoreOf(count);
+  const std::string& folder = StoreOf(CountOf(state));
   const StoreEnvironment env = Environment(folder);
   CLocationTable table(env);
   table.Open(folder, false);
   LocationRecord r;
   InitLocationRecord(r, env);
-  int i = 0;
-  for (auto _ : state) {
-    i = NextIndex(i, count);
-    const std::string key = KeyOf(i);
+  OverKeys(state, [&](const std::string& key) {
     LocationView(r).SetKey(key);
-    if (table.Write(r, key, "Site " + key, 1) != 0) state.SkipWithError("replace failed");
-  }
-  state.SetComplexityN(count);
+    return table.Write(r, key, "Site " + key, 1) == 0;
+  });
 }
 
 void BM_SqliteReplace(benchmark::State& state) {
-  const int count = static_cast<int>(state.range(0));
-  const std::string& folder = StoreOf(count);
+  const std::string& folder = StoreOf(CountOf(state));
   const StoreEnvironment env = Environment(folder);
   Database db(DatabasePath(folder));
   Statement upsert(db.get(), kUpsert);
   LocationRecord r;
   InitLocationRecord(r, env);
-  int i = 0;
-  for (auto _ : state) {
-    i = NextIndex(i, count);
-    const std::string key = KeyOf(i);
+  OverKeys(state, [&](const std::string& key) {
     LocationView(r).SetKey(key);
     BindRecord(upsert, key, "Site " + key, r);
-    if (upsert.Step() != SQLITE_DONE) state.SkipWithError("replace failed");
+    const bool done = upsert.Step() == SQLITE_DONE;
     upsert.Reset();
-  }
-  state.SetComplexityN(count);
+    return done;
+  });
 }
 
 void BM_LocationListing(benchmark::State& state) {
-  const int count = static_cast<int>(state.range(0));
+  const int count = CountOf(state);
   const std::string& folder = StoreOf(count);
   const StoreEnvironment env = Environment(folder);
   for (auto _ : state) {
@@ -253,7 +242,7 @@ void BM_LocationListing(benchmark::State& state) {
 // The same list from the database: every row's record completed and its
 // fields taken as ListLocations takes them.
 void BM_SqliteListing(benchmark::State& state) {
-  const int count = static_cast<int>(state.range(0));
+  const int count = CountOf(state);
   const std::string& folder = StoreOf(count);
   const StoreEnvironment env = Environment(folder);
   Database db(DatabasePath(folder));

@@ -286,80 +286,59 @@ void File::Close() {
   }
 }
 
-std::size_t File::Read(void* buffer, std::size_t count) {
-  if (fd_ < 0) return 0;
+namespace {
+
+// Runs one transfer call (read, write and their positioned forms) until
+// count bytes have moved, the file ends or a failure other than an
+// interruption stops it; the bytes moved.
+template <class Transfer>
+std::size_t Repeat(std::size_t count, int& lastErrno, Transfer transfer) {
   std::size_t done = 0;
-  auto* p = static_cast<char*>(buffer);
   while (done < count) {
-    const ssize_t n = ::read(fd_, p + done, count - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      lastErrno_ = errno;
-      break;
-    }
-    if (n == 0) break;
+    const ssize_t n = transfer(done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) lastErrno = errno;
+    if (n <= 0) break;
     done += static_cast<std::size_t>(n);
   }
   return done;
 }
 
-bool File::Write(const void* data, std::size_t count) {
-  if (fd_ < 0) return false;
-  if (gFailWrites > 0) {
-    --gFailWrites;
-    lastErrno_ = EIO;
-    return false;
-  }
-  std::size_t done = 0;
-  const auto* p = static_cast<const char*>(data);
-  while (done < count) {
-    const ssize_t n = ::write(fd_, p + done, count - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      lastErrno_ = errno;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
+// A write failure a test asked for.
+bool InjectedWriteFailure(int& lastErrno) {
+  if (gFailWrites <= 0) return false;
+  --gFailWrites;
+  lastErrno = EIO;
   return true;
+}
+
+}  // namespace
+
+std::size_t File::Read(void* buffer, std::size_t count) {
+  auto* p = static_cast<char*>(buffer);
+  return fd_ < 0 ? 0 : Repeat(count, lastErrno_, [&](std::size_t done) { return ::read(fd_, p + done, count - done); });
+}
+
+bool File::Write(const void* data, std::size_t count) {
+  if (fd_ < 0 || InjectedWriteFailure(lastErrno_)) return false;
+  const auto* p = static_cast<const char*>(data);
+  return Repeat(count, lastErrno_, [&](std::size_t done) { return ::write(fd_, p + done, count - done); }) == count;
 }
 
 std::size_t File::ReadAt(std::int64_t offset, void* buffer, std::size_t count) {
   if (fd_ < 0 || offset < 0) return 0;
-  std::size_t done = 0;
   auto* p = static_cast<char*>(buffer);
-  while (done < count) {
-    const ssize_t n = ::pread(fd_, p + done, count - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      lastErrno_ = errno;
-      break;
-    }
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  return done;
+  return Repeat(count, lastErrno_, [&](std::size_t done) {
+    return ::pread(fd_, p + done, count - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+  });
 }
 
 bool File::WriteAt(std::int64_t offset, const void* data, std::size_t count) {
-  if (fd_ < 0 || offset < 0) return false;
-  if (gFailWrites > 0) {
-    --gFailWrites;
-    lastErrno_ = EIO;
-    return false;
-  }
-  std::size_t done = 0;
+  if (fd_ < 0 || offset < 0 || InjectedWriteFailure(lastErrno_)) return false;
   const auto* p = static_cast<const char*>(data);
-  while (done < count) {
-    const ssize_t n = ::pwrite(fd_, p + done, count - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      lastErrno_ = errno;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
+  return Repeat(count, lastErrno_, [&](std::size_t done) {
+    return ::pwrite(fd_, p + done, count - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+  }) == count;
 }
 
 bool File::Stamp(FileStamp& out) const {

@@ -26,6 +26,7 @@ constexpr auto kEntrySize = static_cast<std::int64_t>(kIndexEntrySize);
 // iteration reads at once: about one data file.
 constexpr std::size_t kIndexPiece = kIndexEntrySize * 4096;
 constexpr std::size_t kDataPiece = 1024 * 1024;
+constexpr std::int64_t kMaxTableEntries = 1 << 20;
 
 Header MakeHeader(std::string_view name, int part1, int part2, std::int32_t bytesUsed) {
   Header h{};
@@ -110,14 +111,17 @@ bool OpenFile(files::File& file, const std::string& path, unsigned mode) {
 }
 
 // The index opened and locked for one call: shared to read, exclusive to
-// change the store. The lock is taken on the descriptor the call reads and
-// writes through. A missing index or folder fails at once, as there is
-// nothing to wait for; anything else is waited out as every store open is.
+// change the store, the lock taken on the descriptor the call works through.
+// An index that cannot be opened for reading, or is missing, fails at once,
+// as a lock on it cannot be had; one that a change cannot open for writing
+// is waited for as every store file is.
 bool OpenIndex(files::File& index, const std::string& path, bool change, files::FileStamp* stamp = nullptr) {
   const unsigned mode = change ? files::File::kReadWrite : files::File::kRead;
   const files::OpenError e = index.Open(path, mode);
-  if (e == files::OpenError::Missing || e == files::OpenError::BadPath) return false;
-  if (e != files::OpenError::None && !OpenFile(index, path, mode)) return false;
+  if (e != files::OpenError::None) {
+    if (!change || e == files::OpenError::Missing || e == files::OpenError::BadPath) return false;
+    if (!OpenFile(index, path, mode)) return false;
+  }
   return index.Lock(change, stamp) == files::OpenError::None;
 }
 
@@ -395,9 +399,9 @@ void CRecordStore::ScanIndex(files::File& index, Visit&& visit) {
 
 // Called under the lock at the start of every keyed call, with the index's
 // stamp as the lock found it: the table stands while the index file is the
-// one it was built from, unchanged. A store
-// opened for one keyed call, as most are, scans for it; one that serves more
-// builds its table from the second call on. False when there is no table.
+// one it was built from, unchanged. A store opened for one keyed call, as
+// most are, scans for it; one that serves more builds its table from the
+// second call on. False when there is no table.
 bool CRecordStore::CheckTable(files::File& index, const files::FileStamp& stamp, bool build) {
   table_.builtInCall = false;
   if (table_.valid && stamp == table_.stamp) return true;
@@ -408,6 +412,9 @@ bool CRecordStore::CheckTable(files::File& index, const files::FileStamp& stamp,
     table_.wanted = true;
     return false;
   }
+  // No store of the suite comes near this many entries; a damaged index
+  // that claims more is scanned call by call instead of filling memory.
+  if (stamp.size > kFirstEntry + kMaxTableEntries * kEntrySize) return false;
   return BuildTable(index);
 }
 
@@ -421,9 +428,8 @@ bool CRecordStore::BuildTable(files::File& index) {
   t.repeated.clear();
   t.deleted.clear();
   if (!index.Stamp(t.stamp)) return false;
-  // Room for every entry up front, within reason: a damaged index may claim far more.
   const std::int64_t entries = std::max<std::int64_t>(t.stamp.size - kFirstEntry, 0) / kEntrySize;
-  t.live.Reserve(static_cast<std::size_t>(std::min<std::int64_t>(entries, 1 << 20)));
+  t.live.Reserve(static_cast<std::size_t>(std::min(entries, kMaxTableEntries)));
   ScanIndex(index, [&t](std::int64_t at, const std::uint8_t* e) {
     if (Deleted(e)) {
       if (e[kIndexDeleted] == 1) t.deleted[bytes::I32(e + kIndexLength)].insert(at);

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -21,6 +22,14 @@ namespace fx = store_fixture;
 namespace fs = std::filesystem;
 
 namespace {
+
+// A parameterised test's name from its case's "what".
+template <class Case>
+std::string NameOfCase(const ::testing::TestParamInfo<Case>& info) {
+  std::string n = info.param.what;
+  std::replace(n.begin(), n.end(), ' ', '_');
+  return n;
+}
 
 std::vector<std::uint8_t> Pattern(std::size_t size, std::uint8_t seed) {
   std::vector<std::uint8_t> v(size);
@@ -478,12 +487,7 @@ INSTANTIATE_TEST_SUITE_P(Files, RecordStoreDamage,
                                            DamageCase{"huge length", HugeLength},
                                            DamageCase{"negative length", NegativeLength},
                                            DamageCase{"torn index tail", TornIndexTail}),
-                         [](const auto& param) {
-                           std::string n = param.param.what;
-                           for (char& ch : n)
-                             if (ch == ' ') ch = '_';
-                           return n;
-                         });
+                         NameOfCase<DamageCase>);
 
 TEST_F(RecordStoreTest, RecordLongerThanBuffer_IsNotReturned) {
   const auto a = Pattern(40, 1), b = Pattern(10, 2);
@@ -684,25 +688,27 @@ void CheckSeen(CRecordStore& reader, const ForeignChange& c) {
   }
 }
 
+// A store with A, B and C, held open by a reader that has built its table.
+struct HeldStore {
+  HeldStore() {
+    MakeReaderStore(dir.path());
+    reader.Open(dir.path(), "loggerdb", false, false);
+    ReadAll(reader);
+  }
+  TempFolder dir;
+  CRecordStore reader;
+};
+
 class RecordStoreForeignChange : public ::testing::TestWithParam<ForeignChange> {};
 
 TEST_P(RecordStoreForeignChange, ReaderHoldingItsTableSeesTheChange) {
-  TempFolder dir;
-  MakeReaderStore(dir.path());
-  CRecordStore reader;
-  reader.Open(dir.path(), "loggerdb", false, false);
-  ReadAll(reader);
-  InAnotherProcess(dir.path(), GetParam().change);
-  CheckSeen(reader, GetParam());
+  HeldStore held;
+  InAnotherProcess(held.dir.path(), GetParam().change);
+  CheckSeen(held.reader, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, RecordStoreForeignChange, ::testing::ValuesIn(kForeignChanges),
-                         [](const auto& param) {
-                           std::string n = param.param.what;
-                           for (char& ch : n)
-                             if (ch == ' ') ch = '_';
-                           return n;
-                         });
+                         NameOfCase<ForeignChange>);
 
 // A table built from an index whose last change lies well back is trusted
 // for keys it does not hold; a change of another process must still show.
@@ -725,17 +731,13 @@ TEST(RecordStoreForeignChangeSettled, ReaderHoldingASettledTableSeesEveryChange)
 }
 
 // Writes through a held table go on where another process left the store.
-TEST(RecordStoreForeignChangeSettled, WriterHoldingItsTableReusesAPlaceFreedElsewhere) {
-  TempFolder dir;
-  MakeReaderStore(dir.path());
-  CRecordStore writer;
-  writer.Open(dir.path(), "loggerdb", false, false);
-  ReadAll(writer);
-  InAnotherProcess(dir.path(), [](CRecordStore& s) { return s.Delete("B") == 0; });
-  const auto sizeBefore = fs::file_size(dir / "loggerdb.idx");
-  ASSERT_TRUE(Put(writer, "F", 40, 18));
-  EXPECT_EQ(fs::file_size(dir / "loggerdb.idx"), sizeBefore);  // B's entry was reused
-  CheckSeen(writer, {"", {}, {{"F", 40, 18}, {"B", 40, 0}, {"A", 40, 1}, {"C", 40, 3}}});
+TEST(RecordStoreForeignChange, WriterHoldingItsTableReusesAPlaceFreedElsewhere) {
+  HeldStore held;
+  InAnotherProcess(held.dir.path(), [](CRecordStore& s) { return s.Delete("B") == 0; });
+  const auto sizeBefore = fs::file_size(held.dir / "loggerdb.idx");
+  ASSERT_TRUE(Put(held.reader, "F", 40, 18));
+  EXPECT_EQ(fs::file_size(held.dir / "loggerdb.idx"), sizeBefore);  // B's entry was reused
+  CheckSeen(held.reader, {"", {}, {{"F", 40, 18}, {"B", 40, 0}, {"A", 40, 1}, {"C", 40, 3}}});
 }
 
 // An index damaged or cut after the reader built its table is read as it
@@ -760,14 +762,11 @@ const IndexDamage kIndexDamages[] = {
 class RecordStoreIndexDamage : public ::testing::TestWithParam<IndexDamage> {};
 
 TEST_P(RecordStoreIndexDamage, FoundOnRevalidationAndRefused) {
-  TempFolder dir;
-  MakeReaderStore(dir.path());
-  CRecordStore reader;
-  reader.Open(dir.path(), "loggerdb", false, false);
-  ReadAll(reader);
-  auto index = fx::ReadFile(dir / "loggerdb.idx");
+  HeldStore held;
+  CRecordStore& reader = held.reader;
+  auto index = fx::ReadFile(held.dir / "loggerdb.idx");
   GetParam().damage(index);
-  fx::WriteFile(dir / "loggerdb.idx", index);
+  fx::WriteFile(held.dir / "loggerdb.idx", index);
   std::vector<std::uint8_t> buf(40);
   EXPECT_EQ(reader.Read("C", buf.data(), 40), 255);
   ASSERT_EQ(reader.Read("A", buf.data(), 40), 0);
@@ -782,12 +781,7 @@ TEST_P(RecordStoreIndexDamage, FoundOnRevalidationAndRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Index, RecordStoreIndexDamage, ::testing::ValuesIn(kIndexDamages),
-                         [](const auto& param) {
-                           std::string n = param.param.what;
-                           for (char& ch : n)
-                             if (ch == ' ') ch = '_';
-                           return n;
-                         });
+                         NameOfCase<IndexDamage>);
 
 // --- files past their format's bound ----------------------------------------------------------
 
@@ -832,12 +826,7 @@ TEST_P(RecordStoreBound, DataFileIsReadOrRefusedWithoutAThrow) {
   EXPECT_EQ(seen, expect);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, RecordStoreBound, ::testing::ValuesIn(kBoundCases), [](const auto& param) {
-  std::string n = param.param.what;
-  for (char& ch : n)
-    if (ch == ' ') ch = '_';
-  return n;
-});
+INSTANTIATE_TEST_SUITE_P(Files, RecordStoreBound, ::testing::ValuesIn(kBoundCases), NameOfCase<BoundCase>);
 
 TEST(RecordStoreBound, IndexPastItsBound_IsNotReadAtAll) {
   TempFolder dir;
