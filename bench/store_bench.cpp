@@ -240,7 +240,7 @@ void BM_LocationListing(benchmark::State& state) {
 }
 
 // The same list from the database: every row's record completed and its
-// fields taken as ListLocations takes them.
+// fields taken as ListLocations takes them, into a list with room for all.
 void BM_SqliteListing(benchmark::State& state) {
   const int count = CountOf(state);
   const std::string& folder = StoreOf(count);
@@ -250,6 +250,7 @@ void BM_SqliteListing(benchmark::State& state) {
   LocationRecord r;
   for (auto _ : state) {
     std::vector<LocationListEntry> list;
+    list.reserve(static_cast<std::size_t>(count));
     while (select.Step() == SQLITE_ROW) {
       if (!RecordOfRow(select, 0, r, env)) continue;
       LocationView v(r);

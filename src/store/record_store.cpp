@@ -188,31 +188,28 @@ std::string CRecordStore::DataPath(int number) const {
 }
 
 std::uint16_t CRecordStore::Checksum(std::span<const std::uint8_t> data) {
-  // Each byte counts as its unsigned value less 256 when its top bit is set;
-  // only the low 16 bits of the sum are kept. Eight bytes are taken at a
-  // time: their values in four 16-bit lanes and their top bits in eight
-  // byte lanes, neither of which can overflow within a block.
+  // A byte b counts as b - 256 when its top bit is set, which is (b ^ 0x80)
+  // - 128: the sum is that of the bytes with their top bits flipped, less
+  // 128 for each byte, kept to 16 bits. Eight bytes are added at a time in
+  // four 16-bit lanes, which cannot overflow within a block.
   constexpr std::uint64_t kLowBytes = 0x00FF00FF00FF00FFull;
   constexpr std::uint64_t kTopBits = 0x8080808080808080ull;
   constexpr std::size_t kBlock = 8 * 128;
-  auto lanesOf = [](std::uint64_t byteLanes) { return (byteLanes & kLowBytes) + ((byteLanes >> 8) & kLowBytes); };
-  auto fold = [](std::uint64_t lanes) {
-    return static_cast<std::uint32_t>((lanes & 0xFFFF) + ((lanes >> 16) & 0xFFFF) + ((lanes >> 32) & 0xFFFF) +
-                                      (lanes >> 48));
-  };
   std::uint32_t sum = 0;
   std::size_t i = 0;
   while (data.size() - i >= 8) {
     const std::size_t end = i + std::min(kBlock, (data.size() - i) / 8 * 8);
-    std::uint64_t values = 0, tops = 0;
+    std::uint64_t lanes = 0;
     for (; i < end; i += 8) {
       std::uint64_t w;
       std::memcpy(&w, data.data() + i, 8);
-      values += lanesOf(w);
-      tops += (w & kTopBits) >> 7;
+      w ^= kTopBits;
+      lanes += (w & kLowBytes) + ((w >> 8) & kLowBytes);
     }
-    sum += fold(values) - 256u * fold(lanesOf(tops));
+    sum += static_cast<std::uint32_t>((lanes & 0xFFFF) + ((lanes >> 16) & 0xFFFF) + ((lanes >> 32) & 0xFFFF) +
+                                      (lanes >> 48));
   }
+  sum -= static_cast<std::uint32_t>(i) * 128u;
   for (; i < data.size(); ++i) sum += static_cast<std::uint32_t>(static_cast<std::int8_t>(data[i]));
   return static_cast<std::uint16_t>(sum);
 }
