@@ -106,6 +106,7 @@ class CRecordStore {
   std::string MarkerPath() const;
 
  private:
+  using IndexEntry = std::array<std::uint8_t, store_layout::kIndexEntrySize>;
   struct CallFiles;
   // Where each live key's index entry lies, by the key upper-cased. Built
   // from one scan of the index, checked against the index file's stamp
@@ -114,8 +115,7 @@ class CRecordStore {
   // checked against the entry in the file; a miss is trusted only when no
   // change of another process can hide behind an unchanged stamp.
   struct KeyTable {
-    // Open addressing over a power-of-two number of slots, at most half
-    // used: built from ten thousand entries in about the time one scan takes.
+    // Open addressing over a power-of-two number of slots, at most half used.
     class Offsets {
      public:
       void Clear();
@@ -167,12 +167,12 @@ class CRecordStore {
   void ScanIndex(platform::files::File& index, Visit&& visit);
   std::vector<std::int64_t> ReusableEntries(platform::files::File& index, std::int32_t length);
   std::int64_t FindEntry(platform::files::File& index, std::string_view key,
-                         std::array<std::uint8_t, store_layout::kIndexEntrySize>& entry);
+                         IndexEntry& entry);
   platform::files::File* OpenData(CallFiles& f, int number);
   std::uint8_t ReadKeyed(std::string_view key, void* buffer, std::int32_t size, bool current,
                          std::int32_t* version, std::int32_t* currentCode);
-  bool MarkDeleted(CallFiles& f, std::int64_t entryAt, std::array<std::uint8_t, store_layout::kIndexEntrySize> entry);
-  bool ReplaceAt(CallFiles& f, std::int64_t entryAt, std::array<std::uint8_t, store_layout::kIndexEntrySize> entry,
+  bool MarkDeleted(CallFiles& f, std::int64_t entryAt, IndexEntry entry);
+  bool ReplaceAt(CallFiles& f, std::int64_t entryAt, IndexEntry entry,
                  std::span<const std::uint8_t> data, std::string_view key, std::string_view description);
   std::int64_t Append(CallFiles& f, std::span<const std::uint8_t> data, std::string_view key,
                       std::string_view description);
