@@ -49,7 +49,9 @@ void Exec(sqlite3* db, const char* sql) {
 // One prepared statement, finalised with its owner.
 class Statement {
  public:
-  Statement(sqlite3* db, const char* sql) : db_(db) { Check(sqlite3_prepare_v2(db, sql, -1, &s_, nullptr), db); }
+  Statement(sqlite3* db, const char* sql) : db_(db) {
+    Check(sqlite3_prepare_v2(db, sql, -1, &s_, nullptr), db);
+  }
   ~Statement() { sqlite3_finalize(s_); }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
@@ -90,7 +92,8 @@ const char* const kUpsert =
     "INSERT INTO locations(key, description, record) VALUES(?1, ?2, ?3) "
     "ON CONFLICT(key) DO UPDATE SET description = excluded.description, record = excluded.record";
 
-void BindRecord(Statement& s, const std::string& key, const std::string& description, const LocationRecord& r) {
+void BindRecord(Statement& s, const std::string& key, const std::string& description,
+                const LocationRecord& r) {
   sqlite3_bind_text(s.get(), 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
   sqlite3_bind_text(s.get(), 2, description.c_str(), static_cast<int>(description.size()), SQLITE_TRANSIENT);
   sqlite3_bind_blob(s.get(), 3, r.bytes.data(), kLocationRecordSize, SQLITE_STATIC);

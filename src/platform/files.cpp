@@ -156,7 +156,10 @@ std::string TitleOf(std::string_view path) {
 File::~File() { Close(); }
 
 File::File(File&& other) noexcept
-    : fd_(other.fd_), lastErrno_(other.lastErrno_), openFlags_(other.openFlags_), path_(std::move(other.path_)) {
+    : fd_(other.fd_),
+      lastErrno_(other.lastErrno_),
+      openFlags_(other.openFlags_),
+      path_(std::move(other.path_)) {
   other.fd_ = -1;
 }
 
@@ -262,7 +265,8 @@ OpenError File::Lock(bool exclusive, FileStamp* stamp) {
       lastErrno_ = errno;
       return FromErrno(lastErrno_);
     }
-    struct stat byFd {}, byPath {};
+    struct stat byFd {};
+    struct stat byPath {};
     if (::fstat(fd_, &byFd) == 0 && ::stat(path_.c_str(), &byPath) == 0 && byFd.st_ino == byPath.st_ino &&
         byFd.st_dev == byPath.st_dev) {
       if (stamp) StampOf(byFd, *stamp);
@@ -316,13 +320,16 @@ bool InjectedWriteFailure(int& lastErrno) {
 
 std::size_t File::Read(void* buffer, std::size_t count) {
   auto* p = static_cast<char*>(buffer);
-  return fd_ < 0 ? 0 : Repeat(count, lastErrno_, [&](std::size_t done) { return ::read(fd_, p + done, count - done); });
+  return fd_ < 0 ? 0 : Repeat(count, lastErrno_, [&](std::size_t done) {
+    return ::read(fd_, p + done, count - done);
+  });
 }
 
 bool File::Write(const void* data, std::size_t count) {
   if (fd_ < 0 || InjectedWriteFailure(lastErrno_)) return false;
   const auto* p = static_cast<const char*>(data);
-  return Repeat(count, lastErrno_, [&](std::size_t done) { return ::write(fd_, p + done, count - done); }) == count;
+  return Repeat(count, lastErrno_, [&](std::size_t done) { return ::write(fd_, p + done, count - done); }) ==
+         count;
 }
 
 std::size_t File::ReadAt(std::int64_t offset, void* buffer, std::size_t count) {
@@ -337,8 +344,9 @@ bool File::WriteAt(std::int64_t offset, const void* data, std::size_t count) {
   if (fd_ < 0 || offset < 0 || InjectedWriteFailure(lastErrno_)) return false;
   const auto* p = static_cast<const char*>(data);
   return Repeat(count, lastErrno_, [&](std::size_t done) {
-    return ::pwrite(fd_, p + done, count - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
-  }) == count;
+           return ::pwrite(fd_, p + done, count - done,
+                           static_cast<off_t>(offset) + static_cast<off_t>(done));
+         }) == count;
 }
 
 bool File::Stamp(FileStamp& out) const {
@@ -350,7 +358,7 @@ bool File::Stamp(FileStamp& out) const {
 
 bool StampSettled(const FileStamp& stamp) {
   constexpr std::int64_t kCoarsestTickNs = 2'000'000'000;
-  timespec now {};
+  timespec now{};
   if (::clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
   const std::int64_t latest = std::max(stamp.modifiedNs, stamp.changedNs);
   return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec - latest > kCoarsestTickNs;

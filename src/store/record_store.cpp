@@ -500,7 +500,8 @@ std::int64_t CRecordStore::FindEntry(files::File& index, std::string_view key, I
   for (;;) {
     const std::int64_t at = table_.live.Find(*packed);
     if (at >= 0) {
-      if (ReadAt(index, at, entry) && !Deleted(entry.data()) && PackStoredKey(entry.data()) == *packed) return at;
+      if (ReadAt(index, at, entry) && !Deleted(entry.data()) && PackStoredKey(entry.data()) == *packed)
+        return at;
     } else if (table_.builtInCall || table_.settled) {
       return -1;
     }
@@ -514,7 +515,8 @@ files::File* CRecordStore::OpenData(CallFiles& f, int number) {
   if (f.dataNumber == number) return &f.data;
   f.dataNumber = -1;
   f.data.Close();
-  if (!ValidDataNumber(number) || !OpenFile(f.data, DataPath(number), files::File::kReadWrite)) return nullptr;
+  if (!ValidDataNumber(number) || !OpenFile(f.data, DataPath(number), files::File::kReadWrite))
+    return nullptr;
   f.dataNumber = number;
   return &f.data;
 }
@@ -725,8 +727,8 @@ std::int64_t CRecordStore::Append(CallFiles& f, std::span<const std::uint8_t> da
   bytes::PutI32(used, static_cast<std::int32_t>(std::min<std::int64_t>(
                           static_cast<std::int64_t>(bytesUsed) + recordBytes, INT32_MAX)));
   if (!file->WriteAt(headAt, block.data(), block.size()) ||
-      !file->WriteAt(static_cast<std::int64_t>(kHeaderBytesUsed), used, sizeof used) || !WriteAt(f.names, nameAt, nm) ||
-      !WriteAt(f.index, entryAt, e))
+      !file->WriteAt(static_cast<std::int64_t>(kHeaderBytesUsed), used, sizeof used) ||
+      !WriteAt(f.names, nameAt, nm) || !WriteAt(f.index, entryAt, e))
     return -1;
   return entryAt;
 }
@@ -846,7 +848,8 @@ std::uint8_t CRecordStore::ReadFirst(void* buffer, std::int32_t size, std::int32
           number = number * 10 + (n[i] - '0');
       }
       if (!digits) continue;
-      if (number >= static_cast<int>(dataPaths_.size())) dataPaths_.resize(static_cast<std::size_t>(number) + 1);
+      if (number >= static_cast<int>(dataPaths_.size()))
+        dataPaths_.resize(static_cast<std::size_t>(number) + 1);
       dataPaths_[static_cast<std::size_t>(number)] = f.path;
     }
     highestDataFile_ = static_cast<int>(dataPaths_.size()) - 1;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstddef>
 #include <array>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -166,14 +166,13 @@ class CRecordStore {
   template <class Visit>
   void ScanIndex(platform::files::File& index, Visit&& visit);
   std::vector<std::int64_t> ReusableEntries(platform::files::File& index, std::int32_t length);
-  std::int64_t FindEntry(platform::files::File& index, std::string_view key,
-                         IndexEntry& entry);
+  std::int64_t FindEntry(platform::files::File& index, std::string_view key, IndexEntry& entry);
   platform::files::File* OpenData(CallFiles& f, int number);
   std::uint8_t ReadKeyed(std::string_view key, void* buffer, std::int32_t size, bool current,
                          std::int32_t* version, std::int32_t* currentCode);
   bool MarkDeleted(CallFiles& f, std::int64_t entryAt, IndexEntry entry);
-  bool ReplaceAt(CallFiles& f, std::int64_t entryAt, IndexEntry entry,
-                 std::span<const std::uint8_t> data, std::string_view key, std::string_view description);
+  bool ReplaceAt(CallFiles& f, std::int64_t entryAt, IndexEntry entry, std::span<const std::uint8_t> data,
+                 std::string_view key, std::string_view description);
   std::int64_t Append(CallFiles& f, std::span<const std::uint8_t> data, std::string_view key,
                       std::string_view description);
   int LastDataFile();

@@ -480,7 +480,8 @@ TEST_F(Files, FileLock_OnAnOpenFile_IsSharedWithFileLocksOnItsPath) {
   File writer;
   ASSERT_EQ(writer.Open(path, File::kReadWrite), OpenError::None);
   std::thread t([&] { EXPECT_EQ(writer.Lock(true), OpenError::None); });
-  for (int i = 0; i < 500 && !SomeoneWaitsOn(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 500 && !SomeoneWaitsOn(path); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   other.Release();
   t.join();
   EXPECT_EQ(other.Acquire(path, false, false), OpenError::Sharing);
@@ -496,7 +497,8 @@ TEST_F(Files, FileLock_OnAnOpenFile_FollowsAFileReplacedByRename) {
   OpenError waited = OpenError::Other;
   files::FileStamp stamp;
   std::thread t([&] { waited = waiter.Lock(false, &stamp); });
-  for (int i = 0; i < 500 && !SomeoneWaitsOn(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 500 && !SomeoneWaitsOn(path); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_TRUE(files::WriteFileAtomic(path, "newer"));
   first.Release();
   t.join();

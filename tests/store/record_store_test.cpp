@@ -71,7 +71,10 @@ TEST(RecordStoreChecksum, AnyLengthAndFillingMatchesTheByteByByteSum) {
     for (int filling = 0; filling < 4; ++filling) {
       std::vector<std::uint8_t> v(length);
       for (std::size_t i = 0; i < length; ++i)
-        v[i] = filling == 0 ? 0xFF : filling == 1 ? 0x7F : filling == 2 ? 0x80 : static_cast<std::uint8_t>(i * 151 + 7);
+        v[i] = filling == 0   ? 0xFF
+               : filling == 1 ? 0x7F
+               : filling == 2 ? 0x80
+                              : static_cast<std::uint8_t>(i * 151 + 7);
       EXPECT_EQ(CRecordStore::Checksum(v), byteByByte(v)) << "length " << length << " filling " << filling;
     }
   }
@@ -648,7 +651,9 @@ struct ForeignChange {
 
 // The reader's table knows A, B and C (40 bytes each, seeds 1 to 3).
 const ForeignChange kForeignChanges[] = {
-    {"record replaced in place", [](CRecordStore& s) { return Put(s, "A", 40, 11); }, {{"A", 40, 11}, {"B", 40, 2}}},
+    {"record replaced in place",
+     [](CRecordStore& s) { return Put(s, "A", 40, 11); },
+     {{"A", 40, 11}, {"B", 40, 2}}},
     {"record deleted", [](CRecordStore& s) { return s.Delete("B") == 0; }, {{"B", 40, 0}, {"A", 40, 1}}},
     // The index keeps its size: only its stamp tells the change.
     {"deleted place reused by a new key",
@@ -755,8 +760,8 @@ const IndexDamage kIndexDamages[] = {
     {"deleted mark set", [](std::vector<std::uint8_t>& i) { i[132 + 2 * 24 + 22] = 7; }, false},
     {"file number out of range", [](std::vector<std::uint8_t>& i) { fx::PutI16(i, 132 + 2 * 24 + 12, 4000); },
      false},
-    {"head offset past the data", [](std::vector<std::uint8_t>& i) { fx::PutI32(i, 132 + 2 * 24 + 14, 1 << 30); },
-     false},
+    {"head offset past the data",
+     [](std::vector<std::uint8_t>& i) { fx::PutI32(i, 132 + 2 * 24 + 14, 1 << 30); }, false},
 };
 
 class RecordStoreIndexDamage : public ::testing::TestWithParam<IndexDamage> {};
@@ -806,7 +811,11 @@ class RecordStoreBound : public ::testing::TestWithParam<BoundCase> {};
 TEST_P(RecordStoreBound, DataFileIsReadOrRefusedWithoutAThrow) {
   TempFolder dir;
   const auto big = Pattern(16, 1), other = Pattern(16, 2);
-  fx::Write({dir.path(), "loggerdb", 3.1f, 4, 3,
+  fx::Write({dir.path(),
+             "loggerdb",
+             3.1f,
+             4,
+             3,
              {{"BIG", "b", big, false, GetParam().dataFile}, {"OTHER", "o", other, false, 1}}});
   char suffix[8];
   std::snprintf(suffix, sizeof suffix, ".%03d", GetParam().dataFile);
@@ -848,8 +857,9 @@ TEST(RecordStoreListing, RecordsOverManyFilesInAnyOrderComeBackInIndexOrder) {
   std::vector<fx::Record> records;
   for (int i = 0; i < 40; ++i) {
     // Files 0..4 taken in turn, so consecutive entries keep changing file.
-    records.push_back({"K" + std::to_string(i), "d", Pattern(5000 + static_cast<std::size_t>(i), static_cast<std::uint8_t>(i)),
-                       i % 7 == 3, i % 5});
+    records.push_back({"K" + std::to_string(i), "d",
+                       Pattern(5000 + static_cast<std::size_t>(i), static_cast<std::uint8_t>(i)), i % 7 == 3,
+                       i % 5});
   }
   fx::Write({dir.path(), "loggerdb", 3.1f, 4, 3, records});
   CRecordStore store;
