@@ -595,6 +595,15 @@ std::uint8_t CRecordStore::Write(const void* data, std::int32_t length, std::str
   return 0;
 }
 
+// A record head and the record's bytes behind it, in one write.
+bool CRecordStore::WriteRecordAt(files::File& file, std::int64_t headAt, const HeadBytes& head,
+                                 std::span<const std::uint8_t> data) {
+  std::uint8_t* block = record_.Reserve(kHeadSize + data.size());
+  std::memcpy(block, head.data(), kHeadSize);
+  if (!data.empty()) std::memcpy(block + kHeadSize, data.data(), data.size());
+  return file.WriteAt(headAt, block, record_.size);
+}
+
 // Rewrites the record whose index entry (read as entry) is at entryAt, when
 // its place holds exactly this many bytes. False when the place does not fit
 // or cannot be read; nothing is written then.
@@ -618,9 +627,7 @@ bool CRecordStore::ReplaceAt(CallFiles& f, std::int64_t entryAt, IndexBytes entr
   bytes::PutI32(head.data() + kHeadLength2, length);
   head[kHeadDeleted] = 0;
   bytes::PutU16(head.data() + kHeadChecksum, Checksum(data));
-  if (!file->WriteAt(headAt + static_cast<std::int64_t>(kHeadSize), data.data(), data.size()) ||
-      !WriteAt(*file, headAt, head))
-    return false;
+  if (!WriteRecordAt(*file, headAt, head, data)) return false;
   bytes::PutI32(n.data() + kNameLength, length);
   n[kNameDeleted] = 0;
   text::CopyText(reinterpret_cast<char*>(n.data() + kNameDescription), kNameDescriptionSize, description);
@@ -721,12 +728,10 @@ std::int64_t CRecordStore::Append(CallFiles& f, std::span<const std::uint8_t> da
 
   // The index entry goes last: until it is there, no reader can reach the
   // record, so an interrupted append leaves nothing half visible.
-  std::vector<std::uint8_t> block(head.begin(), head.end());
-  block.insert(block.end(), data.begin(), data.end());
   std::uint8_t used[4];
   bytes::PutI32(used, static_cast<std::int32_t>(std::min<std::int64_t>(
                           static_cast<std::int64_t>(bytesUsed) + recordBytes, INT32_MAX)));
-  if (!file->WriteAt(headAt, block.data(), block.size()) ||
+  if (!WriteRecordAt(*file, headAt, head, data) ||
       !file->WriteAt(static_cast<std::int64_t>(kHeaderBytesUsed), used, sizeof used) ||
       !WriteAt(f.names, nameAt, nm) || !WriteAt(f.index, entryAt, e))
     return -1;

@@ -173,6 +173,9 @@ class CRecordStore {
   bool MarkDeleted(CallFiles& f, std::int64_t entryAt, IndexEntry entry);
   bool ReplaceAt(CallFiles& f, std::int64_t entryAt, IndexEntry entry, std::span<const std::uint8_t> data,
                  std::string_view key, std::string_view description);
+  bool WriteRecordAt(platform::files::File& file, std::int64_t headAt,
+                     const std::array<std::uint8_t, store_layout::kHeadSize>& head,
+                     std::span<const std::uint8_t> data);
   std::int64_t Append(CallFiles& f, std::span<const std::uint8_t> data, std::string_view key,
                       std::string_view description);
   int LastDataFile();
