@@ -119,10 +119,13 @@ void ForEachLivePair(const std::uint8_t* record, Visit visit) {
   }
 }
 
-// A reply of the data kind, whole, into its own buffer.
-bool ReadReply(CLoggerComms* comms, const char* path, std::vector<std::uint8_t>& reply, std::size_t size) {
-  reply.assign(size, 0);
-  return comms && comms->ReadDecodedData(reply.data(), size, std::string(PathOf(path))) == 0;
+// A reply of the data kind into its stretch of the block area, only when it
+// came whole.
+bool ReadIntoArea(CLoggerComms* comms, const char* path, std::uint8_t* stretch, std::size_t size) {
+  std::vector<std::uint8_t> reply(size, 0);
+  if (!comms || comms->ReadDecodedData(reply.data(), size, std::string(PathOf(path))) != 0) return false;
+  std::memcpy(stretch, reply.data(), size);
+  return true;
 }
 
 }  // namespace
@@ -139,10 +142,7 @@ int CParameterSet::GetExtendedChannelCount() const {
 }
 
 int CParameterSet::ReadExtendedTail(CLoggerComms* comms, int /*type*/, const char* path) {
-  std::vector<std::uint8_t> reply;
-  if (!ReadReply(comms, path, reply, kTailSize)) return 0;
-  std::memcpy(BlockArea() + bo::kExtendedTail, reply.data(), kTailSize);
-  return 1;
+  return ReadIntoArea(comms, path, BlockArea() + bo::kExtendedTail, kTailSize) ? 1 : 0;
 }
 
 void CParameterSet::BuildChannelMap(const std::uint8_t* record) {
@@ -189,10 +189,8 @@ int CParameterSet::FindChannelSlot(int position, const std::uint8_t* record) {
 }
 
 int CParameterSet::ReadExtendedRecord(CLoggerComms* comms, int type, const char* path) {
-  std::vector<std::uint8_t> reply;
-  if (!ReadReply(comms, path, reply, kRecordSize)) return 0;
   std::uint8_t* area = BlockArea();
-  std::memcpy(area + bo::kExtendedRecord, reply.data(), kRecordSize);
+  if (!ReadIntoArea(comms, path, area + bo::kExtendedRecord, kRecordSize)) return 0;
   const std::uint8_t* record = area + bo::kExtendedRecord;
   const std::uint8_t* t = area + bo::kExtendedTail;
 
@@ -283,10 +281,8 @@ int CParameterSet::ReadExtendedRecord(CLoggerComms* comms, int type, const char*
 }
 
 int CParameterSet::ReadExtendedStatus(CLoggerComms* comms, int /*type*/, const char* path) {
-  std::vector<std::uint8_t> reply;
-  if (!ReadReply(comms, path, reply, kStatusSize)) return 0;
   std::uint8_t* area = BlockArea();
-  std::memcpy(area + bo::kExtendedStatus, reply.data(), kStatusSize);
+  if (!ReadIntoArea(comms, path, area + bo::kExtendedStatus, kStatusSize)) return 0;
   const std::uint8_t* s = area + bo::kExtendedStatus;
   const std::uint8_t* record = area + bo::kExtendedRecord;
 
@@ -396,13 +392,11 @@ int CParameterSet::ReadLiveValues(CLoggerComms* comms, int /*type*/, const char*
 }
 
 int CParameterSet::ReadLiveExtras(CLoggerComms* comms, int /*type*/, const char* path) {
-  std::vector<std::uint8_t> reply;
-  if (!ReadReply(comms, path, reply, kExtrasSize)) return 0;
   std::uint8_t* area = BlockArea();
-  std::memcpy(area + bo::kExtraValues, reply.data(), kExtrasSize);
+  if (!ReadIntoArea(comms, path, area + bo::kExtraValues, kExtrasSize)) return 0;
   const std::uint8_t* record = area + bo::kExtendedRecord;
   // Counters wrap: their differences are taken modulo 2^32, never overflowing.
-  const auto x = [&reply](std::size_t at) { return bytes::U32(reply.data() + at); };
+  const auto x = [area](std::size_t at) { return bytes::U32(area + bo::kExtraValues + at); };
   ForEachLivePair(record, [&](int code) {
     int n = 0;
     const int q = FindChannelInMap(record, code, &n);
