@@ -64,6 +64,9 @@ class CLoggerComms : public CHexDecoder {
   static constexpr std::size_t kMaxHexLineData = 32;
   static constexpr std::size_t kHexDataField = 34;  // a line's data bytes and its checksum
   static constexpr std::size_t kMaxBlockPayload = 8192;
+  // A memory read's decoded file: one block per reply, a head and its chunk.
+  static constexpr std::size_t kDataBlockSize = 505;
+  static constexpr std::size_t kDataHeadSize = 5;
   static constexpr int kSteps = 10;
 
   // Byte offsets of the decoded file's records.
@@ -368,6 +371,8 @@ class CLoggerComms : public CHexDecoder {
   std::int32_t handlerGuard_ = 0;
   std::int32_t hexAcksSent_ = 0;
   bool csqSeen_ = false;
+  // Data bytes of the good escape-framed reply of this transaction.
+  std::size_t escapeReplyLength_ = 0;
   // Counts transactions started, so a step can tell that an owner's
   // callback replaced the transaction under it.
   std::uint32_t generation_ = 0;

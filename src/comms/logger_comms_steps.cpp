@@ -117,6 +117,7 @@ void CLoggerComms::StartTransaction(const CommsTransaction& t) {
   modemRetry_ = 0;
   hexAcksSent_ = 0;
   csqSeen_ = false;
+  escapeReplyLength_ = 0;
 
   bool opened = true;
   const bool keep = t.keepFiles == 1;
@@ -1152,7 +1153,8 @@ void CLoggerComms::EscapeReplyStep() {
         errorCode_ = 2;
         continue;
       }
-      WriteDecoded(plain.data() + 1, plain.size() - 2);
+      escapeReplyLength_ = plain.size() - 2;
+      WriteDecoded(plain.data() + 1, escapeReplyLength_);
       errorCode_ = 0;
       receiveFill_ = 0;
       handlerGuard_ = 0;

@@ -395,10 +395,12 @@ bool CLoggerProtocol::ExamineIdentification() {
     return false;
   }
   if (tried == 56) {
+    // A logger may send more than the block (the header's extension, say):
+    // the rest is not looked at.
     std::uint8_t block[426] = {};
-    if (ReadDecodedBlocks(block, 426, 1, {}, 1) != 0) {
+    if (ReadDecodedBlocks(block, 426, 0, {}, 1) != 0) {
       std::uint8_t shorter[384] = {};
-      if (ReadDecodedBlocks(shorter, 384, 1, decodedPath_, 1) != 0) return true;
+      if (ReadDecodedBlocks(shorter, 384, 0, decodedPath_, 1) != 0) return true;
       identifiedType_ = shorter[0] == 9 ? 10 : (shorter[200] == '3' ? 62 : 61);
       return false;
     }
@@ -418,7 +420,6 @@ int CLoggerProtocol::StartMemoryRead(char command, const std::uint8_t* data, std
   requestData_.assign(data, data + (data && length > 0 ? length : 0));
   requestChunk_ = 0;
   requestCount_ = 0;
-  requestAsked_ = 0;
   return SendEscRequest(preDelayMs);
 }
 
@@ -445,7 +446,6 @@ int CLoggerProtocol::SendEscRequest(std::int32_t preDelayMs) {
     }
     if (requestRemaining_ <= 0) return 0;
     requestChunk_ = std::min(requestRemaining_, kChunk);
-    requestAsked_ += requestChunk_;
     for (int i = 0; i < 4; ++i) fields.push_back(static_cast<std::uint8_t>(requestAddress_ >> (8 * i)));
     fields.push_back(static_cast<std::uint8_t>(requestChunk_));
     fields.push_back(static_cast<std::uint8_t>(requestChunk_ >> 8));
@@ -499,13 +499,15 @@ int CLoggerProtocol::SendEscRequest(std::int32_t preDelayMs) {
   return 1;
 }
 
-// A read's data must be exactly what was asked for, chunk by chunk: a longer
-// or shorter reply would shift every later byte.
-bool CLoggerProtocol::MemoryReadLengthOk() {
+// Each reply of a read fills one block of the decoded file: its head and its
+// chunk. A reply that cannot fit a block, or a short block with another to
+// follow it, would shift every later byte of the file.
+bool CLoggerProtocol::MemoryReplyFits() const {
   if (requestCommand_ != '"') return true;
-  if (!decodedFile_.IsOpen()) return false;
-  decodedFile_.Flush();
-  return decodedFile_.Length() == requestAsked_;
+  const std::size_t n = escapeReplyLength_;
+  if (n < kDataHeadSize || n > kDataBlockSize) return false;
+  const bool more = requestRemaining_ > requestChunk_;
+  return !more || n == kDataBlockSize;
 }
 
 // --- end of a transaction -------------------------------------------------------------------------
@@ -557,7 +559,7 @@ int CLoggerProtocol::OnTransactionEnd() {
     return OnTransactionDone();
   }
   if (chained_) {
-    if (errorCode_ == 0 && !MemoryReadLengthOk()) errorCode_ = 2;
+    if (errorCode_ == 0 && !MemoryReplyFits()) errorCode_ = 2;
     if (errorCode_ != 0) return OnTransactionDone();
     if (SendEscRequest(0)) return 1;
     PauseTimer();

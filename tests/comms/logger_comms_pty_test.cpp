@@ -4,9 +4,11 @@
 #include <thread>
 
 #include "comms/logger_comms.h"
+#include "comms/protocol_test_support.h"
 #include "comms_test_support.h"
 #include "loggersim/engine_peer.h"
 #include "loggersim/pty_link.h"
+#include "loggersim/sim_logger_peer.h"
 #include "loggersim/simulator.h"
 
 namespace {
@@ -69,6 +71,63 @@ TEST(LoggerCommsPty, BlockRead_OverPseudoTerminal_AgainstSimulatedLogger) {
   runner.join();
   EXPECT_TRUE(peer.Done()) << peer.Problem();
   EXPECT_EQ(peer.Problem(), "");
+}
+
+// The extended tail (1662 bytes at 0x43F000) and the extended record (2048
+// bytes at 0x43F800) of the escape-framed types, read over a real
+// pseudo-terminal from the simulated logger's memory and read back through
+// the decoded file's 505-byte blocks.
+TEST(LoggerCommsPty, ExtendedTailAndRecord_OverPseudoTerminal_AgainstSimulatedLogger) {
+  struct Case {
+    int type;
+    std::uint32_t address;
+    std::size_t size;
+  } cases[] = {{14, 0x43F000, 1662}, {15, 0x43F800, 2048}};
+  for (const Case& c : cases) {
+    CurrentTempFolder folder;
+    loggersim::SimLoggerPeer::Options o;
+    o.typeCode = c.type;
+    o.baseAddress = 0x43F000;
+    o.memory.resize(4096);
+    for (std::size_t i = 0; i < o.memory.size(); ++i) o.memory[i] = static_cast<std::uint8_t>((i * 29) ^ (i >> 5));
+    loggersim::SimLoggerPeer peer(o);
+    loggersim::PtyLink link;
+    std::string error;
+    ASSERT_TRUE(link.Open(error)) << error;
+    loggersim::Simulator sim(link, peer);
+    loggersim::Simulator::Options options;
+    options.lingerMs = 0;
+    options.limitMs = 30000;
+    std::thread runner([&] { sim.Run(options); });
+
+    ScopedComPort com7("BRELVINOR_COM7", link.SlavePath());
+    {
+      TestProtocol comms(1);
+      ASSERT_EQ(comms.OpenPort(6, 19200, 0), 0);
+      comms.StartTimer(100);
+      if (c.size == 1662) {
+        comms.ReadMemoryBlock1(c.type);
+      } else {
+        comms.ReadMemoryBlock2(c.type);
+      }
+      for (int i = 0; i < 300 && !comms.ended(); ++i) {
+        platform::clock::Get().Sleep(comms.interval);
+        comms.OnTick();
+      }
+      EXPECT_EQ(comms.doneError, 0) << c.size;
+      EXPECT_EQ(comms.doneCount, 1) << c.size;
+      EXPECT_EQ(comms.CountDecodedBytes(), c.size);
+      Bytes back(c.size);
+      EXPECT_EQ(comms.ReadDecodedData(back.data(), back.size()), 0);
+      const auto from = o.memory.begin() + static_cast<long>(c.address - o.baseAddress);
+      EXPECT_EQ(back, Bytes(from, from + static_cast<long>(c.size))) << c.size;
+      EXPECT_EQ(comms.ClosePort(), 0);
+    }
+    sim.Stop();
+    runner.join();
+    EXPECT_EQ(peer.Problem(), "");
+    EXPECT_EQ(peer.readsSeen(), static_cast<int>((c.size + 499) / 500));
+  }
 }
 
 }  // namespace

@@ -60,11 +60,6 @@ class ScopedCom {
   std::string name_;
 };
 
-Bytes ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 constexpr int kPortIndex = 6;  // COM7
 
 void DialUp(RoadProtocol& road) {
@@ -110,7 +105,9 @@ TEST(ModemRoad, IdentifyLoggerBehindModemAtItsOwnRate_ReadMemory_HangUp) {
 
   road.ReadMemory(14, 0x43F000 + 700, 1200, 0);
   ASSERT_EQ(road.Run(), 0) << "memory read";
-  EXPECT_EQ(ReadAll(road.decodedPath()), Bytes(memory.begin() + 700, memory.begin() + 1900));
+  Bytes back(1200);
+  EXPECT_EQ(road.ReadDecodedData(back.data(), back.size()), 0);
+  EXPECT_EQ(back, Bytes(memory.begin() + 700, memory.begin() + 1900));
 
   HangUp(road);
   road.ClosePort();

@@ -251,12 +251,13 @@ void SimLoggerPeer::AnswerEscRequest(const Bytes& plain, platform::serial::PeerO
   if (options_.readsAnswered >= 0 && readsSeen_ > options_.readsAnswered) return;
   const std::uint32_t address = plain[1] | (plain[2] << 8) | (plain[3] << 16) | (static_cast<std::uint32_t>(plain[4]) << 24);
   const std::size_t size = plain[5] | (plain[6] << 8);
-  Bytes data(size, 0xFF);
+  // The reply's data is a block of the host's decoded file: a 5-byte head
+  // (the chunk's address and a status byte, 0 for good) and the chunk.
+  Bytes data = {plain[1], plain[2], plain[3], plain[4], 0x00};
   for (std::size_t i = 0; i < size; ++i) {
     const std::uint64_t at = static_cast<std::uint64_t>(address) + i;
-    if (at >= options_.baseAddress && at - options_.baseAddress < options_.memory.size()) {
-      data[i] = options_.memory[at - options_.baseAddress];
-    }
+    const bool mapped = at >= options_.baseAddress && at - options_.baseAddress < options_.memory.size();
+    data.push_back(mapped ? options_.memory[at - options_.baseAddress] : 0xFF);
   }
   for (int i = 0; i < options_.extraReplyBytes; ++i) data.push_back(0x5A);
   Send(out, wire::EscReply(command, data));

@@ -13,7 +13,9 @@ namespace loggersim {
 // A logger of one type on the line. It hears only at its own rate (bytes at
 // any other rate are garbage to it), answers its family's header command
 // ('H' word, 'H' command frame or the escape-framed ' ' request) with its
-// header, and reads its memory image for escape-framed '"' requests.
+// header, and reads its memory image for escape-framed '"' requests: each
+// reply carries a 5-byte head (the chunk's address, little-endian, and a
+// status byte) before the chunk.
 class SimLoggerPeer : public platform::serial::FakePeer {
  public:
   struct Options {
@@ -26,7 +28,7 @@ class SimLoggerPeer : public platform::serial::FakePeer {
     wire::Bytes memory;
     // Faults: answer only this many read requests, then fall silent (-1: all).
     int readsAnswered = -1;
-    // Extra bytes put after the data of every read reply.
+    // Extra bytes put after the chunk of every read reply.
     int extraReplyBytes = 0;
   };
 
