@@ -255,14 +255,14 @@ class CLoggerComms : public CHexDecoder {
   void WaitCharacterStep();
   void ReceiveHexStep();
   void LineAckStep();
-  void ModemReplyStep();
+  void ParseModemReply();
   void SendBlockPieces();
   void WaitAckStep();
   void HexAckLineStep();
   template <typename OnLine>
   void ReadHexLines(OnLine onLine);
   void ReplyLineStep();
-  void ClearReplyStep();
+  void ParseClearReply();
   void WaitScriptReply();
   // Script mode at the end of a node: true when another node was started.
   bool ContinueScript();
@@ -272,7 +272,7 @@ class CLoggerComms : public CHexDecoder {
   void TextStreamStep();
   void SohFramesStep();
   void FramedBlocksStep();
-  void ReplyTableStep();
+  void ParseModemReplyTable();
   void SignalQualityStep();
   void LinesStep();
   void HeaderReplyStep();

@@ -339,11 +339,10 @@ void CLoggerComms::HandleStepTimeout() {
       break;
     case 16:
     case 28:
-      if (!limitReached) {
-        NextStep();
-        return;
-      }
-      break;
+      // A stream that runs until it is quiet ends as it would at its own
+      // time-out, at the connection limit too.
+      NextStep();
+      return;
     default:
       break;
   }
@@ -402,7 +401,7 @@ void CLoggerComms::RunStep() {
     case 2: case 19: WaitCharacterStep(); return;
     case 3: ReceiveHexStep(); return;
     case 5: LineAckStep(); return;
-    case 6: ModemReplyStep(); return;
+    case 6: ParseModemReply(); return;
     case 9: WaitAckStep(); return;
     case 10: ReadPort(); return;
     case 11:
@@ -418,12 +417,12 @@ void CLoggerComms::RunStep() {
       if (currentStep_ == 11) HexAckLineStep();
       else ReplyLineStep();
       return;
-    case 13: ClearReplyStep(); return;
+    case 13: ParseClearReply(); return;
     case 15: WaitScriptReply(); return;
     case 16: TextStreamStep(); return;
     case 17: SohFramesStep(); return;
     case 18: FramedBlocksStep(); return;
-    case 23: ReplyTableStep(); return;
+    case 23: ParseModemReplyTable(); return;
     case 24: SignalQualityStep(); return;
     case 25: LinesStep(); return;
     case 27: HeaderReplyStep(); return;
@@ -439,8 +438,8 @@ void CLoggerComms::SendStep() {
     case 0: case 21: SendText(); return;
     case 1: SendHexLineStep(); return;
     case 8: case 22: SendBlockPieces(); return;
-    case 7: ModemReplyStep(); return;
-    case 14: ClearReplyStep(); return;
+    case 7: ParseModemReply(); return;
+    case 14: ParseClearReply(); return;
     default: return;
   }
 }
@@ -732,7 +731,7 @@ void CLoggerComms::ReplyLineStep() {
 
 // --- modem and text replies ------------------------------------------------------------------------
 
-void CLoggerComms::ModemReplyStep() {
+void CLoggerComms::ParseModemReply() {
   for (;;) {
     receiveFill_ = 0;
     const std::size_t n = ReadChunk(1);
@@ -791,7 +790,7 @@ void CLoggerComms::ModemReplyStep() {
   EndStepAtNextTick();
 }
 
-void CLoggerComms::ClearReplyStep() {
+void CLoggerComms::ParseClearReply() {
   for (;;) {
     receiveFill_ = 0;
     const std::size_t n = ReadChunk();
@@ -851,7 +850,7 @@ void CLoggerComms::TextStreamStep() {
   }
 }
 
-void CLoggerComms::ReplyTableStep() {
+void CLoggerComms::ParseModemReplyTable() {
   for (;;) {
     const std::size_t before = receiveFill_;
     const std::size_t n = ReadChunk();

@@ -130,7 +130,8 @@ void CLoggerProtocol::RequestSignalStrength(int longWait) {
   StartTextCommand("...AT+CSQ\r", 17, longWait ? 60 : 5, 50, 1000, 1500, longWait ? 1500 : 500);
 }
 
-void CLoggerProtocol::SendAttention() { StartTextCommand("\x1b\x1b\r\r", 5, 1, 100, 1, 0, 100); }
+// The gap comes before the first byte only; the rest follow at once.
+void CLoggerProtocol::SendAttention() { StartTextCommand("\x1b\x1b\r\r", 5, 1, 100, 0, 0, 100); }
 
 void CLoggerProtocol::SendTerminate() { StartTextCommand("...TERM", 13, 2, 200, 3, 0, 200, 't'); }
 
@@ -485,7 +486,7 @@ int CLoggerProtocol::SendEscRequest(std::int32_t preDelayMs) {
   t.progressSegments = -1;
   if (first) {
     const std::int32_t further = requestCommand_ == '"' ? (requestRemaining_ - 1) / kChunk : 0;
-    t.progressSegments = static_cast<std::int32_t>(commandBytes_.size()) + 1 + std::max(further, 0);
+    t.progressSegments = static_cast<std::int32_t>(commandBytes_.size()) + std::max(further, 0);
   }
   t.byteGapMs = first ? 50 : 0;
   t.preDelayMs = preDelayMs;

@@ -295,6 +295,8 @@ TEST_F(MemoryReadTest, Read1662Bytes_FourRequestsOf500_500_500_162AndOnePumpAtTh
   EXPECT_EQ(comms->doneCount, 1);
   EXPECT_EQ(pumps, 1);
   EXPECT_EQ(comms->events, (std::vector<std::string>{"pump", "done"}));
+  // The 13-byte frame and one segment for each of the three further chunks.
+  EXPECT_EQ(comms->progressResets, (std::vector<std::int32_t>{16}));
 
   const auto requests = Requests(fake.Written());
   ASSERT_EQ(requests.size(), 4u);
@@ -578,19 +580,33 @@ namespace {
 
 class ConnectionLimitTest : public ProtocolFixture {};
 
-// An hour in every mode but the local line, which gets a day.
-TEST_F(ConnectionLimitTest, EndlessReceive_EndsWithError17AfterTheModesLimit) {
-  for (int mode : {0, 1}) {
+// An hour in every mode but the local line, which gets a day. A raw receive
+// or a text stream then moves on as at its own time-out; any other step ends
+// with 17.
+TEST_F(ConnectionLimitTest, EndlessReceive_MovesOnAtTheModesLimit_OtherStepsEndWith17) {
+  struct Case {
+    const char* name;
+    int mode;
+    int type;  // transaction type, with a time-out longer than the hour
+    bool endsAtTheHour;
+    int error;
+  } cases[] = {
+      {"raw receive, mode 0", 0, 22, true, 0},
+      {"text stream, mode 0", 0, 21, true, 0},
+      {"wait for a character, mode 0", 0, 24, true, 17},
+      {"raw receive, mode 1", 1, 22, false, 0},
+  };
+  for (const auto& c : cases) {
     FnPeer silent;
-    Open(mode, &silent);
-    comms->ReceiveRaw(-1);
+    Open(c.mode, &silent);
+    auto x = commstest::MakeTx(c.type, "", 100000);
+    x->stepSpec.waitCharacter = 'y';
+    comms->StartTransaction(x->t);
     comms->Run(36100);
-    if (mode == 0) {
-      EXPECT_TRUE(comms->ended());
-      EXPECT_EQ(comms->errorCode(), 17);
-      EXPECT_NEAR(comms->ticks, 36000, 5);
-    } else {
-      EXPECT_FALSE(comms->ended()) << "a day is not over after an hour";
+    EXPECT_EQ(comms->ended(), c.endsAtTheHour) << c.name << ": a day is not over after an hour";
+    if (c.endsAtTheHour) {
+      EXPECT_EQ(comms->doneError, c.error) << c.name;
+      EXPECT_NEAR(comms->ticks, 36000, 5) << c.name;
     }
     comms.reset();
   }
