@@ -187,8 +187,10 @@ void CLoggerComms::DrainInput() {
   if (!port_ || !port_->IsOpen()) return;
   std::uint8_t scratch[1024];
   const std::int64_t limit = NowMs() + static_cast<std::int64_t>(stepTimeout_) * tickLengthMs_;
-  // A peer that never falls quiet must not hold the tick for ever, even
-  // under a clock that only moves when told to.
+  // What is waiting is thrown away, and what follows on its heels; an empty
+  // line is done at once. A peer that never falls quiet must not hold the
+  // tick for ever, even under a clock that only moves when told to.
+  if (port_->ReadPending(scratch, sizeof scratch) == 0) return;
   for (int reads = 0; reads < 4096; ++reads) {
     if (port_->Read(scratch, sizeof scratch) == 0) break;
     if (NowMs() >= limit) break;

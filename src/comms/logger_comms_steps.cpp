@@ -452,11 +452,23 @@ void CLoggerComms::SendText() {
     if (byteGapMs_ > 0) Wait(0, byteGapMs_);
     if (static_cast<std::int64_t>(sentCount_) == gapChangeAfter_) byteGapMs_ = laterGapMs_;
     const std::size_t remaining = sendLength_ - sentCount_;
-    const std::size_t n =
-        crMode_ && remaining == 2 && sendText_[sendLength_ - 1] == kCr ? 2 : 1;
+    const bool crPair = crMode_ && sendText_[sendLength_ - 1] == kCr;
+    std::size_t n = crPair && remaining == 2 ? 2 : 1;
+    if (byteGapMs_ == 0) {
+      // Bytes without a gap between them go in one write, up to where a gap
+      // starts again and up to the discard before the last two.
+      std::size_t end = remaining > 2 ? sendLength_ - 2 : sendLength_;
+      if (laterGapMs_ > 0 && gapChangeAfter_ > static_cast<std::int64_t>(sentCount_)) {
+        end = std::min(end, static_cast<std::size_t>(gapChangeAfter_) + 1);
+      }
+      n = std::max<std::size_t>(end - sentCount_, 1);
+    }
     if (remaining == 2) DrainInput();
-    const std::size_t written = WritePort(sendText_.data() + sentCount_, n, 1);
+    const std::size_t written = WritePort(sendText_.data() + sentCount_, n, 0);
     if (written > 0) {
+      // The bar moves once a byte, once for the closing CR pair.
+      const bool pairDone = crPair && sentCount_ + written == sendLength_ && written >= 2;
+      for (std::size_t i = pairDone ? 1 : 0; i < written; ++i) ProgressStep(1);
       sentCount_ += written;
       tickCounter_ = 0;
       deadline = NowMs() + 10000;
