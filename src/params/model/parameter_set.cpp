@@ -57,8 +57,6 @@ void CParameterSet::TakeIdFromText(int offset) {
   SetIdStrings(part1.c_str(), nullptr, part2.c_str(), nullptr);
 }
 
-// The stored id is normalised in the block itself, so a later save keeps the
-// form the location was found under.
 void CParameterSet::MatchStoredIdAt(int offset, std::string& part1, std::string& part2) {
   char* id = reinterpret_cast<char*>(image_->BlockArea() + offset);
   formatter_.MatchStoredId(id, part1, part2, [](const std::string& zone, const std::string& location) {
