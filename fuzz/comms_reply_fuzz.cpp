@@ -39,11 +39,6 @@ constexpr std::size_t kHead = 5;
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  fuzz_support::AnchorArtifacts(argc, argv);
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < kHead) return 0;
   fuzz_support::InFreshFolder folder;

@@ -59,6 +59,13 @@ inline void AnchorArtifacts(int* argc, char*** argv) {
   *argv = args.data();
 }
 
+// Every target that reads files includes this header once: libFuzzer calls
+// this before it reads its flags.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  AnchorArtifacts(argc, argv);
+  return 0;
+}
+
 // A container's checksum (the sum of every byte after it) and total length
 // (at 8) made right, when the bytes are long enough to hold them.
 inline void RepairContainer(std::vector<std::uint8_t>& bytes) {

@@ -15,14 +15,45 @@ namespace {
 
 using namespace commstest;
 
-class ScopedComPort {
+// The simulated peer on a thread behind a pseudo-terminal that opens as
+// COM7, for the life of the object.
+class SimulatedCom7 {
  public:
-  ScopedComPort(const char* name, const std::string& device) : name_(name) { setenv(name, device.c_str(), 1); }
-  ~ScopedComPort() { unsetenv(name_); }
+  explicit SimulatedCom7(platform::serial::FakePeer& peer, std::int64_t limitMs) : sim_(link_, peer) {
+    std::string error;
+    opened_ = link_.Open(error);
+    EXPECT_TRUE(opened_) << error;
+    if (!opened_) return;
+    setenv("BRELVINOR_COM7", link_.SlavePath().c_str(), 1);
+    loggersim::Simulator::Options options;
+    options.lingerMs = 0;
+    options.limitMs = limitMs;
+    runner_ = std::thread([this, options] { sim_.Run(options); });
+  }
+  ~SimulatedCom7() {
+    if (!opened_) return;
+    sim_.Stop();
+    runner_.join();
+    unsetenv("BRELVINOR_COM7");
+  }
+  bool opened() const { return opened_; }
 
  private:
-  const char* name_;
+  loggersim::PtyLink link_;
+  loggersim::Simulator sim_;
+  std::thread runner_;
+  bool opened_ = false;
 };
+
+// Ticks the engine on the real clock as the comms window would, until its
+// transaction ends.
+template <typename Engine>
+void TickUntilEnded(Engine& comms, int maxTicks) {
+  for (int i = 0; i < maxTicks && !comms.ended(); ++i) {
+    platform::clock::Get().Sleep(comms.interval);
+    comms.OnTick();
+  }
+}
 
 // A block read over a real pseudo-terminal against the simulated logger, on
 // the real clock, ticked as the comms window would tick it.
@@ -31,18 +62,9 @@ TEST(LoggerCommsPty, BlockRead_OverPseudoTerminal_AgainstSimulatedLogger) {
   Bytes data(700);
   for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 13);
   loggersim::BlockReadPeer peer("D", data, 200);
-  loggersim::PtyLink link;
-  std::string error;
-  ASSERT_TRUE(link.Open(error)) << error;
-  loggersim::Simulator sim(link, peer);
-  loggersim::Simulator::Options options;
-  options.lingerMs = 0;
-  options.limitMs = 20000;
-  auto outcome = loggersim::Simulator::Outcome::Stopped;
-  std::thread runner([&] { outcome = sim.Run(options); });
-
-  ScopedComPort com7("BRELVINOR_COM7", link.SlavePath());
   {
+    SimulatedCom7 com7(peer, 20000);
+    ASSERT_TRUE(com7.opened());
     TestComms comms;
     ASSERT_EQ(comms.OpenPort(6, 9600, 0), 0);
     comms.StartTimer(100);
@@ -56,10 +78,7 @@ TEST(LoggerCommsPty, BlockRead_OverPseudoTerminal_AgainstSimulatedLogger) {
     t.stepTimeoutSeconds = 3;
     t.blockAckMode = 1;
     comms.StartTransaction(t);
-    for (int i = 0; i < 200 && !comms.ended(); ++i) {
-      platform::clock::Get().Sleep(comms.interval);
-      comms.OnTick();
-    }
+    TickUntilEnded(comms, 200);
     EXPECT_EQ(comms.errorCode(), 0);
     EXPECT_EQ(comms.doneCount, 1);
     Bytes back(data.size());
@@ -67,8 +86,6 @@ TEST(LoggerCommsPty, BlockRead_OverPseudoTerminal_AgainstSimulatedLogger) {
     EXPECT_EQ(back, data);
     EXPECT_EQ(comms.ClosePort(), 0);
   }
-  sim.Stop();
-  runner.join();
   EXPECT_TRUE(peer.Done()) << peer.Problem();
   EXPECT_EQ(peer.Problem(), "");
 }
@@ -91,17 +108,9 @@ TEST(LoggerCommsPty, ExtendedTailAndRecord_OverPseudoTerminal_AgainstSimulatedLo
     o.memory.resize(4096);
     for (std::size_t i = 0; i < o.memory.size(); ++i) o.memory[i] = static_cast<std::uint8_t>((i * 29) ^ (i >> 5));
     loggersim::SimLoggerPeer peer(o);
-    loggersim::PtyLink link;
-    std::string error;
-    ASSERT_TRUE(link.Open(error)) << error;
-    loggersim::Simulator sim(link, peer);
-    loggersim::Simulator::Options options;
-    options.lingerMs = 0;
-    options.limitMs = 30000;
-    std::thread runner([&] { sim.Run(options); });
-
-    ScopedComPort com7("BRELVINOR_COM7", link.SlavePath());
     {
+      SimulatedCom7 com7(peer, 30000);
+      ASSERT_TRUE(com7.opened());
       TestProtocol comms(1);
       ASSERT_EQ(comms.OpenPort(6, 19200, 0), 0);
       comms.StartTimer(100);
@@ -110,10 +119,7 @@ TEST(LoggerCommsPty, ExtendedTailAndRecord_OverPseudoTerminal_AgainstSimulatedLo
       } else {
         comms.ReadMemoryBlock2(c.type);
       }
-      for (int i = 0; i < 300 && !comms.ended(); ++i) {
-        platform::clock::Get().Sleep(comms.interval);
-        comms.OnTick();
-      }
+      TickUntilEnded(comms, 300);
       EXPECT_EQ(comms.doneError, 0) << c.size;
       EXPECT_EQ(comms.doneCount, 1) << c.size;
       EXPECT_EQ(comms.CountDecodedBytes(), c.size);
@@ -123,8 +129,6 @@ TEST(LoggerCommsPty, ExtendedTailAndRecord_OverPseudoTerminal_AgainstSimulatedLo
       EXPECT_EQ(back, Bytes(from, from + static_cast<long>(c.size))) << c.size;
       EXPECT_EQ(comms.ClosePort(), 0);
     }
-    sim.Stop();
-    runner.join();
     EXPECT_EQ(peer.Problem(), "");
     EXPECT_EQ(peer.readsSeen(), static_cast<int>((c.size + 499) / 500));
   }

@@ -320,21 +320,33 @@ TEST_F(MemoryReadTest, Read1662Bytes_FourRequestsOf500_500_500_162AndOnePumpAtTh
   EXPECT_EQ(ReadBack(1662), o.memory);
 }
 
-TEST_F(MemoryReadTest, AddressBytesThatLookLikeLineEnds_GoEscaped) {
-  SimLoggerPeer::Options o;
-  o.typeCode = 14;
-  o.baseAddress = 0x1B0D0A00;
-  o.memory = Memory(64);
-  Start(o);
-  comms->ReadMemory(14, 0x1B0D0A00, 64, 0);
-  comms->Run();
-  EXPECT_EQ(comms->doneError, 0);
-  const Bytes wire = fake.Written();
-  const Bytes expected = {0x0A, 0x0A, 0x0A, 0x0A, '"', 0x00, 0x1B, 0xF5, 0x1B, 0xF2, 0x1B, 0xE4, 64, 0};
-  ASSERT_GE(wire.size(), expected.size());
-  EXPECT_EQ(Bytes(wire.begin(), wire.begin() + static_cast<long>(expected.size())), expected);
-  EXPECT_EQ(commstest::ReadFileBytes(comms->decodedPath()), HeadedBlocks(0x1B0D0A00, o.memory));
-  EXPECT_EQ(ReadBack(64), o.memory);
+// Requests as they go on the wire, and the data read back: the Part's eight
+// bytes at 0x43F000, and an address whose bytes look like line ends.
+TEST_F(MemoryReadTest, Requests_OnTheWireAndTheDataReadBack) {
+  struct Case {
+    std::uint32_t address;
+    std::size_t size;
+    Bytes wire;
+  } cases[] = {
+      {0x43F000, 8, {0x0A, 0x0A, 0x0A, 0x0A, 0x22, 0x00, 0xF0, 0x43, 0x00, 0x08, 0x00, 0xA3, 0x0D}},
+      {0x1B0D0A00,
+       64,
+       {0x0A, 0x0A, 0x0A, 0x0A, '"', 0x00, 0x1B, 0xF5, 0x1B, 0xF2, 0x1B, 0xE4, 64, 0, 0x6C, 0x0D}},
+  };
+  for (const Case& c : cases) {
+    SimLoggerPeer::Options o;
+    o.typeCode = 14;
+    o.baseAddress = c.address;
+    o.memory = Memory(c.size);
+    Start(o);
+    comms->ReadMemory(14, c.address, static_cast<std::int32_t>(c.size), 0);
+    comms->Run();
+    EXPECT_EQ(comms->doneError, 0);
+    EXPECT_EQ(fake.Written(), c.wire);
+    EXPECT_EQ(commstest::ReadFileBytes(comms->decodedPath()), HeadedBlocks(c.address, o.memory));
+    EXPECT_EQ(ReadBack(c.size), o.memory);
+    comms.reset();
+  }
 }
 
 TEST_F(MemoryReadTest, LoggerStopsMidRead_StepTimeOutNoPumpEarlierChunksKept) {
@@ -445,19 +457,6 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        0, 2, false}),
     [](const ::testing::TestParamInfo<ReplyShapeCase>& p) { return std::string(p.param.name); });
-
-TEST_F(MemoryReadTest, EightBytesAt0x43F000_TheRequestOnTheWire) {
-  SimLoggerPeer::Options o;
-  o.typeCode = 14;
-  o.baseAddress = 0x43F000;
-  o.memory = Memory(8);
-  Start(o);
-  comms->ReadMemory(14, 0x43F000, 8, 0);
-  comms->Run();
-  EXPECT_EQ(comms->doneError, 0);
-  EXPECT_EQ(fake.Written(), (Bytes{0x0A, 0x0A, 0x0A, 0x0A, 0x22, 0x00, 0xF0, 0x43, 0x00, 0x08, 0x00, 0xA3, 0x0D}));
-  EXPECT_EQ(ReadBack(8), o.memory);
-}
 
 TEST_F(MemoryReadTest, OtherTypes_SendNothing) {
   FnPeer silent;
