@@ -127,8 +127,7 @@ void Report(benchmark::State& state, double wall, double bound, double cpu, doub
 }
 
 // 2000 bytes in ten 200-byte blocks and the end block, each block answered
-// before the logger sends the next. The first block comes while the step
-// starts; the model needs a tick for each one after it.
+// before the logger sends the next: the model takes one block a tick.
 void BM_BlockReadOverPty(benchmark::State& state) {
   const bool periodic = state.range(0) == 1;
   std::vector<std::uint8_t> data(kBlockSize * kBlocks);
@@ -160,7 +159,7 @@ void BM_BlockReadOverPty(benchmark::State& state) {
     comms.ClosePort();
   }
   const double runs = static_cast<double>(state.iterations());
-  const double bound = runs * static_cast<double>(kBlocks) * kTickMs / 1000.0;
+  const double bound = runs * static_cast<double>(kBlocks + 1) * kTickMs / 1000.0;
   Report(state, wall, bound, cpu, busy, ticks);
 }
 

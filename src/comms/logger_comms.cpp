@@ -170,7 +170,10 @@ std::size_t CLoggerComms::WritePort(const std::uint8_t* data, std::size_t length
 std::size_t CLoggerComms::ReadPortBytes(std::uint8_t* buffer, std::size_t max, int progress,
                                         int stripNul) {
   if (!port_ || !port_->IsOpen() || max == 0) return 0;
-  std::size_t n = port_->Read(buffer, max);
+  // A step finds a quiet line quiet at once; once something came, each read
+  // waits its time-out for more, so what is still arriving stays together.
+  std::size_t n = lineHeard_ ? port_->Read(buffer, max) : port_->ReadPending(buffer, max);
+  if (n > 0) lineHeard_ = true;
   if (n > max) n = max;
   if (stripNul == 1) {
     std::size_t kept = 0;

@@ -373,6 +373,8 @@ class CLoggerComms : public CHexDecoder {
   bool csqSeen_ = false;
   // Data bytes of the good escape-framed reply of this transaction.
   std::size_t escapeReplyLength_ = 0;
+  // Something was read since the current step's handler began.
+  bool lineHeard_ = false;
   // Counts transactions started, so a step can tell that an owner's
   // callback replaced the transaction under it.
   std::uint32_t generation_ = 0;

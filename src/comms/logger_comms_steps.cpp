@@ -367,6 +367,7 @@ void CLoggerComms::TimeEstimate() {
 // --- running a step -----------------------------------------------------------------
 
 void CLoggerComms::RunStep() {
+  lineHeard_ = false;
   if (cancel_ && hexAckMode_ != 1) {
     if (currentStep_ == 25) SendEscapes();
     DrainInput();

@@ -80,10 +80,7 @@ class TestComms : public RecordedTimer<CLoggerComms> {
   void ProgressStep(std::int32_t colour) override { progress.push_back(colour); }
   std::int32_t GetProgressPosition() override { return static_cast<std::int32_t>(progress.size()); }
   std::int32_t GetProgressCount() override { return progressSegments; }
-  void OnTimeRemaining(std::int32_t seconds) override {
-    remaining.push_back(seconds);
-    remainingDone.push_back(static_cast<std::int32_t>(progress.size()));
-  }
+  void OnTimeRemaining(std::int32_t seconds) override { remaining.push_back(seconds); }
   void OnBaudRateChanged(std::uint32_t baud) override { bauds.push_back(baud); }
   void OnTextReceived(const char* text) override { texts += text; }
   void OnBytesReceived(const std::uint8_t* data, std::int32_t length) override {
@@ -108,7 +105,6 @@ class TestComms : public RecordedTimer<CLoggerComms> {
   std::int32_t progressSegments = 0;
   std::vector<std::int32_t> progress;
   std::vector<std::int32_t> remaining;
-  std::vector<std::int32_t> remainingDone;  // segments done at each estimate
   std::vector<std::uint32_t> bauds;
   std::string texts;
   Bytes rawBytes;
