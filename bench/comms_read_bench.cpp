@@ -1,212 +1,161 @@
-// A block read and a chunked memory read over a pseudo-terminal at 115200
-// baud against the simulated logger, on the real clock. The engine's tick
-// allows one block or one chunk per 100 ms tick; each run reports the time it
-// took against that bound, and the share of a core the engine's thread used.
-//
-// Ticks are driven two ways: as the comms window's timer fires them (each
-// tick due one interval after the last one fired), and with the interval
-// slept after each tick's own work, which shows that work in the figure.
+// One large memory read over a pseudo-terminal against the simulated logger,
+// which sends at the line's rate: payload bytes per second against the
+// line's bound (bits per second / 10), and the CPU time of the thread that
+// ticks the engine. Beside it, the reference: the same line carrying a plain
+// stream, read as fast as the port gives it.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <time.h>
+#include <unistd.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "comms/logger_protocol.h"
-#include "loggersim/engine_peer.h"
-#include "loggersim/pty_link.h"
+#include "comms_bench_support.h"
+#include "e2e/road_support.h"
 #include "loggersim/sim_logger_peer.h"
 #include "loggersim/simulator.h"
-#include "platform/files.h"
+#include "platform/serial/posix_serial_port.h"
+#include "platform/serial/scripted_peer.h"
 
 namespace {
 
-constexpr int kPortIndex = 6;  // COM7
-constexpr std::uint32_t kBaud = 115200;
-constexpr std::int64_t kTickMs = 100;
-constexpr std::size_t kBlockSize = 200;
-constexpr std::size_t kBlocks = 10;
-constexpr std::size_t kChunks = 8;
+using commsbench::ScratchFolder;
+using commsbench::ThreadCpuSeconds;
 
-double ThreadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+constexpr int kPortIndex = 8;  // COM9
 
-std::int64_t NowMs() {
+// The simulated device with COM9 pointed at it.
+class SimulatedLine : public commsbench::SimulatedLine {
+ public:
+  explicit SimulatedLine(platform::serial::FakePeer& peer) : commsbench::SimulatedLine(peer, kPortIndex) {}
+};
+
+double Seconds() {
   using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-// The engine with a window timer of its own.
-class BenchProtocol : public CLoggerProtocol {
- public:
-  BenchProtocol() : CLoggerProtocol(0) {}
-  void StartTimer(std::int32_t ms) override { interval_ = ms; }
-  void SetTimerInterval(std::int32_t ms) override { interval_ = ms; }
-  int OnTransactionDone() override {
-    result = errorCode();
-    return CLoggerProtocol::OnTransactionDone();
-  }
-
-  // Ticks until the transaction ends; the time its ticks kept the thread busy.
-  double Run(bool periodic) {
-    double busy = 0;
-    ticks = 0;
-    std::int64_t due = NowMs() + interval_;
-    for (int i = 0; i < 1000 && !ended(); ++i) {
-      if (periodic) {
-        const std::int64_t wait = due - NowMs();
-        if (wait > 0) std::this_thread::sleep_for(std::chrono::milliseconds(wait));
-        due = NowMs() + interval_;
-      } else {
-        std::this_thread::sleep_for(std::chrono::milliseconds(interval_));
-      }
-      const auto start = std::chrono::steady_clock::now();
-      ++ticks;
-      OnTick();
-      busy += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    return busy;
-  }
-
-  int result = -1;
-  int ticks = 0;
-
- private:
-  std::int32_t interval_ = kTickMs;
+struct ReadFigures {
+  double seconds = 0;
+  double cpuSeconds = 0;
+  std::size_t wireBytes = 0;
+  int error = -1;
 };
 
-// The simulated logger on its own thread behind a pseudo-terminal that the
-// engine opens as COM7; the engine's temporary files in a folder of its own.
-class Line {
- public:
-  explicit Line(platform::serial::FakePeer& peer) : sim_(link_, peer) {
-    std::string error;
-    if (!link_.Open(error)) std::abort();
-    setenv("BRELVINOR_COM7", link_.SlavePath().c_str(), 1);
-    std::string pattern = (std::filesystem::temp_directory_path() / "commsbench.XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    folder_ = pattern;
-    previous_ = platform::files::CurrentFolder();
-    platform::files::SetCurrentFolder(folder_);
-    loggersim::Simulator::Options options;
-    options.lingerMs = 0;
-    options.limitMs = 0;
-    runner_ = std::thread([this, options] { sim_.Run(options); });
+// A main-family logger answers 'U' with its memory; type 75 with the flag
+// clear streams its blocks without waiting for acknowledgements.
+ReadFigures TimeRead(std::uint32_t rate, std::size_t size, int blockType, bool streamed) {
+  ScratchFolder folder;
+  loggersim::SimLoggerPeer::Options options;
+  options.typeCode = streamed ? 75 : 56;
+  options.baudRate = rate;
+  options.blockType = blockType;
+  options.memory.resize(size);
+  for (std::size_t i = 0; i < size; ++i) options.memory[i] = static_cast<std::uint8_t>(i * 13 + (i >> 8));
+  loggersim::SimLoggerPeer peer(options);
+  SimulatedLine line(peer);
+  e2e::RoadProtocol road(1);
+  if (road.OpenPort(kPortIndex, rate, 0) != 0) std::abort();
+  road.StartTimer(100);
+  ReadFigures f;
+  const double start = Seconds();
+  const double cpu = ThreadCpuSeconds();
+  if (streamed) {
+    road.SendBinaryCommandB('U', nullptr, 0, 0, 0, 0, nullptr, 0);
+  } else {
+    road.SendBinaryCommand('U', nullptr, 0, 0, 0, 0, nullptr, 50);
   }
-  ~Line() {
-    sim_.Stop();
-    runner_.join();
-    unsetenv("BRELVINOR_COM7");
-    platform::files::SetCurrentFolder(previous_);
-    std::filesystem::remove_all(folder_);
-  }
-
- private:
-  loggersim::PtyLink link_;
-  loggersim::Simulator sim_;
-  std::thread runner_;
-  std::string folder_;
-  std::string previous_;
-};
-
-void Report(benchmark::State& state, double wall, double bound, double cpu, double busy, int ticks) {
-  state.counters["achieved/bound"] = wall / bound;
-  state.counters["cpu_share"] = cpu / wall;
-  state.counters["busy_ms/tick"] = ticks > 0 ? busy * 1000.0 / ticks : 0;
-  state.counters["ticks/run"] = static_cast<double>(ticks) / static_cast<double>(state.iterations());
+  f.error = road.Run(600);
+  f.seconds = Seconds() - start;
+  f.cpuSeconds = ThreadCpuSeconds() - cpu;
+  std::vector<std::uint8_t> back(size);
+  if (f.error == 0 && road.ReadDecodedBlocks(back.data(), back.size(), 1) != 0) f.error = -2;
+  if (f.error == 0 && back != options.memory) f.error = -3;
+  road.ClosePort();
+  f.wireBytes = line.Stop();
+  return f;
 }
 
-// 2000 bytes in ten 200-byte blocks and the end block, each block answered
-// before the logger sends the next: the model takes one block a tick.
-void BM_BlockReadOverPty(benchmark::State& state) {
-  const bool periodic = state.range(0) == 1;
-  std::vector<std::uint8_t> data(kBlockSize * kBlocks);
-  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 13);
-  double wall = 0, cpu = 0, busy = 0;
-  int ticks = 0;
+// Args: rate, bytes, block type (0, 64, 128), 1 for the streamed family.
+void BM_MemoryRead(benchmark::State& state) {
+  const auto rate = static_cast<std::uint32_t>(state.range(0));
+  const auto size = static_cast<std::size_t>(state.range(1));
+  const int blockType = static_cast<int>(state.range(2));
+  const bool streamed = state.range(3) == 1;
+  ReadFigures empty;
+  ReadFigures full;
   for (auto _ : state) {
-    loggersim::BlockReadPeer peer("D", data, kBlockSize);
-    Line line(peer);
-    BenchProtocol comms;
-    if (comms.OpenPort(kPortIndex, kBaud, 0) != 0) std::abort();
-    comms.StartTimer(kTickMs);
-    CommsStepSpec spec;
-    spec.transactionType = 12;
-    CommsTransaction t;
-    t.data = reinterpret_cast<const std::uint8_t*>("D");
-    t.length = 1;
-    t.stepSpec = &spec;
-    t.stepTimeoutSeconds = 3;
-    t.blockAckMode = 1;
-    const double cpu0 = ThreadCpuSeconds();
-    const auto start = std::chrono::steady_clock::now();
-    comms.StartTransaction(t);
-    busy += comms.Run(periodic);
-    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    cpu += ThreadCpuSeconds() - cpu0;
-    ticks += comms.ticks;
-    if (comms.result != 0) state.SkipWithError("the block read failed");
-    comms.ClosePort();
+    // The command and the end block alone, then the whole read: the
+    // difference is the time the data took.
+    empty = TimeRead(rate, 0, blockType, streamed);
+    full = TimeRead(rate, size, blockType, streamed);
   }
-  const double runs = static_cast<double>(state.iterations());
-  const double bound = runs * static_cast<double>(kBlocks + 1) * kTickMs / 1000.0;
-  Report(state, wall, bound, cpu, busy, ticks);
+  if (empty.error != 0 || full.error != 0) {
+    state.SkipWithError("the read failed");
+    return;
+  }
+  const double dataSeconds = full.seconds - empty.seconds;
+  const double bound = rate / 10.0;
+  state.counters["payload_Bps"] = static_cast<double>(size) / dataSeconds;
+  state.counters["line_bound_Bps"] = bound;
+  state.counters["of_bound_pct"] = 100.0 * static_cast<double>(size) / dataSeconds / bound;
+  // The same with the framing: block heads, stuffing, checks and the end block.
+  state.counters["wire_of_bound_pct"] =
+      100.0 * static_cast<double>(full.wireBytes - empty.wireBytes) / dataSeconds / bound;
+  state.counters["read_s"] = full.seconds;
+  state.counters["command_s"] = empty.seconds;
+  state.counters["engine_cpu_ms"] = 1000.0 * full.cpuSeconds;
+  state.counters["engine_cpu_pct"] = 100.0 * full.cpuSeconds / full.seconds;
 }
 
-// 4000 bytes of memory in eight chunks of 500, each chunk one request and
-// its reply, without a pre-delay. The first request waits 50 ms before each
-// of its first five bytes (the gap drops to 0 once the four LF bytes are
-// out); after that the model needs a tick for each chunk.
-void BM_ChunkedMemoryReadOverPty(benchmark::State& state) {
-  const bool periodic = state.range(0) == 1;
-  loggersim::SimLoggerPeer::Options o;
-  o.typeCode = 14;
-  o.baseAddress = 0x43F000;
-  o.memory.resize(500 * kChunks);
-  for (std::size_t i = 0; i < o.memory.size(); ++i) o.memory[i] = static_cast<std::uint8_t>(i * 7);
-  double wall = 0, cpu = 0, busy = 0;
-  int ticks = 0;
+// The reference: the paced line carrying a plain stream of the same size,
+// read by a loop that takes what the port gives.
+void BM_PacedLine(benchmark::State& state) {
+  const auto rate = static_cast<std::uint32_t>(state.range(0));
+  const auto size = static_cast<std::size_t>(state.range(1));
+  double seconds = 0;
   for (auto _ : state) {
-    loggersim::SimLoggerPeer peer(o);
-    Line line(peer);
-    BenchProtocol comms;
-    if (comms.OpenPort(kPortIndex, kBaud, 0) != 0) std::abort();
-    comms.StartTimer(kTickMs);
-    const double cpu0 = ThreadCpuSeconds();
-    const auto start = std::chrono::steady_clock::now();
-    comms.ReadMemory(14, o.baseAddress, static_cast<std::int32_t>(o.memory.size()), 0);
-    busy += comms.Run(periodic);
-    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    cpu += ThreadCpuSeconds() - cpu0;
-    ticks += comms.ticks;
-    std::vector<std::uint8_t> back(o.memory.size());
-    if (comms.result != 0 || comms.ReadDecodedData(back.data(), back.size()) != 0 || back != o.memory) {
-      state.SkipWithError("the memory read failed");
+    platform::serial::ScriptedPeer peer;
+    peer.ExpectLine(rate).Expect("go").Send(std::string(size, 'x'));
+    SimulatedLine line(peer);
+    platform::serial::PosixSerialPort port;
+    if (port.Open(line.Device()) != platform::serial::kOpened) std::abort();
+    port.ApplyLine(platform::serial::LineSettings{rate, 0, true, true});
+    port.Write(reinterpret_cast<const std::uint8_t*>("go"), 2);
+    std::vector<std::uint8_t> buffer(16384);
+    std::size_t got = 0;
+    double first = 0;
+    while (got < size) {
+      const std::size_t n = port.Read(buffer.data(), buffer.size());
+      if (n > 0 && got == 0) first = Seconds();
+      got += n;
     }
-    comms.ClosePort();
+    seconds = Seconds() - first;
+    port.Close();
   }
-  const double runs = static_cast<double>(state.iterations());
-  const double bound = runs * (5 * 50 + static_cast<double>(kChunks) * kTickMs) / 1000.0;
-  Report(state, wall, bound, cpu, busy, ticks);
+  state.counters["stream_Bps"] = static_cast<double>(size) / seconds;
+  state.counters["line_bound_Bps"] = rate / 10.0;
+  state.counters["of_bound_pct"] = 100.0 * static_cast<double>(size) / seconds / (rate / 10.0);
 }
-
-// Argument 1: ticks as the window timer fires them; 0: interval slept after each tick.
-BENCHMARK(BM_BlockReadOverPty)->ArgName("windowTimer")->Arg(1)->Arg(0)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ChunkedMemoryReadOverPty)
-    ->ArgName("windowTimer")
-    ->Arg(1)
-    ->Arg(0)
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+BENCHMARK(BM_PacedLine)
+    ->Args({115200, 65536})
+    ->Args({9600, 8192})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemoryRead)
+    ->Args({115200, 65536, 128, 0})
+    ->Args({9600, 16384, 128, 0})
+    ->Args({115200, 65536, 0, 0})
+    ->Args({9600, 16384, 0, 0})
+    ->Args({115200, 65536, 0, 1})
+    ->Args({9600, 16384, 0, 1})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);

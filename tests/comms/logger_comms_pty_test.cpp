@@ -1,13 +1,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <thread>
-
 #include "comms/logger_comms.h"
 #include "comms/protocol_test_support.h"
 #include "comms_test_support.h"
 #include "loggersim/engine_peer.h"
-#include "loggersim/pty_link.h"
 #include "loggersim/sim_logger_peer.h"
 #include "loggersim/simulator.h"
 
@@ -15,34 +12,13 @@ namespace {
 
 using namespace commstest;
 
-// The simulated peer on a thread behind a pseudo-terminal that opens as
-// COM7, for the life of the object.
-class SimulatedCom7 {
+class ScopedComPort {
  public:
-  explicit SimulatedCom7(platform::serial::FakePeer& peer, std::int64_t limitMs) : sim_(link_, peer) {
-    std::string error;
-    opened_ = link_.Open(error);
-    EXPECT_TRUE(opened_) << error;
-    if (!opened_) return;
-    setenv("BRELVINOR_COM7", link_.SlavePath().c_str(), 1);
-    loggersim::Simulator::Options options;
-    options.lingerMs = 0;
-    options.limitMs = limitMs;
-    runner_ = std::thread([this, options] { sim_.Run(options); });
-  }
-  ~SimulatedCom7() {
-    if (!opened_) return;
-    sim_.Stop();
-    runner_.join();
-    unsetenv("BRELVINOR_COM7");
-  }
-  bool opened() const { return opened_; }
+  ScopedComPort(const char* name, const std::string& device) : name_(name) { setenv(name, device.c_str(), 1); }
+  ~ScopedComPort() { unsetenv(name_); }
 
  private:
-  loggersim::PtyLink link_;
-  loggersim::Simulator sim_;
-  std::thread runner_;
-  bool opened_ = false;
+  const char* name_;
 };
 
 // Ticks the engine on the real clock as the comms window would, until its
@@ -62,9 +38,14 @@ TEST(LoggerCommsPty, BlockRead_OverPseudoTerminal_AgainstSimulatedLogger) {
   Bytes data(700);
   for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 13);
   loggersim::BlockReadPeer peer("D", data, 200);
+  loggersim::Simulator::Options options;
+  options.lingerMs = 0;
+  options.limitMs = 20000;
+  loggersim::SimulatorThread sim(peer, options);
+  ASSERT_TRUE(sim.Opened()) << sim.error();
+
+  ScopedComPort com7("BRELVINOR_COM7", sim.SlavePath());
   {
-    SimulatedCom7 com7(peer, 20000);
-    ASSERT_TRUE(com7.opened());
     TestComms comms;
     ASSERT_EQ(comms.OpenPort(6, 9600, 0), 0);
     comms.StartTimer(100);
@@ -86,6 +67,7 @@ TEST(LoggerCommsPty, BlockRead_OverPseudoTerminal_AgainstSimulatedLogger) {
     EXPECT_EQ(back, data);
     EXPECT_EQ(comms.ClosePort(), 0);
   }
+  sim.Stop();
   EXPECT_TRUE(peer.Done()) << peer.Problem();
   EXPECT_EQ(peer.Problem(), "");
 }
@@ -108,9 +90,13 @@ TEST(LoggerCommsPty, ExtendedTailAndRecord_OverPseudoTerminal_AgainstSimulatedLo
     o.memory.resize(4096);
     for (std::size_t i = 0; i < o.memory.size(); ++i) o.memory[i] = static_cast<std::uint8_t>((i * 29) ^ (i >> 5));
     loggersim::SimLoggerPeer peer(o);
+    loggersim::Simulator::Options options;
+    options.lingerMs = 0;
+    options.limitMs = 30000;
+    loggersim::SimulatorThread sim(peer, options);
+    ASSERT_TRUE(sim.Opened()) << sim.error();
+    ScopedComPort com7("BRELVINOR_COM7", sim.SlavePath());
     {
-      SimulatedCom7 com7(peer, 30000);
-      ASSERT_TRUE(com7.opened());
       TestProtocol comms(1);
       ASSERT_EQ(comms.OpenPort(6, 19200, 0), 0);
       comms.StartTimer(100);
@@ -129,6 +115,7 @@ TEST(LoggerCommsPty, ExtendedTailAndRecord_OverPseudoTerminal_AgainstSimulatedLo
       EXPECT_EQ(back, Bytes(from, from + static_cast<long>(c.size))) << c.size;
       EXPECT_EQ(comms.ClosePort(), 0);
     }
+    sim.Stop();
     EXPECT_EQ(peer.Problem(), "");
     EXPECT_EQ(peer.readsSeen(), static_cast<int>((c.size + 499) / 500));
   }
