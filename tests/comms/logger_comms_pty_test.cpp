@@ -21,6 +21,14 @@ class ScopedComPort {
   const char* name_;
 };
 
+// A simulator that stops once its peer is done, or after the limit.
+loggersim::Simulator::Options Limited(std::int64_t limitMs) {
+  loggersim::Simulator::Options options;
+  options.lingerMs = 0;
+  options.limitMs = limitMs;
+  return options;
+}
+
 // Ticks the engine on the real clock as the comms window would, until its
 // transaction ends.
 template <typename Engine>
@@ -38,10 +46,7 @@ TEST(LoggerCommsPty, BlockRead_OverPseudoTerminal_AgainstSimulatedLogger) {
   Bytes data(700);
   for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 13);
   loggersim::BlockReadPeer peer("D", data, 200);
-  loggersim::Simulator::Options options;
-  options.lingerMs = 0;
-  options.limitMs = 20000;
-  loggersim::SimulatorThread sim(peer, options);
+  loggersim::SimulatorThread sim(peer, Limited(20000));
   ASSERT_TRUE(sim.Opened()) << sim.error();
 
   ScopedComPort com7("BRELVINOR_COM7", sim.SlavePath());
@@ -90,10 +95,7 @@ TEST(LoggerCommsPty, ExtendedTailAndRecord_OverPseudoTerminal_AgainstSimulatedLo
     o.memory.resize(4096);
     for (std::size_t i = 0; i < o.memory.size(); ++i) o.memory[i] = static_cast<std::uint8_t>((i * 29) ^ (i >> 5));
     loggersim::SimLoggerPeer peer(o);
-    loggersim::Simulator::Options options;
-    options.lingerMs = 0;
-    options.limitMs = 30000;
-    loggersim::SimulatorThread sim(peer, options);
+    loggersim::SimulatorThread sim(peer, Limited(30000));
     ASSERT_TRUE(sim.Opened()) << sim.error();
     ScopedComPort com7("BRELVINOR_COM7", sim.SlavePath());
     {
