@@ -15,14 +15,18 @@
 
 namespace fuzz_support {
 
-// A folder made once for the process.
+// A folder made once for the process, removed when it exits.
 inline const std::string& FreshFolder() {
-  static const std::string folder = [] {
-    char name[] = "/tmp/brelvinor_fuzz_XXXXXX";
-    if (!mkdtemp(name)) abort();
-    return std::string(name);
-  }();
-  return folder;
+  static const struct Folder {
+    Folder() {
+      char name[] = "/tmp/brelvinor_fuzz_XXXXXX";
+      if (!mkdtemp(name)) abort();
+      path = name;
+    }
+    ~Folder() { platform::files::RemoveTree(path); }
+    std::string path;
+  } folder;
+  return folder.path;
 }
 
 // The library writes and reads relative files in the current folder: it is
