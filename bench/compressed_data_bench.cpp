@@ -21,10 +21,14 @@ namespace {
 
 constexpr std::size_t kValues = 4000000;
 
+// In memory where the system has such a folder: the part files' syncs to
+// disk would measure the disk, not the decoding.
 const std::string& Folder() {
   static std::string folder;
   if (!folder.empty()) return folder;
-  std::string pattern = (std::filesystem::temp_directory_path() / "compressedbench.XXXXXX").string();
+  const std::filesystem::path base =
+      std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+  std::string pattern = (base / "compressedbench.XXXXXX").string();
   if (!::mkdtemp(pattern.data())) std::abort();
   folder = pattern;
   static struct Cleanup {

@@ -68,7 +68,7 @@ BitEvent StepBit(BitState& s, int bit, std::uint8_t& ch) {
   return BitEvent::Char;
 }
 
-std::array<ByteStep, kStates * 256> BuildSteps() {
+std::array<NibbleStep, kStates * 16> BuildSteps() {
   // Number the states between bits, the start first.
   std::map<BitState, int> number;
   std::vector<BitState> states{BitState{}};
@@ -83,28 +83,23 @@ std::array<ByteStep, kStates * 256> BuildSteps() {
   }
   if (states.size() != kStates) std::abort();
 
-  std::array<ByteStep, kStates * 256> steps{};
+  std::array<NibbleStep, kStates * 16> steps{};
   for (int from = 0; from < kStates; ++from) {
-    for (int byte = 0; byte < 256; ++byte) {
-      ByteStep& step = steps[static_cast<std::size_t>(from * 256 + byte)];
+    for (int nibble = 0; nibble < 16; ++nibble) {
+      NibbleStep step = 0;
       BitState s = states[static_cast<std::size_t>(from)];
-      for (int b = 7; b >= 0; --b) {
+      for (int b = 3; b >= 0; --b) {
         std::uint8_t ch = 0;
-        const BitEvent e = StepBit(s, (byte >> b) & 1, ch);
-        if (e == BitEvent::Stop) {
-          step.stop = 1;
-          step.lastAtEnd = b == 0;
-          s = BitState{};
-          break;
-        }
-        if (e == BitEvent::Char) {
-          // A code is 4 bits or longer: one that was nearly complete and one more.
-          if (step.count == 2) std::abort();
-          step.chars[step.count++] = ch;
-          step.lastAtEnd = b == 0;
-        }
+        const BitEvent e = StepBit(s, (nibble >> b) & 1, ch);
+        if (e == BitEvent::None) continue;
+        // A code is 4 bits or longer: a nibble completes one at most.
+        if (step & (kHasChar | kStop)) std::abort();
+        step |= e == BitEvent::Stop ? kStop : (kHasChar | (NibbleStep{ch} << kCharShift));
+        if (b == 0) step |= kEndsWithNibble;
+        if (e == BitEvent::Stop) break;
       }
-      step.next = static_cast<std::uint8_t>(number.at(s));
+      step |= static_cast<NibbleStep>(number.at(s));
+      steps[static_cast<std::size_t>(from * 16 + nibble)] = step;
     }
   }
   return steps;
@@ -112,8 +107,8 @@ std::array<ByteStep, kStates * 256> BuildSteps() {
 
 }  // namespace
 
-const std::array<ByteStep, kStates * 256>& ByteSteps() {
-  static const std::array<ByteStep, kStates * 256> steps = BuildSteps();
+const std::array<NibbleStep, kStates * 16>& NibbleSteps() {
+  static const std::array<NibbleStep, kStates * 16> steps = BuildSteps();
   return steps;
 }
 

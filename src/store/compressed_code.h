@@ -19,22 +19,26 @@ constexpr int IndexBits(int cls) { return cls == 0 ? 1 : cls; }
 // The character of a class and index (index 127 of class 7 is not one).
 std::uint8_t Character(int cls, int index);
 
-// What one input byte does to the bit stage, for every state the stage can
-// be in between bytes. The states are the partial codes: the class bits read
-// so far, or a class and the index bits read so far, or the extension bit
-// still to come.
-struct ByteStep {
-  std::uint8_t next;         // the state after the byte
-  std::uint8_t count;        // characters completed in the byte, 0-2
-  std::uint8_t stop;         // a stop code completed after them; the rest of the byte is not code
-  std::uint8_t lastAtEnd;    // the last code (character or stop) ended with the byte's last bit
-  std::uint8_t chars[2];
-};
+// What four bits of input do to the bit stage, for every state the stage
+// can be in between them: the partial codes (the class bits read so far, or
+// a class and the index bits read so far, or the extension bit to come).
+// Codes are 4 bits or longer, so four bits complete at most one. A step is
+// one 32-bit word; a byte is its high nibble, then its low nibble.
+using NibbleStep = std::uint32_t;
+inline constexpr NibbleStep kNextMask = 0xFF;     // bits 0-7: the state after the nibble
+inline constexpr int kCharShift = 8;               // bits 8-15: the character completed
+inline constexpr NibbleStep kHasChar = 1u << 16;   // a character was completed
+inline constexpr NibbleStep kStop = 1u << 17;      // a stop code was completed; the rest is no code
+inline constexpr NibbleStep kEndsWithNibble = 1u << 18;  // that code ended with the nibble's last bit
 
 inline constexpr int kStates = 256;
 inline constexpr std::uint8_t kStartState = 0;  // no bit of a code read
 
-// The step of every state and byte, built once from the bit rule itself.
-const std::array<ByteStep, kStates * 256>& ByteSteps();
+// The steps of every state and nibble, at [state * 16 + nibble], built once
+// from the bit rule itself.
+const std::array<NibbleStep, kStates * 16>& NibbleSteps();
+
+inline std::uint8_t StepChar(NibbleStep step) { return static_cast<std::uint8_t>(step >> kCharShift); }
+inline std::uint8_t StepNext(NibbleStep step) { return static_cast<std::uint8_t>(step & kNextMask); }
 
 }  // namespace compressed_code

@@ -5,7 +5,6 @@
 
 #include "platform/files.h"
 #include "platform/text.h"
-#include "store/compressed_code.h"
 
 namespace cc = compressed_code;
 
@@ -20,46 +19,7 @@ void CCompressedDataDecoder::Reset() {
   bitState_ = cc::kStartState;
 }
 
-int CCompressedDataDecoder::PutByte(std::uint8_t byte) {
-  const cc::ByteStep& step = cc::ByteSteps()[static_cast<std::size_t>(bitState_) * 256 + byte];
-  int produced = 0;
-  for (int i = 0; i < step.count; ++i) produced += PutChar(step.chars[i]);
-  if (step.stop) {
-    Reset();
-    return 0;
-  }
-  bitState_ = step.next;
-  return produced;
-}
-
-int CCompressedDataDecoder::PutChar(std::uint8_t character) {
-  if (repeatCount_ == 2) {
-    if (runLength_ & 0x8000) {
-      runLength_ = static_cast<std::uint16_t>((runLength_ | character) & 0x7FFF);
-    } else if (character >= 0x80) {
-      runLength_ = static_cast<std::uint16_t>(character << 8);
-      return 0;
-    } else {
-      runLength_ = character;
-    }
-    int produced = 0;
-    for (std::uint16_t i = 0; i < runLength_; ++i) produced += PutDeltaChar(lastChar_);
-    repeatCount_ = 0;
-    runEnded_ = 1;
-    return produced;
-  }
-  const int produced = PutDeltaChar(character);
-  if (character == lastChar_ && runEnded_ == 0) {
-    ++repeatCount_;
-  } else {
-    repeatCount_ = 0;
-    runEnded_ = 0;
-  }
-  lastChar_ = character;
-  return produced;
-}
-
-int CCompressedDataDecoder::PutDeltaChar(std::uint8_t character) {
+inline int CCompressedDataDecoder::ValueStage(std::uint8_t character) {
   if (character == cc::kShift) {
     shift_ = 1;
     return 0;
@@ -85,6 +45,53 @@ int CCompressedDataDecoder::PutDeltaChar(std::uint8_t character) {
   shift_ = 0;
   return 2;
 }
+
+inline int CCompressedDataDecoder::CharStage(std::uint8_t character) {
+  if (repeatCount_ == 2) {
+    if (runLength_ & 0x8000) {
+      runLength_ = static_cast<std::uint16_t>((runLength_ | character) & 0x7FFF);
+    } else if (character >= 0x80) {
+      runLength_ = static_cast<std::uint16_t>(character << 8);
+      return 0;
+    } else {
+      runLength_ = character;
+    }
+    int produced = 0;
+    for (std::uint16_t i = 0; i < runLength_; ++i) produced += PutDeltaChar(lastChar_);
+    repeatCount_ = 0;
+    runEnded_ = 1;
+    return produced;
+  }
+  const int produced = ValueStage(character);
+  if (character == lastChar_ && runEnded_ == 0) {
+    ++repeatCount_;
+  } else {
+    repeatCount_ = 0;
+    runEnded_ = 0;
+  }
+  lastChar_ = character;
+  return produced;
+}
+
+int CCompressedDataDecoder::PutByte(std::uint8_t byte) {
+  int produced = 0;
+  cc::NibbleStep step = steps_[static_cast<std::size_t>(bitState_) * 16 + (byte >> 4)];
+  for (int half = 0;; ++half) {
+    if (step & cc::kHasChar) produced += CharStage(cc::StepChar(step));
+    if (step & cc::kStop) {
+      Reset();
+      return 0;
+    }
+    if (half == 1) break;
+    step = steps_[static_cast<std::size_t>(cc::StepNext(step)) * 16 + (byte & 15)];
+  }
+  bitState_ = cc::StepNext(step);
+  return produced;
+}
+
+int CCompressedDataDecoder::PutChar(std::uint8_t character) { return CharStage(character); }
+
+int CCompressedDataDecoder::PutDeltaChar(std::uint8_t character) { return ValueStage(character); }
 
 namespace {
 

@@ -2,13 +2,15 @@
 
 #include <cstdint>
 
+#include "store/compressed_code.h"
+
 // Decodes compressed logger data fed byte by byte: the bit code gives
 // characters, three equal characters are followed by a count of further
 // repeats, and each character is a signed change of the value or part of an
 // escaped absolute value. Every value goes to OnValue.
 class CCompressedDataDecoder {
  public:
-  CCompressedDataDecoder() { Reset(); }
+  CCompressedDataDecoder() : steps_(compressed_code::NibbleSteps().data()) { Reset(); }
   virtual ~CCompressedDataDecoder() = default;
   CCompressedDataDecoder(const CCompressedDataDecoder&) = default;
   CCompressedDataDecoder& operator=(const CCompressedDataDecoder&) = default;
@@ -32,6 +34,11 @@ class CCompressedDataDecoder {
   virtual void OnValue(std::uint16_t value);
 
  private:
+  // The stages as PutByte runs them, inlined into its loop.
+  [[gnu::always_inline]] inline int CharStage(std::uint8_t character);
+  [[gnu::always_inline]] inline int ValueStage(std::uint8_t character);
+
+  const compressed_code::NibbleStep* steps_;
   std::uint16_t value_ = 0;
   std::uint8_t shift_ = 0;
   std::int32_t escapeState_ = 0;  // 1: low byte expected, 2: high byte expected

@@ -99,7 +99,7 @@ class Conversion {
   }
 
   // The next input byte; false once the stream has ended.
-  bool ReadByte(std::uint8_t& b) {
+  [[gnu::always_inline]] bool ReadByte(std::uint8_t& b) {
     if (atEnd_) return false;
     if (position_ >= current_.size() && !NextRecord()) {
       atEnd_ = true;
@@ -133,7 +133,7 @@ class Conversion {
   // last bit of a byte counts only once the next byte has been read: at the
   // end of the input it is lost with the stream.
   void DecodeBits() {
-    const auto& steps = cc::ByteSteps();
+    const auto& steps = cc::NibbleSteps();
     std::uint8_t state = cc::kStartState;
     bool pending = false;
     std::uint8_t pendingChar = 0;
@@ -143,30 +143,37 @@ class Conversion {
         RunLength(pendingChar);
         pending = false;
       }
-      const cc::ByteStep& step = steps[static_cast<std::size_t>(state) * 256 + b];
-      for (int i = 0; i < step.count; ++i) {
-        if (i == step.count - 1 && step.lastAtEnd && !step.stop) {
-          pending = true;
-          pendingChar = step.chars[i];
-        } else {
-          RunLength(step.chars[i]);
-        }
-      }
-      if (step.stop) {
-        // The next byte is read as soon as the stop code's last bit is used;
-        // it may be the switch to the next channel.
-        if (step.lastAtEnd) ReadByte(b);
+      cc::NibbleStep step = steps[static_cast<std::size_t>(state) * 16 + (b >> 4)];
+      if (step & cc::kHasChar) RunLength(cc::StepChar(step));
+      if (step & cc::kStop) {
         atEnd_ = true;
         return;
       }
-      state = step.next;
+      step = steps[static_cast<std::size_t>(cc::StepNext(step)) * 16 + (b & 15)];
+      const bool endsWithByte = (step & cc::kEndsWithNibble) != 0;
+      if (step & cc::kHasChar) {
+        if (endsWithByte) {
+          pending = true;
+          pendingChar = cc::StepChar(step);
+        } else {
+          RunLength(cc::StepChar(step));
+        }
+      }
+      if (step & cc::kStop) {
+        // The next byte is read as soon as the stop code's last bit is used;
+        // it may be the switch to the next channel.
+        if (endsWithByte) ReadByte(b);
+        atEnd_ = true;
+        return;
+      }
+      state = cc::StepNext(step);
     }
   }
 
   // Three equal characters are followed by a count of further repeats; a
   // count byte above 7F (hexadecimal) takes a second byte: second << 7 |
   // first & 7F. After a run the next character starts a new one.
-  void RunLength(std::uint8_t c) {
+  [[gnu::always_inline]] void RunLength(std::uint8_t c) {
     if (run_ > 5) {
       run_ = 0;
       previous_ = static_cast<std::uint8_t>(c + 1);
@@ -212,7 +219,7 @@ class Conversion {
 
   // The first two characters of a stream carry no value: a stream starts
   // with an escape. An escape is an escape wherever it stands.
-  void Value(std::uint8_t c) {
+  [[gnu::always_inline]] void Value(std::uint8_t c) {
     if (c == cc::kShift) {
       shift_ = 1;
       return;
@@ -241,7 +248,7 @@ class Conversion {
     p1_ = keep;
   }
 
-  void Store(std::uint32_t value) {
+  [[gnu::always_inline]] void Store(std::uint32_t value) {
     auto v = static_cast<std::uint16_t>(value);
     if (sign_ && (v & 0x4000)) v = static_cast<std::uint16_t>(32768 - (v & 0x7FFF));
     bytes::PutU16(values_.data() + 2 * static_cast<std::size_t>(buffered_), v);
