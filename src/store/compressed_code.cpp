@@ -112,4 +112,34 @@ const std::array<NibbleStep, kStates * 16>& NibbleSteps() {
   return steps;
 }
 
+const std::array<ByteStep, kStates * 256>& ByteSteps() {
+  static const std::array<ByteStep, kStates * 256> steps = [] {
+    const auto& nibbles = NibbleSteps();
+    std::array<ByteStep, kStates * 256> out{};
+    for (int from = 0; from < kStates; ++from) {
+      for (int byte = 0; byte < 256; ++byte) {
+        ByteStep e = 0;
+        int count = 0;
+        NibbleStep step = nibbles[static_cast<std::size_t>(from * 16 + (byte >> 4))];
+        for (int half = 0; half < 2; ++half) {
+          if (step & kHasChar) e |= ByteStep{StepChar(step)} << (kCharShift + 8 * count++);
+          if (step & kStop) {
+            e |= kByteStop | (half == 1 && (step & kEndsWithNibble) ? kEndsWithByte : 0);
+            break;
+          }
+          if (half == 1) {
+            if ((step & kHasChar) && (step & kEndsWithNibble)) e |= kEndsWithByte;
+            e |= StepNext(step);
+          } else {
+            step = nibbles[static_cast<std::size_t>(StepNext(step) * 16 + (byte & 15))];
+          }
+        }
+        out[static_cast<std::size_t>(from * 256 + byte)] = e | (static_cast<ByteStep>(count) << kCountShift);
+      }
+    }
+    return out;
+  }();
+  return steps;
+}
+
 }  // namespace compressed_code

@@ -38,6 +38,15 @@ inline constexpr std::uint8_t kStartState = 0;  // no bit of a code read
 // from the bit rule itself.
 const std::array<NibbleStep, kStates * 16>& NibbleSteps();
 
+// The same for whole bytes, composed of two nibble steps: up to two
+// characters a byte.
+using ByteStep = std::uint32_t;
+inline constexpr int kSecondCharShift = 16;
+inline constexpr int kCountShift = 24;             // bits 24-25: characters completed, 0-2
+inline constexpr ByteStep kByteStop = 1u << 26;     // a stop code ended the byte's code
+inline constexpr ByteStep kEndsWithByte = 1u << 27;  // the last code ended with the byte's last bit
+const std::array<ByteStep, kStates * 256>& ByteSteps();
+
 inline std::uint8_t StepChar(NibbleStep step) { return static_cast<std::uint8_t>(step >> kCharShift); }
 inline std::uint8_t StepNext(NibbleStep step) { return static_cast<std::uint8_t>(step & kNextMask); }
 

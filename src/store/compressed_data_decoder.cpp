@@ -74,16 +74,19 @@ inline int CCompressedDataDecoder::CharStage(std::uint8_t character) {
 }
 
 int CCompressedDataDecoder::PutByte(std::uint8_t byte) {
+  const cc::ByteStep step = steps_[static_cast<std::size_t>(bitState_) * 256 + byte];
   int produced = 0;
-  cc::NibbleStep step = steps_[static_cast<std::size_t>(bitState_) * 16 + (byte >> 4)];
-  for (int half = 0;; ++half) {
-    if (step & cc::kHasChar) produced += CharStage(cc::StepChar(step));
-    if (step & cc::kStop) {
-      Reset();
-      return 0;
-    }
-    if (half == 1) break;
-    step = steps_[static_cast<std::size_t>(cc::StepNext(step)) * 16 + (byte & 15)];
+  switch ((step >> cc::kCountShift) & 3) {
+    case 2:
+      produced += CharStage(cc::StepChar(step));
+      produced += CharStage(static_cast<std::uint8_t>(step >> cc::kSecondCharShift));
+      break;
+    case 1: produced += CharStage(cc::StepChar(step)); break;
+    default: break;
+  }
+  if (step & cc::kByteStop) {
+    Reset();
+    return 0;
   }
   bitState_ = cc::StepNext(step);
   return produced;

@@ -133,7 +133,7 @@ class Conversion {
   // last bit of a byte counts only once the next byte has been read: at the
   // end of the input it is lost with the stream.
   void DecodeBits() {
-    const auto& steps = cc::NibbleSteps();
+    const cc::ByteStep* steps = cc::ByteSteps().data();
     std::uint8_t state = cc::kStartState;
     bool pending = false;
     std::uint8_t pendingChar = 0;
@@ -143,26 +143,32 @@ class Conversion {
         RunLength(pendingChar);
         pending = false;
       }
-      cc::NibbleStep step = steps[static_cast<std::size_t>(state) * 16 + (b >> 4)];
-      if (step & cc::kHasChar) RunLength(cc::StepChar(step));
-      if (step & cc::kStop) {
-        atEnd_ = true;
-        return;
-      }
-      step = steps[static_cast<std::size_t>(cc::StepNext(step)) * 16 + (b & 15)];
-      const bool endsWithByte = (step & cc::kEndsWithNibble) != 0;
-      if (step & cc::kHasChar) {
-        if (endsWithByte) {
+      const cc::ByteStep step = steps[static_cast<std::size_t>(state) * 256 + b];
+      const int count = static_cast<int>((step >> cc::kCountShift) & 3);
+      // A character whose code ends with the byte counts once the next byte
+      // has come.
+      const bool last = (step & cc::kEndsWithByte) && !(step & cc::kByteStop);
+      if (count >= 1) {
+        if (count == 1 && last) {
           pending = true;
           pendingChar = cc::StepChar(step);
         } else {
           RunLength(cc::StepChar(step));
         }
       }
-      if (step & cc::kStop) {
+      if (count == 2) {
+        const auto second = static_cast<std::uint8_t>(step >> cc::kSecondCharShift);
+        if (last) {
+          pending = true;
+          pendingChar = second;
+        } else {
+          RunLength(second);
+        }
+      }
+      if (step & cc::kByteStop) {
         // The next byte is read as soon as the stop code's last bit is used;
         // it may be the switch to the next channel.
-        if (endsWithByte) ReadByte(b);
+        if (step & cc::kEndsWithByte) ReadByte(b);
         atEnd_ = true;
         return;
       }
