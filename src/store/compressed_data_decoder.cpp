@@ -1,5 +1,7 @@
 #include "store/compressed_data_decoder.h"
 
+#include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <string>
 
@@ -98,29 +100,27 @@ int CCompressedDataDecoder::PutDeltaChar(std::uint8_t character) { return ValueS
 
 namespace {
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsHexDigit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 
-// One number as "%x" reads it: white space, a sign, "0x", hex digits. False
-// when no digit follows.
-bool ReadHexNumber(const std::string& s, std::size_t& at, std::uint32_t& value) {
+// One number as "%x" reads it (white space, a sign, "0x", hex digits) and
+// its low byte. False when no digit follows.
+bool ReadHexNumber(const std::string& s, std::size_t& at, std::uint8_t& low) {
   while (at < s.size() && IsSpace(s[at])) ++at;
-  bool negative = false;
-  if (at < s.size() && (s[at] == '+' || s[at] == '-')) negative = s[at++] == '-';
-  if (at + 2 < s.size() && s[at] == '0' && (s[at + 1] == 'x' || s[at + 1] == 'X') && HexDigit(s[at + 2]) >= 0) {
-    at += 2;
-  }
-  value = 0;
-  const std::size_t first = at;
-  for (int d; at < s.size() && (d = HexDigit(s[at])) >= 0; ++at) value = value * 16 + static_cast<std::uint32_t>(d);
-  if (negative) value = 0u - value;
-  return at > first;
+  const bool negative = at < s.size() && s[at] == '-';
+  if (at < s.size() && (s[at] == '+' || s[at] == '-')) ++at;
+  const char* end = s.data() + s.size();
+  const char* digits = s.data() + at;
+  if (end - digits > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X') && IsHexDigit(digits[2]))
+    digits += 2;
+  std::uint32_t value = 0;
+  const auto [stop, error] = std::from_chars(digits, end, value, 16);
+  if (stop == digits) return false;
+  // Only the low byte matters, and the last two digits give it.
+  if (error == std::errc::result_out_of_range) std::from_chars(stop - 2, stop, value, 16);
+  at = static_cast<std::size_t>(stop - s.data());
+  low = static_cast<std::uint8_t>(negative ? 0u - value : value);
+  return true;
 }
 
 }  // namespace
@@ -134,8 +134,8 @@ int CCompressedDataDecoder::DecodeTextFile(const char* path) {
   if (!platform::files::ReadWholeFile(path, content)) return 0;
   Reset();
   std::size_t at = 0;
-  std::uint32_t number = 0;
-  while (ReadHexNumber(content, at, number)) PutByte(static_cast<std::uint8_t>(number));
+  std::uint8_t low = 0;
+  while (ReadHexNumber(content, at, low)) PutByte(low);
   return 1;
 }
 

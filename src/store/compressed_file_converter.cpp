@@ -52,13 +52,14 @@ class Conversion {
 
   // Converts every channel of the input; false when a part was not written.
   bool Run(std::int64_t skipCount, bool rawCharacters) {
+    rawCharacters_ = rawCharacters;
     for (bool first = true;; first = false) {
       StartChannel();
       std::uint8_t b = 0;
       std::int64_t skip = first ? skipCount : 0;
       while (skip > 0 && ReadByte(b)) --skip;
       if (rawCharacters) {
-        while (ReadByte(b)) RawRunLength(b);
+        while (ReadByte(b)) RunLength(b);
         // A slot for the value that the bit code's end would have cost, so
         // that the step below writes every value.
         ++buffered_;
@@ -176,9 +177,10 @@ class Conversion {
     }
   }
 
-  // Three equal characters are followed by a count of further repeats; a
-  // count byte above 7F (hexadecimal) takes a second byte: second << 7 |
-  // first & 7F. After a run the next character starts a new one.
+  // Three equal characters are followed by a count of further repeats. In
+  // the bit code a count byte above 7F (hexadecimal) takes a second byte:
+  // second << 7 | first & 7F; raw characters count 0-255 in one byte. After
+  // a run the next character starts a new one.
   [[gnu::always_inline]] void RunLength(std::uint8_t c) {
     if (run_ > 5) {
       run_ = 0;
@@ -188,29 +190,12 @@ class Conversion {
       Repeat(beforePrevious_, (c << 7) + (previous_ & 0x7F));
       run_ = 10;
     } else if (run_ == 3) {
-      if (c > 0x7F) {
+      if (c > 0x7F && !rawCharacters_) {
         run_ = 4;
       } else {
         Repeat(beforePrevious_, c);
         run_ = 10;
       }
-    } else {
-      run_ = c == previous_ ? run_ + 1 : 1;
-      Value(c);
-    }
-    beforePrevious_ = previous_;
-    previous_ = c;
-  }
-
-  // The same for raw characters, whose count is one byte of 0-255.
-  void RawRunLength(std::uint8_t c) {
-    if (run_ > 5) {
-      run_ = 0;
-      previous_ = static_cast<std::uint8_t>(c + 1);
-    }
-    if (run_ == 3) {
-      Repeat(beforePrevious_, c);
-      run_ = 10;
     } else {
       run_ = c == previous_ ? run_ + 1 : 1;
       Value(c);
@@ -304,6 +289,7 @@ class Conversion {
 
   // Run-length state: the run counter, the character before and the one
   // before that.
+  bool rawCharacters_ = false;
   int run_ = 0;
   std::uint8_t previous_ = 2;
   std::uint8_t beforePrevious_ = 3;

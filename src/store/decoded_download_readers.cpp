@@ -166,6 +166,18 @@ bool WriteValues(const std::string& base, int channel, const ChannelValues& valu
                                         values.bytes.data() + 2 * static_cast<std::size_t>(first), 2, count, 0);
 }
 
+// Every dealt channel's values, its first `drop` left out, and its count;
+// false when one did not reach the disk.
+bool WriteDealt(const std::string& base, ChannelDealer& dealer, ValueCounts counts, std::int64_t drop) {
+  for (std::size_t i = 0; i < dealer.channels().size(); ++i) {
+    const ChannelValues& v = dealer.values()[i];
+    const auto kept = static_cast<std::int32_t>(std::max<std::int64_t>(v.filled - drop, 0));
+    if (!WriteValues(base, dealer.channels()[i], v, v.filled - kept, kept)) return false;
+    counts[static_cast<std::size_t>(dealer.channels()[i])] = kept;
+  }
+  return true;
+}
+
 // Both files of every dealt channel, created empty.
 bool CreateChannelFiles(const std::string& base, const std::vector<int>& channels) {
   bool ok = true;
@@ -218,7 +230,10 @@ CDecodedDownloadReaders::CDecodedDownloadReaders(int typeCode, int blockFirst, s
                                                  ui::Window* parent)
     : type_(typeCode), blockFirst_(blockFirst != 0), path_(std::move(decodedPath)), parent_(parent) {}
 
-void CDecodedDownloadReaders::ShowFailure(int text) const { ShowErrorText(parent_, WordText(text)); }
+int CDecodedDownloadReaders::Fail(int text) const {
+  ShowErrorText(parent_, WordText(text));
+  return -1;
+}
 
 void CDecodedDownloadReaders::ShowLengthMismatch() const {
   ShowErrorText(parent_, WordText(kLengthText) + "\n\n" + WordText(kLengthAdviceText));
@@ -246,10 +261,7 @@ int CDecodedDownloadReaders::SplitTwoChannelRecords(const DownloadSeriesTarget& 
     }
     counts[static_cast<std::size_t>(ch)] = values[ch].limit;
   }
-  if (!any) {
-    ShowFailure(kNoValuesText);
-    return -1;
-  }
+  if (!any) return Fail(kNoValuesText);
   index = 0;
   ForEachHexValue(path_, [&](std::uint16_t v) {
     if (index++ < skip) return;
@@ -258,10 +270,7 @@ int CDecodedDownloadReaders::SplitTwoChannelRecords(const DownloadSeriesTarget& 
     values[(v & kSecondChannel) ? 1 : 0].Put(value);
   });
   for (int ch = 0; ch < 2; ++ch) {
-    if (!WriteValues(target.baseName, ch, values[ch], 0, values[ch].filled)) {
-      ShowFailure(kNoValuesText);
-      return -1;
-    }
+    if (!WriteValues(target.baseName, ch, values[ch], 0, values[ch].filled)) return Fail(kNoValuesText);
     counts[static_cast<std::size_t>(ch)] = values[ch].filled;
   }
   return 0;
@@ -270,10 +279,7 @@ int CDecodedDownloadReaders::SplitTwoChannelRecords(const DownloadSeriesTarget& 
 int CDecodedDownloadReaders::SplitSevenChannelRecords(const DownloadSeriesTarget& target, ValueCounts counts,
                                                       EnabledFlags enabled, int cyclic) {
   const std::vector<int> channels = EnabledChannels(enabled, 7);
-  if (channels.empty()) {
-    ShowFailure(kNoValuesText);
-    return -1;
-  }
+  if (channels.empty()) return Fail(kNoValuesText);
   const auto n = static_cast<std::int64_t>(channels.size());
   std::int64_t skip = blockFirst_ ? kSevenChannelBlockValues : 0;
   std::int64_t total = 0;
@@ -282,34 +288,20 @@ int CDecodedDownloadReaders::SplitSevenChannelRecords(const DownloadSeriesTarget
   // The oldest cycle of channels may be incomplete in cyclic memory.
   if (cyclic) skip += after % n;
   const std::int64_t perChannel = after / n;
-  if (perChannel < 1) {
-    ShowFailure(kNoValuesText);
-    return -1;
-  }
+  if (perChannel < 1) return Fail(kNoValuesText);
   CreateChannelFiles(target.baseName, channels);
   ChannelDealer dealer(channels, static_cast<std::int32_t>(perChannel), false);
   std::int64_t index = 0;
   ForEachHexValue(path_, [&](std::uint16_t v) {
     if (index++ >= skip) dealer.Deal(v);
   });
-  for (std::size_t i = 0; i < channels.size(); ++i) {
-    const ChannelValues& v = dealer.values()[i];
-    if (!WriteValues(target.baseName, channels[i], v, 0, v.filled)) {
-      ShowFailure(kNoValuesText);
-      return -1;
-    }
-    counts[static_cast<std::size_t>(channels[i])] = v.filled;
-  }
-  return 0;
+  return WriteDealt(target.baseName, dealer, counts, 0) ? 0 : Fail(kNoValuesText);
 }
 
 int CDecodedDownloadReaders::SplitInterleavedRecords(const DownloadSeriesTarget& target, ValueCounts counts,
                                                      EnabledFlags enabled, int cyclic, std::int64_t expected) {
   const std::vector<int> channels = EnabledChannels(enabled, kSettingsChannels);
-  if (channels.empty()) {
-    ShowFailure(kNoValuesText);
-    return -1;
-  }
+  if (channels.empty()) return Fail(kNoValuesText);
   const auto n = static_cast<std::int64_t>(channels.size());
   const std::int64_t leadIn = BlockRecordLeadIn(type_, blockFirst_);
   std::int64_t payload = 0;
@@ -323,10 +315,7 @@ int CDecodedDownloadReaders::SplitInterleavedRecords(const DownloadSeriesTarget&
   if (cyclic) skip += words % n;
   if (target.baseName.empty()) return 0;
   const std::int64_t perChannel = words / n;
-  if (perChannel < 1) {
-    ShowFailure(kNoValuesText);
-    return -1;
-  }
+  if (perChannel < 1) return Fail(kNoValuesText);
   CreateChannelFiles(target.baseName, channels);
   ChannelDealer dealer(channels, static_cast<std::int32_t>(perChannel), false);
   // The data records' payloads are one byte stream of little-endian values.
@@ -342,25 +331,14 @@ int CDecodedDownloadReaders::SplitInterleavedRecords(const DownloadSeriesTarget&
       low = -1;
     }
   });
-  for (std::size_t i = 0; i < channels.size(); ++i) {
-    const ChannelValues& v = dealer.values()[i];
-    if (!WriteValues(target.baseName, channels[i], v, 0, v.filled)) {
-      ShowFailure(kNoValuesText);
-      return -1;
-    }
-    counts[static_cast<std::size_t>(channels[i])] = v.filled;
-  }
-  return 0;
+  return WriteDealt(target.baseName, dealer, counts, 0) ? 0 : Fail(kNoValuesText);
 }
 
 int CDecodedDownloadReaders::SplitRecordBuffer(const DownloadSeriesTarget& target, ValueCounts counts,
                                                EnabledFlags enabled, BlockSpan image, int headerBytes,
                                                std::int32_t interval, std::int64_t expected) {
   const std::vector<int> channels = EnabledChannels(enabled, kSettingsChannels);
-  if (channels.empty()) {
-    ShowFailure(kNoValuesText);
-    return -1;
-  }
+  if (channels.empty()) return Fail(kNoValuesText);
   const auto payload = static_cast<std::int64_t>(decoded_file::CountDataBytes(path_));
   const std::int64_t length = expected >= 1 ? expected : payload;
   // A length the data blocks do not hold sizes no buffer.
@@ -391,10 +369,7 @@ int CDecodedDownloadReaders::SplitRecordBuffer(const DownloadSeriesTarget& targe
   const std::int64_t recordSize = std::max(headerBytes, 0) + 2 * slots;
   const std::int64_t records = recordSize > 0 ? length / recordSize : 0;
   if (target.baseName.empty()) return 0;
-  if (records < 1) {
-    ShowFailure(kNoValuesText);
-    return -1;
-  }
+  if (records < 1) return Fail(kNoValuesText);
   CreateChannelFiles(target.baseName, channels);
   ChannelDealer dealer(channels, static_cast<std::int32_t>(records), true);
   const int dealt = std::min(static_cast<int>(channels.size()), slots);
@@ -402,34 +377,19 @@ int CDecodedDownloadReaders::SplitRecordBuffer(const DownloadSeriesTarget& targe
     const std::uint8_t* words = data.data() + r * recordSize + std::max(headerBytes, 0);
     for (int w = 0; w < dealt; ++w) dealer.Deal(bytes::U16(words + 2 * w));
   }
-  for (std::size_t i = 0; i < channels.size(); ++i) {
-    const ChannelValues& v = dealer.values()[i];
-    const auto kept = static_cast<std::int32_t>(std::max<std::int64_t>(v.filled - drop, 0));
-    if (!WriteValues(target.baseName, channels[i], v, v.filled - kept, kept)) {
-      ShowFailure(kNoValuesText);
-      return -1;
-    }
-    counts[static_cast<std::size_t>(channels[i])] = kept;
-  }
-  return 0;
+  return WriteDealt(target.baseName, dealer, counts, drop) ? 0 : Fail(kNoValuesText);
 }
 
 int CDecodedDownloadReaders::SplitWordFile(const DownloadSeriesTarget& target, ValueCounts counts,
                                            EnabledFlags enabled, BlockSpan block,
                                            std::span<const int, kSettingsChannels> logFlags) {
   const std::vector<int> channels = EnabledChannels(enabled, kSettingsChannels);
-  if (channels.empty()) {
-    ShowFailure(kNoValuesText);
-    return -1;
-  }
+  if (channels.empty()) return Fail(kNoValuesText);
   const auto n = static_cast<std::int64_t>(channels.size());
   std::vector<std::uint8_t> file;
   files::ReadWholeFile(path_, file);
   const std::int64_t perChannel = static_cast<std::int64_t>(file.size() / 2) / n;
-  if (perChannel < 1) {
-    ShowFailure(kNoValuesText);
-    return -1;
-  }
+  if (perChannel < 1) return Fail(kNoValuesText);
   CreateChannelFiles(target.baseName, channels);
   ChannelDealer dealer(channels, static_cast<std::int32_t>(perChannel), true);
   for (std::int64_t w = 0; w < perChannel * n; ++w) dealer.Deal(bytes::U16(file.data() + 2 * w));
@@ -449,15 +409,7 @@ int CDecodedDownloadReaders::SplitWordFile(const DownloadSeriesTarget& target, V
     for (auto k = static_cast<std::int32_t>(first); k < v.filled; ++k)
       if (v.At(k) == kErased) v.Set(k, 0);
   }
-  for (std::size_t i = 0; i < channels.size(); ++i) {
-    const ChannelValues& v = dealer.values()[i];
-    if (!WriteValues(target.baseName, channels[i], v, 0, v.filled)) {
-      ShowFailure(kNoValuesText);
-      return -1;
-    }
-    counts[static_cast<std::size_t>(channels[i])] = v.filled;
-  }
-  return 0;
+  return WriteDealt(target.baseName, dealer, counts, 0) ? 0 : Fail(kNoValuesText);
 }
 
 int CDecodedDownloadReaders::DecodeCompressedChannel(const DownloadSeriesTarget& target, ValueCounts counts) {
@@ -475,28 +427,16 @@ int CDecodedDownloadReaders::DecodeCompressedChannel(const DownloadSeriesTarget&
   });
   sink.Flush();
   const std::int64_t total = !opened ? -1 : (sink.failed() ? -2 : sink.total());
-  if (total == -2) {
-    ShowFailure(kNotDecodedText);
-    return -1;
-  }
-  if (total <= 0) {
-    ShowFailure(kNoValuesText);
-    return -1;
-  }
+  if (total == -2) return Fail(kNotDecodedText);
+  if (total <= 0) return Fail(kNoValuesText);
   counts[0] = static_cast<std::int32_t>(std::min<std::int64_t>(total, std::numeric_limits<std::int32_t>::max()));
   return 0;
 }
 
 int CDecodedDownloadReaders::TakeConverterResult(std::int32_t result, ValueCounts counts, int channel,
                                                  const std::int32_t* list, int listCount) {
-  if (result == -2) {
-    ShowFailure(kNotDecodedText);
-    return -1;
-  }
-  if (result <= 0) {
-    ShowFailure(kNoValuesText);
-    return -1;
-  }
+  if (result == -2) return Fail(kNotDecodedText);
+  if (result <= 0) return Fail(kNoValuesText);
   if (!list) {
     counts[static_cast<std::size_t>(channel - 1)] = result;
     return 0;
@@ -508,10 +448,7 @@ int CDecodedDownloadReaders::TakeConverterResult(std::int32_t result, ValueCount
 
 int CDecodedDownloadReaders::DecodeBlockChannel(const DownloadSeriesTarget& target, ValueCounts counts,
                                                 int channel) {
-  if (channel < 1 || channel > kSettingsChannels) {
-    ShowFailure(kNoValuesText);
-    return -1;
-  }
+  if (channel < 1 || channel > kSettingsChannels) return Fail(kNoValuesText);
   std::vector<std::int32_t> list;
   int listCount = 0;
   const std::int32_t result =
@@ -522,10 +459,7 @@ int CDecodedDownloadReaders::DecodeBlockChannel(const DownloadSeriesTarget& targ
 
 int CDecodedDownloadReaders::DecodeHeaderedChannel(const DownloadSeriesTarget& target, ValueCounts counts,
                                                    int channel, int signOption) {
-  if (channel < 1 || channel > kSettingsChannels) {
-    ShowFailure(kNoValuesText);
-    return -1;
-  }
+  if (channel < 1 || channel > kSettingsChannels) return Fail(kNoValuesText);
   const std::int64_t skip = blockFirst_ ? (type_ == 53 ? kHeaderedBlock53 : kHeaderedBlock) : 0;
   constexpr int kBitCodeMode = 7;
   std::vector<std::int32_t> list;

@@ -73,7 +73,8 @@ class CDecodedDownloadReaders {
   static constexpr std::int32_t kCompressedFlushValues = 512000;
 
  private:
-  void ShowFailure(int text) const;
+  // Shows the text in an error box; -1.
+  int Fail(int text) const;
   void ShowLengthMismatch() const;
   // A converter result as the reader's: counts filled on success.
   int TakeConverterResult(std::int32_t result, ValueCounts counts, int channel, const std::int32_t* list,

@@ -267,41 +267,43 @@ TEST_F(DataReads, TypesWithoutADataCommand_SendNothing) {
   }
 }
 
-TEST_F(DataReads, TenFamilyRange_UploadsTwo16BitArgumentsAfterTheLoggersU) {
+// The 'w' word of the word families: the logger answers 'u' and then
+// receives the arguments as an Intel HEX line.
+struct WordRange {
+  const char* name;
+  int type;
+  const char* word;
+  std::uint32_t address;
+  std::uint32_t length;
+  const char* uploaded;
+};
+
+class WordRanges : public DataReads, public ::testing::WithParamInterface<WordRange> {};
+
+TEST_P(WordRanges, UploadTheArgumentsAfterTheLoggersU) {
+  const WordRange& c = GetParam();
   FnPeer logger;
   std::string heard;
   logger.onBytes = [&](const Bytes& w, platform::serial::PeerOutput& out) {
     heard.append(w.begin(), w.end());
-    if (heard == ".ZAV10w") out.SendText("u", 20);
+    if (heard == c.word) out.SendText("u", 20);
   };
   Open(0, &logger);
-  ConnectionJob job = MakeJob(1, 3);
-  job.memoryAddress = 0x1234;
-  job.memoryLength = 0x0050;
+  ConnectionJob job = MakeJob(c.type, 3);
+  job.memoryAddress = c.address;
+  job.memoryLength = c.length;
   std::uint8_t code = 39;
   EXPECT_EQ(Start(job, code), 0);
   const std::string wire = S(fake.Written());
-  ASSERT_EQ(wire.substr(0, 7), ".ZAV10w");
-  EXPECT_EQ(UploadedData(wire), "34125000") << wire;
+  ASSERT_EQ(wire.substr(0, std::string(c.word).size()), c.word);
+  EXPECT_EQ(UploadedData(wire), c.uploaded) << wire;
 }
 
-TEST_F(DataReads, TwentyFamilyRange_UploadsTheStartOnly) {
-  FnPeer logger;
-  std::string heard;
-  logger.onBytes = [&](const Bytes& w, platform::serial::PeerOutput& out) {
-    heard.append(w.begin(), w.end());
-    if (heard == "ZAV20w") out.SendText("u", 20);
-  };
-  Open(0, &logger);
-  ConnectionJob job = MakeJob(3, 3);
-  job.memoryAddress = 0x00012345;
-  job.memoryLength = 0x0100;
-  std::uint8_t code = 39;
-  EXPECT_EQ(Start(job, code), 0);
-  const std::string wire = S(fake.Written());
-  ASSERT_EQ(wire.substr(0, 6), "ZAV20w");
-  EXPECT_EQ(UploadedData(wire), "45230100") << wire;
-}
+INSTANTIATE_TEST_SUITE_P(
+    LinkDataReads, WordRanges,
+    ::testing::Values(WordRange{"TenFamily_Two16BitValues", 1, ".ZAV10w", 0x1234, 0x0050, "34125000"},
+                      WordRange{"TwentyFamily_TheStartOnly", 3, "ZAV20w", 0x00012345, 0x0100, "45230100"}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(DataReads, RecentHours_ComputesTheRangeAndSendsW) {
   std::uint8_t* b = session_.BlockArea();
