@@ -35,9 +35,12 @@ class OkDriver : public ui::Driver {
   int AnswerMessageBox(const ui::MessageBoxRequest&) override { return 1; }
 };
 
+// In memory where the system has such a folder: every input writes series
+// parts, and syncing them to a disk would make the runs few.
 const std::string& Folder() {
   static const std::string folder = [] {
-    const std::string f = "/tmp/brelvinor-compressed-fuzz-" + std::to_string(getpid());
+    const std::string base = files::IsDirectory("/dev/shm") ? "/dev/shm" : "/tmp";
+    const std::string f = base + "/brelvinor-compressed-fuzz-" + std::to_string(getpid());
     files::CreateFolder(f);
     ui::InstallDriver(std::make_unique<OkDriver>());
     return f;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -305,15 +307,17 @@ INSTANTIATE_TEST_SUITE_P(
                       WordRange{"TwentyFamily_TheStartOnly", 3, "ZAV20w", 0x00012345, 0x0100, "45230100"}),
     [](const auto& p) { return std::string(p.param.name); });
 
+const RangeCase& RangeRow(std::string_view name) {
+  for (const RangeCase& c : kRangeCases)
+    if (name == c.name) return c;
+  std::abort();
+}
+
 TEST_F(DataReads, RecentHours_ComputesTheRangeAndSendsW) {
-  std::uint8_t* b = session_.BlockArea();
-  b[21] = 15;  // 15-minute interval
-  b[56] = b[58] = 0x80;
-  bytes::PutU32(b + 136, 0x1000);
-  bytes::PutU32(b + 140, 0x8FFF);
-  bytes::PutU32(b + 144, 0x5000);
-  ConnectionJob job = MakeJob(66, 2);
-  job.hourCount = 10;
+  const RangeCase& c = RangeRow("TenHoursAt15Minutes_TwoChannels_160Bytes");
+  LayOut(c, session_.BlockArea());
+  ConnectionJob job = MakeJob(c.type, 2);
+  job.hourCount = c.hours;
   std::uint8_t code = 38;
   EXPECT_EQ(Start(job, code), 0);
   EXPECT_EQ(code, 39);
@@ -385,17 +389,12 @@ INSTANTIATE_TEST_SUITE_P(LinkDataReads, MemoryReads, ::testing::ValuesIn(kMemory
 
 TEST_F(DataReads, Type14RecentRangePastTheEnd_ReadsAllData) {
   std::uint8_t* b = session_.BlockArea();
-  b[21] = 15;
-  b[56] = b[58] = 0x80;
-  b[28] = 0x80;
-  bytes::PutU32(b + 136, 0x1000);
-  bytes::PutU32(b + 140, 0x1FFF);
-  bytes::PutU32(b + 144, 0x1040);
-  bytes::PutU16(b + 202, 0x8001);
+  const RangeCase& c = RangeRow("Type14_RangePastTheMemoryEnd_ReadsAll");
+  LayOut(c, b);
   bytes::PutU32(b + 4256, 0x60002000);
   bytes::PutU32(b + 4260, 0x0200);
-  ConnectionJob job = MakeJob(14, 2);
-  job.hourCount = 10;
+  ConnectionJob job = MakeJob(c.type, 2);
+  job.hourCount = c.hours;
   std::uint8_t code = 38;
   EXPECT_EQ(Start(job, code), 0);
   EXPECT_EQ(code, 37);
