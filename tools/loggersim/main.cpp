@@ -28,6 +28,7 @@
 #include "loggersim/sim_logger_peer.h"
 #include "loggersim/tap_pager_peer.h"
 #include "loggersim/simulator.h"
+#include "loggersim/transceiver_options.h"
 #include "platform/serial/scripted_peer.h"
 #include "platform/text.h"
 
@@ -43,8 +44,8 @@ int Usage(const char* why) {
   std::fprintf(stderr,
                "loggersim: %s\nusage: loggersim --script FILE [--limit MS] [--linger MS] [--trace]\n"
                "       loggersim [--modem [--dial-result WORD]] (--logger TYPE [--rate N] [--memory FILE --base ADDR]"
-               " [--reads N] [--extra N] | --pager) [--limit MS] [--linger MS] [--trace]\n",
-               why);
+               " [--reads N] [--extra N] | --pager) [--limit MS] [--linger MS] [--trace]\n%s%s",
+               why, loggersim::TransceiverCommandLine::Synopsis(), loggersim::TransceiverCommandLine::Help());
   return 2;
 }
 
@@ -70,10 +71,17 @@ int main(int argc, char** argv) {
   bool logger = false;
   std::string memoryFile;
   std::int64_t number = 0;
+  // The USB radio transceiver: its options, its peer and the writes it reports.
+  loggersim::TransceiverCommandLine transceiver;
+  std::unique_ptr<loggersim::TransceiverPeer> radios;
+  std::string why;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
-    if (arg == "--script" && hasValue) {
+    if (const int took = transceiver.Take(argc, argv, i, why); took != 0) {
+      if (took < 0) return Usage(why.c_str());
+      i += took - 1;
+    } else if (arg == "--script" && hasValue) {
       script = argv[++i];
     } else if (arg == "--limit" && hasValue) {
       if (!ReadMs(argv[++i], options.limitMs)) return Usage("--limit needs milliseconds");
@@ -109,7 +117,9 @@ int main(int argc, char** argv) {
       return Usage(("unknown argument " + arg).c_str());
     }
   }
-  if (script.empty() && !logger && !pager) return Usage("nothing to play");
+  if (script.empty() && !logger && !pager && !transceiver.requested()) return Usage("nothing to play");
+  if (transceiver.requested() && !(radios = transceiver.Make(why))) return Usage(why.c_str());
+  loggersim::TransceiverPeer* const radioPeer = radios.get();
   if (logger && pager) return Usage("a logger or a pager, not both");
 
   platform::serial::ScriptedPeer scripted;
@@ -128,7 +138,9 @@ int main(int argc, char** argv) {
       if (!in) return Usage(("cannot read " + memoryFile).c_str());
       loggerOptions.memory.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    if (logger) {
+    if (radios) {
+      farEnd = std::move(radios);
+    } else if (logger) {
       farEnd = std::make_unique<loggersim::SimLoggerPeer>(loggerOptions);
     } else {
       farEnd = std::make_unique<loggersim::TapPagerPeer>();
@@ -157,6 +169,7 @@ int main(int argc, char** argv) {
 
   const auto outcome = simulator.Run(options);
   gSimulator = nullptr;
+  if (radioPeer != nullptr) std::fputs(radioPeer->Report().c_str(), stdout);
   switch (outcome) {
     case loggersim::Simulator::Outcome::Done:
       std::printf("done\n");
