@@ -92,8 +92,8 @@ int CUSBTranceiverCommsDialog::StartSession() {
   // The transceiver frames its own bytes: no CR mode.
   const int r = link_->OpenPort(portIndex_, baudRate_, 0);
   if (r != 0) {
-    ShowPortOpenError(this, r, portIndex_);
     running_ = false;
+    ShowPortOpenError(this, r, portIndex_);
     EndDialog(ui::IDCANCEL);
     return r;
   }
