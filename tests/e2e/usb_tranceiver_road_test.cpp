@@ -2,7 +2,6 @@
 // loggersim --transceiver on the real clock: a read of a radio logger and an
 // upload into it, whose writes loggersim reports when it ends.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstring>
 #include <memory>
@@ -17,6 +16,7 @@
 #include "params/model/logger_session.h"
 #include "platform/bytes.h"
 #include "platform/ui/scripted_driver.h"
+#include "road_support.h"
 #include "transfer/upload_choice.h"
 #include "transfer/usb_tranceiver_upload_dlg.h"
 
@@ -34,7 +34,6 @@ class UsbTranceiverRoad : public ::testing::Test {
     SetWordTable(&words);
   }
   ~UsbTranceiverRoad() override {
-    unsetenv("BRELVINOR_COM10");
     SetWordTable(nullptr);
     SetSystemSettings(nullptr);
   }
@@ -46,7 +45,7 @@ class UsbTranceiverRoad : public ::testing::Test {
                                  "--linger",      "3000"};
     all.insert(all.end(), args.begin(), args.end());
     ASSERT_TRUE(sim.Start(all));
-    setenv("BRELVINOR_COM10", sim.SlavePath().c_str(), 1);
+    com = std::make_unique<e2e::ScopedCom>(kPortIndex + 1, sim.SlavePath());
   }
   ConnectionJob RadioJob(std::uint32_t action) {
     ConnectionJob job{};
@@ -71,6 +70,7 @@ class UsbTranceiverRoad : public ::testing::Test {
   CSystemSettings settings;
   commstest::TestWords words;
   e2e::LoggersimProcess sim;
+  std::unique_ptr<e2e::ScopedCom> com;
 };
 
 TEST_F(UsbTranceiverRoad, ReadOfARadioLogger_FillsTheBlockAndHandsBackTheOrderedData) {

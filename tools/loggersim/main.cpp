@@ -4,13 +4,16 @@
 //
 //   loggersim --script FILE [--limit MS] [--linger MS] [--trace]
 //   loggersim [--modem [--dial-result WORD]] (--logger TYPE [--rate N]
-//             [--memory FILE --base ADDR] [--reads N] [--extra N] | --pager)
-//             [--limit MS] [--linger MS] [--trace]
+//             [--memory FILE --base ADDR] [--reads N] [--extra N] [logger options] | --pager)
+//             [--limit MS] [--linger MS] [--trace] [--unpaced]
 //
 // Behind --modem the logger or pager is reached by dialling; the run is done
-// when the modem has hung up, or for a pager alone when a message came.
+// when the modem has hung up, or for a pager alone when a message came. A
+// logger alone runs until it is stopped (SIGTERM) or its time runs out; with
+// --save it then writes its memory image, parameter block and writes.
 //
-// Exit status: 0 the exchange ran as scripted, 1 it did not, 2 bad usage.
+// Exit status: 0 the exchange ran as scripted (or the device was stopped
+// without a problem), 1 it did not, 2 bad usage.
 
 #include <signal.h>
 #include <sys/prctl.h>
@@ -22,6 +25,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 #include "loggersim/hayes_modem_peer.h"
 #include "loggersim/pty_link.h"
@@ -42,9 +46,14 @@ void OnSignal(int) {
 
 int Usage(const char* why) {
   std::fprintf(stderr,
-               "loggersim: %s\nusage: loggersim --script FILE [--limit MS] [--linger MS] [--trace]\n"
+               "loggersim: %s\nusage: loggersim --script FILE [--limit MS] [--linger MS] [--trace] [--unpaced]\n"
                "       loggersim [--modem [--dial-result WORD]] (--logger TYPE [--rate N] [--memory FILE --base ADDR]"
-               " [--reads N] [--extra N] | --pager) [--limit MS] [--linger MS] [--trace]\n%s%s",
+               " [--reads N] [--extra N] [logger options] | --pager) [--limit MS] [--linger MS] [--trace]"
+               " [--unpaced]\n"
+               "logger options: [--params FILE] [--settings FILE] [--block-type 0|64|128] [--block-size N]\n"
+               "       [--acks 0|1] [--ack-lines] [--clear-reply TEXT] [--csq N,M] [--save FILE]\n"
+               "       [--short N] [--nak N] [--bad-check N] [--silent-after N] [--wrong-number N]"
+               " [--garbage N] [--fault-once]\n%s%s",
                why, loggersim::TransceiverCommandLine::Synopsis(), loggersim::TransceiverCommandLine::Help());
   return 2;
 }
@@ -54,6 +63,48 @@ bool ReadMs(const char* text, std::int64_t& out) {
   if (!text::ParseInt(text, v) || v < 0) return false;
   out = v;
   return true;
+}
+
+bool ReadFile(const std::string& path, std::vector<std::uint8_t>& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
+// The simulated logger's state, block, answer and fault options: how many
+// arguments arg took with its value (0: not one of them, -1: a bad value).
+int LoggerOption(const std::string& arg, const char* value, loggersim::SimLoggerPeer::Options& o,
+                 std::string& savePath) {
+  auto& f = o.faults;
+  if (arg == "--ack-lines") return o.ackLines = true, 1;
+  if (arg == "--fault-once") return f.once = true, 1;
+  if (value == nullptr) return 0;
+  if (arg == "--params") return ReadFile(value, o.header) && !o.header.empty() ? 2 : -1;
+  if (arg == "--settings") return ReadFile(value, o.settings) && !o.settings.empty() ? 2 : -1;
+  if (arg == "--clear-reply") return o.clearReply = value, 2;
+  if (arg == "--csq") return o.signalQuality = value, 2;
+  if (arg == "--save") return savePath = value, 2;
+  struct Counted {
+    const char* name;
+    int* field;
+    long long max;
+  };
+  const Counted counted[] = {
+      {"--block-type", &o.blockType, 128}, {"--block-size", &o.blockSize, 8192}, {"--acks", &o.lineAcks, 1},
+      {"--short", &o.shortReplyBytes, 100000}, {"--nak", &f.nakUnit, 1 << 20},
+      {"--bad-check", &f.badCheckUnit, 1 << 20}, {"--silent-after", &f.silentAfter, 1 << 20},
+      {"--wrong-number", &f.wrongNumberUnit, 1 << 20}, {"--garbage", &f.garbageUnit, 1 << 20},
+  };
+  for (const Counted& c : counted) {
+    if (arg != c.name) continue;
+    long long v = 0;
+    if (!text::ParseInt(value, v) || v < 0 || v > c.max) return -1;
+    if (arg == "--block-type" && v != 0 && v != 64 && v != 128) return -1;
+    *c.field = static_cast<int>(v);
+    return 2;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -70,6 +121,7 @@ int main(int argc, char** argv) {
   loggersim::SimLoggerPeer::Options loggerOptions;
   bool logger = false;
   std::string memoryFile;
+  std::string savePath;
   std::int64_t number = 0;
   // The USB radio transceiver: its options, its peer and the writes it reports.
   loggersim::TransceiverCommandLine transceiver;
@@ -78,9 +130,15 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
-    if (const int took = transceiver.Take(argc, argv, i, why); took != 0) {
-      if (took < 0) return Usage(why.c_str());
+    if (const int radioTook = transceiver.Take(argc, argv, i, why); radioTook != 0) {
+      if (radioTook < 0) return Usage(why.c_str());
+      i += radioTook - 1;
+    } else if (const int took = LoggerOption(arg, hasValue ? argv[i + 1] : nullptr, loggerOptions, savePath);
+               took != 0) {
+      if (took < 0) return Usage((arg + " has a bad value").c_str());
       i += took - 1;
+    } else if (arg == "--unpaced") {
+      options.paced = false;
     } else if (arg == "--script" && hasValue) {
       script = argv[++i];
     } else if (arg == "--limit" && hasValue) {
@@ -126,6 +184,7 @@ int main(int argc, char** argv) {
   std::string error;
   std::unique_ptr<platform::serial::FakePeer> farEnd;
   std::unique_ptr<platform::serial::FakePeer> front;
+  loggersim::SimLoggerPeer* loggerPeer = nullptr;
   platform::serial::FakePeer* played = &scripted;
   if (!script.empty()) {
     if (!scripted.Load(script, error)) {
@@ -141,7 +200,9 @@ int main(int argc, char** argv) {
     if (radios) {
       farEnd = std::move(radios);
     } else if (logger) {
-      farEnd = std::make_unique<loggersim::SimLoggerPeer>(loggerOptions);
+      auto simLogger = std::make_unique<loggersim::SimLoggerPeer>(loggerOptions);
+      loggerPeer = simLogger.get();
+      farEnd = std::move(simLogger);
     } else {
       farEnd = std::make_unique<loggersim::TapPagerPeer>();
     }
@@ -170,6 +231,16 @@ int main(int argc, char** argv) {
   const auto outcome = simulator.Run(options);
   gSimulator = nullptr;
   if (radioPeer != nullptr) std::fputs(radioPeer->Report().c_str(), stdout);
+  if (loggerPeer != nullptr && !savePath.empty() && !loggerPeer->Save(savePath, error)) {
+    std::fprintf(stderr, "loggersim: %s\n", error.c_str());
+    return 1;
+  }
+  // A logger or the transceiver on its own runs until it is stopped.
+  if (outcome == loggersim::Simulator::Outcome::Stopped && (logger || radioPeer) && !modem &&
+      peer.Problem().empty()) {
+    std::printf("done\n");
+    return 0;
+  }
   switch (outcome) {
     case loggersim::Simulator::Outcome::Done:
       std::printf("done\n");

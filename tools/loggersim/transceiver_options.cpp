@@ -35,7 +35,7 @@ const char* TransceiverCommandLine::Help() {
          "  --radio-memory KIND FILE  the last named logger's memory of kind KIND (1\n"
          "                      status, 2 setup, 3 data, 6 identity) is the bytes of FILE\n"
          "  --radio-requests N  done once N reads and writes were answered (default:\n"
-         "                      never; the run ends at --limit or on SIGTERM)\n"
+         "                      it runs until it is stopped, SIGTERM, or --limit)\n"
          "  --radio-chunk N     data bytes in a read reply frame, 1-245 (default 245)\n"
          "transceiver faults (N counts the read reply frames from 0):\n"
          "  --radio-drop N      frame N is not sent\n"

@@ -1,5 +1,7 @@
 #include "comms/dialogs/usb_tranceiver_comms_dialog.h"
 
+#include <span>
+
 #include "common/connection_job.h"
 #include "common/control_utils.h"
 #include "common/word_text.h"
@@ -26,11 +28,38 @@ constexpr int kTextEmptySetup = 1488;
 constexpr int kErrorTimeOut = 3;
 constexpr int kErrorCancelled = 5;
 
-// Where the three blocks lie in the logger's memory.
-constexpr std::int32_t kSetupStart = 0;
-constexpr std::int32_t kStatusStart = 256;
-constexpr std::int32_t kIdentityStart = 4;
 }  // namespace
+
+// The three blocks: the step that asks for each, where it lies in the
+// logger's memory, and the digit the step line shows.
+struct CUSBTranceiverCommsDialog::BlockStep {
+  std::int32_t code;
+  char digit;
+  std::int32_t start;
+  void (CUSBTranceiverLink::*request)(std::uint32_t);
+};
+
+const CUSBTranceiverCommsDialog::BlockStep* CUSBTranceiverCommsDialog::FindBlockStep(std::int32_t code) {
+  static constexpr BlockStep kSteps[] = {
+      {kIdentity, '1', 4, &CUSBTranceiverLink::RequestIdentityBlock},
+      {kSetup, '2', 0, &CUSBTranceiverLink::RequestSetupBlock},
+      {kStatus, '3', 256, &CUSBTranceiverLink::RequestStatusBlock},
+  };
+  for (const BlockStep& step : kSteps)
+    if (step.code == code) return &step;
+  return nullptr;
+}
+
+std::span<std::uint8_t> CUSBTranceiverCommsDialog::BlockBuffer(std::int32_t code) {
+  switch (code) {
+    case kIdentity:
+      return identity_;
+    case kSetup:
+      return setup_;
+    default:
+      return status_;
+  }
+}
 
 // --- the link window ------------------------------------------------------------------------
 
@@ -149,22 +178,15 @@ void CUSBTranceiverCommsDialog::StartStep() {
     SetDlgItemText(kDetail1, "");
     SetDlgItemText(kDetail2, "");
   }
-  const std::string reading = WordText(kTextReadingBlock);
+  if (const BlockStep* block = FindBlockStep(code)) {
+    SetDlgItemText(kStepText, WordText(kTextReadingBlock) + " " + block->digit);
+    (link_.get()->*block->request)(radioAddress_);
+    RunScript();
+    return;
+  }
   switch (code) {
     case kWake:
       link_->SendCommandR();
-      break;
-    case kIdentity:
-      SetDlgItemText(kStepText, reading + " 1");
-      link_->RequestIdentityBlock(radioAddress_);
-      break;
-    case kSetup:
-      SetDlgItemText(kStepText, reading + " 2");
-      link_->RequestSetupBlock(radioAddress_);
-      break;
-    case kStatus:
-      SetDlgItemText(kStepText, reading + " 3");
-      link_->RequestStatusBlock(radioAddress_);
       break;
     case kData:
       SetDlgItemText(kStepText, WordText(kTextReadingData));
@@ -236,26 +258,18 @@ bool CUSBTranceiverCommsDialog::EndOnEngineError() {
 
 bool CUSBTranceiverCommsDialog::TakeBlock(std::int32_t code) {
   bool ok = true;
-  switch (code) {
-    case kSetup:
-      ok = link_->CopyBlock(radioAddress_, kSetupStart, setup_.data(), kSetupSize, 0);
-      break;
-    case kIdentity:
-      ok = link_->CopyBlock(radioAddress_, kIdentityStart, identity_.data(), kIdentitySize, 0);
-      break;
-    case kStatus:
-      ok = link_->CopyBlock(radioAddress_, kStatusStart, status_.data(), kStatusSize, 0);
-      break;
-    case kData: {
-      data_.assign(dataSize_, 0);
-      ok = link_->CopyBlock(radioAddress_, 0, data_.data(), static_cast<std::int32_t>(dataSize_), 0);
-      // A cyclic memory that has wrapped starts after the page being written.
-      if (ok && setup_[7] == 0 && setup_[49] != 0) ok = PutInTimeOrder(data_, bytes::U32(&status_[12]));
-      if (ok) ConvertCurveChannels(setup_.data(), data_);
-      break;
-    }
-    default:
-      return false;
+  if (const BlockStep* block = FindBlockStep(code)) {
+    const std::span<std::uint8_t> into = BlockBuffer(code);
+    ok =
+        link_->CopyBlock(radioAddress_, block->start, into.data(), static_cast<std::int32_t>(into.size()), 0);
+  } else if (code == kData) {
+    data_.assign(dataSize_, 0);
+    ok = link_->CopyBlock(radioAddress_, 0, data_.data(), static_cast<std::int32_t>(dataSize_), 0);
+    // A cyclic memory that has wrapped starts after the page being written.
+    if (ok && setup_[7] == 0 && setup_[49] != 0) ok = PutInTimeOrder(data_, bytes::U32(&status_[12]));
+    if (ok) ConvertCurveChannels(setup_.data(), data_);
+  } else {
+    return false;
   }
   link_->ClearBlocks();
   if (!ok) {
@@ -271,7 +285,7 @@ bool CUSBTranceiverCommsDialog::TakeBlock(std::int32_t code) {
 }
 
 bool CUSBTranceiverCommsDialog::FillParameterBlock() {
-  if (!job_ || job_->loggerType != kCurveType) return true;
+  if (!job_ || job_->loggerType != kRadioType) return true;
   // An empty setup would leave the session's block made of nothing; the
   // session keeps what it had.
   if (setup_[28] == 0) {

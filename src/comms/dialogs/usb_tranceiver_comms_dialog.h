@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "comms/usb_tranceiver_link.h"
@@ -51,7 +52,7 @@ class CUSBTranceiverCommsDialog : public ui::Dialog {
   static constexpr std::size_t kIdentitySize = 12;
   // The data memory a 3-byte offset can address.
   static constexpr std::uint32_t kMaxDataSize = 0x1000000;
-  static constexpr int kCurveType = 73;
+  static constexpr int kRadioType = 73;
 
   // Step codes of the reading script.
   enum Step : std::int32_t {
@@ -157,6 +158,9 @@ class CUSBTranceiverCommsDialog : public ui::Dialog {
   std::uint32_t dataSize_ = 0;
 
  private:
+  struct BlockStep;
+  static const BlockStep* FindBlockStep(std::int32_t code);
+  std::span<std::uint8_t> BlockBuffer(std::int32_t code);
   // Takes the block the current listen step waits for; false when the
   // session cannot go on.
   bool TakeBlock(std::int32_t code);
