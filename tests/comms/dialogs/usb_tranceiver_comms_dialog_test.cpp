@@ -369,7 +369,7 @@ Images MakeImages() {
   return m;
 }
 
-Bytes Le(std::uint32_t v, int width) {
+Bytes Le(std::uint64_t v, int width) {
   Bytes b;
   for (int k = 0; k < width; ++k) b.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
   return b;
