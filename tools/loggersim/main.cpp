@@ -32,6 +32,7 @@
 #include "loggersim/sim_logger_peer.h"
 #include "loggersim/tap_pager_peer.h"
 #include "loggersim/simulator.h"
+#include "loggersim/transceiver_options.h"
 #include "platform/serial/scripted_peer.h"
 #include "platform/text.h"
 
@@ -52,8 +53,8 @@ int Usage(const char* why) {
                "logger options: [--params FILE] [--settings FILE] [--block-type 0|64|128] [--block-size N]\n"
                "       [--acks 0|1] [--ack-lines] [--clear-reply TEXT] [--csq N,M] [--save FILE]\n"
                "       [--short N] [--nak N] [--bad-check N] [--silent-after N] [--wrong-number N]"
-               " [--garbage N] [--fault-once]\n",
-               why);
+               " [--garbage N] [--fault-once]\n%s%s",
+               why, loggersim::TransceiverCommandLine::Synopsis(), loggersim::TransceiverCommandLine::Help());
   return 2;
 }
 
@@ -122,10 +123,18 @@ int main(int argc, char** argv) {
   std::string memoryFile;
   std::string savePath;
   std::int64_t number = 0;
+  // The USB radio transceiver: its options, its peer and the writes it reports.
+  loggersim::TransceiverCommandLine transceiver;
+  std::unique_ptr<loggersim::TransceiverPeer> radios;
+  std::string why;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
-    if (const int took = LoggerOption(arg, hasValue ? argv[i + 1] : nullptr, loggerOptions, savePath); took != 0) {
+    if (const int radioTook = transceiver.Take(argc, argv, i, why); radioTook != 0) {
+      if (radioTook < 0) return Usage(why.c_str());
+      i += radioTook - 1;
+    } else if (const int took = LoggerOption(arg, hasValue ? argv[i + 1] : nullptr, loggerOptions, savePath);
+               took != 0) {
       if (took < 0) return Usage((arg + " has a bad value").c_str());
       i += took - 1;
     } else if (arg == "--unpaced") {
@@ -166,7 +175,9 @@ int main(int argc, char** argv) {
       return Usage(("unknown argument " + arg).c_str());
     }
   }
-  if (script.empty() && !logger && !pager) return Usage("nothing to play");
+  if (script.empty() && !logger && !pager && !transceiver.requested()) return Usage("nothing to play");
+  if (transceiver.requested() && !(radios = transceiver.Make(why))) return Usage(why.c_str());
+  loggersim::TransceiverPeer* const radioPeer = radios.get();
   if (logger && pager) return Usage("a logger or a pager, not both");
 
   platform::serial::ScriptedPeer scripted;
@@ -186,7 +197,9 @@ int main(int argc, char** argv) {
       if (!in) return Usage(("cannot read " + memoryFile).c_str());
       loggerOptions.memory.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    if (logger) {
+    if (radios) {
+      farEnd = std::move(radios);
+    } else if (logger) {
       auto simLogger = std::make_unique<loggersim::SimLoggerPeer>(loggerOptions);
       loggerPeer = simLogger.get();
       farEnd = std::move(simLogger);
@@ -217,12 +230,14 @@ int main(int argc, char** argv) {
 
   const auto outcome = simulator.Run(options);
   gSimulator = nullptr;
+  if (radioPeer != nullptr) std::fputs(radioPeer->Report().c_str(), stdout);
   if (loggerPeer != nullptr && !savePath.empty() && !loggerPeer->Save(savePath, error)) {
     std::fprintf(stderr, "loggersim: %s\n", error.c_str());
     return 1;
   }
-  // A logger on its own runs until it is stopped.
-  if (outcome == loggersim::Simulator::Outcome::Stopped && logger && !modem && peer.Problem().empty()) {
+  // A logger or the transceiver on its own runs until it is stopped.
+  if (outcome == loggersim::Simulator::Outcome::Stopped && (logger || radioPeer) && !modem &&
+      peer.Problem().empty()) {
     std::printf("done\n");
     return 0;
   }
