@@ -104,21 +104,6 @@ inline std::vector<std::uint8_t> DataBlocks(const std::vector<std::uint8_t>& pay
   return out;
 }
 
-// The data replies of memory reads: each block a 5-byte head and up to 500
-// payload bytes; the last block only as long as it is.
-inline std::vector<std::uint8_t> DataBlocks(const std::vector<std::uint8_t>& payload) {
-  std::vector<std::uint8_t> out;
-  std::uint8_t number = 0;
-  for (std::size_t at = 0; at < payload.size(); at += 500) {
-    const std::size_t n = std::min<std::size_t>(500, payload.size() - at);
-    out.insert(out.end(),
-               {0x02, number++, static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8), 0});
-    out.insert(out.end(), payload.begin() + static_cast<std::ptrdiff_t>(at),
-               payload.begin() + static_cast<std::ptrdiff_t>(at + n));
-  }
-  return out;
-}
-
 // A file name of the running test alone: the tests run in parallel processes.
 inline std::string TempPath(const std::string& stem) {
   const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
