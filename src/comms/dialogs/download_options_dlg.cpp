@@ -6,7 +6,6 @@
 #include <cstring>
 #include <initializer_list>
 #include <limits>
-#include <vector>
 
 #include "common/control_utils.h"
 #include "common/host_context.h"
@@ -27,6 +26,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/tab_control.h"
 #include "resources/download_options_templates.h"
+#include "store/type_set.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ constexpr int kRightCalibration = 7;
 constexpr int kRightZero = 8;
 constexpr int kRightCalibrationCheck = 9;
 
-ActionCodeSet Codes(std::initializer_list<int> codes) {
+constexpr ActionCodeSet Codes(std::initializer_list<int> codes) {
   ActionCodeSet set = 0;
   for (int c : codes) set |= ActionBit(c);
   return set;
@@ -48,63 +48,36 @@ ActionCodeSet Codes(std::initializer_list<int> codes) {
 
 // A row of a page's table: the types it names and what they get.
 struct TypeRow {
-  std::vector<int> types;
+  TypeSet types;
   ActionCodeSet codes;
   bool daysEdit = false;
 };
 
-std::vector<int> Range(int first, int last) {
-  std::vector<int> v;
-  for (int t = first; t <= last; ++t) v.push_back(t);
-  return v;
-}
+constexpr ActionCodeSet kAllDownloads = Codes({0, 1, 2, 3, 4});
 
-std::vector<int> Join(std::vector<int> a, const std::vector<int>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
+constexpr TypeRow kActionRows[] = {
+    {{10, {12, 15}, 56, {58, 62}, {65, 69}, 72}, kAllDownloads, true},
+    {{63}, kAllDownloads, true},
+    {{55, 64, {160, 168}}, Codes({1})},
+    {{73}, Codes({0, 1})},
+    {{79, 83}, Codes({0, 4})},
+    {{{144, 147}, 255}, Codes({0, 1})},
+    {{{7, 9}, 11, 48, 49, 53, 57, 71, 75, 77, 81, 82, 84}, Codes({0, 1, 4})},
+};
 
-const ActionCodeSet kAllDownloads = Codes({0, 1, 2, 3, 4});
+constexpr TypeRow kOperationRows[] = {
+    {{10, {61, 63}}, Codes({7, 8, 9})},
+    {{11, 58, 59, 66, 67, 69, 72, 81, 82}, Codes({6, 7, 8, 9})},
+    {{{12, 15}, 84}, Codes({6, 7, 8, 9, 13, 15})},
+    {{56, 60, 65, 68}, Codes({6, 7, 8, 9, 13})},
+    {{71}, Codes({6, 8})},
+    {{73}, Codes({6, 7, 8})},
+};
 
-const std::vector<TypeRow>& ActionRows() {
-  static const std::vector<TypeRow> rows{
-      {{10, 12, 13, 14, 15, 56, 58, 59, 60, 61, 62, 65, 66, 67, 68, 69, 72}, kAllDownloads, true},
-      {{63}, kAllDownloads, true},
-      {Join({55, 64}, Range(160, 168)), Codes({1}), false},
-      {{73}, Codes({0, 1}), false},
-      {{79, 83}, Codes({0, 4}), false},
-      {{144, 145, 146, 147, 255}, Codes({0, 1}), false},
-      {{7, 8, 9, 11, 48, 49, 53, 57, 71, 75, 77, 81, 82, 84}, Codes({0, 1, 4}), false},
-  };
-  return rows;
-}
-
-const std::vector<TypeRow>& OperationRows() {
-  static const std::vector<TypeRow> rows{
-      {{10, 61, 62, 63}, Codes({7, 8, 9})},
-      {{11, 58, 59, 66, 67, 69, 72, 81, 82}, Codes({6, 7, 8, 9})},
-      {{12, 13, 14, 15, 84}, Codes({6, 7, 8, 9, 13, 15})},
-      {{56, 60, 65, 68}, Codes({6, 7, 8, 9, 13})},
-      {{71}, Codes({6, 8})},
-      {{73}, Codes({6, 7, 8})},
-  };
-  return rows;
-}
-
-const std::vector<TypeRow>& SignalRows() {
-  static const std::vector<TypeRow> rows{
-      {{10, 12, 13, 60, 62, 63, 65, 67, 68, 69, 72, 82, 84}, Codes({5, 10, 11, 12})},
-      {{14, 15}, Codes({5})},
-  };
-  return rows;
-}
-
-template <class Row>
-const Row* FindRow(const std::vector<Row>& rows, int type) {
-  for (const Row& r : rows)
-    if (std::find(r.types.begin(), r.types.end(), type) != r.types.end()) return &r;
-  return nullptr;
-}
+constexpr TypeRow kSignalRows[] = {
+    {{10, 12, 13, 60, 62, 63, 65, 67, 68, 69, 72, 82, 84}, Codes({5, 10, 11, 12})},
+    {{14, 15}, Codes({5})},
+};
 
 // A page's radios: control id and the action code it stands for.
 struct Radio {
@@ -194,12 +167,12 @@ CDownloadActionsPage::CDownloadActionsPage(ConnectionJob* callerJob, ui::Window*
 
 ActionCodeSet CDownloadActionsPage::AllowedCodes(int type, int kindAtStart) {
   if (type == 63 && kindAtStart == 3) return Codes({0, 2, 4});
-  const TypeRow* row = FindRow(ActionRows(), type);
+  const TypeRow* row = FindTypeRow(kActionRows, type);
   return row ? row->codes : kAllDownloads;
 }
 
 bool CDownloadActionsPage::UsesDaysEdit(int type) {
-  const TypeRow* row = FindRow(ActionRows(), type);
+  const TypeRow* row = FindTypeRow(kActionRows, type);
   return row && row->daysEdit;
 }
 
@@ -293,7 +266,7 @@ CDownloadOperationsPage::CDownloadOperationsPage(ConnectionJob* callerJob, int c
 }
 
 ActionCodeSet CDownloadOperationsPage::AllowedCodes(int type) {
-  const TypeRow* row = FindRow(OperationRows(), type);
+  const TypeRow* row = FindTypeRow(kOperationRows, type);
   return row ? row->codes : 0;
 }
 
@@ -340,7 +313,7 @@ CDownloadSignalDialog::CDownloadSignalDialog(ConnectionJob* callerJob, ui::Windo
 }
 
 ActionCodeSet CDownloadSignalDialog::AllowedCodes(int type) {
-  const TypeRow* row = FindRow(SignalRows(), type);
+  const TypeRow* row = FindTypeRow(kSignalRows, type);
   return row ? row->codes : 0;
 }
 
@@ -397,16 +370,16 @@ CDownloadOptionsDlg::~CDownloadOptionsDlg() {
 
 int CDownloadOptionsDlg::ChosenTypeChannelCount(int type) {
   struct CountRow {
-    std::vector<int> types;
+    TypeSet types;
     int count;
   };
-  static const std::vector<CountRow> rows{
+  static constexpr CountRow kRows[] = {
       {{3, 50}, 7},
       {{10, 61, 62}, 16},
       {{12, 13, 56, 60, 65, 68, 79, 81, 82, 83, 84}, 4},
       {{48, 71}, 1},
   };
-  const CountRow* row = FindRow(rows, type);
+  const CountRow* row = FindTypeRow(kRows, type);
   return row ? row->count : 2;
 }
 
