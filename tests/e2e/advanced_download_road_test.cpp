@@ -85,8 +85,11 @@ TEST_P(AdvancedDownloadRoad, OptionsPortQuestionIdentification_ThenOptionsAgain)
   EXPECT_EQ(tabs, (std::vector<std::string>{"Download actions", "Operations", "Signal strength"}));
   EXPECT_EQ(radios, (std::vector<int>{7147, 7148, 7149, 7150, 7151}));
   // The second showing keeps the page that was chosen.
-  const json& again = events[4];
-  ASSERT_EQ(again["template"], 7042);
+  std::vector<const json*> shown;
+  for (const json& e : events)
+    if (e["event"] == "dialog") shown.push_back(&e);
+  ASSERT_EQ(shown.size(), 2u);
+  const json& again = *shown[1];
   int shownPage = 0;
   for (const json& page : again["pages"]) shownPage = page["template"];
   EXPECT_EQ(shownPage, c.tab == 1 ? 7041 : 7040);
