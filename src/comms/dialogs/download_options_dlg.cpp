@@ -79,12 +79,7 @@ constexpr TypeRow kSignalRows[] = {
     {{14, 15}, Codes({5})},
 };
 
-// A page's radios: control id and the action code it stands for.
-struct Radio {
-  int id;
-  int code;
-  int textNumber;
-};
+using Radio = CDownloadChoicePage::Radio;
 
 constexpr Radio kActionRadios[] = {
     {CDownloadActionsPage::kNewParameters, 4, 805}, {CDownloadActionsPage::kLastRecording, 0, 807},
@@ -101,16 +96,14 @@ constexpr Radio kSignalRadios[] = {
     {7280, 12, 1358},
 };
 
-template <std::size_t N>
-void ShowRadios(ui::Dialog& page, const Radio (&radios)[N], int code, ActionCodeSet allowed) {
+void ShowRadios(ui::Dialog& page, std::span<const Radio> radios, int code, ActionCodeSet allowed) {
   for (const Radio& r : radios) {
     page.CheckDlgButton(r.id, r.code == code ? ui::BST_CHECKED : ui::BST_UNCHECKED);
     if (ui::Window* w = page.GetDlgItem(r.id)) w->EnableWindow(HasAction(allowed, r.code));
   }
 }
 
-template <std::size_t N>
-void SetRadioTexts(ui::Dialog& page, const Radio (&radios)[N]) {
+void SetRadioTexts(ui::Dialog& page, std::span<const Radio> radios) {
   for (const Radio& r : radios) page.SetDlgItemText(r.id, WordText(r.textNumber));
 }
 
@@ -256,26 +249,49 @@ void CDownloadActionsPage::Apply() {
   callerJob_->hourCount = job_.hourCount;
 }
 
+// --- pages of radios -------------------------------------------------------------
+
+CDownloadChoicePage::CDownloadChoicePage(int templateId, ConnectionJob* callerJob, std::span<const Radio> radios,
+                                         ActionCodeSet range, int outside, ui::Window* parent)
+    : ui::Dialog(templateId, parent), callerJob_(callerJob), radios_(radios) {
+  resources::RegisterDownloadOptionsTemplates();
+  std::memcpy(&job_, callerJob, sizeof job_);
+  if (!HasAction(range, static_cast<int>(job_.actionCode))) job_.actionCode = static_cast<std::uint32_t>(outside);
+}
+
+bool CDownloadChoicePage::OnInitDialog() {
+  ui::Dialog::OnInitDialog();
+  SetRadioTexts(*this, radios_);
+  for (const Radio& r : radios_)
+    MapClicked(r.id, [this, code = r.code] { job_.actionCode = static_cast<std::uint32_t>(code); });
+  return true;
+}
+
+void CDownloadChoicePage::Settle(std::initializer_list<int> candidates, int fallback) {
+  const int code = FirstAllowed(allowed_, candidates);
+  if (code >= 0)
+    job_.actionCode = static_cast<std::uint32_t>(code);
+  else if (fallback >= 0)
+    job_.actionCode = static_cast<std::uint32_t>(fallback);
+  ShowRadios(*this, radios_, static_cast<int>(job_.actionCode), allowed_);
+}
+
+bool CDownloadChoicePage::Apply() {
+  if (allowed_ == 0) return false;
+  callerJob_->actionCode = job_.actionCode;
+  return true;
+}
+
 // --- the operations page ------------------------------------------------------
 
 CDownloadOperationsPage::CDownloadOperationsPage(ConnectionJob* callerJob, int calibration, ui::Window* parent)
-    : ui::Dialog(resources::kDownloadOperationsTemplate, parent), callerJob_(callerJob), calibration_(calibration) {
-  resources::RegisterDownloadOptionsTemplates();
-  std::memcpy(&job_, callerJob, sizeof job_);
-  if (!HasAction(Codes({6, 7, 8, 9, 13, 15}), static_cast<int>(job_.actionCode))) job_.actionCode = 6;
-}
+    : CDownloadChoicePage(resources::kDownloadOperationsTemplate, callerJob, kOperationRadios,
+                          Codes({6, 7, 8, 9, 13, 15}), 6, parent),
+      calibration_(calibration) {}
 
 ActionCodeSet CDownloadOperationsPage::AllowedCodes(int type) {
   const TypeRow* row = FindTypeRow(kOperationRows, type);
   return row ? row->codes : 0;
-}
-
-bool CDownloadOperationsPage::OnInitDialog() {
-  ui::Dialog::OnInitDialog();
-  SetRadioTexts(*this, kOperationRadios);
-  for (const Radio& r : kOperationRadios)
-    MapClicked(r.id, [this, code = r.code] { job_.actionCode = static_cast<std::uint32_t>(code); });
-  return true;
 }
 
 void CDownloadOperationsPage::UpdateForLoggerType(int type) {
@@ -292,52 +308,25 @@ void CDownloadOperationsPage::UpdateForLoggerType(int type) {
   for (const Removal& r : removals)
     if (!IsCallAllowed(kRightsGroup, r.right)) allowed_ &= ~r.codes;
   if (calibration_ == 0) allowed_ &= ~Codes({7, 8, 9, 13});
-  const int code = FirstAllowed(allowed_, {static_cast<int>(job_.actionCode), 6, 7, 8, 9, 13, 15});
-  job_.actionCode = static_cast<std::uint32_t>(code < 0 ? 6 : code);
-  ShowRadios(*this, kOperationRadios, static_cast<int>(job_.actionCode), allowed_);
-}
-
-bool CDownloadOperationsPage::Apply() {
-  if (allowed_ == 0) return false;
-  callerJob_->actionCode = job_.actionCode;
-  return true;
+  Settle({static_cast<int>(job_.actionCode), 6, 7, 8, 9, 13, 15}, 6);
 }
 
 // --- the signal page ------------------------------------------------------------
 
 CDownloadSignalDialog::CDownloadSignalDialog(ConnectionJob* callerJob, ui::Window* parent)
-    : ui::Dialog(resources::kDownloadSignalTemplate, parent), callerJob_(callerJob) {
-  resources::RegisterDownloadOptionsTemplates();
-  std::memcpy(&job_, callerJob, sizeof job_);
-  if (!HasAction(Codes({5, 10, 11, 12}), static_cast<int>(job_.actionCode))) job_.actionCode = 5;
-}
+    : CDownloadChoicePage(resources::kDownloadSignalTemplate, callerJob, kSignalRadios, Codes({5, 10, 11, 12}), 5,
+                          parent) {}
 
 ActionCodeSet CDownloadSignalDialog::AllowedCodes(int type) {
   const TypeRow* row = FindTypeRow(kSignalRows, type);
   return row ? row->codes : 0;
 }
 
-bool CDownloadSignalDialog::OnInitDialog() {
-  ui::Dialog::OnInitDialog();
-  SetRadioTexts(*this, kSignalRadios);
-  for (const Radio& r : kSignalRadios)
-    MapClicked(r.id, [this, code = r.code] { job_.actionCode = static_cast<std::uint32_t>(code); });
-  return true;
-}
-
 void CDownloadSignalDialog::UpdateForLoggerType(int type) {
   job_.loggerType = static_cast<std::uint8_t>(type);
   allowed_ = AllowedCodes(type);
   if (!IsCallAllowed(kRightsGroup, kRightSignal)) allowed_ &= ~Codes({5});
-  const int code = FirstAllowed(allowed_, {static_cast<int>(job_.actionCode), 5, 10, 11, 12});
-  if (code >= 0) job_.actionCode = static_cast<std::uint32_t>(code);
-  ShowRadios(*this, kSignalRadios, static_cast<int>(job_.actionCode), allowed_);
-}
-
-bool CDownloadSignalDialog::Apply() {
-  if (allowed_ == 0) return false;
-  callerJob_->actionCode = job_.actionCode;
-  return true;
+  Settle({static_cast<int>(job_.actionCode), 5, 10, 11, 12}, -1);
 }
 
 // --- the dialog -----------------------------------------------------------------

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "common/connection_job.h"
@@ -72,53 +74,63 @@ class CDownloadActionsPage : public ui::Dialog {
   ActionCodeSet allowed_ = 0;
 };
 
+// A page of radios, each standing for one action code, over its own copy of
+// the job taken when the page is made.
+class CDownloadChoicePage : public ui::Dialog {
+ public:
+  struct Radio {
+    int id;
+    int code;
+    int textNumber;
+  };
+
+  // Writes the page's code into the caller's job when one of its radios is
+  // enabled; false (nothing written) when none is.
+  bool Apply();
+
+  const ConnectionJob& job() const { return job_; }
+  ActionCodeSet allowed() const { return allowed_; }
+
+ protected:
+  // A code outside the page's range becomes the outside code.
+  CDownloadChoicePage(int templateId, ConnectionJob* callerJob, std::span<const Radio> radios, ActionCodeSet range,
+                      int outside, ui::Window* parent);
+  bool OnInitDialog() override;
+  // The code becomes the first allowed of the candidates (fallback when none
+  // is, -1: it stays), and the radios show it and what is allowed.
+  void Settle(std::initializer_list<int> candidates, int fallback);
+
+  ConnectionJob* callerJob_;
+  ConnectionJob job_;
+  ActionCodeSet allowed_ = 0;
+
+ private:
+  std::span<const Radio> radios_;
+};
+
 // The operations page: instantaneous values (6), calibration (7), re-zero
 // (8), calibration check (9), calibration values (13), GPRS test (15).
-class CDownloadOperationsPage : public ui::Dialog {
+class CDownloadOperationsPage : public CDownloadChoicePage {
  public:
   CDownloadOperationsPage(ConnectionJob* callerJob, int calibration, ui::Window* parent);
 
   static ActionCodeSet AllowedCodes(int type);
 
   void UpdateForLoggerType(int type);
-  // Writes the action code into the caller's job when a radio is enabled;
-  // false (nothing written) when none is.
-  bool Apply();
-
-  const ConnectionJob& job() const { return job_; }
-  ActionCodeSet allowed() const { return allowed_; }
-
- protected:
-  bool OnInitDialog() override;
 
  private:
-  ConnectionJob* callerJob_;
-  ConnectionJob job_;
   int calibration_;
-  ActionCodeSet allowed_ = 0;
 };
 
 // The signal page: monitor signal strength (5), signal strength data (10),
 // network test (11), last network test results (12).
-class CDownloadSignalDialog : public ui::Dialog {
+class CDownloadSignalDialog : public CDownloadChoicePage {
  public:
   CDownloadSignalDialog(ConnectionJob* callerJob, ui::Window* parent);
 
   static ActionCodeSet AllowedCodes(int type);
 
   void UpdateForLoggerType(int type);
-  bool Apply();
-
-  const ConnectionJob& job() const { return job_; }
-  ActionCodeSet allowed() const { return allowed_; }
-
- protected:
-  bool OnInitDialog() override;
-
- private:
-  ConnectionJob* callerJob_;
-  ConnectionJob job_;
-  ActionCodeSet allowed_ = 0;
 };
 
 // "Download Options": which logger, how to reach it and what to do. Edits a
