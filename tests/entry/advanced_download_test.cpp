@@ -168,8 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The Part's cases first.
         LoopCase{"CancelAtOnce", 12, 0, "press 2\n", true, 0, 0, {}, {}, 0},
-        LoopCase{"Action4_Type12_NoIdentification", 12, 4, std::string("press 1\n") + kAgainAndCancel, true, 0,
-                 0, {}, {"new parameters 12"}, 4},
+        LoopCase{"Action4_Type12_NoIdentification", 12, 0, std::string("check 7147\npress 1\n") + kAgainAndCancel,
+                 true, 0, 0, {}, {"new parameters 12"}, 4},
         LoopCase{"Action7_Type12_LinksWithCode17_Keeps7", 12, 0,
                  std::string("select tab 7163 by data 1\ncheck 7158\npress 1\n") + kAgainAndCancel, true, 0, 0,
                  {kIdentify}, {"calibration 7"}, 7},
