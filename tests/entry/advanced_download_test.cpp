@@ -356,4 +356,30 @@ TEST_F(RadioLoopTest, Action0_ReadsAndShows_ChirpCancelStops) {
   EXPECT_EQ(ran, (std::vector<std::string>{"chirp list"}));
 }
 
+TEST_F(RadioLoopTest, Action8_RadioLoggerWithoutAnalogueChannel_SaysSo) {
+  job.actionCode = 8;
+  EXPECT_EQ(Run("select tab 7163 by data 1\npress 1\nwhen dialog 7381 is shown\n"
+                "answer message box containing \"t1124\" with ok\n" +
+                std::string(kAgainAndCancel)),
+            0);
+  ASSERT_EQ(recorded_->boxes.size(), 1u);
+  EXPECT_EQ(recorded_->boxes[0].caption, "t1146");
+  EXPECT_EQ(recorded_->boxes[0].type & ui::MB_ICONMASK, ui::MB_ICONWARNING);
+  EXPECT_EQ(ran, (std::vector<std::string>{"chirp list"}));
+  EXPECT_EQ(session.GetTypeCode(), 73);
+}
+
+TEST_F(RadioLoopTest, Action8_ZeroesTheLastAnalogueChannel) {
+  radio = TransceiverPeer::DefaultRadio(kRadio);
+  TransceiverPeer::Options options;
+  options.radios.push_back(radio);
+  transceiver = std::make_unique<TransceiverPeer>(options);
+  fake.SetPeer(transceiver.get());
+  job.actionCode = 8;
+  EXPECT_EQ(Run("select tab 7163 by data 1\npress 1\nwhen dialog 7381 is shown\n" + std::string(kAgainAndCancel)),
+            0);
+  EXPECT_TRUE(recorded_->boxes.empty());
+  EXPECT_EQ(ran, (std::vector<std::string>{"chirp list", "radio zero 1 action 7"}));
+}
+
 }  // namespace
