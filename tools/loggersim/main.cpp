@@ -2,13 +2,7 @@
 // device's path as its first line, so a test can point BRELVINOR_COM<n> at
 // it, then plays its part until it is done, fails, or its time runs out.
 //
-//   loggersim --script FILE [--limit MS] [--linger MS] [--trace]
-//   loggersim [--modem [--dial-result WORD]] (--logger TYPE [--rate N]
-//             [--memory FILE --base ADDR] [--reads N] [--extra N] | --pager)
-//             [--limit MS] [--linger MS] [--trace]
-//
-// Behind --modem the logger or pager is reached by dialling; the run is done
-// when the modem has hung up, or for a pager alone when a message came.
+// loggersim --help explains every option.
 //
 // Exit status: 0 the exchange ran as scripted, 1 it did not, 2 bad usage.
 
@@ -39,20 +33,95 @@ void OnSignal(int) {
   if (gSimulator != nullptr) gSimulator->Stop();
 }
 
-int Usage(const char* why) {
-  std::fprintf(stderr,
-               "loggersim: %s\nusage: loggersim --script FILE [--limit MS] [--linger MS] [--trace]\n"
-               "       loggersim [--modem [--dial-result WORD]] (--logger TYPE [--rate N] [--memory FILE --base ADDR]"
-               " [--reads N] [--extra N] | --pager) [--limit MS] [--linger MS] [--trace]\n",
-               why);
+constexpr const char kSynopsis[] =
+    "usage: loggersim --script FILE [--limit MS] [--linger MS] [--trace]\n"
+    "       loggersim [--modem [--dial-result WORD]] (--logger TYPE [--rate BAUD]\n"
+    "                 [--memory FILE [--base ADDR]] [--reads N] [--extra N] | --pager)\n"
+    "                 [--limit MS] [--linger MS] [--trace]\n"
+    "       loggersim --help\n";
+
+constexpr const char kHelp[] =
+    "Plays a peer of the library's serial ports on a pseudo-terminal. The first\n"
+    "line printed is the terminal's slave path: set BRELVINOR_COM<n> to it and the\n"
+    "library's \"COM<n>\" opens it. \"done\" is printed when the peer is done.\n"
+    "\n"
+    "what to play (one of):\n"
+    "  --script FILE       replay the exchange file FILE (expect, send, wait and\n"
+    "                      line steps; see README)\n"
+    "  --logger TYPE       simulate a logger whose type code (0-255, the number the\n"
+    "                      library identifies a logger type by) is TYPE. Simulated:\n"
+    "                      ten-word loggers 1 2 4 5 6 48 51 52 144 145 146,\n"
+    "                      twenty-word loggers 3 50, framed loggers 10-13 56\n"
+    "                      60-63 65-69 72 84, escaped-frame loggers 14 15; a logger\n"
+    "                      of any other type answers nothing\n"
+    "  --pager             simulate a TAP paging service\n"
+    "logger options:\n"
+    "  --rate BAUD         the one line rate, in bits per second, the logger hears\n"
+    "                      at (default 0: any rate)\n"
+    "  --memory FILE       the logger's memory, the raw bytes of FILE (default: none;\n"
+    "                      every byte reads 0xFF)\n"
+    "  --base ADDR         the memory address of FILE's first byte, a decimal number\n"
+    "                      (default 0)\n"
+    "  --reads N           answer N memory reads, then fall silent (default: all)\n"
+    "  --extra N           lengthen every read reply by N bytes, 0-1000 (default 0)\n"
+    "modem options:\n"
+    "  --modem             put a Hayes modem in front of the logger or pager; the\n"
+    "                      run is done when the modem has hung up\n"
+    "  --dial-result WORD  what a dial ends with: CONNECT (default), BUSY,\n"
+    "                      \"NO CARRIER\", \"NO ANSWER\", \"NO DIALTONE\", ERROR, or \"\"\n"
+    "                      for no answer at all\n"
+    "run options:\n"
+    "  --limit MS          give up after MS milliseconds in all (default 30000;\n"
+    "                      0: never)\n"
+    "  --linger MS         stay MS milliseconds after the peer is done, so that late\n"
+    "                      bytes still count (default 200)\n"
+    "  --trace             print the traffic on standard error, one line a chunk\n"
+    "  --help, -h          this text\n"
+    "\n"
+    "exit status: 0 the peer is done as scripted, 1 it is not (the problem is\n"
+    "printed), 2 a usage error.\n";
+
+int Usage(const std::string& why) {
+  std::fprintf(stderr, "loggersim: %s\n%s(loggersim --help explains every option)\n", why.c_str(), kSynopsis);
   return 2;
 }
 
-bool ReadMs(const char* text, std::int64_t& out) {
+bool ReadNumber(const char* text, std::int64_t& out) {
   long long v = 0;
   if (!text::ParseInt(text, v) || v < 0) return false;
   out = v;
   return true;
+}
+
+// What the modem simulator can end a dial with.
+bool IsDialResult(const std::string& word) {
+  for (const char* known : {"CONNECT", "BUSY", "NO CARRIER", "NO ANSWER", "NO DIALTONE", "ERROR", ""})
+    if (word == known) return true;
+  return false;
+}
+
+// The options that take a value, with what the value is.
+struct ValueOption {
+  const char* name;
+  const char* value;
+};
+constexpr ValueOption kValueOptions[] = {
+    {"--script", "an exchange file"},
+    {"--limit", "milliseconds"},
+    {"--linger", "milliseconds"},
+    {"--dial-result", "a result word"},
+    {"--logger", "a type code from 0 to 255"},
+    {"--rate", "a rate in bits per second"},
+    {"--memory", "a memory image file"},
+    {"--base", "an address from 0 to 4294967295"},
+    {"--reads", "a count"},
+    {"--extra", "a count from 0 to 1000"},
+};
+
+const ValueOption* FindValueOption(const std::string& name) {
+  for (const ValueOption& option : kValueOptions)
+    if (name == option.name) return &option;
+  return nullptr;
 }
 
 }  // namespace
@@ -69,48 +138,66 @@ int main(int argc, char** argv) {
   loggersim::SimLoggerPeer::Options loggerOptions;
   bool logger = false;
   std::string memoryFile;
-  std::int64_t number = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    const bool hasValue = i + 1 < argc;
-    if (arg == "--script" && hasValue) {
-      script = argv[++i];
-    } else if (arg == "--limit" && hasValue) {
-      if (!ReadMs(argv[++i], options.limitMs)) return Usage("--limit needs milliseconds");
-    } else if (arg == "--linger" && hasValue) {
-      if (!ReadMs(argv[++i], options.lingerMs)) return Usage("--linger needs milliseconds");
-    } else if (arg == "--modem") {
+    if (arg == "--help" || arg == "-h") {
+      std::printf("%s\n%s", kSynopsis, kHelp);
+      return 0;
+    }
+    if (arg == "--modem") {
       modem = true;
-    } else if (arg == "--dial-result" && hasValue) {
-      modemOptions.dialResult = argv[++i];
-    } else if (arg == "--pager") {
+      continue;
+    }
+    if (arg == "--pager") {
       pager = true;
-    } else if (arg == "--logger" && hasValue) {
-      if (!ReadMs(argv[++i], number) || number > 255) return Usage("--logger needs a type code");
+      continue;
+    }
+    if (arg == "--trace") {
+      options.trace = true;
+      continue;
+    }
+    const ValueOption* option = FindValueOption(arg);
+    if (!option) return Usage("unknown option " + arg);
+    if (i + 1 >= argc) return Usage(arg + " needs a value: " + option->value);
+    const std::string value = argv[++i];
+    std::int64_t number = 0;
+    const bool isNumber = ReadNumber(value.c_str(), number);
+    const auto wrong = [&] { return Usage(arg + " wants " + option->value + ", not \"" + value + "\""); };
+    if (arg == "--script") {
+      script = value;
+    } else if (arg == "--memory") {
+      memoryFile = value;
+    } else if (arg == "--dial-result") {
+      if (!IsDialResult(value)) return Usage("--dial-result does not know the word \"" + value + "\"");
+      modemOptions.dialResult = value;
+    } else if (!isNumber) {
+      return wrong();
+    } else if (arg == "--limit") {
+      options.limitMs = number;
+    } else if (arg == "--linger") {
+      options.lingerMs = number;
+    } else if (arg == "--logger") {
+      if (number > 255) return wrong();
       loggerOptions.typeCode = static_cast<int>(number);
       logger = true;
-    } else if (arg == "--rate" && hasValue) {
-      if (!ReadMs(argv[++i], number)) return Usage("--rate needs a baud rate");
+    } else if (arg == "--rate") {
+      if (number > 0xFFFFFFFFLL) return wrong();
       loggerOptions.baudRate = static_cast<std::uint32_t>(number);
-    } else if (arg == "--memory" && hasValue) {
-      memoryFile = argv[++i];
-    } else if (arg == "--base" && hasValue) {
-      if (!ReadMs(argv[++i], number) || number > 0xFFFFFFFFLL) return Usage("--base needs an address");
+    } else if (arg == "--base") {
+      if (number > 0xFFFFFFFFLL) return wrong();
       loggerOptions.baseAddress = static_cast<std::uint32_t>(number);
-    } else if (arg == "--reads" && hasValue) {
-      if (!ReadMs(argv[++i], number)) return Usage("--reads needs a count");
+    } else if (arg == "--reads") {
+      if (number > 0x7FFFFFFF) return wrong();
       loggerOptions.readsAnswered = static_cast<int>(number);
-    } else if (arg == "--extra" && hasValue) {
-      if (!ReadMs(argv[++i], number) || number > 1000) return Usage("--extra needs a count");
+    } else if (arg == "--extra") {
+      if (number > 1000) return wrong();
       loggerOptions.extraReplyBytes = static_cast<int>(number);
-    } else if (arg == "--trace") {
-      options.trace = true;
-    } else {
-      return Usage(("unknown argument " + arg).c_str());
     }
   }
-  if (script.empty() && !logger && !pager) return Usage("nothing to play");
+  if (script.empty() && !logger && !pager) return Usage("nothing to play: --script, --logger or --pager");
   if (logger && pager) return Usage("a logger or a pager, not both");
+  if (!script.empty() && (logger || pager || modem))
+    return Usage("--script plays alone, without a simulated device");
 
   platform::serial::ScriptedPeer scripted;
   std::string error;
@@ -125,7 +212,7 @@ int main(int argc, char** argv) {
   } else {
     if (!memoryFile.empty()) {
       std::ifstream in(memoryFile, std::ios::binary);
-      if (!in) return Usage(("cannot read " + memoryFile).c_str());
+      if (!in) return Usage("cannot read the memory image " + memoryFile);
       loggerOptions.memory.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     if (logger) {
