@@ -15,8 +15,15 @@ struct RefusalCase {
   const char* says;
 };
 
+// A tool run with the arguments; streams says where its output goes.
+CommandRun RunTool(const char* tool, const std::string& args, const char* streams) {
+  std::string command = tool;
+  command.append(" ").append(args).append(streams);
+  return RunCommand(command);
+}
+
 CommandRun Loggersim(const std::string& args, const char* streams = " 2>&1") {
-  return RunCommand(std::string(BRELVINOR_LOGGERSIM_PATH) + " " + args + streams);
+  return RunTool(BRELVINOR_LOGGERSIM_PATH, args, streams);
 }
 
 // Every option, its unit and its default.
@@ -88,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
     test_names::ByName());
 
 CommandRun Wordfile(const std::string& args, const char* streams = " 2>&1") {
-  return RunCommand(std::string(BRELVINOR_WORDFILE_PATH) + " " + args + streams);
+  return RunTool(BRELVINOR_WORDFILE_PATH, args, streams);
 }
 
 TEST(WordfileOptions, Help_PrintsTheUsageOnStandardOutput) {
