@@ -11,6 +11,7 @@ namespace {
 
 struct RefusalCase {
   const char* name;
+  const char* tool;  // its path; the name it gives itself is the file name
   const char* args;
   const char* says;
 };
@@ -22,8 +23,11 @@ CommandRun RunTool(const char* tool, const std::string& args, const char* stream
   return RunCommand(command);
 }
 
+constexpr const char* kLoggersim = BRELVINOR_LOGGERSIM_PATH;
+constexpr const char* kWordfile = BRELVINOR_WORDFILE_PATH;
+
 CommandRun Loggersim(const std::string& args, const char* streams = " 2>&1") {
-  return RunTool(BRELVINOR_LOGGERSIM_PATH, args, streams);
+  return RunTool(kLoggersim, args, streams);
 }
 
 // Every option, its unit and its default.
@@ -60,42 +64,8 @@ TEST(LoggersimOptions, Help_ExplainsEveryOptionWithItsUnitAndDefault) {
   }
 }
 
-class LoggersimRefusal : public ::testing::TestWithParam<RefusalCase> {};
-
-TEST_P(LoggersimRefusal, SaysWhatWasWrongAndExitsWith2) {
-  const CommandRun run = Loggersim(GetParam().args);
-  EXPECT_EQ(run.status, 2) << run.out;
-  EXPECT_EQ(run.out.rfind(std::string("loggersim: ") + GetParam().says + "\n", 0), 0u) << run.out;
-  EXPECT_NE(run.out.find("usage: loggersim"), std::string::npos) << run.out;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    CommandLines, LoggersimRefusal,
-    ::testing::Values(
-        RefusalCase{"missing_limit", "--logger 56 --limit", "--limit needs a value: milliseconds"},
-        RefusalCase{"missing_logger_type", "--logger", "--logger needs a value: a type code from 0 to 255"},
-        RefusalCase{"missing_dial_result", "--modem --logger 56 --dial-result",
-                    "--dial-result needs a value: a result word"},
-        RefusalCase{"unknown_dial_result", "--modem --dial-result 'NO REPLY' --logger 56",
-                    "--dial-result does not know the word \"NO REPLY\""},
-        RefusalCase{"lower_case_dial_result", "--modem --dial-result busy --logger 56",
-                    "--dial-result does not know the word \"busy\""},
-        RefusalCase{"type_out_of_range", "--logger 256",
-                    "--logger wants a type code from 0 to 255, not \"256\""},
-        RefusalCase{"limit_not_a_number", "--logger 56 --limit 3s", "--limit wants milliseconds, not \"3s\""},
-        RefusalCase{"extra_too_large", "--logger 56 --extra 1001",
-                    "--extra wants a count from 0 to 1000, not \"1001\""},
-        RefusalCase{"unknown_option", "--logger 56 --speed 9600", "unknown option --speed"},
-        RefusalCase{"nothing_to_play", "--modem", "nothing to play: --script, --logger or --pager"},
-        RefusalCase{"logger_and_pager", "--logger 56 --pager", "a logger or a pager, not both"},
-        RefusalCase{"script_with_a_device", "--script x.txt --logger 56",
-                    "--script plays alone, without a simulated device"},
-        RefusalCase{"missing_memory_image", "--logger 56 --memory absent.bin",
-                    "cannot read the memory image absent.bin"}),
-    test_names::ByName());
-
 CommandRun Wordfile(const std::string& args, const char* streams = " 2>&1") {
-  return RunTool(BRELVINOR_WORDFILE_PATH, args, streams);
+  return RunTool(kWordfile, args, streams);
 }
 
 TEST(WordfileOptions, Help_PrintsTheUsageOnStandardOutput) {
@@ -107,30 +77,65 @@ TEST(WordfileOptions, Help_PrintsTheUsageOnStandardOutput) {
   }
 }
 
-class WordfileRefusal : public ::testing::TestWithParam<RefusalCase> {};
+class ToolRefusal : public ::testing::TestWithParam<RefusalCase> {};
 
-TEST_P(WordfileRefusal, SaysWhatWasWrongBeforeTheUsage) {
-  const CommandRun run = Wordfile(GetParam().args);
+// What was wrong comes first, the usage after it; the status is 2.
+TEST_P(ToolRefusal, SaysWhatWasWrongBeforeTheUsage) {
+  const RefusalCase& c = GetParam();
+  const CommandRun run = RunTool(c.tool, c.args, " 2>&1");
   EXPECT_EQ(run.status, 2) << run.out;
-  EXPECT_EQ(run.out.rfind(std::string("brelvinor-wordfile: ") + GetParam().says + "\nusage:", 0), 0u)
-      << run.out;
+  const std::string name = std::string(c.tool).substr(std::string(c.tool).rfind('/') + 1);
+  EXPECT_EQ(run.out.rfind(name + ": " + c.says + "\nusage:", 0), 0u) << run.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    CommandLines, WordfileRefusal,
+    CommandLines, ToolRefusal,
     ::testing::Values(
-        RefusalCase{"no_command", "", "no command given"},
-        RefusalCase{"unknown_command", "sentences", "unknown command sentences"},
-        RefusalCase{"words_without_first", "words list.txt out.eng", "words needs --first"},
-        RefusalCase{"words_first_without_number", "words list.txt out.eng --first", "--first needs a number"},
-        RefusalCase{"words_bad_count", "words --first 0 --count many list.txt out.eng",
+        RefusalCase{"loggersim_missing_limit", kLoggersim, "--logger 56 --limit",
+                    "--limit needs a value: milliseconds"},
+        RefusalCase{"loggersim_missing_logger_type", kLoggersim, "--logger",
+                    "--logger needs a value: a type code from 0 to 255"},
+        RefusalCase{"loggersim_missing_dial_result", kLoggersim, "--modem --logger 56 --dial-result",
+                    "--dial-result needs a value: a result word"},
+        RefusalCase{"loggersim_unknown_dial_result", kLoggersim,
+                    "--modem --dial-result 'NO REPLY' --logger 56",
+                    "--dial-result does not know the word \"NO REPLY\""},
+        RefusalCase{"loggersim_lower_case_dial_result", kLoggersim, "--modem --dial-result busy --logger 56",
+                    "--dial-result does not know the word \"busy\""},
+        RefusalCase{"loggersim_type_out_of_range", kLoggersim, "--logger 256",
+                    "--logger wants a type code from 0 to 255, not \"256\""},
+        RefusalCase{"loggersim_limit_not_a_number", kLoggersim, "--logger 56 --limit 3s",
+                    "--limit wants milliseconds, not \"3s\""},
+        RefusalCase{"loggersim_extra_too_large", kLoggersim, "--logger 56 --extra 1001",
+                    "--extra wants a count from 0 to 1000, not \"1001\""},
+        RefusalCase{"loggersim_unknown_option", kLoggersim, "--logger 56 --speed 9600",
+                    "unknown option --speed"},
+        RefusalCase{"loggersim_nothing_to_play", kLoggersim, "--modem",
+                    "nothing to play: --script, --logger or --pager"},
+        RefusalCase{"loggersim_logger_and_pager", kLoggersim, "--logger 56 --pager",
+                    "a logger or a pager, not both"},
+        RefusalCase{"loggersim_script_with_a_device", kLoggersim, "--script x.txt --logger 56",
+                    "--script plays alone, without a simulated device"},
+        RefusalCase{"loggersim_missing_memory_image", kLoggersim, "--logger 56 --memory absent.bin",
+                    "cannot read the memory image absent.bin"},
+        RefusalCase{"wordfile_no_command", kWordfile, "", "no command given"},
+        RefusalCase{"wordfile_unknown_command", kWordfile, "sentences", "unknown command sentences"},
+        RefusalCase{"wordfile_words_without_first", kWordfile, "words list.txt out.eng",
+                    "words needs --first"},
+        RefusalCase{"wordfile_words_first_without_number", kWordfile, "words list.txt out.eng --first",
+                    "--first needs a number"},
+        RefusalCase{"wordfile_words_bad_count", kWordfile, "words --first 0 --count many list.txt out.eng",
                     "--count wants a number from 0 to 1000000, not \"many\""},
-        RefusalCase{"words_without_output", "words --first 0 list.txt", "words needs an OUTPUT file"},
-        RefusalCase{"words_three_files", "words --first 0 a b c",
+        RefusalCase{"wordfile_words_without_output", kWordfile, "words --first 0 list.txt",
+                    "words needs an OUTPUT file"},
+        RefusalCase{"wordfile_words_three_files", kWordfile, "words --first 0 a b c",
                     "words takes one LIST and one OUTPUT file, not 3 files"},
-        RefusalCase{"words_unknown_option", "words --last 5 a b", "words takes no option --last"},
-        RefusalCase{"lan_without_output", "lan --name German --ext deu", "lan needs an OUTPUT file"},
-        RefusalCase{"lan_name_without_value", "lan out.lan --name", "--name needs a value"}),
+        RefusalCase{"wordfile_words_unknown_option", kWordfile, "words --last 5 a b",
+                    "words takes no option --last"},
+        RefusalCase{"wordfile_lan_without_output", kWordfile, "lan --name German --ext deu",
+                    "lan needs an OUTPUT file"},
+        RefusalCase{"wordfile_lan_name_without_value", kWordfile, "lan out.lan --name",
+                    "--name needs a value"}),
     test_names::ByName());
 
 }  // namespace
