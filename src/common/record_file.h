@@ -164,6 +164,18 @@ class CRecordFile {
 };
 
 // --- series file names (record_file_series.cpp) ---------------------------------
+// Every file of a series is "folder/Pnnnnppp.ccK": prefix letter, four-digit
+// series number, three-digit part number, two-digit channel (from 1) and kind
+// letter. False (out untouched) when a field does not fit its width.
+bool SeriesPartPath(const std::string& folder, char prefix, int seriesNumber, int part, int channel, char kind,
+                    std::string& out);
+// Search patterns over a series folder.
+std::string SeriesHeadersPattern(const std::string& folder, char prefix);           // every header of a letter
+std::string SeriesFirstHeadersPattern(const std::string& folder, char prefix);      // their first parts
+std::string SeriesNumberHeadersPattern(const std::string& folder, char prefix, int seriesNumber);
+std::string SeriesChannelPartsPattern(const std::string& folder, char prefix, int seriesNumber, int channel,
+                                      char kind);
+std::string SeriesFilesPattern(const std::string& folder, char prefix, int seriesNumber);  // every file
 // The four-digit series number of a part file name (characters length-11 to
 // length-8); -1 when the name is 11 characters or shorter or they are no number.
 int SeriesFileNumber(std::string_view name);

@@ -41,13 +41,6 @@ bool ValidSeriesName(char prefix, char suffix, int seriesNumber, int channel) {
          channel >= 0 && channel <= 99;
 }
 
-bool SeriesPath(const std::string& folder, char prefix, char suffix, int channel, int seriesNumber, int part,
-                std::string& out) {
-  if (!ValidSeriesName(prefix, suffix, seriesNumber, channel) || part < 1 || part > kLastPart) return false;
-  out = text::Format("%s/%c%04d%03d.%02d%c", folder.c_str(), prefix, seriesNumber, part, channel, suffix);
-  return true;
-}
-
 bool PartOf(const std::string& path, int& part) {
   return path.size() >= kPartFromEnd && Digits(std::string_view(path).substr(path.size() - kPartFromEnd, 3), part);
 }
@@ -176,13 +169,13 @@ std::int32_t CRecordFile::WriteChannelSeries(const std::string& folder, char pre
   int lastPart = 0;
   FindLastSeriesPart(prefix, suffix, folder, seriesNumber, channel, lastPart);
   if (lastPart == 0) {
-    SeriesPath(folder, prefix, suffix, channel, seriesNumber, 1, path);
+    SeriesPartPath(folder, prefix, seriesNumber, 1, channel, suffix, path);
     return WriteSeriesParts(path, id, values, elementSize, count, 0) ? count : 0;
   }
 
   const auto* next = static_cast<const std::uint8_t*>(values);
   std::int32_t left = count;
-  SeriesPath(folder, prefix, suffix, channel, seriesNumber, lastPart, path);
+  SeriesPartPath(folder, prefix, seriesNumber, lastPart, channel, suffix, path);
   RecordFileEdit edit;
   if (edit.Open(path, false)) {
     MemoryFile& file = edit.file();
@@ -226,7 +219,7 @@ std::int32_t CRecordFile::WriteChannelSeries(const std::string& folder, char pre
       if (left == 0) return count;
     }
   }
-  if (!SeriesPath(folder, prefix, suffix, channel, seriesNumber, lastPart + 1, path)) return count - left;
+  if (!SeriesPartPath(folder, prefix, seriesNumber, lastPart + 1, channel, suffix, path)) return count - left;
   return WriteSeriesParts(path, id, next, elementSize, left, 0) ? count : count - left;
 }
 
@@ -245,7 +238,7 @@ std::int32_t CRecordFile::WriteSeries(const std::string& folder, char prefix, ch
   bool append = true;
   for (int part = 1; left > 0 && part <= kLastPart; ++part) {
     std::string path;
-    SeriesPath(folder, prefix, suffix, channel, seriesNumber, part, path);
+    SeriesPartPath(folder, prefix, seriesNumber, part, channel, suffix, path);
     if (!files::Exists(path)) break;
     RecordFileEdit edit;
     if (!edit.Open(path, false)) {
@@ -445,6 +438,34 @@ int CRecordFile::CountSeriesBytes(const std::string& path, std::uint8_t id, std:
 
 // --- series file names --------------------------------------------------------------
 
+bool SeriesPartPath(const std::string& folder, char prefix, int seriesNumber, int part, int channel, char kind,
+                    std::string& out) {
+  if (!ValidSeriesName(prefix, kind, seriesNumber, channel) || part < 1 || part > kLastPart) return false;
+  out = text::Format("%s/%c%04d%03d.%02d%c", folder.c_str(), prefix, seriesNumber, part, channel, kind);
+  return true;
+}
+
+std::string SeriesHeadersPattern(const std::string& folder, char prefix) {
+  return text::Format("%s/%c???????.??H", folder.c_str(), prefix);
+}
+
+std::string SeriesFirstHeadersPattern(const std::string& folder, char prefix) {
+  return text::Format("%s/%c????001.??H", folder.c_str(), prefix);
+}
+
+std::string SeriesNumberHeadersPattern(const std::string& folder, char prefix, int seriesNumber) {
+  return text::Format("%s/%c%04d???.??H", folder.c_str(), prefix, seriesNumber);
+}
+
+std::string SeriesChannelPartsPattern(const std::string& folder, char prefix, int seriesNumber, int channel,
+                                      char kind) {
+  return text::Format("%s/%c%04d???.%02d%c", folder.c_str(), prefix, seriesNumber, channel, kind);
+}
+
+std::string SeriesFilesPattern(const std::string& folder, char prefix, int seriesNumber) {
+  return text::Format("%s/%c%04d???.*", folder.c_str(), prefix, seriesNumber);
+}
+
 int SeriesFileNumber(std::string_view name) {
   if (name.size() <= kNumberFromEnd) return -1;
   int number = 0;
@@ -455,9 +476,7 @@ int FindLastSeriesPart(char prefix, char suffix, const std::string& folder, int 
                        int& part) {
   part = 0;
   if (!ValidSeriesName(prefix, suffix, seriesNumber, channel)) return 0;
-  const std::string pattern =
-      text::Format("%s/%c%04d???.%02d%c", folder.c_str(), prefix, seriesNumber, channel, suffix);
-  for (const files::FoundFile& f : files::Find(pattern)) {
+  for (const files::FoundFile& f : files::Find(SeriesChannelPartsPattern(folder, prefix, seriesNumber, channel, suffix))) {
     int p = 0;
     if (!f.isDirectory && f.name.size() >= 8 && Digits(std::string_view(f.name).substr(5, 3), p))
       part = std::max(part, p);
@@ -472,7 +491,7 @@ void FindSeriesChannels(char prefix, const std::string& folder, int& seriesNumbe
   const int below = seriesNumber;
   int kept = 0;
   std::vector<files::FoundFile> found;
-  if (IsNameLetter(prefix)) found = files::Find(text::Format("%s/%c???????.??H", folder.c_str(), prefix));
+  if (IsNameLetter(prefix)) found = files::Find(SeriesHeadersPattern(folder, prefix));
   for (const files::FoundFile& f : found) {
     const int n = f.isDirectory ? -1 : SeriesFileNumber(f.name);
     if (n > kept && (below <= 0 || n < below)) kept = n;

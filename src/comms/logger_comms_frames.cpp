@@ -456,10 +456,14 @@ void CLoggerComms::DecodeSohFile() {
     char body[2];
     Crc16Printable(f, 8, head);
     Crc16Printable(f + 10, n, body);
-    if (f[8] != static_cast<std::uint8_t>(head[0]) || f[9] != static_cast<std::uint8_t>(head[1]) ||
-        f[10 + n] != static_cast<std::uint8_t>(body[0]) ||
-        f[11 + n] != static_cast<std::uint8_t>(body[1])) {
-      ++i;
+    if (f[8] != static_cast<std::uint8_t>(head[0]) || f[9] != static_cast<std::uint8_t>(head[1])) {
+      ++i;  // a stray SOH, not a frame
+      continue;
+    }
+    if (f[10 + n] != static_cast<std::uint8_t>(body[0]) || f[11 + n] != static_cast<std::uint8_t>(body[1])) {
+      // A frame whose data fail their check is lost: the read is not whole.
+      errorCode_ = 2;
+      i += frame;
       continue;
     }
     std::uint8_t record[kSohRecordSize] = {};

@@ -40,3 +40,34 @@ ChannelRecordSpan NormaliseTransducerRecord(ChannelRecordSpan record) {
   }
   return record;
 }
+
+void SetTransducerDefaults(ChannelRecordSpan record, int kind) {
+  std::uint8_t* r = record.data();
+  if (kind < 0 || kind > kHighestKind) kind = 0;
+  r[kTransducerKind] = static_cast<std::uint8_t>(kind);
+  switch (kind) {
+    case 1:
+      r[kPipeByte38] = 0;
+      r[kPipeUnitFlag] = 0;
+      for (std::size_t at : {kPipeDiameter, kPipeWall, kPipeCorrectionA, kPipeCorrectionB})
+        bytes::PutF32(r + at, 1.0f);
+      bytes::PutF32(r + kPipeCorrectionC, 17.0f);
+      bytes::PutF32(r + kPipeDivisor, 1.0f);
+      bytes::PutI32(r + kPipeMode, 0);
+      break;
+    case 3:
+    case 4:
+      r[kPressureByte16] = 0;
+      bytes::PutF32(r + kReference, kind == 3 ? 1600.0f : 2000.0f);
+      bytes::PutI32(r + kPressureMode, 0);
+      break;
+    default:  // 0, 2, 5, 6
+      bytes::PutF32(r + kScale, kind == 2 ? 0.1f : 1.0f);
+      bytes::PutF32(r + kOffset, 0.0f);
+      r[kPlainByte20] = 0;
+      bytes::PutI32(r + kPlainMode, 0);
+      break;
+  }
+  r[kCalibrationFlag] = 1;
+  NormaliseTransducerRecord(record);
+}

@@ -3,13 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "store/channel_series_writer.h"
+
 // The settings of a session's 16 channels: a channel record, a channel type
 // entry and a transducer block each. The three pointer rows, in this order,
 // are the channel settings list the series writer takes; a null record
 // pointer marks a channel the current type does not use.
-//
-// Filling the channels from a downloaded block needs the series writer's
-// class and scale rules; until then a read block gives zeroed channels.
 struct LocationRecord;
 
 class CChannelSettingsSet {
@@ -30,10 +29,14 @@ class CChannelSettingsSet {
   // Points every slot into the storage and takes count input classes.
   void BindPointers(const std::uint8_t* classes, int count);
 
-  // Rebuilds the channels for a freshly read block: every channel below
-  // count is in use with zeroed settings and calibration flag 1.
-  void InitFromImage(int typeCode, int channelCount, const std::uint8_t* block, int recordSet,
-                     const void* extraRecord);
+  // Rebuilds the channels for a freshly read block: input classes, scales
+  // and offsets from the block, the defaults of each class, and null records
+  // for the slots no recorded channel uses.
+  void InitFromImage(int typeCode, int channelCount, BlockSpan block, int recordSet, BlockSpan extraRecord);
+  // The steps of InitFromImage: count classes, 16 enabled flags, count
+  // scales and offsets.
+  void InitChannels(int typeCode, int channelCount, const std::uint8_t* classes, const std::uint8_t* enabled,
+                    const float* scales, const float* offsets);
   // Takes the stored settings of the channels whose stored kind fits their
   // input class, from the given record or else from the location table
   // (key: zone id followed by location id). Every channel keeps its own
@@ -46,6 +49,9 @@ class CChannelSettingsSet {
   std::uint8_t* records[kChannels];
   std::uint8_t* typeEntries[kChannels];
   std::uint8_t* transducers[kChannels];
+
+  // The three rows as the series writer takes them.
+  ChannelSettingsList List() const { return {records, typeEntries, transducers}; }
 
   std::uint8_t* RecordStorage(int channel) { return recordStorage_[channel]; }
   std::uint8_t InputClass(int channel) const { return inputClasses_[channel]; }

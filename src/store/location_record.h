@@ -14,8 +14,6 @@
 
 // One stored location (LocationRecord, 12476 bytes) is read and written
 // through the view below.
-inline constexpr std::size_t kTransducerBlockSize = 296;
-inline constexpr std::size_t kChannelTypeEntrySize = 32;
 inline constexpr int kLocationChannels = 16;
 
 namespace location_record {

@@ -34,6 +34,7 @@ struct StoreEnvironment {
   std::string loggerDbName = "loggerdb";
   float unitsScale = 100.0f;
   std::int8_t numberTailDigits = 0;  // digits compared when matching telephone numbers
+  std::int64_t daylightOffset = 0;   // seconds added to "now" for local stamps of writing
   LocationDefaults defaults;
   BaudIndexPicker pickBaudIndex;              // unset: the stored index stands
   DefaultLocationReader readDefaultLocation;  // unset: the built-in defaults stand

@@ -42,6 +42,7 @@ StoreEnvironment StoreEnvironmentFrom(const CSystemSettings& settings, const CWo
   env.loggerDbName = CSystemSettings::GetLoggerDbName();
   env.unitsScale = settings.GetUnitsScale();
   env.numberTailDigits = static_cast<std::int8_t>(block[settings_pos::kPhoneCompareOptions]);
+  env.daylightOffset = settings.GetDaylightOffset();
   env.defaults.loggerType = block[settings_pos::kCurrentLoggerType];
   env.defaults.baudIndex = block[kNewLocationBaud];
   std::memcpy(env.defaults.settingsText.data(), block + kNewLocationText, env.defaults.settingsText.size());

@@ -302,6 +302,19 @@ inline void PrintableCrc(const Bytes& data, std::size_t from, std::size_t n, Byt
   }
 }
 
+// The data block an upload sends after 'W', as the engine's own block
+// builder makes it (the upload sessions use it so).
+inline Bytes EngineFramedBlock(const Bytes& payload) {
+  Bytes buffer;
+  std::size_t position = CLoggerComms::BeginFramedBlock(buffer, payload.size() * 2 + 64);
+  std::uint32_t raw = 0;
+  CLoggerComms::AppendStuffed(buffer, position, payload.data(), payload.size(), raw);
+  std::size_t start = 0;
+  std::size_t length = 0;
+  CLoggerComms::FinishFramedBlock(buffer, position, raw, start, length, 0);
+  return Bytes(buffer.begin() + static_cast<long>(start), buffer.begin() + static_cast<long>(start + length));
+}
+
 // An SOH frame as a logger sends it.
 inline Bytes LoggerSohFrame(const Bytes& data, bool last, bool badCrc = false) {
   const unsigned code = static_cast<unsigned>(data.size() + 12);

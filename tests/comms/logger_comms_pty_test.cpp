@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <thread>
-
 #include "comms/logger_comms.h"
 #include "comms_test_support.h"
 #include "loggersim/engine_peer.h"
-#include "loggersim/pty_link.h"
 #include "loggersim/simulator.h"
 
 namespace {
@@ -29,17 +26,13 @@ TEST(LoggerCommsPty, BlockRead_OverPseudoTerminal_AgainstSimulatedLogger) {
   Bytes data(700);
   for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 13);
   loggersim::BlockReadPeer peer("D", data, 200);
-  loggersim::PtyLink link;
-  std::string error;
-  ASSERT_TRUE(link.Open(error)) << error;
-  loggersim::Simulator sim(link, peer);
   loggersim::Simulator::Options options;
   options.lingerMs = 0;
   options.limitMs = 20000;
-  auto outcome = loggersim::Simulator::Outcome::Stopped;
-  std::thread runner([&] { outcome = sim.Run(options); });
+  loggersim::SimulatorThread sim(peer, options);
+  ASSERT_TRUE(sim.Opened()) << sim.error();
 
-  ScopedComPort com7("BRELVINOR_COM7", link.SlavePath());
+  ScopedComPort com7("BRELVINOR_COM7", sim.SlavePath());
   {
     TestComms comms;
     ASSERT_EQ(comms.OpenPort(6, 9600, 0), 0);
@@ -66,7 +59,6 @@ TEST(LoggerCommsPty, BlockRead_OverPseudoTerminal_AgainstSimulatedLogger) {
     EXPECT_EQ(comms.ClosePort(), 0);
   }
   sim.Stop();
-  runner.join();
   EXPECT_TRUE(peer.Done()) << peer.Problem();
   EXPECT_EQ(peer.Problem(), "");
 }

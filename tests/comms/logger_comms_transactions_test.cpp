@@ -635,23 +635,35 @@ TEST_F(Transactions, Type17_SignalQuality) {
 
 // --- type 11: SOH frames ---------------------------------------------------------------------------
 
+// A frame whose data fail their CRC is dropped, and the read is not whole:
+// error 2, as for every other failed check.
 TEST_F(Transactions, Type11_SohFrameSent_FramesBackDecoded) {
-  auto x = MakeTx(11, "READ");
-  const Bytes a = Seq(20);
-  const Bytes b = Seq(7, 50);
-  Script(peer, {{B("\r"), Cat({B("noise"), LoggerSohFrame(a, false), LoggerSohFrame(Seq(5), false, true),
-                                 B("\x01"), LoggerSohFrame(b, true)}), 10}});
-  EXPECT_EQ(Run(*x), 0);
-  ExpectEndedCleanly();
-  ASSERT_GE(peer.heard.size(), 17u);
-  EXPECT_EQ(peer.heard[0], 0x01);
-  EXPECT_EQ(peer.heard.back(), 0x0D);
-  const Bytes decoded = Decoded();
-  ASSERT_EQ(decoded.size(), 2 * CLoggerComms::kSohRecordSize);
-  EXPECT_EQ(decoded[1], 20);
-  EXPECT_EQ(Bytes(decoded.begin() + 2, decoded.begin() + 22), a);
-  EXPECT_EQ(decoded[130] & 0x20, 0x20);
-  EXPECT_EQ(Bytes(decoded.begin() + 132, decoded.begin() + 139), b);
+  struct Case {
+    const char* name;
+    bool badFrame;
+    int error;
+  };
+  for (const Case& c : {Case{"all good", false, 0}, Case{"one frame fails its CRC", true, 2}}) {
+    SetUp();
+    auto x = MakeTx(11, "READ");
+    const Bytes a = Seq(20);
+    const Bytes b = Seq(7, 50);
+    Bytes frames = Cat({B("noise"), LoggerSohFrame(a, false)});
+    if (c.badFrame) frames = Cat({frames, LoggerSohFrame(Seq(5), false, true)});
+    frames = Cat({frames, B("\x01"), LoggerSohFrame(b, true)});
+    Script(peer, {{B("\r"), frames, 10}});
+    EXPECT_EQ(Run(*x), c.error) << c.name;
+    ExpectEndedCleanly();
+    ASSERT_GE(peer.heard.size(), 17u);
+    EXPECT_EQ(peer.heard[0], 0x01);
+    EXPECT_EQ(peer.heard.back(), 0x0D);
+    const Bytes decoded = Decoded();
+    ASSERT_EQ(decoded.size(), 2 * CLoggerComms::kSohRecordSize) << c.name;
+    EXPECT_EQ(decoded[1], 20);
+    EXPECT_EQ(Bytes(decoded.begin() + 2, decoded.begin() + 22), a);
+    EXPECT_EQ(decoded[130] & 0x20, 0x20);
+    EXPECT_EQ(Bytes(decoded.begin() + 132, decoded.begin() + 139), b);
+  }
 }
 
 TEST_F(Transactions, Type11_NoLastFrame_Gives3) {
@@ -1176,14 +1188,7 @@ class RoundTrip : public CommsFixture {
 TEST_F(RoundTrip, FramedBlock_BuiltByTheEngine_IsAcceptedByItsBlockReader) {
   Bytes payload(400);
   for (std::size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<std::uint8_t>(i ^ 0x16);
-  Bytes buf;
-  std::size_t pos = CLoggerComms::BeginFramedBlock(buf, 1000);
-  std::uint32_t raw = 0;
-  CLoggerComms::AppendStuffed(buf, pos, payload.data(), payload.size(), raw);
-  std::size_t start = 0;
-  std::size_t length = 0;
-  CLoggerComms::FinishFramedBlock(buf, pos, raw, start, length, 0);
-  const Bytes block(buf.begin() + static_cast<long>(start), buf.begin() + static_cast<long>(start + length));
+  const Bytes block = EngineFramedBlock(payload);
   auto x = MakeTx(12, "D");
   Script(peer, {{B("D"), Cat({block, LoggerBlock(1, 401, {})}), 10}});
   EXPECT_EQ(Run2(x), 0);

@@ -2,7 +2,6 @@
 // real clock: the modem is reset and set up, the logger dialled and woken,
 // the line hung up; the transcript shows what the user saw.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <fstream>
 #include <memory>
@@ -14,19 +13,11 @@
 #include "loggersim_process.h"
 #include "platform/ui/scripted_driver.h"
 #include "platform/ui/transcript.h"
+#include "road_support.h"
 
 namespace {
 
-class ScopedCom {
- public:
-  ScopedCom(int number, const std::string& device) : name_("BRELVINOR_COM" + std::to_string(number)) {
-    setenv(name_.c_str(), device.c_str(), 1);
-  }
-  ~ScopedCom() { unsetenv(name_.c_str()); }
-
- private:
-  std::string name_;
-};
+using e2e::ScopedCom;
 
 std::vector<std::string> Lines(const std::string& path) {
   std::ifstream in(path);

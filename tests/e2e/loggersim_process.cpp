@@ -85,6 +85,11 @@ bool LoggersimProcess::Start(const std::vector<std::string>& args) {
   return !slavePath_.empty();
 }
 
+int LoggersimProcess::Stop() {
+  if (pid_ > 0) kill(pid_, SIGTERM);
+  return Wait();
+}
+
 int LoggersimProcess::Wait() {
   if (pid_ <= 0) return -1;
   output_ = pendingOut_;

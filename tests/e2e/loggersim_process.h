@@ -21,6 +21,9 @@ class LoggersimProcess {
   const std::string& SlavePath() const { return slavePath_; }
   // Waits for the exit; the exit status, or -1 when it did not end normally.
   int Wait();
+  // Asks a device that runs until stopped to end (it then writes what
+  // --save asks for), and waits for it.
+  int Stop();
   // The rest of its standard output and all of its standard error, after Wait.
   const std::string& Output() const { return output_; }
   const std::string& Errors() const { return errors_; }

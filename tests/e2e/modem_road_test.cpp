@@ -3,67 +3,23 @@
 // knows, read and hung up on; a pager message goes through the modem to a
 // paging service.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <chrono>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "comms/comms_test_support.h"
 #include "comms/logger_protocol.h"
 #include "comms/modem_dialogue.h"
 #include "loggersim_process.h"
+#include "road_support.h"
 
 namespace {
 
-using commstest::Bytes;
-
-// The engine with a window timer of its own: ticks at the interval the
-// engine asks for, on the real clock.
-class RoadProtocol : public CLoggerProtocol {
- public:
-  explicit RoadProtocol(int mode) : CLoggerProtocol(mode) {}
-  void StartTimer(std::int32_t ms) override {
-    interval_ = ms;
-    started_ = true;
-  }
-  void ResumeTimer() override {
-    if (!started_) StartTimer(1000);
-  }
-  void SetTimerInterval(std::int32_t ms) override { interval_ = ms; }
-
-  // Runs the current transaction to its end; the error code.
-  int Run(int limitSeconds = 60) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
-    while (!ended() && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(interval_));
-      OnTick();
-    }
-    return ended() ? errorCode() : -1;
-  }
-
- private:
-  std::int32_t interval_ = 100;
-  bool started_ = false;
-};
-
-class ScopedCom {
- public:
-  ScopedCom(int number, const std::string& device) : name_("BRELVINOR_COM" + std::to_string(number)) {
-    setenv(name_.c_str(), device.c_str(), 1);
-  }
-  ~ScopedCom() { unsetenv(name_.c_str()); }
-
- private:
-  std::string name_;
-};
-
-Bytes ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using e2e::Bytes;
+using e2e::ReadAll;
+using e2e::RoadProtocol;
+using e2e::ScopedCom;
 
 constexpr int kPortIndex = 6;  // COM7
 
@@ -88,10 +44,7 @@ TEST(ModemRoad, IdentifyLoggerBehindModemAtItsOwnRate_ReadMemory_HangUp) {
   Bytes memory(3000);
   for (std::size_t i = 0; i < memory.size(); ++i) memory[i] = static_cast<std::uint8_t>((i * 13) ^ (i >> 3));
   const std::string memoryFile = folder.path() + "/memory.bin";
-  {
-    std::ofstream out(memoryFile, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(memory.data()), static_cast<std::streamsize>(memory.size()));
-  }
+  e2e::WriteAll(memoryFile, memory);
   e2e::LoggersimProcess sim;
   ASSERT_TRUE(sim.Start({"--modem", "--logger", "14", "--rate", "19200", "--memory", memoryFile, "--base",
                          std::to_string(0x43F000), "--limit", "60000", "--linger", "100"}));

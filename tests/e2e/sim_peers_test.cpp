@@ -128,4 +128,79 @@ TEST_F(SimPeers, Pager_WrongChecksumGetsNak) {
   EXPECT_EQ(pager.messages()[0].text, "HI");
 }
 
+// The logger's own wire formats, against the formats' worked examples.
+TEST(SimLoggerWire, FormatsAsTheirExamplesSay) {
+  using namespace loggersim::wire;
+  std::uint8_t crc[2];
+  const std::string nine = "123456789";
+  PrintableCrc(reinterpret_cast<const std::uint8_t*>(nine.data()), nine.size(), crc);
+  EXPECT_EQ(std::string(crc, crc + 2), "K7");
+
+  EXPECT_EQ(HexAckLine(0x1234), ":0300000041341276");
+  HexRecord record;
+  std::size_t used = 0;
+  const std::string end = HexEndLine();
+  EXPECT_EQ(ParseHexLine(reinterpret_cast<const std::uint8_t*>(end.data()), end.size(), record, used),
+            Parse::Good);
+  EXPECT_EQ(record.type, 1);
+  const std::uint8_t data[3] = {1, 2, 3};
+  const std::string bad = HexLine(0x10, data, 3, 1);
+  EXPECT_EQ(ParseHexLine(reinterpret_cast<const std::uint8_t*>(bad.data()), bad.size(), record, used),
+            Parse::Bad);
+
+  // The count takes one, two or three bytes by the block type; a count of
+  // 0x16 is stuffed.
+  const Bytes payload(0x16, 0x41);
+  const Bytes shortBlock = SynBlock(kDataBlock, 0, payload.data(), payload.size());
+  EXPECT_EQ(Bytes(shortBlock.begin(), shortBlock.begin() + 7), (Bytes{kSyn, 0, 0, 0, 0, kDle, 0x36}));
+  const Bytes longBlock = SynBlock(kLongBlock, 0x010203, payload.data(), payload.size());
+  EXPECT_EQ(Bytes(longBlock.begin(), longBlock.begin() + 8), (Bytes{kSyn, 64, 3, 2, 1, kDle, 0x36, 0}));
+  const Bytes veryLong = SynBlock(kVeryLongBlock, 0, payload.data(), payload.size());
+  EXPECT_EQ(Bytes(veryLong.begin(), veryLong.begin() + 9), (Bytes{kSyn, 128, 0, 0, 0, kDle, 0x36, 0, 0}));
+  EXPECT_TRUE(PairSumOk(UnstuffA(Bytes(veryLong.begin() + 1, veryLong.end()))));
+
+  const Bytes soh = SohFrame(data, 3, true);
+  ASSERT_EQ(soh.size(), 3u + 13u);
+  EXPECT_EQ(SohFrameLength(soh[1], soh[2]), 15u);
+  EXPECT_EQ(soh[2] & 0x20, 0x20);
+  EXPECT_EQ(SohFrame(data, 3, false)[2] & 0x20, 0);
+}
+
+// Uploaded lines answered with 'A' lines: each value is the last one plus
+// the line's count less one, from the first line's address.
+TEST_F(SimPeers, Logger_AcknowledgementLinesCountOnFromTheFirstAddress) {
+  SimLoggerPeer::Options o;
+  o.typeCode = 1;
+  o.ackLines = true;
+  SimLoggerPeer logger(o);
+  Write(logger, out, ".ZAV10W");
+  EXPECT_EQ(out.Take(), "U");
+  const std::vector<std::uint8_t> data(32, 0x11);
+  Write(logger, out, loggersim::wire::HexLine(0, data.data(), 32));
+  EXPECT_EQ(out.Take(), loggersim::wire::HexAckLine(31) + "\r\n");
+  Write(logger, out, loggersim::wire::HexLine(32, data.data(), 32));
+  EXPECT_EQ(out.Take(), loggersim::wire::HexAckLine(62) + "\r\n");
+  ASSERT_EQ(logger.writes().size(), 1u);
+  EXPECT_EQ(logger.writes()[0].bytes.size(), 64u);
+  EXPECT_EQ(std::vector<std::uint8_t>(logger.header().begin(), logger.header().begin() + 64),
+            std::vector<std::uint8_t>(64, 0x11));
+}
+
+// A ten-family 'w' uploads the range as one line and gets it back as lines.
+TEST_F(SimPeers, Logger_RangeReadOfTheTenFamily) {
+  SimLoggerPeer::Options o;
+  o.typeCode = 1;
+  o.baseAddress = 0x100;
+  for (int i = 0; i < 64; ++i) o.memory.push_back(static_cast<std::uint8_t>(i));
+  o.lineAcks = 0;
+  SimLoggerPeer logger(o);
+  Write(logger, out, ".ZAV10w");
+  EXPECT_EQ(out.Take(), "u");
+  const std::uint8_t range[4] = {0x10, 0x01, 5, 0};  // 0x110, 5 bytes
+  Write(logger, out, loggersim::wire::HexLine(0, range, 4));
+  const std::uint8_t want[5] = {0x10, 0x11, 0x12, 0x13, 0x14};
+  EXPECT_EQ(out.Take(), "\x06" + loggersim::wire::HexLine(0x110, want, 5) + "\r\n" +
+                            loggersim::wire::HexEndLine() + "\r\n");
+}
+
 }  // namespace

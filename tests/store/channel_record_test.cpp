@@ -68,7 +68,8 @@ TEST_P(Normalise, ResetsExactlyTheKindsModeBlock) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Normalise,
-                         ::testing::Values(NormaliseCase{"plain_valid", 0, 1, 4, 0, false},
+                         ::testing::Values(NormaliseCase{"pipe_selector_5", 1, 1, 5, 0, true},
+                                           NormaliseCase{"plain_valid", 0, 1, 4, 0, false},
                                            NormaliseCase{"plain_bad_mode", 2, 0, 0, 0, true},
                                            NormaliseCase{"plain_bad_selector", 5, 1, 5, 0, true},
                                            NormaliseCase{"pipe_valid", 1, 1, 0, 0, false},
@@ -78,5 +79,56 @@ INSTANTIATE_TEST_SUITE_P(Kinds, Normalise,
                                            NormaliseCase{"pressure_bad_selector", 4, 1, 9, 1, true},
                                            NormaliseCase{"unknown_kind", 9, 0, 0, 0, true}),
                          [](const auto& param) { return std::string(param.param.what); });
+
+// The defaults of each kind, then normalisation: every byte that the
+// defaults or the reset do not name keeps its fill.
+TEST(ChannelRecord, SetTransducerDefaults) {
+  struct Case {
+    const char* name;
+    int kind;
+    std::uint8_t storedKind;
+  };
+  const Case cases[] = {
+      {"kind 5 keeps its kind", 5, 5}, {"kind 6", 6, 6}, {"above 6 is stored as 0", 9, 0}, {"negative", -1, 0},
+      {"0", 0, 0}, {"1", 1, 1}, {"2", 2, 2}, {"3", 3, 3}, {"4", 4, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> r(90, 0x5A);
+    r[0] = 0;
+    SetTransducerDefaults(ChannelRecordSpan(r.data(), 90), c.kind);
+    std::vector<std::uint8_t> e(90, 0x5A);
+    e[0] = 1;
+    e[10] = c.storedKind;
+    switch (c.storedKind) {
+      case 1:
+        e[38] = 0;
+        e[12] = 0;
+        for (std::size_t at : {14u, 18u, 22u, 26u, 34u}) fx::PutF32(e, at, 1.0f);
+        fx::PutF32(e, 30, 17.0f);
+        for (std::size_t i : {78u, 84u, 85u, 86u, 87u, 88u, 89u}) e[i] = 0;
+        fx::PutI32(e, 80, 1);
+        break;
+      case 3:
+      case 4:
+        e[16] = 0;
+        fx::PutF32(e, 12, c.storedKind == 3 ? 1600.0f : 2000.0f);
+        for (std::size_t i : {56u, 63u, 64u, 65u, 66u, 67u}) e[i] = 0;
+        fx::PutF32(e, 68, 0.0f);
+        e[62] = 1;
+        fx::PutI32(e, 58, 1);
+        break;
+      default:
+        fx::PutF32(e, 12, c.storedKind == 2 ? 0.1f : 1.0f);
+        fx::PutF32(e, 16, 0.0f);
+        e[20] = 0;
+        for (std::size_t i = 66; i <= 71; ++i) e[i] = 0;
+        e[60] = 0;
+        fx::PutI32(e, 62, 1);
+        break;
+    }
+    EXPECT_EQ(r, e);
+  }
+}
 
 }  // namespace

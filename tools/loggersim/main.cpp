@@ -4,7 +4,13 @@
 //
 // loggersim --help explains every option.
 //
-// Exit status: 0 the exchange ran as scripted, 1 it did not, 2 bad usage.
+// Behind --modem the logger or pager is reached by dialling; the run is done
+// when the modem has hung up, or for a pager alone when a message came. A
+// logger alone runs until it is stopped (SIGTERM) or its time runs out; with
+// --save it then writes its memory image, parameter block and writes.
+//
+// Exit status: 0 the exchange ran as scripted (or the device was stopped
+// without a problem), 1 it did not, 2 bad usage.
 
 #include <signal.h>
 #include <sys/prctl.h>
@@ -16,6 +22,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 #include "loggersim/hayes_modem_peer.h"
 #include "loggersim/pty_link.h"
@@ -34,10 +41,10 @@ void OnSignal(int) {
 }
 
 constexpr const char kSynopsis[] =
-    "usage: loggersim --script FILE [--limit MS] [--linger MS] [--trace]\n"
+    "usage: loggersim --script FILE [--limit MS] [--linger MS] [--trace] [--unpaced]\n"
     "       loggersim [--modem [--dial-result WORD]] (--logger TYPE [--rate BAUD]\n"
-    "                 [--memory FILE [--base ADDR]] [--reads N] [--extra N] | --pager)\n"
-    "                 [--limit MS] [--linger MS] [--trace]\n"
+    "                 [--memory FILE [--base ADDR]] [--reads N] [--extra N] [logger options]\n"
+    "                 | --pager) [--limit MS] [--linger MS] [--trace] [--unpaced]\n"
     "       loggersim --help\n";
 
 constexpr const char kHelp[] =
@@ -49,11 +56,14 @@ constexpr const char kHelp[] =
     "  --script FILE       replay the exchange file FILE (expect, send, wait and\n"
     "                      line steps; see README)\n"
     "  --logger TYPE       simulate a logger whose type code (0-255, the number the\n"
-    "                      library identifies a logger type by) is TYPE. Simulated:\n"
-    "                      ten-word loggers 1 2 4 5 6 48 51 52 144 145 146,\n"
-    "                      twenty-word loggers 3 50, framed loggers 10-13 56\n"
-    "                      60-63 65-69 72 84, escaped-frame loggers 14 15; a logger\n"
-    "                      of any other type answers nothing\n"
+    "                      library identifies a logger type by) is TYPE; it speaks\n"
+    "                      its type's family: ten-word 1 2 4 5 6 48 51 52 144-146,\n"
+    "                      twenty-word 3 50, plain ten 57, fifty-word 49, forty-word\n"
+    "                      53, main frame 11-13 56 60 63 65-69 72 84, frame D 10 61\n"
+    "                      62, frame 71, frame B 75 77 79 83, frame C 58, frame 81\n"
+    "                      81 82, escape-framed 14 15 (see README); a logger of any\n"
+    "                      other type answers nothing. Alone, it runs until it is\n"
+    "                      stopped (SIGTERM) or --limit runs out\n"
     "  --pager             simulate a TAP paging service\n"
     "logger options:\n"
     "  --rate BAUD         the one line rate, in bits per second, the logger hears\n"
@@ -62,8 +72,38 @@ constexpr const char kHelp[] =
     "                      every byte reads 0xFF)\n"
     "  --base ADDR         the memory address of FILE's first byte, a decimal number\n"
     "                      (default 0)\n"
-    "  --reads N           answer N memory reads, then fall silent (default: all)\n"
+    "  --params FILE       what the header command returns: the parameter block, with\n"
+    "                      the 12-byte preamble where the family sends one (default:\n"
+    "                      a block made for the type)\n"
+    "  --settings FILE     what 'G' returns (default: 238 bytes for the word\n"
+    "                      families, 200 for the frame families)\n"
+    "  --block-type 0|64|128  the blocks of framed replies: type 0 (up to 255 bytes)\n"
+    "                      or the long types (up to 8192) (default 0)\n"
+    "  --block-size N      the payload of each block, in bytes, up to 8192 (default:\n"
+    "                      128 for type 0, 8192 for the long types)\n"
+    "  --acks 0|1          whether Intel HEX replies wait for each line's\n"
+    "                      acknowledgement (default: as the type does)\n"
+    "  --ack-lines         uploaded Intel HEX lines are answered with 'A' lines, not\n"
+    "                      ACK or NAK\n"
+    "  --clear-reply TEXT  the answer to \"CLR\" (default \"CLR CONF\")\n"
+    "  --csq N,M           the signal quality of \"+CSQ: N,M\" (default 21,99)\n"
+    "  --save FILE         at the end, write the memory image to FILE, the parameter\n"
+    "                      block to FILE.params and the writes, one a line, to\n"
+    "                      FILE.writes (default: nothing is written)\n"
+    "logger faults (a unit is one Intel HEX line, SYN block, SOH frame or\n"
+    "escape-framed reply, counted from 1 in each reply; for uploads the lines or\n"
+    "blocks received; by default there is no fault):\n"
+    "  --reads N           answer N escape-framed memory reads, then fall silent\n"
+    "                      (default: all)\n"
     "  --extra N           lengthen every read reply by N bytes, 0-1000 (default 0)\n"
+    "  --short N           shorten every read reply by N bytes (default 0)\n"
+    "  --nak N             refuse the Nth unit received\n"
+    "  --bad-check N       send the Nth unit with a wrong check\n"
+    "  --wrong-number N    send the Nth unit with a wrong block number or address\n"
+    "  --silent-after N    send and answer nothing more after N units (default:\n"
+    "                      never)\n"
+    "  --garbage N         send a stray byte before the Nth unit\n"
+    "  --fault-once        a fault hits the first sending of its unit only\n"
     "modem options:\n"
     "  --modem             put a Hayes modem in front of the logger or pager; the\n"
     "                      run is done when the modem has hung up\n"
@@ -76,10 +116,12 @@ constexpr const char kHelp[] =
     "  --linger MS         stay MS milliseconds after the peer is done, so that late\n"
     "                      bytes still count (default 200)\n"
     "  --trace             print the traffic on standard error, one line a chunk\n"
+    "  --unpaced           send at once what a simulated device sends (default: at\n"
+    "                      the line's rate, ten bit times a byte)\n"
     "  --help, -h          this text\n"
     "\n"
-    "exit status: 0 the peer is done as scripted, 1 it is not (the problem is\n"
-    "printed), 2 a usage error.\n";
+    "exit status: 0 the peer is done as scripted (or a logger alone was stopped\n"
+    "without a problem), 1 it is not (the problem is printed), 2 a usage error.\n";
 
 int Usage(const std::string& why) {
   std::fprintf(stderr, "loggersim: %s\n%s(loggersim --help explains every option)\n", why.c_str(), kSynopsis);
@@ -116,12 +158,68 @@ constexpr ValueOption kValueOptions[] = {
     {"--base", "an address from 0 to 4294967295"},
     {"--reads", "a count"},
     {"--extra", "a count from 0 to 1000"},
+    {"--short", "a count from 0 to 100000"},
+    {"--params", "a parameter block file that can be read and is not empty"},
+    {"--settings", "a settings file that can be read and is not empty"},
+    {"--block-type", "0, 64 or 128"},
+    {"--block-size", "a size from 0 to 8192"},
+    {"--acks", "0 or 1"},
+    {"--clear-reply", "a text"},
+    {"--csq", "two numbers, N,M"},
+    {"--save", "a file name"},
+    {"--nak", "a unit from 0 to 1048576"},
+    {"--bad-check", "a unit from 0 to 1048576"},
+    {"--silent-after", "a count from 0 to 1048576"},
+    {"--wrong-number", "a unit from 0 to 1048576"},
+    {"--garbage", "a unit from 0 to 1048576"},
 };
 
 const ValueOption* FindValueOption(const std::string& name) {
   for (const ValueOption& option : kValueOptions)
     if (name == option.name) return &option;
   return nullptr;
+}
+
+bool ReadFile(const std::string& path, std::vector<std::uint8_t>& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
+// The simulated logger's state, block, answer and fault options: how many
+// arguments arg took with its value (0: not one of them, -1: a bad value).
+int LoggerOption(const std::string& arg, const char* value, loggersim::SimLoggerPeer::Options& o,
+                 std::string& savePath) {
+  auto& f = o.faults;
+  if (arg == "--ack-lines") return o.ackLines = true, 1;
+  if (arg == "--fault-once") return f.once = true, 1;
+  if (value == nullptr) return 0;
+  if (arg == "--params") return ReadFile(value, o.header) && !o.header.empty() ? 2 : -1;
+  if (arg == "--settings") return ReadFile(value, o.settings) && !o.settings.empty() ? 2 : -1;
+  if (arg == "--clear-reply") return o.clearReply = value, 2;
+  if (arg == "--csq") return o.signalQuality = value, 2;
+  if (arg == "--save") return savePath = value, 2;
+  struct Counted {
+    const char* name;
+    int* field;
+    long long max;
+  };
+  const Counted counted[] = {
+      {"--block-type", &o.blockType, 128}, {"--block-size", &o.blockSize, 8192}, {"--acks", &o.lineAcks, 1},
+      {"--short", &o.shortReplyBytes, 100000}, {"--nak", &f.nakUnit, 1 << 20},
+      {"--bad-check", &f.badCheckUnit, 1 << 20}, {"--silent-after", &f.silentAfter, 1 << 20},
+      {"--wrong-number", &f.wrongNumberUnit, 1 << 20}, {"--garbage", &f.garbageUnit, 1 << 20},
+  };
+  for (const Counted& c : counted) {
+    if (arg != c.name) continue;
+    long long v = 0;
+    if (!text::ParseInt(value, v) || v < 0 || v > c.max) return -1;
+    if (arg == "--block-type" && v != 0 && v != 64 && v != 128) return -1;
+    *c.field = static_cast<int>(v);
+    return 2;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -138,6 +236,7 @@ int main(int argc, char** argv) {
   loggersim::SimLoggerPeer::Options loggerOptions;
   bool logger = false;
   std::string memoryFile;
+  std::string savePath;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -156,6 +255,11 @@ int main(int argc, char** argv) {
       options.trace = true;
       continue;
     }
+    if (arg == "--unpaced") {
+      options.paced = false;
+      continue;
+    }
+    if (LoggerOption(arg, nullptr, loggerOptions, savePath) != 0) continue;  // a logger flag
     const ValueOption* option = FindValueOption(arg);
     if (!option) return Usage("unknown option " + arg);
     if (i + 1 >= argc) return Usage(arg + " needs a value: " + option->value);
@@ -163,7 +267,9 @@ int main(int argc, char** argv) {
     std::int64_t number = 0;
     const bool isNumber = ReadNumber(value.c_str(), number);
     const auto wrong = [&] { return Usage(arg + " wants " + option->value + ", not \"" + value + "\""); };
-    if (arg == "--script") {
+    if (const int took = LoggerOption(arg, value.c_str(), loggerOptions, savePath)) {
+      if (took < 0) return wrong();
+    } else if (arg == "--script") {
       script = value;
     } else if (arg == "--memory") {
       memoryFile = value;
@@ -203,6 +309,7 @@ int main(int argc, char** argv) {
   std::string error;
   std::unique_ptr<platform::serial::FakePeer> farEnd;
   std::unique_ptr<platform::serial::FakePeer> front;
+  loggersim::SimLoggerPeer* loggerPeer = nullptr;
   platform::serial::FakePeer* played = &scripted;
   if (!script.empty()) {
     if (!scripted.Load(script, error)) {
@@ -216,7 +323,9 @@ int main(int argc, char** argv) {
       loggerOptions.memory.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     if (logger) {
-      farEnd = std::make_unique<loggersim::SimLoggerPeer>(loggerOptions);
+      auto simLogger = std::make_unique<loggersim::SimLoggerPeer>(loggerOptions);
+      loggerPeer = simLogger.get();
+      farEnd = std::move(simLogger);
     } else {
       farEnd = std::make_unique<loggersim::TapPagerPeer>();
     }
@@ -244,6 +353,15 @@ int main(int argc, char** argv) {
 
   const auto outcome = simulator.Run(options);
   gSimulator = nullptr;
+  if (loggerPeer != nullptr && !savePath.empty() && !loggerPeer->Save(savePath, error)) {
+    std::fprintf(stderr, "loggersim: %s\n", error.c_str());
+    return 1;
+  }
+  // A logger on its own runs until it is stopped.
+  if (outcome == loggersim::Simulator::Outcome::Stopped && logger && !modem && peer.Problem().empty()) {
+    std::printf("done\n");
+    return 0;
+  }
   switch (outcome) {
     case loggersim::Simulator::Outcome::Done:
       std::printf("done\n");

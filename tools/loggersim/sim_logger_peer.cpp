@@ -9,13 +9,12 @@ namespace {
 
 using wire::Bytes;
 
-constexpr std::size_t kHeardLimit = 8192;
+constexpr std::size_t kHeardLimit = 32768;
 constexpr std::int64_t kAnswerDelayMs = 20;
 
 std::size_t Find(const Bytes& hay, std::string_view needle, std::size_t from = 0) {
-  if (needle.empty() || hay.size() < needle.size()) return std::string_view::npos;
-  const auto it = std::search(hay.begin() + static_cast<long>(std::min(from, hay.size())), hay.end(),
-                              needle.begin(), needle.end());
+  if (needle.empty() || hay.size() < needle.size() || from >= hay.size()) return std::string_view::npos;
+  const auto it = std::search(hay.begin() + static_cast<long>(from), hay.end(), needle.begin(), needle.end());
   return it == hay.end() ? std::string_view::npos : static_cast<std::size_t>(it - hay.begin());
 }
 
@@ -23,10 +22,40 @@ void Send(platform::serial::PeerOutput& out, const Bytes& bytes, std::int64_t de
   out.Send(std::span<const std::uint8_t>(bytes.data(), bytes.size()), delayMs);
 }
 
+void Erase(Bytes& b, std::size_t count) {
+  b.erase(b.begin(), b.begin() + static_cast<long>(std::min(count, b.size())));
+}
+
+// A block of the given size whose bytes change from one to the next.
+Bytes Patterned(std::size_t size, int seed) {
+  Bytes b(size);
+  for (std::size_t i = 0; i < size; ++i)
+    b[i] = static_cast<std::uint8_t>(i * 7 + static_cast<std::size_t>(seed));
+  return b;
+}
+
+// Twelve bytes of preamble, then the logger's block.
+Bytes WithPreamble(const Bytes& block) {
+  Bytes h(12);
+  for (std::size_t i = 0; i < 12; ++i) h[i] = static_cast<std::uint8_t>(0xA0 + i);
+  h.insert(h.end(), block.begin(), block.end());
+  return h;
+}
+
+// Letters of a word that carry a digit after them.
+bool TakesDigit(char letter, std::string_view letters) {
+  return letters.find(letter) != std::string_view::npos;
+}
+
+std::uint32_t U32(const Bytes& b, std::size_t at) {
+  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
+}
+
 }  // namespace
 
 SimLoggerPeer::SimLoggerPeer(Options options) : options_(std::move(options)), family_(FamilyOf(options_.typeCode)) {
   if (options_.header.empty()) options_.header = DefaultHeader(options_.typeCode);
+  if (options_.settings.empty()) options_.settings = DefaultSettings(options_.typeCode);
 }
 
 SimLoggerPeer::Family SimLoggerPeer::FamilyOf(int typeCode) {
@@ -35,14 +64,54 @@ SimLoggerPeer::Family SimLoggerPeer::FamilyOf(int typeCode) {
       return Family::TenWord;
     case 3: case 50:
       return Family::TwentyWord;
-    case 10: case 11: case 12: case 13: case 56: case 60: case 61: case 62: case 63: case 65: case 66: case 67:
+    case 57:
+      return Family::PlainTen;
+    case 49:
+      return Family::FiftyWord;
+    case 53:
+      return Family::FortyWord;
+    case 11:
+    case 12:
+    case 13:
+    case 56:
+    case 60:
+    case 63:
+    case 65:
+    case 66:
+    case 67:
     case 68: case 69: case 72: case 84:
       return Family::Frame;
+    case 10:
+    case 61:
+    case 62:
+      return Family::FrameD;
+    case 71:
+      return Family::Frame71;
+    case 75:
+    case 77:
+    case 79:
+    case 83:
+      return Family::FrameB;
+    case 58:
+      return Family::FrameC;
+    case 81:
+    case 82:
+      return Family::Frame81;
     case 14: case 15:
       return Family::Escape;
     default:
       return Family::None;
   }
+}
+
+bool SimLoggerPeer::IsWordFamily(Family f) {
+  return f == Family::TenWord || f == Family::TwentyWord || f == Family::PlainTen || f == Family::FiftyWord ||
+         f == Family::FortyWord;
+}
+
+bool SimLoggerPeer::IsFrameFamily(Family f) {
+  return f == Family::Frame || f == Family::Frame71 || f == Family::FrameB || f == Family::FrameC ||
+         f == Family::Frame81 || f == Family::FrameD;
 }
 
 wire::Bytes SimLoggerPeer::DefaultHeader(int typeCode) {
@@ -66,6 +135,26 @@ wire::Bytes SimLoggerPeer::DefaultHeader(int typeCode) {
       }
       return h;
     }
+    case Family::FrameD: {
+      // The 384-byte block: 9 first for type 10, '3' at 200 for type 62.
+      Bytes block = Patterned(384, typeCode);
+      block[0] = typeCode == 10 ? 9 : 1;
+      block[200] = typeCode == 62 ? '3' : '1';
+      return WithPreamble(block);
+    }
+    case Family::Frame71:
+      return WithPreamble(Patterned(224, typeCode));
+    case Family::FrameC:
+      return WithPreamble(Patterned(400, typeCode));
+    case Family::Frame81:
+      return WithPreamble(Patterned(426, typeCode));
+    case Family::FrameB:
+      return Patterned(512, typeCode);
+    case Family::TwentyWord:
+      return Patterned(184, typeCode);
+    case Family::FiftyWord:
+    case Family::FortyWord:
+      return Patterned(224, typeCode);
     case Family::Escape:
       return {0x8A, static_cast<std::uint8_t>(typeCode == 15 ? 6 : 5), 0x01, 0x0A, 0x1B, 0x0D};
     default: {
@@ -76,163 +165,361 @@ wire::Bytes SimLoggerPeer::DefaultHeader(int typeCode) {
   }
 }
 
+wire::Bytes SimLoggerPeer::DefaultSettings(int typeCode) {
+  return Patterned(IsWordFamily(FamilyOf(typeCode)) ? 238 : 200, 0x40 + typeCode);
+}
+
 void SimLoggerPeer::OnConnect(platform::serial::PeerOutput&) { heard_.clear(); }
 
 void SimLoggerPeer::OnLine(const platform::serial::LineSettings& line, platform::serial::PeerOutput&) {
   if (line.baudRate != line_.baudRate) {
     // Whatever was under way at the old rate is lost.
     heard_.clear();
-    awaitingLineAck_ = false;
-    awaitingBlockAck_ = false;
+    mode_ = Mode::Idle;
   }
   line_ = line;
 }
 
 void SimLoggerPeer::OnBytes(std::span<const std::uint8_t> written, platform::serial::PeerOutput& out) {
   if (!Hears()) return;
+  if (mode_ == Mode::ReceivingBlock || mode_ == Mode::ReceivingSynFrame) {
+    largestPiece_ = std::max(largestPiece_, written.size());
+  }
   heard_.insert(heard_.end(), written.begin(), written.end());
-  if (heard_.size() > kHeardLimit) heard_.erase(heard_.begin(), heard_.end() - kHeardLimit / 2);
+  if (heard_.size() > kHeardLimit) Erase(heard_, heard_.size() - kHeardLimit / 2);
   Scan(out);
 }
 
 void SimLoggerPeer::Scan(platform::serial::PeerOutput& out) {
-  if (awaitingLineAck_) {
-    for (std::size_t i = 0; i < heard_.size(); ++i) {
-      if (heard_[i] != wire::kAck && heard_[i] != wire::kNak) continue;
-      const bool ack = heard_[i] == wire::kAck;
-      heard_.erase(heard_.begin(), heard_.begin() + static_cast<long>(i + 1));
-      if (ack) ++lineIndex_;
-      SendNextLine(out);
+  while (!heard_.empty() && problem_.empty()) {
+    if (silenced_) {
+      heard_.clear();
       return;
     }
-    return;
+    bool took = false;
+    switch (mode_) {
+      case Mode::Idle:
+        took = HearCommand(out);
+        break;
+      case Mode::SendingLines:
+        took = HearLineAnswer(out);
+        break;
+      case Mode::SendingBlocks:
+        took = HearBlockAnswer(out);
+        break;
+      case Mode::ReceivingLines:
+        took = HearUploadLine(out);
+        break;
+      case Mode::ReceivingBlock:
+        took = HearUploadBlock(out);
+        break;
+      case Mode::ReceivingSynFrame:
+        took = HearSynFrame(out);
+        break;
+    }
+    if (!took) return;
   }
-  if (awaitingBlockAck_) {
-    const auto syn = std::find(heard_.begin(), heard_.end(), wire::kSyn);
-    const auto eot = std::find(syn, heard_.end(), wire::kEot);
-    if (syn == heard_.end() || eot == heard_.end()) return;
-    const Bytes plain = wire::UnstuffA(Bytes(syn + 1, eot));
-    heard_.erase(heard_.begin(), eot + 1);
-    if (plain.size() != 8 || plain[0] != 0x03) {
-      problem_ = "bad block acknowledgement";
-      return;
-    }
-    std::uint8_t a = 0;
-    std::uint8_t b = 0;
-    wire::PairSum(Bytes(plain.begin(), plain.begin() + 6), a, b);
-    if (a != plain[6] || b != plain[7]) {
-      problem_ = "bad sum in a block acknowledgement";
-      return;
-    }
-    if (plain[5] == wire::kAck) ++blockIndex_;
-    SendNextBlock(out);
-    return;
-  }
+}
 
+// --- commands ---------------------------------------------------------------------------------
+
+bool SimLoggerPeer::HearCommand(platform::serial::PeerOutput& out) {
+  if (HearText(out) || HearSohFrame(out)) return true;
+  if (IsWordFamily(family_)) return HearWord(out);
+  if (IsFrameFamily(family_)) return HearFrame(out);
+  if (family_ == Family::Escape) return HearEscRequest(out);
+  return false;
+}
+
+// The short texts every logger here understands: the auto-baud probe, the
+// signal-quality question of a GSM logger, the clear command and TERM.
+bool SimLoggerPeer::HearText(platform::serial::PeerOutput& out) {
+  struct Text {
+    std::string_view heard;
+    int kind;
+  };
+  static constexpr Text kTexts[] = {{"AAAAAAAA", 0}, {"AT+CSQ\r", 1}, {"CLR\r", 2}, {"TERM", 3}};
+  for (const Text& t : kTexts) {
+    const std::size_t at = Find(heard_, t.heard);
+    if (at == std::string_view::npos) continue;
+    Erase(heard_, at + t.heard.size());
+    switch (t.kind) {
+      case 0: {
+        // Loggers that find their rate from a run of 'A's answer with one.
+        const int c = options_.typeCode;
+        if (c == 11 || c == 66 || c == 14 || c == 15 || c == 49 || c == 53) out.SendText("A", kAnswerDelayMs);
+        break;
+      }
+      case 1:
+        out.SendText("\r\n+CSQ: " + options_.signalQuality + "\r\n\r\nOK\r\n", kAnswerDelayMs);
+        break;
+      case 2:
+        out.SendText(options_.clearReply + "\r\n", kAnswerDelayMs);
+        break;
+      default:
+        out.SendText("t", kAnswerDelayMs);
+        break;
+    }
+    return true;
+  }
+  return false;
+}
+
+bool SimLoggerPeer::HearSohFrame(platform::serial::PeerOutput& out) {
+  for (std::size_t at = 0; (at = Find(heard_, "\x01", at)) != std::string_view::npos; ++at) {
+    if (heard_.size() - at < 10) return false;
+    const std::uint8_t* f = heard_.data() + at;
+    std::uint8_t crc[2];
+    wire::PrintableCrc(f, 8, crc);
+    // A stray SOH is no frame: the head carries its own check.
+    if (f[3] != '!' || f[8] != crc[0] || f[9] != crc[1]) continue;
+    const std::size_t length = wire::SohFrameLength(f[1], f[2]);
+    if (length < 13 || length > 140) continue;
+    if (heard_.size() - at < length) return false;
+    const Bytes text(f + 10, f + length - 2);
+    wire::PrintableCrc(text.data(), text.size(), crc);
+    const bool good = f[length - 2] == crc[0] && f[length - 1] == crc[1];
+    Erase(heard_, at + length);
+    if (!good) {
+      problem_ = "bad check in an SOH frame";
+      return true;
+    }
+    // 'H' asks for the parameter block; anything else reads the memory.
+    if (!text.empty() && text[0] == 'H') {
+      ++headerAnswers_;
+      StartSohReply(Sized(options_.header), out);
+    } else {
+      ++readsSeen_;
+      StartSohReply(Sized(options_.memory), out);
+    }
+    return true;
+  }
+  return false;
+}
+
+bool SimLoggerPeer::HearWord(platform::serial::PeerOutput& out) {
+  // How each family's words begin; a fixed letter makes the word whole.
+  struct Form {
+    Family family;
+    std::string_view lead;
+    char letter;
+  };
+  static constexpr Form kForms[] = {
+      {Family::TenWord, ".ZAV10", 0},      {Family::TenWord, ".GSM10", 0},
+      {Family::TwentyWord, "ZAV20", 0},    {Family::TwentyWord, "GSM20", 0},
+      {Family::PlainTen, "ZAV1", 0},       {Family::FiftyWord, ".ZAV50", 0},
+      {Family::FiftyWord, ".ZAV10U", 'U'}, {Family::FiftyWord, ".BSC10W", 'W'},
+      {Family::FortyWord, ".ZAV40", 0},    {Family::FortyWord, ".BSC10W", 'W'},
+  };
+  std::size_t best = std::string_view::npos;
+  const Form* form = nullptr;
+  for (const Form& f : kForms) {
+    if (f.family != family_) continue;
+    const std::size_t at = Find(heard_, f.lead);
+    if (at < best) {
+      best = at;
+      form = &f;
+    }
+  }
+  // A lone 't' stops the logger; no word of these families holds one.
+  const std::size_t stop = Find(heard_, "t");
+  if (stop != std::string_view::npos && stop < best) {
+    Erase(heard_, stop + 1);
+    Log('t', 0, 0, {});
+    return true;
+  }
+  if (form == nullptr) return false;
+  std::size_t end = best + form->lead.size();
+  char letter = form->letter;
+  char digit = 0;
+  if (letter == 0) {
+    if (end >= heard_.size()) return false;
+    letter = static_cast<char>(heard_[end++]);
+    const bool isDigit = letter >= '0' && letter <= '9';
+    if (family_ == Family::PlainTen) {
+      // "ZAV10" and a letter, or "ZAV1", a channel digit and 'U'.
+      if (!isDigit) {
+        Erase(heard_, end);
+        return true;
+      }
+      if (letter != '0') {
+        if (end >= heard_.size()) return false;
+        digit = letter;
+        letter = static_cast<char>(heard_[end++]);
+      } else {
+        if (end >= heard_.size()) return false;
+        letter = static_cast<char>(heard_[end++]);
+      }
+      if (TakesDigit(letter, "Yl") && digit == 0) {
+        if (end >= heard_.size()) return false;
+        digit = static_cast<char>(heard_[end++]);
+      }
+    } else if (family_ == Family::TenWord && isDigit) {
+      // The digit takes the letter's place in the 'l' word.
+      digit = letter;
+      letter = 'l';
+    } else if ((family_ == Family::TenWord && TakesDigit(letter, "MPYp")) ||
+               (family_ == Family::TwentyWord && TakesDigit(letter, "MPpY"))) {
+      if (end >= heard_.size()) return false;
+      digit = static_cast<char>(heard_[end++]);
+    }
+  }
+  const std::string word(heard_.begin() + static_cast<long>(best), heard_.begin() + static_cast<long>(end));
+  Erase(heard_, end);
+  AnswerWord(letter, digit, word, out);
+  return true;
+}
+
+void SimLoggerPeer::AnswerWord(char letter, char /*digit*/, std::string_view word,
+                               platform::serial::PeerOutput& out) {
+  // The part of the parameter block that an 'U' reply starts with (as much
+  // as its expected total).
+  std::size_t head = 0;
   switch (family_) {
     case Family::TenWord:
-    case Family::TwentyWord: {
-      const char* word = family_ == Family::TenWord ? ".ZAV10H" : "ZAV20H";
-      const auto at = Find(heard_, word);
-      if (at == std::string_view::npos) return;
-      heard_.clear();
-      StartHexReply(out);
+    case Family::PlainTen:
+      head = 74;
+      break;
+    case Family::TwentyWord:
+      head = 184;
+      break;
+    case Family::FortyWord:
+      head = 224;
+      break;
+    default:
+      break;
+  }
+  head = std::min(head, options_.header.size());
+  switch (letter) {
+    case 'W':
+      if (word.find("BSC") != std::string_view::npos) {
+        mode_ = Mode::ReceivingSynFrame;
+        received_ = 0;
+        out.SendText("U", kAnswerDelayMs);
+      } else {
+        StartLineUpload('W', 'U', out);
+      }
+      return;
+    case 'Z':
+    case 'w':
+      StartLineUpload(letter, 'u', out);
+      return;
+    case 'Q':
+    case 'L':
+      Log(letter, 0, 0, {});
+      return;
+    case 'U':
+    case 'c': {
+      ++readsSeen_;
+      Bytes all(options_.header.begin(), options_.header.begin() + static_cast<long>(head));
+      all.insert(all.end(), options_.memory.begin(), options_.memory.end());
+      all = Sized(std::move(all));
+      const Bytes memory(all.begin() + static_cast<long>(std::min(head, all.size())), all.end());
+      all.resize(std::min(head, all.size()));
+      StartHexReply(all, options_.baseAddress, memory, out);
       return;
     }
-    case Family::Frame: {
-      const auto lead = Find(heard_, "....ZAVBSC\x16");
-      if (lead == std::string_view::npos) return;
-      const auto eot = std::find(heard_.begin() + static_cast<long>(lead + 11), heard_.end(), wire::kEot);
-      if (eot == heard_.end()) return;
-      const Bytes plain = wire::UnstuffA(Bytes(heard_.begin() + static_cast<long>(lead + 11), eot));
-      heard_.erase(heard_.begin(), eot + 1);
-      if (plain.size() < 8 || plain[0] != 0x02 || plain[4] != plain.size() - 7) {
-        problem_ = "malformed command frame";
-        return;
-      }
-      std::uint8_t a = 0;
-      std::uint8_t b = 0;
-      wire::PairSum(Bytes(plain.begin(), plain.end() - 2), a, b);
-      if (a != plain[plain.size() - 2] || b != plain[plain.size() - 1]) {
-        problem_ = "bad sum in a command frame";
-        return;
-      }
-      if (plain[6] == 'H') StartBlockReply(out);
+    case 'Y':
+      ++readsSeen_;
+      StartHexReply({}, options_.baseAddress, Sized(options_.memory), out);
+      return;
+    case 'G':
+      StartHexReply(Sized(options_.settings), 0, {}, out);
+      return;
+    default:
+      ++headerAnswers_;
+      StartHexReply(Sized(options_.header), 0, {}, out);
+      return;
+  }
+}
+
+bool SimLoggerPeer::HearFrame(platform::serial::PeerOutput& out) {
+  const auto lead = Find(heard_, "....ZAVBSC\x16");
+  if (lead == std::string_view::npos) return false;
+  const auto eot = std::find(heard_.begin() + static_cast<long>(lead + 11), heard_.end(), wire::kEot);
+  if (eot == heard_.end()) return false;
+  const Bytes plain = wire::UnstuffA(Bytes(heard_.begin() + static_cast<long>(lead + 11), eot));
+  std::size_t end = static_cast<std::size_t>(eot - heard_.begin()) + 1;
+  if (end < heard_.size() && heard_[end] == wire::kCr) ++end;
+  Erase(heard_, end);
+  if (plain.size() < 8 || plain[0] != 0x02 || plain[4] != plain.size() - 7) {
+    problem_ = "malformed command frame";
+    return true;
+  }
+  if (!wire::PairSumOk(plain)) {
+    problem_ = "bad sum in a command frame";
+    return true;
+  }
+  AnswerFrame(Bytes(plain.begin() + 5, plain.end() - 2), out);
+  return true;
+}
+
+void SimLoggerPeer::AnswerFrame(const wire::Bytes& body, platform::serial::PeerOutput& out) {
+  if (body.size() < 2) return;
+  // The flagged families send 0x00 first when they want no acknowledgements.
+  const bool answered = body[0] == 0x02;
+  const char letter = static_cast<char>(body[1]);
+  const std::uint8_t selector = body.size() > 2 ? body[2] : 0;
+  switch (letter) {
+    case 'H':
+    case 'h':
+      ++headerAnswers_;
+      StartBlockReply(0, Sized(options_.header), answered, out);
+      return;
+    case 'U':
+      ++readsSeen_;
+      StartBlockReply(options_.baseAddress, Sized(options_.memory), answered, out);
+      return;
+    case 'w': {
+      if (body.size() < 13) return;
+      ++readsSeen_;
+      const std::uint32_t address = U32(body, 5);
+      const std::uint32_t length = std::min<std::uint32_t>(U32(body, 9), 1u << 24);
+      StartBlockReply(address, Sized(ReadMemory(address, length)), answered, out);
       return;
     }
-    case Family::Escape: {
-      const auto cr = std::find(heard_.begin(), heard_.end(), wire::kCr);
-      if (cr == heard_.end()) return;
-      // The request is what follows the last LF before its CR.
-      auto start = cr;
-      while (start != heard_.begin() && *(start - 1) != wire::kLf) --start;
-      Bytes plain;
-      for (auto it = start; it != cr; ++it) {
-        if (*it == wire::kEsc && it + 1 != cr) {
-          plain.push_back(static_cast<std::uint8_t>(~*++it));
-        } else {
-          plain.push_back(*it);
-        }
-      }
-      const bool framed = start != heard_.begin();
-      heard_.erase(heard_.begin(), cr + 1);
-      if (!framed || plain.empty()) return;
-      std::uint8_t sum = 0;
-      for (std::uint8_t v : plain) sum = static_cast<std::uint8_t>(sum + v);
-      if (sum != 0) {
-        problem_ = "bad check in an escape-framed request";
-        return;
-      }
-      AnswerEscRequest(plain, out);
+    case 'G':
+    case 'e':
+    case 'f':
+      StartBlockReply(0, Sized(options_.settings), answered, out);
       return;
+    case 'Q':
+      Log('Q', selector, 0, {});
+      return;
+    case 'W':
+      // The main and type-71 families wait for ACK after the block.
+      StartBlockUpload('W', selector, family_ == Family::Frame || family_ == Family::Frame71, out);
+      return;
+    default:
+      return;
+  }
+}
+
+bool SimLoggerPeer::HearEscRequest(platform::serial::PeerOutput& out) {
+  const auto cr = std::find(heard_.begin(), heard_.end(), wire::kCr);
+  if (cr == heard_.end()) return false;
+  // The request is what follows the last LF before its CR.
+  auto start = cr;
+  while (start != heard_.begin() && *(start - 1) != wire::kLf) --start;
+  Bytes plain;
+  for (auto it = start; it != cr; ++it) {
+    if (*it == wire::kEsc && it + 1 != cr) {
+      plain.push_back(static_cast<std::uint8_t>(~*++it));
+    } else {
+      plain.push_back(*it);
     }
-    case Family::None:
-      return;
   }
-}
-
-void SimLoggerPeer::StartHexReply(platform::serial::PeerOutput& out) {
-  ++headerAnswers_;
-  lines_.clear();
-  const Bytes& h = options_.header;
-  for (std::size_t at = 0; at < h.size(); at += 32) {
-    lines_.push_back(wire::HexLine(static_cast<std::uint16_t>(at), h.data() + at, std::min<std::size_t>(32, h.size() - at)));
+  const bool framed = start != heard_.begin();
+  heard_.erase(heard_.begin(), cr + 1);
+  if (!framed || plain.empty()) return true;
+  std::uint8_t sum = 0;
+  for (std::uint8_t v : plain) sum = static_cast<std::uint8_t>(sum + v);
+  if (sum != 0) {
+    problem_ = "bad check in an escape-framed request";
+    return true;
   }
-  lines_.push_back(wire::HexEndLine());
-  lineIndex_ = 0;
-  SendNextLine(out);
-}
-
-void SimLoggerPeer::SendNextLine(platform::serial::PeerOutput& out) {
-  if (lineIndex_ >= lines_.size()) {
-    awaitingLineAck_ = false;
-    return;
-  }
-  out.SendText(lines_[lineIndex_] + "\r\n", kAnswerDelayMs);
-  // The end line is the last word; what answers it does not matter.
-  awaitingLineAck_ = lineIndex_ + 1 < lines_.size();
-}
-
-void SimLoggerPeer::StartBlockReply(platform::serial::PeerOutput& out) {
-  ++headerAnswers_;
-  blocks_.clear();
-  const Bytes& h = options_.header;
-  std::size_t at = 0;
-  for (; at < h.size(); at += 128) {
-    blocks_.push_back(wire::SynBlock(0, static_cast<std::uint32_t>(at), h.data() + at, std::min<std::size_t>(128, h.size() - at)));
-  }
-  blocks_.push_back(wire::SynBlock(1, static_cast<std::uint32_t>(h.size()), nullptr, 0));
-  blockIndex_ = 0;
-  SendNextBlock(out);
-}
-
-void SimLoggerPeer::SendNextBlock(platform::serial::PeerOutput& out) {
-  if (blockIndex_ >= blocks_.size()) {
-    awaitingBlockAck_ = false;
-    return;
-  }
-  Send(out, blocks_[blockIndex_]);
-  awaitingBlockAck_ = true;
+  AnswerEscRequest(plain, out);
+  return true;
 }
 
 void SimLoggerPeer::AnswerEscRequest(const Bytes& plain, platform::serial::PeerOutput& out) {
@@ -240,6 +527,10 @@ void SimLoggerPeer::AnswerEscRequest(const Bytes& plain, platform::serial::PeerO
   if (command == ' ') {
     ++headerAnswers_;
     Send(out, wire::EscReply(command, options_.header));
+    return;
+  }
+  if (command == '#' || command == '.') {
+    AnswerEscWrite(plain, out);
     return;
   }
   if (command != '"') return;
@@ -251,15 +542,55 @@ void SimLoggerPeer::AnswerEscRequest(const Bytes& plain, platform::serial::PeerO
   if (options_.readsAnswered >= 0 && readsSeen_ > options_.readsAnswered) return;
   const std::uint32_t address = plain[1] | (plain[2] << 8) | (plain[3] << 16) | (static_cast<std::uint32_t>(plain[4]) << 24);
   const std::size_t size = plain[5] | (plain[6] << 8);
-  Bytes data(size, 0xFF);
-  for (std::size_t i = 0; i < size; ++i) {
+  Bytes data = Sized(ReadMemory(address, size));
+  sends_ = 1;
+  SendUnit(out, readsSeen_, wire::EscReply(command, data, Hits(options_.faults.badCheckUnit, readsSeen_)),
+           kAnswerDelayMs);
+}
+
+void SimLoggerPeer::AnswerEscWrite(const Bytes& plain, platform::serial::PeerOutput& out) {
+  const std::uint8_t command = plain[0];
+  // '#': address, length, data into memory; '.': length and command records.
+  const std::size_t head = command == '#' ? 7 : 3;
+  if (plain.size() < head + 1) {
+    problem_ = "write request too short";
+    return;
+  }
+  const std::size_t length = plain[head - 2] | (plain[head - 1] << 8);
+  if (plain.size() != head + length + 1) {
+    problem_ = "write request whose length disagrees with its data";
+    return;
+  }
+  const Bytes data(plain.begin() + static_cast<long>(head), plain.end() - 1);
+  const std::uint32_t address = command == '#' ? U32(plain, 1) : 0;
+  if (command == '#') {
+    for (std::size_t i = 0; i < data.size(); ++i) {
+      const std::uint64_t at = static_cast<std::uint64_t>(address) + i;
+      if (at >= options_.baseAddress && at - options_.baseAddress < options_.memory.size()) {
+        options_.memory[at - options_.baseAddress] = data[i];
+      }
+    }
+  }
+  Log(static_cast<char>(command), 0, address, data);
+  Send(out, wire::EscReply(command, {}));
+}
+
+wire::Bytes SimLoggerPeer::ReadMemory(std::uint32_t address, std::size_t count) const {
+  Bytes data(count, 0xFF);
+  for (std::size_t i = 0; i < count; ++i) {
     const std::uint64_t at = static_cast<std::uint64_t>(address) + i;
     if (at >= options_.baseAddress && at - options_.baseAddress < options_.memory.size()) {
       data[i] = options_.memory[at - options_.baseAddress];
     }
   }
-  for (int i = 0; i < options_.extraReplyBytes; ++i) data.push_back(0x5A);
-  Send(out, wire::EscReply(command, data));
+  return data;
+}
+
+wire::Bytes SimLoggerPeer::Sized(wire::Bytes data) const {
+  data.resize(data.size() -
+              std::min<std::size_t>(data.size(), static_cast<std::size_t>(options_.shortReplyBytes)));
+  data.insert(data.end(), static_cast<std::size_t>(options_.extraReplyBytes), 0x5A);
+  return data;
 }
 
 }  // namespace loggersim

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "loggersim/logger_wire.h"
@@ -11,23 +12,63 @@
 namespace loggersim {
 
 // A logger of one type on the line. It hears only at its own rate (bytes at
-// any other rate are garbage to it), answers its family's header command
-// ('H' word, 'H' command frame or the escape-framed ' ' request) with its
-// header, and reads its memory image for escape-framed '"' requests.
+// any other rate are garbage to it) and speaks its family's wire: command
+// words answered with Intel HEX lines, command frames answered with SYN
+// blocks (short or long), escape-framed requests, SOH frames, and the
+// uploads of each family (Intel HEX lines, framed data blocks, SYN frames,
+// escape-framed writes). Its state is a memory image and a parameter block;
+// uploads change them and every write is kept in order.
 class SimLoggerPeer : public platform::serial::FakePeer {
  public:
+  // Faults injected into what the logger sends or answers. A unit is one
+  // Intel HEX line, SYN block, SOH frame or escape-framed reply, counted
+  // from 1 in each reply (escape-framed replies over the whole run); for
+  // uploads, the lines or blocks received.
+  struct Faults {
+    int nakUnit = 0;          // answer NAK (a wrong 'A' line) to the nth unit received
+    int badCheckUnit = 0;     // send the nth unit with a wrong check
+    int silentAfter = -1;     // fall silent for good after n units (-1: never)
+    int wrongNumberUnit = 0;  // send the nth unit with a wrong block number or line address
+    int garbageUnit = 0;      // send a stray byte before the nth unit
+    bool once = false;        // the fault hits the first sending of the unit only
+  };
+
   struct Options {
     int typeCode = 56;
     std::uint32_t baudRate = 0;  // 0: any rate
-    // What the header command returns; empty: a header made for the type.
+    // What the header command returns (its parameter block, with the
+    // 12-byte preamble where the family sends one); empty: one made for the type.
     wire::Bytes header;
-    // Memory the '"' reads see, from baseAddress on.
+    // Memory the data reads see, from baseAddress on.
     std::uint32_t baseAddress = 0;
     wire::Bytes memory;
+    // What 'G' returns; empty: one made for the family.
+    wire::Bytes settings;
     // Faults: answer only this many read requests, then fall silent (-1: all).
     int readsAnswered = -1;
-    // Extra bytes put after the data of every read reply.
+    // Bytes added to (or taken from) the data of every read reply.
     int extraReplyBytes = 0;
+    int shortReplyBytes = 0;
+    // Data blocks of framed replies: type 0 (up to 255 bytes), 64 or 128 (up
+    // to 8192); size 0 takes 128 for type 0 and 8192 for the long types.
+    int blockType = 0;
+    int blockSize = 0;
+    // Intel HEX replies wait for acknowledgements: -1 as the type does, 0 no, 1 yes.
+    int lineAcks = -1;
+    // Uploaded Intel HEX lines are answered with 'A' lines, not ACK or NAK.
+    bool ackLines = false;
+    // What "CLR" gets, and the signal quality of "AT+CSQ" ("n,m").
+    std::string clearReply = "CLR CONF";
+    std::string signalQuality = "21,99";
+    Faults faults;
+  };
+
+  // One write the logger took, in order.
+  struct Write {
+    char command = 0;
+    std::uint8_t selector = 0;
+    std::uint32_t address = 0;
+    wire::Bytes bytes;
   };
 
   explicit SimLoggerPeer(Options options);
@@ -39,36 +80,150 @@ class SimLoggerPeer : public platform::serial::FakePeer {
 
   // The header a logger of the type gives when none is set.
   static wire::Bytes DefaultHeader(int typeCode);
+  static wire::Bytes DefaultSettings(int typeCode);
+
+  // FILE gets the memory image, FILE.params the parameter block and
+  // FILE.writes one line per write: command, selector and address in hex,
+  // then the bytes in hex. False with the reason in error.
+  bool Save(const std::string& path, std::string& error) const;
 
   int headerAnswers() const { return headerAnswers_; }
   int readsSeen() const { return readsSeen_; }
   std::uint32_t rate() const { return line_.baudRate; }
+  const wire::Bytes& memory() const { return options_.memory; }
+  const wire::Bytes& header() const { return options_.header; }
+  const std::vector<Write>& writes() const { return writes_; }
+  // Resent units (after NAK or a wrong acknowledgement) and the largest
+  // piece a framed upload block came in.
+  int resends() const { return resends_; }
+  std::size_t largestPiece() const { return largestPiece_; }
 
  private:
-  enum class Family { TenWord, TwentyWord, Frame, Escape, None };
+  enum class Family {
+    TenWord,
+    TwentyWord,
+    PlainTen,
+    FiftyWord,
+    FortyWord,
+    Frame,
+    Frame71,
+    FrameB,
+    FrameC,
+    Frame81,
+    FrameD,
+    Escape,
+    None
+  };
+  enum class Mode { Idle, SendingLines, SendingBlocks, ReceivingLines, ReceivingBlock, ReceivingSynFrame };
+  struct Line {
+    std::uint16_t address = 0;
+    bool end = false;
+    wire::Bytes data;
+  };
+  struct Block {
+    std::uint8_t type = 0;
+    std::uint32_t number = 0;
+    wire::Bytes payload;
+  };
+
   static Family FamilyOf(int typeCode);
+  static bool IsWordFamily(Family f);
+  static bool IsFrameFamily(Family f);
   bool Hears() const { return options_.baudRate == 0 || options_.baudRate == line_.baudRate; }
   void Scan(platform::serial::PeerOutput& out);
-  void StartHexReply(platform::serial::PeerOutput& out);
-  void StartBlockReply(platform::serial::PeerOutput& out);
-  void SendNextLine(platform::serial::PeerOutput& out);
-  void SendNextBlock(platform::serial::PeerOutput& out);
+
+  // Commands (sim_logger_peer.cpp).
+  bool HearCommand(platform::serial::PeerOutput& out);
+  bool HearText(platform::serial::PeerOutput& out);
+  bool HearSohFrame(platform::serial::PeerOutput& out);
+  bool HearWord(platform::serial::PeerOutput& out);
+  bool HearFrame(platform::serial::PeerOutput& out);
+  bool HearEscRequest(platform::serial::PeerOutput& out);
+  void AnswerWord(char letter, char digit, std::string_view word, platform::serial::PeerOutput& out);
+  void AnswerFrame(const wire::Bytes& body, platform::serial::PeerOutput& out);
   void AnswerEscRequest(const wire::Bytes& plain, platform::serial::PeerOutput& out);
+  void AnswerEscWrite(const wire::Bytes& plain, platform::serial::PeerOutput& out);
+  // Memory from address on; what lies outside the image reads as 0xFF.
+  wire::Bytes ReadMemory(std::uint32_t address, std::size_t count) const;
+  // The data of a read reply with the length faults applied.
+  wire::Bytes Sized(wire::Bytes data) const;
+
+  // Replies and uploads (sim_logger_peer_replies.cpp).
+  void StartHexReply(const wire::Bytes& head, std::uint32_t memoryAddress, const wire::Bytes& memory,
+                     platform::serial::PeerOutput& out);
+  void StartBlockReply(std::uint32_t firstNumber, const wire::Bytes& data, bool answered,
+                       platform::serial::PeerOutput& out);
+  void StartSohReply(const wire::Bytes& data, platform::serial::PeerOutput& out);
+  // Sends the first unit and waits for its answer, or all of them at once.
+  void SendUnits(bool lines, bool answered, platform::serial::PeerOutput& out);
+  void SendCurrent(bool lines, platform::serial::PeerOutput& out, std::int64_t delayMs);
+  void SendLine(platform::serial::PeerOutput& out, std::int64_t delayMs);
+  void SendBlock(platform::serial::PeerOutput& out, std::int64_t delayMs);
+  bool HearLineAnswer(platform::serial::PeerOutput& out);
+  // The Intel HEX line heard starts with (line ends before it passed over),
+  // taken off what was heard unless it is still incomplete (NeedMore). Any
+  // other byte first ends the exchange: false, and the logger is idle again.
+  bool TakeHexLine(wire::HexRecord& record, wire::Parse& result);
+  bool HearBlockAnswer(platform::serial::PeerOutput& out);
+  // The SYN frame heard starts with (other bytes before it passed over), up
+  // to its EOT, unstuffed and taken off what was heard; whole is false while
+  // it is incomplete. A '.' first ends the exchange: false, and the logger
+  // is idle again.
+  bool TakeSynFrame(wire::Bytes& plain, bool& whole);
+  void NextUnit(bool lines, platform::serial::PeerOutput& out);
+  void ResendUnit(bool lines, platform::serial::PeerOutput& out);
+  void StartLineUpload(char command, char readyChar, platform::serial::PeerOutput& out);
+  bool HearUploadLine(platform::serial::PeerOutput& out);
+  void StartBlockUpload(char command, std::uint8_t selector, bool answered,
+                        platform::serial::PeerOutput& out);
+  bool HearUploadBlock(platform::serial::PeerOutput& out);
+  bool HearSynFrame(platform::serial::PeerOutput& out);
+  void AnswerUpload(bool good, platform::serial::PeerOutput& out, const wire::HexRecord& record);
+  void Log(char command, std::uint8_t selector, std::uint32_t address, wire::Bytes bytes);
+  // Stores uploaded bytes where their address lies: the parameter block
+  // from 0, the memory image from its base.
+  void Store(std::uint32_t address, const wire::Bytes& bytes);
+
+  // Faults.
+  bool Hits(int faultUnit, int unit) const;
+  bool Silenced(int unit);
+  void SendUnit(platform::serial::PeerOutput& out, int unit, const wire::Bytes& bytes, std::int64_t delayMs);
 
   Options options_;
   Family family_;
   platform::serial::LineSettings line_;
   wire::Bytes heard_;
-  // Intel HEX reply in progress: lines waiting for ACK.
-  std::vector<std::string> lines_;
-  std::size_t lineIndex_ = 0;
-  bool awaitingLineAck_ = false;
-  // Block reply in progress: blocks waiting for their acknowledgement frame.
-  std::vector<wire::Bytes> blocks_;
-  std::size_t blockIndex_ = 0;
-  bool awaitingBlockAck_ = false;
+  Mode mode_ = Mode::Idle;
+
+  // Reply in progress: the units, the one in flight and its sendings.
+  std::vector<Line> lines_;
+  std::vector<Block> blocks_;
+  std::size_t unit_ = 0;
+  int sends_ = 0;
+  std::uint32_t sentNumber_ = 0;  // of the block in flight, as sent
+  bool answered_ = true;          // the engine acknowledges each unit
+  bool renumberLines_ = false;    // the engine acknowledges with 'A' lines
+
+  // Upload in progress.
+  char uploadCommand_ = 0;
+  std::uint8_t uploadSelector_ = 0;
+  bool uploadAnswered_ = true;
+  int received_ = 0;      // units taken
+  int unitTries_ = 0;     // times the unit after them came
+  int uploadWrite_ = -1;  // the write the upload's lines go on
+  bool haveAckBase_ = false;
+  std::uint16_t ackBase_ = 0;
+  // 'w': the range asked for by the uploaded line, answered once the upload ends.
+  bool rangeAsked_ = false;
+  std::uint32_t rangeAddress_ = 0;
+  std::size_t rangeLength_ = 0;
+
+  bool silenced_ = false;
   int headerAnswers_ = 0;
   int readsSeen_ = 0;
+  int resends_ = 0;
+  std::size_t largestPiece_ = 0;
+  std::vector<Write> writes_;
   std::string problem_;
 };
 

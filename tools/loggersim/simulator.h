@@ -5,6 +5,7 @@
 #include <deque>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "loggersim/pty_link.h"
@@ -25,6 +26,9 @@ class Simulator {
     std::int64_t limitMs = 30000;
     // Trace of the traffic, one line per chunk, to stderr.
     bool trace = false;
+    // What the peer sends leaves at the line's rate (ten bit times a byte),
+    // as it would on a real line; else at once.
+    bool paced = true;
   };
   enum class Outcome { Done, Problem, TimedOut, Stopped };
 
@@ -48,6 +52,11 @@ class Simulator {
   void Schedule(std::span<const std::uint8_t> bytes, std::int64_t delayMs);
   void RefreshLine(bool notify);
   void Flush(std::int64_t nowMs);
+  // Reads what the port wrote and hands it to the peer; false when nothing came.
+  bool ReadOnce();
+  void Drain();
+  // Milliseconds until the line can take the next byte (0: now).
+  std::int64_t LineBusyMs() const;
 
   PtyLink& link_;
   platform::serial::FakePeer& peer_;
@@ -56,9 +65,41 @@ class Simulator {
   platform::serial::LineSettings line_{};
   bool haveLine_ = false;
   bool trace_ = false;
+  bool paced_ = true;
+  // When the line has sent the last byte written, in microseconds.
+  double lineFreeUs_ = 0;
   std::atomic<bool> stop_{false};
   std::vector<std::uint8_t> heard_;
   std::vector<std::uint8_t> said_;
+};
+
+// A simulator on a thread of its own over a pty of its own, for a process
+// that plays both ends (tests, benchmarks). Stopped and joined at the end.
+class SimulatorThread {
+ public:
+  SimulatorThread(platform::serial::FakePeer& peer, Simulator::Options options);
+  ~SimulatorThread();
+  SimulatorThread(const SimulatorThread&) = delete;
+  SimulatorThread& operator=(const SimulatorThread&) = delete;
+
+  // False (with the reason in error) when the pty could not be opened.
+  bool Opened() const { return opened_; }
+  const std::string& error() const { return error_; }
+  const std::string& SlavePath() const { return link_.SlavePath(); }
+  // Waits for the simulator to end by itself.
+  Simulator::Outcome Join();
+  // Ends it now.
+  Simulator::Outcome Stop();
+  // Both directions of the traffic, once it has ended.
+  const Simulator& simulator() const { return sim_; }
+
+ private:
+  PtyLink link_;
+  Simulator sim_;
+  std::string error_;
+  bool opened_ = false;
+  Simulator::Outcome outcome_ = Simulator::Outcome::Stopped;
+  std::thread runner_;
 };
 
 }  // namespace loggersim

@@ -147,9 +147,7 @@ void CBlock74View::SetStartTime(std::int32_t seconds) { SetStamp(kStartStamp, se
 std::int32_t CBlock74View::GetStopTime() const { return GetStamp(kStopStamp); }
 
 void CBlock74View::SetStopTime(std::int32_t seconds) {
-  const std::uint8_t flag = Block()[kStopStamp] & kNoStopTime;
-  SetStamp(kStopStamp, seconds);
-  Block()[kStopStamp] = static_cast<std::uint8_t>((Block()[kStopStamp] & ~kNoStopTime) | flag);
+  SetStampKeepingFlag(kStopStamp, seconds);
 }
 
 int CBlock74View::IsStopTimeEnabled() const { return (Block()[kStopStamp] & kNoStopTime) ? 0 : 1; }
@@ -167,6 +165,13 @@ std::uint8_t CBlock74View::GetFirmwareVersion(int* major, int* minor) const {
 }
 
 int CBlock74View::IsValidChannel(int channel) const { return ChannelInRange(channel) ? 1 : 0; }
+
+bool CBlock74View::GetDownloadTiming(DownloadTiming& timing) const {
+  timing = StampedTiming(Block(), -1, kStartStamp, kStopStamp, kClockStamp, IsCyclicMemory() != 0,
+                         (Block()[kOptionByte] & 0x02) != 0);
+  for (int i = 0; i < kChannels; ++i) std::memcpy(timing.intervals[i], Block() + kIntervals + 3 * i, 3);
+  return true;
+}
 
 void CBlock74View4::SetDefaultsForMode(const char* part1, const char* part2, int mode) {
   SetDefaults(part1, part2);
@@ -205,6 +210,12 @@ void CBlock74View57::SetDataTolerance(int value) {
 }
 
 int CBlock74View57::AlwaysAccept(int /*channel*/) { return 1; }
+
+bool CBlock74View57::GetDownloadTiming(DownloadTiming& timing) const {
+  CBlock74View::GetDownloadTiming(timing);
+  timing.SetAllIntervals(Block() + kIntervals);
+  return true;
+}
 
 void CBlock74View48::SetDefaults(const char* part1, const char* part2) {
   std::memset(Block(), 0, kSize);
@@ -246,6 +257,11 @@ void CBlock74View48::SetDataTolerance(int value) {
 
 int CBlock74View48::IsNonPulseChannel(int /*channel*/) const {
   return (Block()[kOptionByte] & 0x40) ? 0 : 1;
+}
+
+bool CBlock74View48::GetDownloadTiming(DownloadTiming& timing) const {
+  timing = DownloadTiming{};
+  return false;
 }
 
 int CBlock74View48::GetChannelState(std::uint8_t* channel) const {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "params/model/first_record_stamps.h"
 #include "params/model/param_block_view.h"
 
 // The 74-byte block of the oldest family: two-channel types 1, 2, 51, 52 and
@@ -21,7 +22,7 @@ inline constexpr int kPulsePowerPoints = 36;  // + i
 inline constexpr int kStartStamp = 38;
 inline constexpr int kStopStamp = 52;      // bit 7 of the first byte set: no stop time
 inline constexpr int kLastKnownMark = 58;
-inline constexpr int kOptionByte = 71;     // bit 6 channel 0 pulse, bit 7 channel 1 pulse
+inline constexpr int kOptionByte = 71;  // bit 1 clock valid, bit 6 channel 0 pulse, bit 7 channel 1 pulse
 inline constexpr int kFirmware = 73;
 // Type 57
 inline constexpr int kTolerance57 = 37;    // bits 0-2
@@ -79,6 +80,10 @@ class CBlock74View : public CParamBlockView {
   std::uint8_t GetFirmwareVersion(int* major, int* minor) const;
   int IsValidChannel(int channel) const;
 
+  // What a download's first-record stamps are worked out from; false for a
+  // layout that has none worked out.
+  virtual bool GetDownloadTiming(DownloadTiming& timing) const;
+
  protected:
   void SetChannelDefaults(bool withIntervals);
 };
@@ -104,6 +109,8 @@ class CBlock74View57 : public CBlock74View {
   void SetDataTolerance(int value);
   // The download path's channel predicate: every channel takes part.
   static int AlwaysAccept(int channel);
+  // One interval serves every channel.
+  bool GetDownloadTiming(DownloadTiming& timing) const override;
 };
 
 // Type 48: a single channel, the number in the whole first word, and a sample
@@ -120,4 +127,6 @@ class CBlock74View48 : public CBlock74View {
   void SetDataTolerance(int value);
   int IsNonPulseChannel(int channel) const override;
   int GetChannelState(std::uint8_t* channel) const override;
+  // Its series carry a rate code, not stamps.
+  bool GetDownloadTiming(DownloadTiming& timing) const override;
 };

@@ -4,44 +4,9 @@
 #include <cstring>
 
 #include "comms/logger_comms.h"
-#include "params/model/block74_view.h"
 #include "params/model/parameter_view_factory.h"
-#include "platform/bytes.h"
-#include "platform/text.h"
+#include "store/channel_series_writer.h"
 #include "store/channel_settings_set.h"
-
-namespace {
-
-// Where the layouts without a view here keep their logger id, read over the
-// as-downloaded block area.
-enum class IdForm : std::uint8_t { Number, Stored, Text };
-
-struct IdField {
-  std::uint8_t types[20];  // ends at the first 0
-  IdForm form;
-  std::uint16_t offset;
-};
-
-const IdField kIdFields[] = {
-    {{3, 50}, IdForm::Stored, 14},
-    {{49}, IdForm::Number, 18},
-    {{53}, IdForm::Text, 74},
-    {{10, 61, 62}, IdForm::Text, 44},
-    {{11, 66, 73, 12, 13, 14, 15, 56, 60, 63, 65, 67, 68, 69, 72, 81, 82, 84}, IdForm::Text, 38},
-    {{71, 75, 77, 79, 83}, IdForm::Text, 2},
-};
-
-const IdField* FindIdField(int type) {
-  for (const IdField& field : kIdFields) {
-    for (std::uint8_t t : field.types) {
-      if (t == 0) break;
-      if (t == type) return &field;
-    }
-  }
-  return nullptr;
-}
-
-}  // namespace
 
 CLoggerSession::CLoggerSession()
     : commsSettings_(std::make_unique<CommsSettingsImage>()),
@@ -65,7 +30,7 @@ void CLoggerSession::SetType(int type, int valid, int /*applyCalibration*/) {
     const int seriesType = (code == 14 || code == 15 || code == 63) ? 56 : code;
     // The typed image, not the working image: the working image still holds
     // whatever was shown before this read.
-    channels_->InitFromImage(seriesType, GetTypeRow()->channels, BlockArea(), 0, nullptr);
+    channels_->InitFromImage(seriesType, GetTypeRow()->channels, BlockSpan(BlockArea(), kBlockAreaSize), 0, {});
     channels_->LoadFromLocation(GetIdString(0), GetIdString(2), nullptr);
   } else if (GetIdString(0) && GetIdString(2)) {
     channels_->LoadUsedFromLocation(GetIdString(0), GetIdString(2));
@@ -93,36 +58,10 @@ void CLoggerSession::CopyFrom(const CLoggerSession& other) {
 }
 
 void CLoggerSession::GetLoggerId(std::string& part1, std::string& part2) {
-  part1.clear();
-  part2.clear();
   const int type = GetTypeCode();
-  switch (ViewKindForType(type)) {
-    case ParameterViewKind::Block74:
-    case ParameterViewKind::Block74Type4:
-      // 144-146 have no id of their own.
-      if (type >= 144) return;
-      MakeBlock74View(type, BlockArea())->GetLoggerId(part1, part2);
-      return;
-    case ParameterViewKind::Block74Type48:
-    case ParameterViewKind::Block74Type57:
-      MakeBlock74View(type, working_->blockArea)->GetLoggerId(part1, part2);
-      return;
-    default:
-      break;
-  }
-  const IdField* field = FindIdField(type);
-  if (!field) return;
-  switch (field->form) {
-    case IdForm::Number:
-      Formatter().SplitNumber(bytes::U16(BlockArea() + field->offset), part1, part2);
-      break;
-    case IdForm::Stored:
-      MatchStoredIdAt(field->offset, part1, part2);
-      break;
-    case IdForm::Text:
-      Formatter().Split(text::FieldText(BlockArea() + field->offset, 8), part1, part2);
-      break;
-  }
+  // 48 and 57 take their id from the image being edited.
+  std::uint8_t* area = (type == 48 || type == 57) ? working_->blockArea : BlockArea();
+  GetLoggerIdFromView(type, area, part1, part2);
 }
 
 int CLoggerSession::GetExtraChannelBase(int type) const {
@@ -136,7 +75,19 @@ int CLoggerSession::GetExtraChannelIndex(int type, int n) const {
 
 void CLoggerSession::InitChannelSettings(int type, int channelCount, const std::uint8_t* block,
                                          int recordSet, const void* extraRecord) {
-  channels_->InitFromImage(type, channelCount, block, recordSet, extraRecord);
+  const BlockSpan area = block ? BlockSpan(block, kBlockAreaSize) : BlockSpan();
+  const auto* extra = static_cast<const std::uint8_t*>(extraRecord);
+  channels_->InitFromImage(type, channelCount, area, recordSet, extra ? BlockSpan(extra, kExtraRecordSize) : BlockSpan());
+}
+
+int CLoggerSession::IsChannelLogged(int channel) const {
+  const LoggerTypeEntry* row = GetTypeRow();
+  if (channel < 0 || channel >= kChannels || !row || channel >= row->channels) return 0;
+  if (!IsValid()) return 1;
+  std::uint8_t enabled[kChannels] = {};
+  CChannelSeriesWriter().GetEnabledChannels(GetTypeCode(), BlockSpan(BlockArea(), kBlockAreaSize), enabled, kChannels,
+                                            0);
+  return enabled[channel];
 }
 
 void CLoggerSession::LoadChannelSettings(const char* zoneId, const char* locationId) {

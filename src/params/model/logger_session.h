@@ -46,8 +46,12 @@ class CLoggerSession : public CParameterSet {
   int GetExtraChannelBase(int type) const;
   int GetExtraChannelIndex(int type, int n) const;
 
+  // block: a 7924-byte block area; extraRecord: a 224-byte block, or null.
   void InitChannelSettings(int type, int channelCount, const std::uint8_t* block, int recordSet,
                            const void* extraRecord);
+  // 0 past the type's channels; 1 without valid downloaded parameters; else
+  // whether the downloaded block records the channel.
+  int IsChannelLogged(int channel) const;
   void LoadChannelSettings(const char* zoneId, const char* locationId);
   CChannelSettingsSet& GetChannelSettings() { return *channels_; }
 

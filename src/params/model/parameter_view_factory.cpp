@@ -1,5 +1,11 @@
 #include "params/model/parameter_view_factory.h"
 
+#include "params/model/block184_view.h"
+#include "params/model/block224_view.h"
+#include "params/model/block384_view.h"
+#include "params/model/block426_ext_view.h"
+#include "params/model/block426_view.h"
+#include "params/model/block512_view.h"
 #include "params/model/block74_view.h"
 
 namespace {
@@ -49,5 +55,44 @@ std::unique_ptr<CBlock74View> MakeBlock74View(int typeCode, std::uint8_t* block)
       return std::make_unique<CBlock74View57>(block);
     default:
       return nullptr;
+  }
+}
+
+void GetLoggerIdFromView(int typeCode, std::uint8_t* blockArea, std::string& part1, std::string& part2) {
+  part1.clear();
+  part2.clear();
+  switch (ViewKindForType(typeCode)) {
+    case ParameterViewKind::Block74:
+    case ParameterViewKind::Block74Type4:
+    case ParameterViewKind::Block74Type48:
+    case ParameterViewKind::Block74Type57:
+      // 144-146 keep no id of their own.
+      if (typeCode < 144) MakeBlock74View(typeCode, blockArea)->GetLoggerId(part1, part2);
+      return;
+    case ParameterViewKind::Block184:
+      CBlock184View(blockArea).GetLoggerId(part1, part2);
+      return;
+    case ParameterViewKind::Block224Pair:
+      CBlock224PairView(blockArea).GetLoggerId(part1, part2);
+      return;
+    case ParameterViewKind::Block224:
+      CBlock224View(blockArea).GetLoggerId(part1, part2);
+      return;
+    case ParameterViewKind::Block384:
+      CBlock384View(blockArea).GetLoggerId(part1, part2);
+      return;
+    case ParameterViewKind::Block426:
+      CBlock426View(blockArea).GetLoggerId(part1, part2);
+      return;
+    case ParameterViewKind::Block426Ext:
+    case ParameterViewKind::Block426ExtPrv:
+      CBlock426ExtView(blockArea).GetLoggerId(part1, part2);
+      return;
+    case ParameterViewKind::Block224Type71:  // its id lies where the 512-byte block keeps it
+    case ParameterViewKind::Block512:
+      CBlock512View(blockArea).GetLoggerId(part1, part2);
+      return;
+    case ParameterViewKind::None:
+      return;
   }
 }

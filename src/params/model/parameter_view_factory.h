@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class CBlock74View;
 
@@ -28,3 +29,8 @@ ParameterViewKind ViewKindForType(int typeCode);
 // Builds the 74-byte view of a type over its block; null for a type that
 // another layout serves.
 std::unique_ptr<CBlock74View> MakeBlock74View(int typeCode, std::uint8_t* block);
+
+// The logger id of a block area as the type's view reads it; both parts
+// empty for a type whose block keeps no id (144-146 among them). The 184-byte
+// view normalises its stored id in the block as it reads it.
+void GetLoggerIdFromView(int typeCode, std::uint8_t* blockArea, std::string& part1, std::string& part2);

@@ -8,8 +8,10 @@
 #include "platform/clock.h"
 #include "platform/text.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/script_step.h"
+#include "platform/ui/transcript.h"
 
 namespace ui {
 
@@ -84,8 +86,27 @@ class TextLineSource final : public LineSource {
 constexpr const char* kHelp =
     "steps: set edit ID to \"text\" | select combo ID by data N|text \"x\"|index N |\n"
     "       check ID | uncheck ID | choose list item ID by ... | choose tree item ID by ... |\n"
-    "       double-click list item ID by ... | select tab ID by ... | set date ID to YYYY-MM-DD |\n"
-    "       set time ID to HH:MM:SS | press ID (1 = OK, 2 = Cancel) | show | help\n";
+    "       double-click list item ID by ... | check list item ID by ... | uncheck list item ID by ... |\n"
+    "       expand tree item ID by ... | collapse tree item ID by ... | select tab ID by ... |\n"
+    "       set date ID to YYYY-MM-DD | set time ID to HH:MM:SS | step spin ID up|down |\n"
+    "       press ID (1 = OK, 2 = Cancel) | press enter | press escape | press tab | show | help\n";
+
+constexpr const char* kBoxHelp =
+    "answer with a button word (ok, cancel, yes, no, retry), or\n"
+    "       answer message box containing \"text\" with WORD (checks the text first) | show | help\n";
+
+constexpr const char* kFileHelp =
+    "type a file name or path (relative to the folder shown), or\n"
+    "       choose file \"name\" | cancel file dialog | show | help\n";
+
+// The words of a box's buttons, for people.
+std::string ButtonWords(std::uint32_t type) {
+  std::string out;
+  for (int answer : {IDOK, IDYES, IDNO, IDRETRY, IDCANCEL}) {
+    if (IsAnswerOf(type, answer)) out += (out.empty() ? "" : ", ") + std::string(AnswerName(answer));
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -141,9 +162,15 @@ InputResult ConsoleDriver::Input(Dialog& active, const InputContext& context) {
       out_ << kHelp << "> " << std::flush;
       break;
     case StepKind::WhenDialog:
-    case StepKind::Answer:
     case StepKind::Wait:
       out_ << "(that step belongs in scripts)\n> " << std::flush;
+      break;
+    case StepKind::Answer:
+      out_ << "no message box waits for an answer\n> " << std::flush;
+      break;
+    case StepKind::ChooseFile:
+    case StepKind::CancelFile:
+      out_ << "no file dialog waits for a file\n> " << std::flush;
       break;
     default: {
       std::string error;
@@ -157,26 +184,72 @@ InputResult ConsoleDriver::Input(Dialog& active, const InputContext& context) {
   return InputResult::Acted;
 }
 
-int ConsoleDriver::AnswerMessageBox(const MessageBoxRequest& box) {
-  out_ << DescribeMessageBox(box);
+ConsoleDriver::BoxInput ConsoleDriver::ReadBoxInput(const char* prompt, const std::string& shown,
+                                                    const char* help) {
   for (;;) {
-    out_ << "answer> " << std::flush;
-    const auto line = in_->ReadLine(-1);
-    if (!line) {
+    out_ << prompt << std::flush;
+    const auto read = in_->ReadLine(-1);
+    if (!read) return BoxInput{true, std::nullopt, {}};
+    BoxInput input{false, std::nullopt, ::text::Trim(*read)};
+    if (input.line.empty()) continue;
+    // A line that is no step is a plain answer: a button word or a path.
+    input.step = ParseStep(input.line).step;
+    if (input.step && input.step->kind == StepKind::Show) {
+      out_ << shown;
+    } else if (input.step && input.step->kind == StepKind::Help) {
+      out_ << help;
+    } else {
+      return input;
+    }
+  }
+}
+
+int ConsoleDriver::AnswerMessageBox(const MessageBoxRequest& box) {
+  const std::string shown = DescribeMessageBox(box);
+  out_ << shown;
+  for (;;) {
+    const BoxInput input = ReadBoxInput("answer> ", shown, kBoxHelp);
+    if (input.ended) {
       out_ << "\n(end of input: the box is closed)\n";
       return EscapeAnswer(box.type);
     }
-    std::string word = ::text::Trim(*line);
-    int answer = ParseAnswerWord(word);
-    if (!answer) {
-      const StepParse parsed = ParseStep(word);
-      if (parsed.step && parsed.step->kind == StepKind::Answer) answer = parsed.step->answer;
+    int answer = 0;
+    if (!input.step) {
+      answer = ParseAnswerWord(input.line);
+    } else if (input.step->kind == StepKind::Answer) {
+      // The text is checked as a script would check it.
+      std::string error;
+      if (!AnswerFits(*input.step, box, error)) {
+        out_ << error << "\n";
+        continue;
+      }
+      answer = input.step->answer;
+    } else {
+      out_ << "a message box waits for its answer first (help lists what can be typed)\n";
+      continue;
     }
     if (answer && IsAnswerOf(box.type, answer)) {
       dirty_ = true;
       return answer;
     }
-    out_ << "answer with one of the box's buttons\n";
+    out_ << "answer with one of the box's buttons: " << ButtonWords(box.type) << "\n";
+  }
+}
+
+std::optional<std::string> ConsoleDriver::AnswerFileDialog(const FileDialogRequest& request) {
+  const std::string shown = DescribeFileDialog(request);
+  out_ << shown;
+  for (;;) {
+    const BoxInput input = ReadBoxInput("file> ", shown, kFileHelp);
+    if (input.ended) {
+      out_ << "\n(end of input: the file dialog is cancelled)\n";
+      return std::nullopt;
+    }
+    dirty_ = true;
+    if (!input.step) return input.line;  // a plain path
+    if (input.step->kind == StepKind::ChooseFile) return input.step->text;
+    if (input.step->kind == StepKind::CancelFile) return std::nullopt;
+    out_ << "a file dialog waits for a file first (help lists what can be typed)\n";
   }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/ui/driver.h"
+#include "platform/ui/script_step.h"
 
 namespace ui {
 
@@ -27,18 +28,29 @@ std::unique_ptr<LineSource> MakeFdLineSource(int fd);
 std::unique_ptr<LineSource> MakeTextLineSource(std::string text);
 
 // The user at a terminal: shows the dialog that waits for input (caption,
-// controls with id, kind, text, state and items) or the message box, and
-// reads steps of the script language. At the end of input the dialog is
-// cancelled and boxes are escaped.
+// controls with id, kind, text, state and items), the message box or the
+// file dialog, and reads steps of the script language ("show" and "help"
+// everywhere). At the end of input the dialog is cancelled, boxes are
+// escaped and file dialogs cancelled.
 class ConsoleDriver : public Driver {
  public:
   ConsoleDriver(std::unique_ptr<LineSource> in, std::ostream& out);
 
   InputResult Input(Dialog& active, const InputContext& context) override;
   int AnswerMessageBox(const MessageBoxRequest& box) override;
+  std::optional<std::string> AnswerFileDialog(const FileDialogRequest& request) override;
   void DialogShown(Dialog& dialog) override;
 
  private:
+  // A line typed while a box (message box, file dialog) waits: "show" and
+  // "help" are answered here; what comes back is a step, or a plain line.
+  struct BoxInput {
+    bool ended = false;  // the end of input
+    std::optional<Step> step;
+    std::string line;
+  };
+  BoxInput ReadBoxInput(const char* prompt, const std::string& shown, const char* help);
+
   std::unique_ptr<LineSource> in_;
   std::ostream& out_;
   Handle shownHandle_ = kNoWindow;

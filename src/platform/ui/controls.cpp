@@ -82,7 +82,7 @@ bool Button::UserClick() {
   if (GetKind() == Kind::GroupBox) return false;
   if (!TakeUserFocus()) return false;
   if (GetKind() == Kind::CheckBox) {
-    SetCheck(check_ == BST_UNCHECKED ? BST_CHECKED : BST_UNCHECKED);
+    SetCheck(check_ == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
   } else if (GetKind() == Kind::RadioButton) {
     for (Button* b : RadioGroup()) b->SetCheck(b == this ? BST_CHECKED : BST_UNCHECKED);
   }
@@ -96,7 +96,7 @@ void Button::Describe(ControlState& out) const {
     out.hasCheck = true;
     out.checked = check_;
   }
-  if (HasStyle(style::kDefault)) out.detail = "default";
+  out.isDefault = GetKind() == Kind::Button && HasStyle(style::kDefault);
 }
 
 // --- Static -------------------------------------------------------------------
@@ -148,6 +148,8 @@ bool Edit::UserType(std::string_view typed) {
   if (!TakeUserFocus()) return false;
   if (IsReadOnly()) return false;
   std::string text(typed.substr(0, static_cast<std::size_t>(limit_)));
+  // The keys arrive as capitals: handlers of EN_CHANGE never see a small letter.
+  if (HasStyle(style::kUpperCase)) text = ::text::ToUpper(text);
   if (HasStyle(style::kNumber)) {
     text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c < '0' || c > '9'; }),
                text.end());
@@ -161,7 +163,7 @@ bool Edit::UserType(std::string_view typed) {
 void Edit::Describe(ControlState& out) const {
   Window::Describe(out);
   if (HasStyle(style::kPassword)) out.text = std::string(out.text.size(), '*');
-  if (IsReadOnly()) out.detail = "read-only";
+  out.readOnly = IsReadOnly();
 }
 
 // --- ComboBox -----------------------------------------------------------------
@@ -391,6 +393,17 @@ int SpinButton::SetPos32(int pos) {
   return old;
 }
 
+int SpinButton::GetPos32() const {
+  if (!setBuddyInt_) return pos_;
+  const Window* buddy = GetBuddy();
+  long long typed = 0;
+  // A buddy text that is no number leaves the position as it was.
+  if (!buddy || !::text::ParseInt(buddy->GetWindowText(), typed)) return pos_;
+  const long long lo = std::min(lower_, upper_);
+  const long long hi = std::max(lower_, upper_);
+  return static_cast<int>(std::clamp(typed, lo, hi));
+}
+
 void SpinButton::SetBuddy(Window* buddy, bool setBuddyInt) {
   buddy_ = buddy ? buddy->GetSafeHwnd() : kNoWindow;
   setBuddyInt_ = setBuddyInt;
@@ -398,6 +411,8 @@ void SpinButton::SetBuddy(Window* buddy, bool setBuddyInt) {
 
 bool SpinButton::UserStep(int delta) {
   if (!IsWindowEnabled()) return false;
+  if (Window* buddy = GetBuddy(); buddy && !buddy->TakeUserFocus()) return false;
+  pos_ = GetPos32();
   Notify n;
   n.code = UDN_DELTAPOS;
   n.pos = pos_;
@@ -409,8 +424,10 @@ bool SpinButton::UserStep(int delta) {
 
 void SpinButton::Describe(ControlState& out) const {
   Window::Describe(out);
-  out.detail =
-      "position " + std::to_string(pos_) + " of " + std::to_string(lower_) + ".." + std::to_string(upper_);
+  out.hasPosition = true;
+  out.position = GetPos32();
+  out.lower = lower_;
+  out.upper = upper_;
 }
 
 // --- ProgressBar --------------------------------------------------------------
@@ -440,8 +457,10 @@ int ProgressBar::OffsetPos(int delta) {
 
 void ProgressBar::Describe(ControlState& out) const {
   Window::Describe(out);
-  out.detail =
-      "position " + std::to_string(pos_) + " of " + std::to_string(lower_) + ".." + std::to_string(upper_);
+  out.hasPosition = true;
+  out.position = pos_;
+  out.lower = lower_;
+  out.upper = upper_;
 }
 
 // --- Animation ----------------------------------------------------------------
@@ -535,11 +554,17 @@ std::string FormatDateTime(const SystemTime& t, std::string_view format) {
   return out;
 }
 
+bool IsValidSystemTime(const SystemTime& t) {
+  if (t.year < 1601 || t.year > 9999 || t.month < 1 || t.month > 12 || t.day < 1) return false;
+  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (t.year % 4 == 0 && t.year % 100 != 0) || t.year % 400 == 0;
+  const int days = kDays[t.month - 1] + (t.month == 2 && leap ? 1 : 0);
+  return t.day <= days && t.hour >= 0 && t.hour <= 23 && t.minute >= 0 && t.minute <= 59 && t.second >= 0 &&
+         t.second <= 59;
+}
+
 bool DateTimePicker::SetTime(const SystemTime& time) {
-  if (time.month < 1 || time.month > 12 || time.day < 1 || time.day > 31 || time.hour < 0 || time.hour > 23 ||
-      time.minute < 0 || time.minute > 59 || time.second < 0 || time.second > 59) {
-    return false;
-  }
+  if (!IsValidSystemTime(time)) return false;
   time_ = time;
   Window::SetWindowText(DisplayText());
   return true;

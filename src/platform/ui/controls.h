@@ -26,7 +26,8 @@ class Button : public Window {
   // The radio buttons of this button's group (from the control marked
   // style::kGroup up to the next one), this one included.
   std::vector<Button*> RadioGroup() const;
-  // The user clicks: focus, then the check state a click gives, then BN_CLICKED.
+  // The user clicks: focus, then the check state a click gives (a check box
+  // that is not checked becomes checked), then BN_CLICKED.
   bool UserClick();
   void Describe(ControlState& out) const override;
 
@@ -58,7 +59,9 @@ class Edit : public Window {
     end = selEnd_;
   }
   void ReplaceSel(std::string_view text);
-  // Typing: replaces the text (cut at the limit, as the keyboard would stop), EN_CHANGE.
+  // Typing: replaces the text (letters in capitals with style::kUpperCase,
+  // digits only with style::kNumber, cut at the limit as the keyboard would
+  // stop), EN_CHANGE.
   bool UserType(std::string_view text);
   void Describe(ControlState& out) const override;
 
@@ -168,12 +171,18 @@ class SpinButton : public Window {
     upper = upper_;
   }
   int SetPos32(int pos);  // returns the old position
-  int GetPos32() const { return pos_; }
+  // With a number-showing buddy the position is read back from the buddy's
+  // text first (what the user typed there counts), as the platform does.
+  int GetPos32() const;
   // With setBuddyInt the buddy shows the position as a number.
   void SetBuddy(Window* buddy, bool setBuddyInt = true);
   Window* GetBuddy() const { return Window::FromHandle(buddy_); }
-  // The user clicks an arrow: UDN_DELTAPOS (a non-zero answer refuses), then the move.
+  // The user clicks an arrow: the focus goes to the buddy, the position is
+  // read back from it, UDN_DELTAPOS (a non-zero answer refuses), then the move.
   bool UserStep(int delta);
+  // The up arrow moves towards the upper end of the range, whichever way round it is.
+  bool UserUp() { return UserStep(upper_ >= lower_ ? 1 : -1); }
+  bool UserDown() { return UserStep(upper_ >= lower_ ? -1 : 1); }
   void Describe(ControlState& out) const override;
 
  private:
@@ -226,6 +235,7 @@ class Animation : public Window {
 
 class DateTimePicker : public Window {
  public:
+  // Refuses a value that is no calendar date or time (31 February, 24:00).
   bool SetTime(const SystemTime& time);
   bool GetTime(SystemTime& time) const {
     time = time_;
@@ -241,7 +251,7 @@ class DateTimePicker : public Window {
   void Describe(ControlState& out) const override;
 
  protected:
-  int SetFocusCode() const override { return 0; }
+  bool NotifiesFocus() const override { return true; }
 
  private:
   SystemTime time_{};
@@ -255,6 +265,9 @@ class CustomControl : public Window {
   virtual std::string StateText() const { return {}; }
   void Describe(ControlState& out) const override;
 };
+
+// Whether the value is a calendar date (years 1601-9999) with a time of day.
+bool IsValidSystemTime(const SystemTime& time);
 
 // Formats a time with a picker-style format (d, dd, M, MM, yy, yyyy, H, HH,
 // h, hh, m, mm, s, ss, tt, 'quoted text').

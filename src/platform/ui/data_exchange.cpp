@@ -1,6 +1,8 @@
 #include "platform/ui/data_exchange.h"
 
+#include <cfloat>
 #include <cmath>
+#include <limits>
 
 #include "platform/text.h"
 #include "platform/ui/controls.h"
@@ -18,7 +20,7 @@ void DataExchange::Fail(int controlId) {
   if (Window* w = Find(controlId)) w->SetFocus();
 }
 
-void DataExchange::Refuse(int id, const char* message) {
+void DataExchange::Refuse(int id, std::string_view message) {
   MessageBox(&dialog_, message, "", MB_OK | MB_ICONWARNING);
   Fail(id);
   if (auto* edit = dynamic_cast<Edit*>(Find(id))) edit->SetSel(0, -1);
@@ -55,20 +57,69 @@ void DataExchange::Text(int id, int& value) {
   value = static_cast<int>(parsed);
 }
 
+void DataExchange::Text(int id, unsigned& value) {
+  Text(id, value, 0, std::numeric_limits<unsigned>::max());
+}
+
+void DataExchange::Text(int id, unsigned& value, unsigned minimum, unsigned maximum,
+                        std::string_view rangeMessage) {
+  if (failed_) return;
+  Window* w = Find(id);
+  if (!w) return;
+  if (!save_) {
+    w->SetWindowText(std::to_string(value));
+    return;
+  }
+  const std::string text = ::text::Trim(w->GetWindowText());
+  long long parsed = 0;
+  const bool number = !text.empty() && text[0] != '-' && text[0] != '+' && ::text::ParseInt(text, parsed) &&
+                      parsed <= std::numeric_limits<unsigned>::max();
+  if (!number || parsed < minimum || parsed > maximum) {
+    if (!rangeMessage.empty()) {
+      Refuse(id, rangeMessage);
+    } else {
+      Refuse(id, ::text::Format("Please enter a whole number from %u to %u.", minimum, maximum));
+    }
+    return;
+  }
+  value = static_cast<unsigned>(parsed);
+}
+
+bool DataExchange::ReadNumber(Window& w, int id, double& out) {
+  if (!::text::ParseDouble(::text::Trim(w.GetWindowText()), out) || !std::isfinite(out)) {
+    Refuse(id, "Please enter a number.");
+    return false;
+  }
+  return true;
+}
+
+void DataExchange::Text(int id, float& value) {
+  if (failed_) return;
+  Window* w = Find(id);
+  if (!w) return;
+  if (!save_) {
+    w->SetWindowText(::text::Format("%.*g", FLT_DIG, static_cast<double>(value)));
+    return;
+  }
+  double parsed = 0;
+  if (!ReadNumber(*w, id, parsed)) return;
+  if (std::fabs(parsed) > FLT_MAX) {
+    Refuse(id, "Please enter a number.");
+    return;
+  }
+  value = static_cast<float>(parsed);
+}
+
 void DataExchange::Text(int id, double& value) {
   if (failed_) return;
   Window* w = Find(id);
   if (!w) return;
   if (!save_) {
-    w->SetWindowText(::text::Format("%g", value));
+    w->SetWindowText(::text::Format("%.*g", DBL_DIG, value));
     return;
   }
   double parsed = 0;
-  if (!::text::ParseDouble(::text::Trim(w->GetWindowText()), parsed) || !std::isfinite(parsed)) {
-    Refuse(id, "Please enter a number.");
-    return;
-  }
-  value = parsed;
+  if (ReadNumber(*w, id, parsed)) value = parsed;
 }
 
 void DataExchange::Check(int id, int& value) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/ui/ui_types.h"
 
@@ -26,6 +27,14 @@ class DataExchange {
   // Edit or any window text; maxChars > 0 also limits an edit's typing.
   void Text(int id, std::string& value, int maxChars = 0);
   void Text(int id, int& value);
+  // An unsigned decimal number (no sign). With bounds, a value outside them is
+  // refused with a message naming both: rangeMessage when given (a word text
+  // the caller has filled in, shown as it stands), else the platform's own.
+  void Text(int id, unsigned& value);
+  void Text(int id, unsigned& value, unsigned minimum, unsigned maximum, std::string_view rangeMessage = {});
+  // Written with 6 significant digits for a float and 15 for a double, as
+  // the platform does, so a double keeps its digits through a round trip.
+  void Text(int id, float& value);
   void Text(int id, double& value);
   // Check box state (0, 1, 2).
   void Check(int id, int& value);
@@ -47,7 +56,9 @@ class DataExchange {
 
  private:
   Window* Find(int id) const;
-  void Refuse(int id, const char* message);
+  void Refuse(int id, std::string_view message);
+  // Reads a finite number, or refuses the text; false when refused.
+  bool ReadNumber(Window& w, int id, double& out);
   Dialog& dialog_;
   bool save_;
   bool failed_ = false;

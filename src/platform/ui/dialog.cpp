@@ -48,6 +48,51 @@ DialogSnapshot TemplateOnlySnapshot(const Dialog& dialog) {
   return s;
 }
 
+// A control that the Tab key may visit, when it can take the focus now.
+struct TabEntry {
+  Window* control = nullptr;
+  bool stop = false;
+};
+
+// A radio button stands in the tab order for its whole group, whose first
+// button holds the place.
+const Window* TabPlace(const Window* w) {
+  if (const auto* radio = dynamic_cast<const Button*>(w); radio && radio->GetKind() == Kind::RadioButton) {
+    const auto group = radio->RadioGroup();
+    if (!group.empty()) return group.front();
+  }
+  return w;
+}
+
+// The controls of a dialog or page in tab order, those of visible pages in
+// their place. A container that marks no tab stop counts every control that
+// takes the focus (the first radio button of each group for a group).
+void CollectTabOrder(const Window& container, std::vector<TabEntry>& out) {
+  bool marked = false;
+  for (const Window* c : container.Children()) {
+    if (c->GetKind() != Kind::Dialog && c->HasStyle(style::kTabStop)) marked = true;
+  }
+  for (Window* c : container.Children()) {
+    if (c->GetKind() == Kind::Dialog) {
+      if (c->IsWindowVisible() && c->IsWindowEnabled()) CollectTabOrder(*c, out);
+      continue;
+    }
+    if (c->GetKind() == Kind::Window) continue;
+    bool stop = marked ? c->HasStyle(style::kTabStop) : TakesFocus(c->GetKind());
+    if (stop && !marked) stop = TabPlace(c) == c;
+    out.push_back(TabEntry{c, stop && c->IsWindowVisible() && c->IsWindowEnabled()});
+  }
+}
+
+// Where the focus goes for a tab stop: a radio group takes it on its checked button.
+Window* FocusTarget(Window* stop) {
+  if (stop->GetKind() != Kind::RadioButton) return stop;
+  for (Button* b : static_cast<Button*>(stop)->RadioGroup()) {
+    if (b->GetCheck() == BST_CHECKED && b->IsWindowVisible() && b->IsWindowEnabled()) return b;
+  }
+  return stop;
+}
+
 void MarkShownWithPages(Window& window) {
   window.MarkShown();
   for (Window* child : window.Children()) {
@@ -80,6 +125,7 @@ bool Dialog::CreateFromTemplate(Window* parent, bool modal) {
   // A modeless dialog shows at once when its template says so; a modal one
   // once it is initialised.
   if (!modal && (t.style & style::kVisible)) flags |= style::kVisible;
+  defId_ = 0;
   const Rect client = TemplateClientRect(t);
   const Rect in = NonClientInsetsFor(flags);
   Rect rect{0, 0, client.Width() + in.left + in.right, client.Height() + in.top + in.bottom};
@@ -115,12 +161,19 @@ bool Dialog::Create(Window* parent) {
   modal_ = false;
   ended_ = false;
   endCode_ = -1;
-  if (!CreateFromTemplate(parentArg_, false)) return false;
+  creating_ = true;
+  if (!CreateFromTemplate(parentArg_, false)) {
+    creating_ = false;
+    return false;
+  }
   const bool focusFirst = SendMessage(WM_INITDIALOG, 0, 0) != 0;
+  creating_ = false;
+  if (!IsWindow()) return false;
   if (focusFirst && IsWindowVisible()) {
     Window* focus = Window::GetFocus();
     if (!focus || !IsInside(focus, this)) FocusFirstControl();
   }
+  if (IsChild() && HasStyle(style::kVisible)) NotePageShown();
   return IsWindow();
 }
 
@@ -139,6 +192,8 @@ int Dialog::DoModal() {
   ended_ = false;
   endCode_ = -1;
   modal_ = true;
+  announced_ = false;
+  pendingPages_.clear();
   if (!CreateFromTemplate(owner, true)) {
     modal_ = false;
     return -1;
@@ -155,7 +210,7 @@ int Dialog::DoModal() {
     ShowWindow(SW_SHOW);
     Window* focus = Window::GetFocus();
     if (focusFirst && (!focus || !IsInside(focus, this))) FocusFirstControl();
-    if (Transcript* transcript = CurrentTranscript()) transcript->WriteDialog(Snapshot(*this));
+    AnnounceShown();
     CallbackScope scope;
     CurrentDriver().DialogShown(*this);
   }
@@ -174,6 +229,8 @@ int Dialog::DoModal() {
     if (Window* o = Window::FromHandle(ownerHandle)) o->EnableWindow(true);
   }
   DestroyWindow();
+  announced_ = false;
+  pendingPages_.clear();
   if (Window* previous = Window::FromHandle(focusBeforeHandle)) previous->SetFocus();
   // The dialog underneath waits for input again: for drivers it and its
   // visible pages are shown anew.
@@ -215,13 +272,104 @@ void Dialog::EndDialog(int code) {
   endCode_ = code;
 }
 
+void Dialog::AnnounceShown() {
+  announced_ = true;
+  std::vector<DialogSnapshot> pages;
+  pages.swap(pendingPages_);
+  Transcript* transcript = CurrentTranscript();
+  if (!transcript) return;
+  transcript->WriteDialog(Snapshot(*this));
+  for (const auto& page : pages) transcript->WritePage(page, templateId_);
+}
+
+void Dialog::OnShown() {
+  if (IsChild() && !creating_) NotePageShown();
+}
+
+void Dialog::NotePageShown() {
+  Transcript* transcript = CurrentTranscript();
+  if (!transcript) return;
+  Window* top = this;
+  while (top && top->IsChild()) top = top->GetParent();
+  auto* owner = dynamic_cast<Dialog*>(top);
+  if (!owner || !owner->IsModal()) return;
+  if (!owner->announced_) {
+    owner->pendingPages_.push_back(Snapshot(*this));
+    return;
+  }
+  transcript->WritePage(Snapshot(*this), owner->GetTemplateId());
+}
+
 void Dialog::FocusFirstControl() {
-  for (Window* child : Children()) {
-    if (TakesFocus(child->GetKind()) && child->IsWindowVisible() && child->IsWindowEnabled()) {
-      child->SetFocus();
-      return;
+  const auto stops = TabStops();
+  if (!stops.empty()) stops.front()->SetFocus();
+}
+
+std::vector<Window*> Dialog::TabStops() const {
+  std::vector<TabEntry> order;
+  CollectTabOrder(*this, order);
+  std::vector<Window*> out;
+  for (const auto& e : order) {
+    if (e.stop) out.push_back(FocusTarget(e.control));
+  }
+  return out;
+}
+
+bool Dialog::UserTab() {
+  std::vector<TabEntry> order;
+  CollectTabOrder(*this, order);
+  const Window* focus = Window::GetFocus();
+  std::size_t from = order.size();
+  for (std::size_t i = 0; focus && i < order.size(); ++i) {
+    if (TabPlace(order[i].control) == TabPlace(focus)) {
+      from = i;
+      break;
     }
   }
+  for (std::size_t k = 1; k <= order.size(); ++k) {
+    const std::size_t i = from == order.size() ? k - 1 : (from + k) % order.size();
+    if (!order[i].stop) continue;
+    Window* target = FocusTarget(order[i].control);
+    target->SetFocus();
+    if (auto* edit = dynamic_cast<Edit*>(target); edit && Window::GetFocus() == edit) edit->SetSel(0, -1);
+    return true;
+  }
+  return false;
+}
+
+bool Dialog::UserEnter() {
+  if (auto* button = dynamic_cast<Button*>(Window::GetFocus());
+      button && button->GetKind() == Kind::Button && IsInside(button, this) && button->IsWindowEnabled()) {
+    return button->UserClick();
+  }
+  const int id = GetDefID() ? GetDefID() : IDOK;
+  Window* button = GetDlgItem(id);
+  if (button && !button->IsWindowEnabled()) return false;
+  SendMessage(WM_COMMAND, MakeCommandParam(id, BN_CLICKED),
+              static_cast<std::intptr_t>(button ? button->GetSafeHwnd() : kNoWindow));
+  return true;
+}
+
+void Dialog::UserEscape() {
+  Window* button = GetDlgItem(IDCANCEL);
+  SendMessage(WM_COMMAND, MakeCommandParam(IDCANCEL, BN_CLICKED),
+              static_cast<std::intptr_t>(button ? button->GetSafeHwnd() : kNoWindow));
+}
+
+void Dialog::SetDefID(int id) {
+  if (auto* old = dynamic_cast<Button*>(GetDlgItem(GetDefID())); old && old->GetKind() == Kind::Button)
+    old->ModifyStyle(style::kDefault, 0);
+  defId_ = id;
+  if (auto* now = dynamic_cast<Button*>(GetDlgItem(id)); now && now->GetKind() == Kind::Button)
+    now->ModifyStyle(0, style::kDefault);
+}
+
+int Dialog::GetDefID() const {
+  if (defId_) return defId_;
+  for (const Window* child : Children()) {
+    if (child->GetKind() == Kind::Button && child->HasStyle(style::kDefault)) return child->GetDlgCtrlID();
+  }
+  return 0;
 }
 
 bool Dialog::UpdateData(bool saveAndValidate) {

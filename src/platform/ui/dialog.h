@@ -6,8 +6,10 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/ui/dialog_template.h"
+#include "platform/ui/driver.h"
 #include "platform/ui/window.h"
 
 namespace ui {
@@ -57,6 +59,29 @@ class Dialog : public Window {
   // Moves the focus to a control (as the platform's "next dialog control").
   void GotoDlgCtrl(Window* control);
 
+  // The default push button, whose command Enter sends. SetDefID moves the
+  // default style from the old button to the new one (DM_SETDEFID);
+  // GetDefID gives the id set, else that of the first button styled
+  // default, else 0 (Enter then sends IDOK).
+  void SetDefID(int id);
+  int GetDefID() const;
+  // The controls the Tab key visits, in order: visible, enabled controls
+  // marked style::kTabStop (in a dialog or page that marks none, every control
+  // of a kind that takes the focus), those of visible pages in their place.
+  std::vector<Window*> TabStops() const;
+
+  // Keys, as the user presses them while the dialog waits for input.
+  // Enter: with the focus on a push button, that button's click; otherwise the
+  // default button's command (IDOK when there is none) reaches the dialog
+  // without moving the focus, so no kill-focus runs. False when the default
+  // button is disabled: the key does nothing.
+  bool UserEnter();
+  // Escape: IDCANCEL reaches the dialog; the focus stays where it is.
+  void UserEscape();
+  // Tab: the focus moves to the next tab stop (the first after the last); an
+  // edit reached so has its whole text selected. False when there is none.
+  bool UserTab();
+
   // Message tables: a handler per (id, code), per (id, notification code) or
   // per message. Looked at before the virtual defaults.
   void MapCommand(int id, int code, std::function<void()> handler);
@@ -84,6 +109,11 @@ class Dialog : public Window {
   bool CreateFromTemplate(Window* parent, bool modal);
   void FocusFirstControl();
   void RunModalLoop();
+  void OnShown() override;
+  // A page shown inside a running modal dialog is written to the transcript
+  // (held back until the dialog itself has been written).
+  void NotePageShown();
+  void AnnounceShown();
 
   int templateId_ = 0;
   const DialogTemplate* template_ = nullptr;
@@ -91,6 +121,10 @@ class Dialog : public Window {
   bool ended_ = false;
   int endCode_ = -1;
   bool modal_ = false;
+  bool creating_ = false;
+  bool announced_ = false;  // modal: the transcript has the dialog
+  int defId_ = 0;
+  std::vector<DialogSnapshot> pendingPages_;
   std::map<std::pair<int, int>, std::function<void()>> commands_;
   std::map<std::pair<int, int>, std::function<void(const Notify&, std::intptr_t&)>> notifies_;
   std::map<std::uint32_t, std::function<std::intptr_t(std::uintptr_t, std::intptr_t)>> messages_;

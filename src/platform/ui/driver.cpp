@@ -19,17 +19,35 @@ using detail::GetState;
 
 namespace {
 
-void Collect(const Window& parent, std::vector<ControlState>& out) {
+// The controls of a dialog or page; page is the template id they are marked with.
+void Collect(const Window& parent, int page, DialogSnapshot& out) {
   for (const Window* child : parent.Children()) {
     if (child->GetKind() == Kind::Dialog) {
       // A page's controls count as the dialog's while the page is shown.
-      if (child->IsWindowVisible()) Collect(*child, out);
+      if (child->IsWindowVisible()) {
+        const auto* dialog = dynamic_cast<const Dialog*>(child);
+        const int id = dialog ? dialog->GetTemplateId() : 0;
+        out.pages.push_back(PageState{id, child->GetWindowText()});
+        Collect(*child, id, out);
+      }
       continue;
     }
     if (child->GetKind() == Kind::Window) continue;  // hidden helper windows
     ControlState c;
     child->Describe(c);
-    out.push_back(std::move(c));
+    c.page = page;
+    out.controls.push_back(std::move(c));
+  }
+}
+
+std::string CheckWord(int checked) {
+  switch (checked) {
+    case BST_CHECKED:
+      return "checked";
+    case BST_INDETERMINATE:
+      return "indeterminate";
+    default:
+      return "unchecked";
   }
 }
 
@@ -92,19 +110,48 @@ DialogSnapshot Snapshot(const Dialog& dialog) {
   DialogSnapshot s;
   s.templateId = dialog.GetTemplateId();
   s.caption = dialog.GetWindowText();
-  Collect(dialog, s.controls);
+  // A page's own controls lie on it.
+  Collect(dialog, dialog.IsChild() ? dialog.GetTemplateId() : 0, s);
   return s;
+}
+
+std::vector<std::string_view> ItemStateNames(std::uint32_t marks) {
+  std::vector<std::string_view> names;
+  if (marks & item_state::kChecked) names.push_back("checked");
+  if (marks & item_state::kBold) names.push_back("bold");
+  if (marks & item_state::kExpanded) names.push_back("expanded");
+  if (marks & item_state::kDropHighlighted) names.push_back("drop_highlighted");
+  return names;
 }
 
 std::string DescribeText(const DialogSnapshot& snapshot) {
   std::string out = "dialog " + std::to_string(snapshot.templateId) + " " + Quoted(snapshot.caption) + "\n";
+  int page = 0;
   for (const auto& c : snapshot.controls) {
+    if (c.page != page) {
+      page = c.page;
+      for (const auto& p : snapshot.pages) {
+        if (p.templateId == page) out += "  page " + std::to_string(page) + " " + Quoted(p.caption) + "\n";
+      }
+    }
     out += "  " + std::to_string(c.id) + " " + std::string(KindName(c.kind)) + " " + Quoted(c.text);
-    if (c.hasCheck)
-      out += c.checked == BST_CHECKED ? " checked" : (c.checked ? " indeterminate" : " unchecked");
+    if (c.hasCheck) out += " " + CheckWord(c.checked);
     if (!c.enabled) out += " disabled";
     if (!c.visible) out += " hidden";
-    if (!c.detail.empty()) out += " (" + c.detail + ")";
+    if (c.readOnly) out += " read-only";
+    if (c.isDefault) out += " default";
+    if (c.focused) out += " focused";
+    if (c.hasPosition) {
+      out += " position " + std::to_string(c.position) + " of " + std::to_string(c.lower) + ".." +
+             std::to_string(c.upper);
+    }
+    std::string extra = c.detail;
+    if (!c.columns.empty()) {
+      std::string heads;
+      for (const auto& h : c.columns) heads += (heads.empty() ? "" : " | ") + h;
+      extra += (extra.empty() ? "" : "; ") + ("columns: " + heads);
+    }
+    if (!extra.empty()) out += " (" + extra + ")";
     out += "\n";
     const std::size_t count = c.kind == Kind::ListView ? c.rows.size() : c.items.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -117,6 +164,12 @@ std::string DescribeText(const DialogSnapshot& snapshot) {
       out += std::string(static_cast<int>(i) == c.selected ? "    *" : "     ") + "[" + std::to_string(i) +
              "] " + Quoted(text);
       if (i < c.itemData.size()) out += " data " + std::to_string(c.itemData[i]);
+      if (i < c.itemStates.size() && c.itemStates[i]) {
+        std::string marks;
+        for (auto name : ItemStateNames(c.itemStates[i]))
+          marks += (marks.empty() ? "" : ", ") + std::string(name);
+        out += " (" + marks + ")";
+      }
       out += "\n";
     }
   }
@@ -126,6 +179,10 @@ std::string DescribeText(const DialogSnapshot& snapshot) {
 std::string DescribeMessageBox(const MessageBoxRequest& box) {
   return "message box " + Quoted(box.caption) + " (" + std::string(IconName(box.type)) + ", " +
          std::string(ButtonsName(box.type)) + ")\n  " + box.text + "\n";
+}
+
+std::optional<std::string> Driver::AnswerFileDialog(const FileDialogRequest&) {
+  return std::nullopt;
 }
 
 Driver& CurrentDriver() {

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ui/window.h"
@@ -11,6 +13,7 @@ namespace ui {
 
 class Dialog;
 class Transcript;
+struct FileDialogRequest;
 
 // A message box as the driver sees it.
 struct MessageBoxRequest {
@@ -38,21 +41,33 @@ class Driver {
   virtual InputResult Input(Dialog& active, const InputContext& context) = 0;
   // Returns IDOK, IDCANCEL, IDYES, IDNO or IDRETRY (one of the box's buttons).
   virtual int AnswerMessageBox(const MessageBoxRequest& box) = 0;
+  // The name chosen in an open or save file dialog (relative names are taken
+  // from the dialog's folder), or none to cancel. The default cancels.
+  virtual std::optional<std::string> AnswerFileDialog(const FileDialogRequest& request);
   virtual void DialogShown(Dialog& /*dialog*/) {}
   virtual void DialogEnded(Dialog& /*dialog*/, int /*code*/) {}
 };
 
+// A page shown inside a dialog.
+struct PageState {
+  int templateId = 0;
+  std::string caption;
+};
+
 // What a dialog shows: its template id, caption and every control, those of
-// visible child dialogs (pages) included.
+// visible child dialogs (pages) included; each control names its page.
 struct DialogSnapshot {
   int templateId = 0;
   std::string caption;
   std::vector<ControlState> controls;
+  std::vector<PageState> pages;  // the visible pages, in the order their controls come
 };
 DialogSnapshot Snapshot(const Dialog& dialog);
 // The snapshot as lines of text, for people (console, failures).
 std::string DescribeText(const DialogSnapshot& snapshot);
 std::string DescribeMessageBox(const MessageBoxRequest& box);
+// The names of an item's marks (item_state): "checked", "bold", "expanded", "drop_highlighted".
+std::vector<std::string_view> ItemStateNames(std::uint32_t marks);
 
 // The driver in use. Inside the shared library it is chosen on first use from
 // the environment: BRELVINOR_SCRIPT=FILE gives the scripted driver,

@@ -53,6 +53,7 @@ int ListView::InsertItem(int index, std::string_view text, int image) {
   ListViewItem item;
   item.texts.push_back(std::string(text));
   item.images.push_back(image);
+  if (exStyle_ & LVS_EX_CHECKBOXES) item.state = IndexToStateImageMask(1);
   items_.insert(items_.begin() + index, std::move(item));
   if (hot_ >= index) ++hot_;
   return index;
@@ -210,7 +211,24 @@ bool ListView::SortItems(const std::function<int(std::intptr_t, std::intptr_t, s
 std::uint32_t ListView::SetExtendedStyle(std::uint32_t exStyle) {
   const std::uint32_t old = exStyle_;
   exStyle_ = exStyle;
+  // Rows that had no check box get an empty one.
+  if ((exStyle & LVS_EX_CHECKBOXES) && !(old & LVS_EX_CHECKBOXES)) {
+    for (auto& item : items_) {
+      if (!(item.state & LVIS_STATEIMAGEMASK)) item.state |= IndexToStateImageMask(1);
+    }
+  }
   return old;
+}
+
+bool ListView::SetCheck(int item, bool check) {
+  if (!ValidItem(item)) return false;
+  ChangeState(item, IndexToStateImageMask(check ? 2 : 1), LVIS_STATEIMAGEMASK);
+  return true;
+}
+
+bool ListView::GetCheck(int item) const {
+  return ValidItem(item) &&
+         (items_[static_cast<std::size_t>(item)].state & LVIS_STATEIMAGEMASK) == IndexToStateImageMask(2);
 }
 
 void ListView::SetImageList(ImageList* images, int which) {
@@ -247,6 +265,14 @@ bool ListView::UserClick(int item) {
   return true;
 }
 
+bool ListView::UserToggleCheck(int item) {
+  if (!(exStyle_ & LVS_EX_CHECKBOXES)) return false;
+  if (!UserClick(item)) return false;
+  // A handler of the click may have emptied the list.
+  if (!ValidItem(item)) return false;
+  return SetCheck(item, !GetCheck(item));
+}
+
 bool ListView::UserDoubleClick(int item) {
   if (!UserClick(item)) return false;
   Notify n;
@@ -260,16 +286,16 @@ bool ListView::UserDoubleClick(int item) {
 void ListView::Describe(ControlState& out) const {
   Window::Describe(out);
   out.hasItems = true;
-  for (const auto& item : items_) {
+  for (int i = 0; i < GetItemCount(); ++i) {
+    const auto& item = items_[static_cast<std::size_t>(i)];
     std::vector<std::string> row = item.texts;
     row.resize(std::max<std::size_t>(row.size(), columns_.size()));
     out.rows.push_back(std::move(row));
     out.itemData.push_back(item.data);
+    out.itemStates.push_back((exStyle_ & LVS_EX_CHECKBOXES) && GetCheck(i) ? item_state::kChecked : 0u);
   }
   out.selected = GetFirstSelected();
-  std::string heads;
-  for (const auto& c : columns_) heads += (heads.empty() ? "" : " | ") + c.text;
-  if (!columns_.empty()) out.detail = "columns: " + heads;
+  for (const auto& c : columns_) out.columns.push_back(c.text);
 }
 
 }  // namespace ui

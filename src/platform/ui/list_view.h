@@ -84,15 +84,21 @@ class ListView : public Window {
   ImageList* GetImageList(int which) const;
   int SetHotItem(int item);
   int GetHotItem() const { return hot_; }
+  // Row check boxes (LVS_EX_CHECKBOXES): the row's state image 2 is a tick, 1 none.
+  bool SetCheck(int item, bool check = true);
+  bool GetCheck(int item) const;
   const std::vector<ListViewItem>& Items() const { return items_; }
 
   // The user clicks an item: focus, selection (LVN_ITEMCHANGED), NM_CLICK.
   bool UserClick(int item);
   bool UserDoubleClick(int item);
+  // The user clicks a row's check box: the click as above, then the tick
+  // changes (LVN_ITEMCHANGED), after NM_CLICK as on the platform.
+  bool UserToggleCheck(int item);
   void Describe(ControlState& out) const override;
 
  protected:
-  int SetFocusCode() const override { return 0; }
+  bool NotifiesFocus() const override { return true; }
 
  private:
   bool ValidItem(int item) const { return item >= 0 && item < GetItemCount(); }

@@ -3,8 +3,11 @@
 #include "platform/text.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/driver.h"
 #include "platform/ui/list_view.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/tab_control.h"
+#include "platform/ui/transcript.h"
 #include "platform/ui/tree_view.h"
 
 namespace ui {
@@ -217,6 +220,11 @@ bool ParseBody(Parser& p, Step& step) {
         p.Error("expected a date as YYYY-MM-DD");
         return false;
       }
+      // 31 February: the picker would refuse it.
+      if (!IsValidSystemTime(SystemTime{step.time.year, step.time.month, step.time.day})) {
+        p.Error(first + " is not a calendar date");
+        return false;
+      }
       step.hasDate = true;
       std::string clock;
       if (!p.AtEnd()) {
@@ -246,16 +254,44 @@ bool ParseBody(Parser& p, Step& step) {
     }
     return p.Id(step.id) && ParseSelector(p, step, true) && p.End();
   }
-  if (p.Accept("check")) {
-    step.kind = StepKind::Check;
+  const bool check = p.Accept("check");
+  if (check || p.Accept("uncheck")) {
+    if (p.Accept("list")) {
+      step.kind = check ? StepKind::CheckItem : StepKind::UncheckItem;
+      return p.Expect("item") && p.Id(step.id) && ParseSelector(p, step, true) && p.End();
+    }
+    step.kind = check ? StepKind::Check : StepKind::Uncheck;
     return p.Id(step.id) && p.End();
   }
-  if (p.Accept("uncheck")) {
-    step.kind = StepKind::Uncheck;
-    return p.Id(step.id) && p.End();
+  const bool expand = p.Accept("expand");
+  if (expand || p.Accept("collapse")) {
+    step.kind = expand ? StepKind::Expand : StepKind::Collapse;
+    return p.Expect("tree") && p.Expect("item") && p.Id(step.id) && ParseSelector(p, step, false) && p.End();
+  }
+  if (p.Accept("step")) {
+    step.kind = StepKind::StepSpin;
+    if (!p.Expect("spin") || !p.Id(step.id)) return false;
+    if (p.Accept("up")) {
+      step.number = 1;
+    } else if (p.Accept("down")) {
+      step.number = -1;
+    } else {
+      p.Error("expected \"up\" or \"down\"");
+      return false;
+    }
+    return p.End();
+  }
+  if (p.Accept("cancel")) {
+    step.kind = StepKind::CancelFile;
+    return p.Expect("file") && p.Expect("dialog") && p.End();
   }
   const bool dbl = p.Accept("double-click");
-  if (dbl || p.Accept("choose")) {
+  const bool choose = !dbl && p.Accept("choose");
+  if (choose && p.Accept("file")) {
+    step.kind = StepKind::ChooseFile;
+    return p.Quoted(step.text) && p.End();
+  }
+  if (dbl || choose) {
     step.doubleClick = dbl;
     bool tree = false;
     if (p.Accept("tree")) {
@@ -271,8 +307,18 @@ bool ParseBody(Parser& p, Step& step) {
     return p.Id(step.id) && ParseSelector(p, step, !tree) && p.End();
   }
   if (p.Accept("press")) {
-    step.kind = StepKind::Press;
-    return p.Id(step.id) && p.End();
+    step.kind = StepKind::PressKey;
+    if (p.Accept("enter")) {
+      step.key = Key::Enter;
+    } else if (p.Accept("escape")) {
+      step.key = Key::Escape;
+    } else if (p.Accept("tab")) {
+      step.key = Key::Tab;
+    } else {
+      step.kind = StepKind::Press;
+      return p.Id(step.id) && p.End();
+    }
+    return p.End();
   }
   if (p.Accept("answer")) {
     step.kind = StepKind::Answer;
@@ -358,6 +404,31 @@ bool NothingToChoose(const char* control, const char* item, const Step& step, st
   return false;
 }
 
+// The pages between a control and the active dialog, innermost first.
+std::vector<const Dialog*> PagesAbove(const Window& control, const Dialog& active) {
+  std::vector<const Dialog*> pages;
+  for (const Window* w = control.GetParent(); w && w != &active && w->IsChild(); w = w->GetParent()) {
+    if (const auto* page = dynamic_cast<const Dialog*>(w)) pages.push_back(page);
+  }
+  return pages;
+}
+
+// A hidden or disabled page keeps the user's clicks from its controls, as
+// the platform would.
+bool BlockedByPage(const Window& control, const Dialog& active, const Step& step, std::string& error) {
+  for (const Dialog* page : PagesAbove(control, active)) {
+    const char* why = !page->HasStyle(style::kVisible) ? "hidden"
+                      : !page->IsWindowEnabled()       ? "disabled"
+                                                       : nullptr;
+    if (why) {
+      error = "control " + std::to_string(step.id) + " is on page " + std::to_string(page->GetTemplateId()) +
+              ", which is " + why;
+      return true;
+    }
+  }
+  return false;
+}
+
 template <class T>
 T* Usable(Dialog& active, const Step& step, std::string_view what, std::string& error) {
   Window* w = FindControl(active, step.id);
@@ -371,6 +442,7 @@ T* Usable(Dialog& active, const Step& step, std::string_view what, std::string& 
             std::string(what);
     return nullptr;
   }
+  if (BlockedByPage(*w, active, step, error)) return nullptr;
   if (!w->IsWindowVisible()) {
     error = "control " + std::to_string(step.id) + " is hidden";
     return nullptr;
@@ -380,6 +452,50 @@ T* Usable(Dialog& active, const Step& step, std::string_view what, std::string& 
     return nullptr;
   }
   return typed;
+}
+
+int RowOf(const ListView& list, const Step& step) {
+  return IndexOf(
+      list.GetItemCount(), step, [&](int i) { return list.GetItemData(i); },
+      [&](int i) { return list.GetItemText(i, 0); });
+}
+
+// The tree item the step names, among those on view; 0 with the reason when none.
+TreeItem TreeItemOf(const TreeView& tree, const Step& step, std::string& error) {
+  for (TreeItem item : tree.AllItems()) {
+    const TreeNode* node = tree.Node(item);
+    if ((step.by == SelectBy::Data && node->data == step.number) ||
+        (step.by == SelectBy::Text && node->text == step.text)) {
+      if (tree.IsItemVisible(item)) return item;
+      error = "the item of tree " + std::to_string(step.id) + " with " + SelectorText(step) +
+              " is inside a collapsed item";
+      return 0;
+    }
+  }
+  NothingToChoose("tree", "item", step, error);
+  return 0;
+}
+
+bool ApplyKey(const Step& step, Dialog& active, std::string& error) {
+  switch (step.key) {
+    case Key::Enter:
+      if (!active.UserEnter()) {
+        error = "the default button " + std::to_string(active.GetDefID() ? active.GetDefID() : IDOK) +
+                " is disabled";
+        return false;
+      }
+      return true;
+    case Key::Escape:
+      active.UserEscape();
+      return true;
+    case Key::Tab:
+      if (!active.UserTab()) {
+        error = "no control of dialog " + std::to_string(active.GetTemplateId()) + " takes the focus";
+        return false;
+      }
+      return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -440,20 +556,41 @@ std::vector<Dialog*> DialogAndPages(Dialog& dialog) {
 }
 
 Window* FindControl(Dialog& dialog, int id) {
-  Window* hidden = nullptr;
+  // A control on view wins; then a hidden one on shown pages; then one on a hidden page.
+  Window* best = nullptr;
+  int bestRank = 3;
   std::vector<Window*> level{&dialog};
   for (std::size_t i = 0; i < level.size(); ++i) {
     for (Window* child : level[i]->Children()) {
       if (child->GetKind() == Kind::Dialog) {
-        if (child->IsWindowVisible()) level.push_back(child);
+        level.push_back(child);
         continue;
       }
       if (child->GetDlgCtrlID() != id || child->GetKind() == Kind::Window) continue;
       if (child->IsWindowVisible()) return child;
-      if (!hidden) hidden = child;
+      int rank = 1;
+      for (const Dialog* page : PagesAbove(*child, dialog)) {
+        if (!page->HasStyle(style::kVisible)) rank = 2;
+      }
+      if (rank < bestRank) {
+        best = child;
+        bestRank = rank;
+      }
     }
   }
-  return hidden;
+  return best;
+}
+
+bool AnswerFits(const Step& step, const MessageBoxRequest& box, std::string& error) {
+  if (!step.text.empty() && ::text::ToLower(box.text).find(::text::ToLower(step.text)) == std::string::npos) {
+    error = "the message box's text does not contain \"" + step.text + "\"";
+    return false;
+  }
+  if (!IsAnswerOf(box.type, step.answer)) {
+    error = "the message box has no " + std::string(AnswerName(step.answer)) + " button";
+    return false;
+  }
+  return true;
 }
 
 bool DialogMatches(const Dialog& dialog, const Step& step) {
@@ -504,9 +641,7 @@ bool ApplyStep(const Step& step, Dialog& active, std::string& error) {
       if (w && w->GetKind() == Kind::ListView) {
         auto* list = Usable<ListView>(active, step, "a list", error);
         if (!list) return false;
-        const int index = IndexOf(
-            list->GetItemCount(), step, [&](int i) { return list->GetItemData(i); },
-            [&](int i) { return list->GetItemText(i, 0); });
+        const int index = RowOf(*list, step);
         if (index < 0) return NothingToChoose("list", "item", step, error);
         if (step.doubleClick) {
           list->UserDoubleClick(index);
@@ -529,16 +664,8 @@ bool ApplyStep(const Step& step, Dialog& active, std::string& error) {
     case StepKind::ChooseTree: {
       auto* tree = Usable<TreeView>(active, step, "a tree", error);
       if (!tree) return false;
-      TreeItem found = 0;
-      for (TreeItem item : tree->AllItems()) {
-        const TreeNode* node = tree->Node(item);
-        if ((step.by == SelectBy::Data && node->data == step.number) ||
-            (step.by == SelectBy::Text && node->text == step.text)) {
-          found = item;
-          break;
-        }
-      }
-      if (!found) return NothingToChoose("tree", "item", step, error);
+      const TreeItem found = TreeItemOf(*tree, step, error);
+      if (!found) return false;
       if (step.doubleClick) {
         tree->UserDoubleClick(found);
       } else {
@@ -579,8 +706,11 @@ bool ApplyStep(const Step& step, Dialog& active, std::string& error) {
     }
     case StepKind::Press: {
       Window* w = FindControl(active, step.id);
+      std::string blocked;
+      // A button of that id on a hidden page is none of the dialog's.
+      if (w && BlockedByPage(*w, active, step, blocked) && !w->IsWindowVisible()) w = nullptr;
       if (!w && (step.id == IDOK || step.id == IDCANCEL)) {
-        // Enter or Escape: the dialog gets the command without a button.
+        // The dialog gets the command without a button.
         active.SendMessage(WM_COMMAND, MakeCommandParam(step.id, BN_CLICKED), 0);
         return true;
       }
@@ -591,6 +721,45 @@ bool ApplyStep(const Step& step, Dialog& active, std::string& error) {
         return false;
       }
       button->UserClick();
+      return true;
+    }
+    case StepKind::PressKey:
+      return ApplyKey(step, active, error);
+    case StepKind::StepSpin: {
+      auto* spin = Usable<SpinButton>(active, step, "a spin button", error);
+      if (!spin) return false;
+      if (step.number > 0) {
+        spin->UserUp();
+      } else {
+        spin->UserDown();
+      }
+      return true;
+    }
+    case StepKind::CheckItem:
+    case StepKind::UncheckItem: {
+      auto* list = Usable<ListView>(active, step, "a list view", error);
+      if (!list) return false;
+      if (!(list->GetExtendedStyle() & LVS_EX_CHECKBOXES)) {
+        error = "list " + std::to_string(step.id) + " has no check boxes";
+        return false;
+      }
+      const int index = RowOf(*list, step);
+      if (index < 0) return NothingToChoose("list", "item", step, error);
+      if (list->GetCheck(index) != (step.kind == StepKind::CheckItem)) list->UserToggleCheck(index);
+      return true;
+    }
+    case StepKind::Expand:
+    case StepKind::Collapse: {
+      auto* tree = Usable<TreeView>(active, step, "a tree", error);
+      if (!tree) return false;
+      const TreeItem item = TreeItemOf(*tree, step, error);
+      if (!item) return false;
+      if (!tree->ItemHasChildren(item)) {
+        error =
+            "the item of tree " + std::to_string(step.id) + " with " + SelectorText(step) + " holds no items";
+        return false;
+      }
+      tree->UserExpand(item, step.kind == StepKind::Expand);
       return true;
     }
     default:

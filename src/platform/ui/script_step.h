@@ -14,6 +14,7 @@ namespace ui {
 
 class Dialog;
 class Window;
+struct MessageBoxRequest;
 
 enum class StepKind {
   WhenDialog,   // when dialog 7042 is shown | when dialog "Caption" is shown
@@ -26,6 +27,14 @@ enum class StepKind {
   SelectTab,    // select tab 7163 by text "x" | by data 1 | by index 0
   SetDateTime,  // set date 7200 to 2026-12-13 | set time 7201 to 14:30:00
   Press,        // press 1
+  PressKey,     // press enter | press escape | press tab
+  StepSpin,     // step spin 7150 up | down
+  CheckItem,    // check list item 7014 by text "x" (its check box)
+  UncheckItem,  // uncheck list item 7014 by index 0
+  Expand,       // expand tree item 7255 by text "x"
+  Collapse,     // collapse tree item 7255 by data 3
+  ChooseFile,   // choose file "name.txt" (a file dialog)
+  CancelFile,   // cancel file dialog
   Answer,       // answer message box containing "x" with yes
   Wait,         // wait 500 ms | wait 3 s
   Show,         // show (console: print the dialog again)
@@ -33,6 +42,7 @@ enum class StepKind {
 };
 
 enum class SelectBy { Data, Text, Index };
+enum class Key { Enter, Escape, Tab };
 
 struct Step {
   StepKind kind = StepKind::Show;
@@ -41,7 +51,8 @@ struct Step {
   int id = 0;          // control or template id
   std::string text;    // caption, edit text, item text, message-box text
   SelectBy by = SelectBy::Index;
-  long long number = 0;  // item data or index
+  long long number = 0;  // item data or index; +1 or -1 for a spin step
+  Key key = Key::Enter;
   bool doubleClick = false;
   bool hasDate = false;
   bool hasTime = false;
@@ -72,10 +83,16 @@ bool DialogMatches(const Dialog& dialog, const Step& step);
 // The dialogs a "when dialog" step may name: the dialog and its visible pages.
 std::vector<Dialog*> DialogAndPages(Dialog& dialog);
 
-// Applies a control step (set, select, check, uncheck, choose, press) to the
-// active dialog as the user would. Returns false with the reason when the
-// user could not do it (no such control, hidden, disabled, no such item).
+// Applies a control or key step (set, select, check, uncheck, choose, press,
+// step, expand, collapse) to the active dialog as the user would. Returns
+// false with the reason when the user could not do it (no such control,
+// hidden, disabled or on a hidden or disabled page, no such item).
 bool ApplyStep(const Step& step, Dialog& active, std::string& error);
+
+// Whether an answer step fits the message box: its text contains the step's
+// words (case-insensitive) and the box has the step's button. False with the
+// reason otherwise.
+bool AnswerFits(const Step& step, const MessageBoxRequest& box, std::string& error);
 
 // A step as text, for messages.
 std::string DescribeStep(const Step& step);

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/text.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/message_loop.h"
 #include "platform/ui/transcript.h"
@@ -96,6 +97,9 @@ InputResult ScriptedDriver::Input(Dialog& active, const InputContext& context) {
         return Waiting(active, context, "waits for another dialog");
       case StepKind::Answer:
         return Waiting(active, context, "answers a message box that has not come");
+      case StepKind::ChooseFile:
+      case StepKind::CancelFile:
+        return Waiting(active, context, "answers a file dialog that has not come");
       case StepKind::Wait: {
         const std::int64_t now = platform::clock::TickMs();
         if (waitUntil_ < 0) waitUntil_ = now + step.waitMs;
@@ -129,8 +133,8 @@ InputResult ScriptedDriver::Input(Dialog& active, const InputContext& context) {
   return Waiting(active, context, "has no step left");
 }
 
-int ScriptedDriver::AnswerMessageBox(const MessageBoxRequest& box) {
-  if (failed_) return EscapeAnswer(box.type);
+const Step* ScriptedDriver::StepForBox(const char* what, bool (*answers)(StepKind),
+                                       const std::string& shown) {
   // "when dialog" steps for a dialog that shows a box before it waits for input.
   std::vector<Dialog*> candidates;
   for (Dialog* d : ModalStack()) {
@@ -141,27 +145,43 @@ int ScriptedDriver::AnswerMessageBox(const MessageBoxRequest& box) {
     ++pos_;
   }
   if (pos_ >= steps_.size()) {
-    Fail("a message box came after the last step", DescribeMessageBox(box));
-    return EscapeAnswer(box.type);
+    Fail(std::string("a ") + what + " came after the last step", shown);
+    return nullptr;
   }
   const Step& step = steps_[pos_];
-  if (step.kind != StepKind::Answer) {
-    Fail("a message box came, but the next step (" + DescribeStep(step) + ") does not answer it",
-         DescribeMessageBox(box));
-    return EscapeAnswer(box.type);
+  if (!answers(step.kind)) {
+    Fail(
+        std::string("a ") + what + " came, but the next step (" + DescribeStep(step) + ") does not answer it",
+        shown);
+    return nullptr;
   }
-  if (!step.text.empty() && ::text::ToLower(box.text).find(::text::ToLower(step.text)) == std::string::npos) {
-    Fail(DescribeStep(step) + ": the message box's text does not contain \"" + step.text + "\"",
-         DescribeMessageBox(box));
-    return EscapeAnswer(box.type);
-  }
-  if (!IsAnswerOf(box.type, step.answer)) {
-    Fail(DescribeStep(step) + ": the message box has no " + std::string(AnswerName(step.answer)) + " button",
-         DescribeMessageBox(box));
+  return &step;
+}
+
+int ScriptedDriver::AnswerMessageBox(const MessageBoxRequest& box) {
+  if (failed_) return EscapeAnswer(box.type);
+  const std::string shown = DescribeMessageBox(box);
+  const Step* step = StepForBox(
+      "message box", [](StepKind k) { return k == StepKind::Answer; }, shown);
+  if (!step) return EscapeAnswer(box.type);
+  std::string error;
+  if (!AnswerFits(*step, box, error)) {
+    Fail(DescribeStep(*step) + ": " + error, shown);
     return EscapeAnswer(box.type);
   }
   ++pos_;
-  return step.answer;
+  return step->answer;
+}
+
+std::optional<std::string> ScriptedDriver::AnswerFileDialog(const FileDialogRequest& request) {
+  if (failed_) return std::nullopt;
+  const Step* step = StepForBox(
+      "file dialog", [](StepKind k) { return k == StepKind::ChooseFile || k == StepKind::CancelFile; },
+      DescribeFileDialog(request));
+  if (!step) return std::nullopt;
+  ++pos_;
+  if (step->kind == StepKind::CancelFile) return std::nullopt;
+  return step->text;
 }
 
 }  // namespace ui

@@ -17,7 +17,8 @@ namespace ui {
 // Plays a script of steps as the user. Steps are taken in order: control
 // steps when the active dialog waits for input (or pumps messages), "when
 // dialog" steps once that dialog is shown, "answer" steps when a message box
-// comes, "wait" steps by letting the clock run (a manual clock jumps).
+// comes, "choose file" and "cancel file dialog" steps when a file dialog comes,
+// "wait" steps by letting the clock run (a manual clock jumps).
 // When a dialog waits for input, no timer runs and no step applies, or a
 // message box comes that the next step does not answer, the script fails:
 // the error names the step and shows the dialog's state; the failure handler
@@ -47,8 +48,12 @@ class ScriptedDriver : public Driver {
 
   InputResult Input(Dialog& active, const InputContext& context) override;
   int AnswerMessageBox(const MessageBoxRequest& box) override;
+  std::optional<std::string> AnswerFileDialog(const FileDialogRequest& request) override;
 
  private:
+  // The step that answers a box (message box, file dialog) that has come,
+  // after "when dialog" steps it satisfies; null when the script fails.
+  const Step* StepForBox(const char* what, bool (*answers)(StepKind), const std::string& shown);
   void Fail(const std::string& why, const std::string& state);
   InputResult Waiting(Dialog& active, const InputContext& context, const std::string& what);
   bool OutOfPatience();

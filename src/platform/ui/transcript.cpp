@@ -2,6 +2,7 @@
 
 #include "platform/text.h"
 #include "platform/ui/driver.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/message_box.h"
 
 namespace ui {
@@ -39,12 +40,23 @@ std::string Bool(bool b) {
   return b ? "true" : "false";
 }
 
+template <typename T, typename Write>
+std::string JsonArray(const std::vector<T>& values, Write write) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < values.size(); ++i) out += (i ? "," : "") + write(values[i]);
+  return out + "]";
+}
+
 // Every control carries every field, so that checks outside the library can
 // read any of them: "checked" is false and "items" empty where a kind has none.
 std::string ControlJson(const ControlState& c) {
   std::string out = "{\"id\":" + std::to_string(c.id) + ",\"kind\":" + JsonString(KindName(c.kind)) +
                     ",\"text\":" + JsonString(c.text) + ",\"enabled\":" + Bool(c.enabled) +
-                    ",\"visible\":" + Bool(c.visible) + ",\"checked\":" + Bool(c.hasCheck && c.checked != 0);
+                    ",\"visible\":" + Bool(c.visible) +
+                    ",\"checked\":" + Bool(c.hasCheck && c.checked == BST_CHECKED) +
+                    ",\"indeterminate\":" + Bool(c.hasCheck && c.checked == BST_INDETERMINATE) +
+                    ",\"read_only\":" + Bool(c.readOnly) + ",\"default\":" + Bool(c.isDefault) +
+                    ",\"focused\":" + Bool(c.focused) + ",\"page\":" + std::to_string(c.page);
   out += ",\"items\":[";
   bool first = true;
   if (c.kind == Kind::ListView) {
@@ -64,8 +76,16 @@ std::string ControlJson(const ControlState& c) {
       first = false;
     }
   }
-  out += "],\"selected\":" + std::to_string(c.hasItems ? c.selected : -1) + "}";
-  return out;
+  out += "],\"selected\":" + std::to_string(c.hasItems ? c.selected : -1);
+  out += ",\"data\":" + JsonArray(c.itemData, [](std::intptr_t d) { return std::to_string(d); });
+  out += ",\"item_states\":" + JsonArray(c.itemStates, [](std::uint32_t marks) {
+           return JsonArray(ItemStateNames(marks), [](std::string_view name) { return JsonString(name); });
+         });
+  out += ",\"columns\":" + JsonArray(c.columns, [](const std::string& h) { return JsonString(h); });
+  out += ",\"position\":" + std::to_string(c.hasPosition ? c.position : 0);
+  out += ",\"range\":" + (c.hasPosition ? "[" + std::to_string(c.lower) + "," + std::to_string(c.upper) + "]"
+                                        : std::string("[]"));
+  return out + "}";
 }
 
 }  // namespace
@@ -117,7 +137,10 @@ std::string DialogJson(const DialogSnapshot& dialog, std::string_view event) {
     out += (first ? "" : ",") + ControlJson(c);
     first = false;
   }
-  out += "]";
+  out += "],\"pages\":" + JsonArray(dialog.pages, [](const PageState& p) {
+           return "{\"template\":" + std::to_string(p.templateId) + ",\"caption\":" + JsonString(p.caption) +
+                  "}";
+         });
   return out;
 }
 
@@ -195,6 +218,22 @@ void Transcript::WriteDialog(const DialogSnapshot& dialog) {
 
 void Transcript::WriteDialogEnd(const DialogSnapshot& dialog, int code) {
   WriteLine(DialogJson(dialog, "dialog_end") + ",\"code\":" + std::to_string(code) + "}");
+}
+
+void Transcript::WritePage(const DialogSnapshot& page, int dialogTemplate) {
+  WriteLine(DialogJson(page, "page") + ",\"dialog\":" + std::to_string(dialogTemplate) + "}");
+}
+
+void Transcript::WriteFileDialog(const FileDialogRequest& request, const std::string* answer) {
+  WriteLine("{\"event\":\"file_dialog\",\"type\":" + JsonString(request.save ? "save" : "open") +
+            ",\"title\":" + JsonString(request.title) + ",\"filter\":" +
+            JsonArray(request.filter,
+                      [](const FileFilter& g) {
+                        return "[" + JsonString(g.label) + "," + JsonString(g.patterns) + "]";
+                      }) +
+            ",\"folder\":" + JsonString(request.initialFolder) +
+            ",\"extension\":" + JsonString(request.defaultExtension) +
+            ",\"answer\":" + (answer ? JsonString(*answer) : std::string("null")) + "}");
 }
 
 void Transcript::WriteMessageBox(const MessageBoxRequest& box, int answer) {

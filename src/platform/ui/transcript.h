@@ -7,15 +7,20 @@
 namespace ui {
 
 struct DialogSnapshot;
+struct FileDialogRequest;
 struct MessageBoxRequest;
 
 // The transcript: JSON Lines, one object per event, flushed line by line so
 // that the host (which shares the file) and outside checks read whole lines.
-// Its field names are relied upon outside the library; they do not change.
-//   {"event":"dialog","template":7038,"caption":"...","controls":[...]}
-//   {"event":"dialog_end","template":7038,"caption":"...","controls":[...],"code":2}
+// Its field names are relied upon outside the library; they do not change
+// (fields are only ever added).
+//   {"event":"dialog","template":7038,"caption":"...","controls":[...],"pages":[...]}
+//   {"event":"page","template":7063,"caption":"...","controls":[...],"dialog":7055}
+//   {"event":"dialog_end","template":7038,"caption":"...","controls":[...],"pages":[...],"code":2}
 //   {"event":"message_box","text":"...","caption":"...","icon":"warning",
 //    "buttons":"okcancel","answer":"ok"}
+//   {"event":"file_dialog","type":"save","title":"...","filter":[["label","*.txt"]],
+//    "folder":"...","extension":"txt","answer":"/full/path" or null}
 //   {"event":"result","export":"...","value":...}
 class Transcript {
  public:
@@ -30,7 +35,11 @@ class Transcript {
 
   void WriteDialog(const DialogSnapshot& dialog);
   void WriteDialogEnd(const DialogSnapshot& dialog, int code);
+  // A page shown inside the running modal dialog dialogTemplate.
+  void WritePage(const DialogSnapshot& page, int dialogTemplate);
   void WriteMessageBox(const MessageBoxRequest& box, int answer);
+  // answer: the full path chosen, or null for a cancel.
+  void WriteFileDialog(const FileDialogRequest& request, const std::string* answer);
   void WriteResult(std::string_view exportName, long long value);
   void WriteResult(std::string_view exportName, std::string_view value);
 

@@ -133,6 +133,8 @@ bool TreeView::ChangeSelection(TreeItem item, int action) {
 }
 
 bool TreeView::SelectItem(TreeItem item) {
+  // An item inside a collapsed one is brought into view, as the platform does.
+  if (item && Node(item)) EnsureVisible(item);
   return ChangeSelection(item, TVC_UNKNOWN);
 }
 
@@ -179,9 +181,35 @@ bool TreeView::Expand(TreeItem item, int action) {
   if (action == TVE_TOGGLE) now = !was;
   if (now) {
     node->state |= TVIS_EXPANDED;
-  } else {
-    node->state &= ~TVIS_EXPANDED;
+    return true;
   }
+  node->state &= ~TVIS_EXPANDED;
+  // The selection does not stay out of sight.
+  for (TreeItem p = GetParentItem(selected_); p; p = GetParentItem(p)) {
+    if (p == item) {
+      ChangeSelection(item, TVC_UNKNOWN);
+      break;
+    }
+  }
+  return true;
+}
+
+bool TreeView::UserExpand(TreeItem item, bool expand) {
+  const TreeNode* node = Node(item);
+  if (!node || node->children.empty() || !IsItemVisible(item)) return false;
+  if (!TakeUserFocus()) return false;
+  if (((node->state & TVIS_EXPANDED) != 0) == expand) return true;
+  Notify expanding;
+  expanding.code = TVN_ITEMEXPANDING;
+  expanding.newItem = item;
+  expanding.action = expand ? TVE_EXPAND : TVE_COLLAPSE;
+  expanding.data = node->data;
+  if (NotifyParent(expanding) != 0) return true;  // the owner kept it as it was
+  if (!Node(item)) return false;
+  Expand(item, expand ? TVE_EXPAND : TVE_COLLAPSE);
+  Notify expanded = expanding;
+  expanded.code = TVN_ITEMEXPANDED;
+  NotifyParent(expanded);
   return true;
 }
 
@@ -239,24 +267,41 @@ ImageList* TreeView::GetImageList(int) const {
   return images_;
 }
 
-void TreeView::Collect(const std::vector<TreeItem>& level, int depth,
+void TreeView::Collect(const std::vector<TreeItem>& level, int depth, bool onlyVisible,
                        std::vector<std::pair<TreeItem, int>>& out) const {
   for (TreeItem item : level) {
     out.emplace_back(item, depth);
-    Collect(Node(item)->children, depth + 1, out);
+    const TreeNode* node = Node(item);
+    if (!onlyVisible || (node->state & TVIS_EXPANDED)) Collect(node->children, depth + 1, onlyVisible, out);
   }
 }
 
-std::vector<TreeItem> TreeView::AllItems() const {
-  std::vector<std::pair<TreeItem, int>> all;
-  Collect(roots_, 0, all);
+std::vector<TreeItem> TreeView::ItemsInOrder(bool onlyVisible) const {
+  std::vector<std::pair<TreeItem, int>> found;
+  Collect(roots_, 0, onlyVisible, found);
   std::vector<TreeItem> out;
-  for (const auto& p : all) out.push_back(p.first);
+  for (const auto& p : found) out.push_back(p.first);
   return out;
 }
 
-bool TreeView::UserSelect(TreeItem item) {
+std::vector<TreeItem> TreeView::AllItems() const {
+  return ItemsInOrder(false);
+}
+
+std::vector<TreeItem> TreeView::VisibleItems() const {
+  return ItemsInOrder(true);
+}
+
+bool TreeView::IsItemVisible(TreeItem item) const {
   if (!Node(item)) return false;
+  for (TreeItem p = GetParentItem(item); p; p = GetParentItem(p)) {
+    if (!(Node(p)->state & TVIS_EXPANDED)) return false;
+  }
+  return true;
+}
+
+bool TreeView::UserSelect(TreeItem item) {
+  if (!IsItemVisible(item)) return false;
   if (!TakeUserFocus()) return false;
   ChangeSelection(item, TVC_BYMOUSE);
   Notify n;
@@ -280,15 +325,20 @@ bool TreeView::UserDoubleClick(TreeItem item) {
 void TreeView::Describe(ControlState& out) const {
   Window::Describe(out);
   out.hasItems = true;
-  std::vector<std::pair<TreeItem, int>> all;
-  Collect(roots_, 0, all);
+  std::vector<std::pair<TreeItem, int>> shown;
+  Collect(roots_, 0, true, shown);
   int index = 0;
-  for (const auto& [item, depth] : all) {
+  for (const auto& [item, depth] : shown) {
     const TreeNode* node = Node(item);
     std::string line(static_cast<std::size_t>(depth) * 2, ' ');
     line += node->text;
     out.items.push_back(std::move(line));
     out.itemData.push_back(node->data);
+    std::uint32_t marks = 0;
+    if (node->state & TVIS_BOLD) marks |= item_state::kBold;
+    if ((node->state & TVIS_EXPANDED) && !node->children.empty()) marks |= item_state::kExpanded;
+    if (node->state & TVIS_DROPHILITED) marks |= item_state::kDropHighlighted;
+    out.itemStates.push_back(marks);
     if (item == selected_) out.selected = index;
     ++index;
   }

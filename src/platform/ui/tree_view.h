@@ -47,11 +47,14 @@ class TreeView : public Window {
   TreeItem GetSelectedItem() const { return selected_; }
   TreeItem GetDropHilightItem() const;
 
-  // Selects by program: the notifications say TVC_UNKNOWN.
+  // Selects by program (the items above it are expanded to show it): the
+  // notifications say TVC_UNKNOWN.
   bool SelectItem(TreeItem item);
   bool SelectDropTarget(TreeItem item);
   bool SetItemState(TreeItem item, std::uint32_t state, std::uint32_t mask);
   std::uint32_t GetItemState(TreeItem item, std::uint32_t mask) const;
+  // Expands or collapses by program (no notification). Collapsing an item
+  // that holds the selection selects the item itself, as on the platform.
   bool Expand(TreeItem item, int action);
   bool EnsureVisible(TreeItem item);
   bool SetItemText(TreeItem item, std::string_view text);
@@ -65,18 +68,29 @@ class TreeView : public Window {
 
   // Every item, depth first in display order.
   std::vector<TreeItem> AllItems() const;
+  // The items on view: those whose parents are all expanded.
+  std::vector<TreeItem> VisibleItems() const;
+  bool IsItemVisible(TreeItem item) const;
   const TreeNode* Node(TreeItem item) const;
 
-  // The user clicks an item: focus, selection (TVC_BYMOUSE), NM_CLICK.
+  // The user clicks an item on view: focus, selection (TVC_BYMOUSE), NM_CLICK.
   bool UserSelect(TreeItem item);
   bool UserDoubleClick(TreeItem item);
+  // The user clicks an item's button: focus, TVN_ITEMEXPANDING (a non-zero
+  // answer refuses), the change, TVN_ITEMEXPANDED. Only items with children.
+  bool UserExpand(TreeItem item, bool expand);
   void Describe(ControlState& out) const override;
+
+ protected:
+  bool NotifiesFocus() const override { return true; }
 
  private:
   TreeNode* Find(TreeItem item);
   std::vector<TreeItem>& Siblings(TreeItem parent);
   const std::vector<TreeItem>& Siblings(TreeItem parent) const;
-  void Collect(const std::vector<TreeItem>& level, int depth,
+  std::vector<TreeItem> ItemsInOrder(bool onlyVisible) const;
+  // Items depth first with their depth; onlyVisible skips collapsed children.
+  void Collect(const std::vector<TreeItem>& level, int depth, bool onlyVisible,
                std::vector<std::pair<TreeItem, int>>& out) const;
   bool ChangeSelection(TreeItem item, int action);
   std::unordered_map<TreeItem, TreeNode> nodes_;

@@ -100,6 +100,7 @@ constexpr int LVN_ITEMCHANGED = -101;
 constexpr int LVN_COLUMNCLICK = -108;
 constexpr int TVN_SELCHANGING = -401;
 constexpr int TVN_SELCHANGED = -402;
+constexpr int TVN_ITEMEXPANDING = -405;
 constexpr int TVN_ITEMEXPANDED = -406;
 constexpr int TCN_SELCHANGE = -551;
 constexpr int TCN_SELCHANGING = -552;
@@ -136,6 +137,11 @@ constexpr std::uint32_t SWP_HIDEWINDOW = 0x0080;
 constexpr std::uint32_t LVIS_FOCUSED = 0x0001;
 constexpr std::uint32_t LVIS_SELECTED = 0x0002;
 constexpr std::uint32_t LVIS_DROPHILITED = 0x0008;
+// The state image of a row (list views with check boxes: 1 unchecked, 2 checked).
+constexpr std::uint32_t LVIS_STATEIMAGEMASK = 0xF000;
+constexpr std::uint32_t IndexToStateImageMask(int index) {
+  return static_cast<std::uint32_t>(index) << 12;
+}
 constexpr std::uint32_t TVIS_SELECTED = 0x0002;
 constexpr std::uint32_t TVIS_DROPHILITED = 0x0008;
 constexpr std::uint32_t TVIS_BOLD = 0x0010;
@@ -202,6 +208,7 @@ constexpr std::uint32_t kMultipleSelection = 1u << 24;  // list box
 constexpr std::uint32_t kCenter = 1u << 25;             // static centred text
 constexpr std::uint32_t kRight = 1u << 26;              // static right-aligned text
 constexpr std::uint32_t kPushLike = 1u << 27;
+constexpr std::uint32_t kUpperCase = 1u << 28;  // edit turns typed letters into capitals
 // Templates only: the control starts hidden (template controls are otherwise
 // created visible).
 constexpr std::uint32_t kHidden = 1u << 30;

@@ -201,7 +201,10 @@ void Window::SetWindowText(std::string_view text) {
 void Window::ModifyStyle(std::uint32_t remove, std::uint32_t add) {
   const bool wasVisible = style_ & style::kVisible;
   style_ = (style_ & ~remove) | add;
-  if (!wasVisible && (style_ & style::kVisible)) MarkShown();
+  if (!wasVisible && (style_ & style::kVisible)) {
+    MarkShown();
+    if (IsWindow()) OnShown();
+  }
 }
 
 bool Window::EnableWindow(bool enable) {
@@ -220,7 +223,10 @@ bool Window::ShowWindow(int command) {
     style_ &= ~style::kVisible;
   } else {
     style_ |= style::kVisible;
-    if (!wasVisible) MarkShown();
+    if (!wasVisible) {
+      MarkShown();
+      if (IsWindow()) OnShown();
+    }
   }
   return wasVisible;
 }
@@ -436,11 +442,11 @@ std::intptr_t Window::WindowProc(std::uint32_t msg, std::uintptr_t w, std::intpt
       return 0;
     case WM_SETFOCUS:
       OnSetFocus(FromHandle(static_cast<Handle>(w)));
-      if (SetFocusCode()) NotifyCommand(SetFocusCode());
+      NotifyFocus(true);
       return 0;
     case WM_KILLFOCUS:
       OnKillFocus(FromHandle(static_cast<Handle>(w)));
-      if (KillFocusCode()) NotifyCommand(KillFocusCode());
+      NotifyFocus(false);
       return 0;
     default: {
       bool handled = false;
@@ -462,6 +468,17 @@ std::intptr_t Window::OnMessage(std::uint32_t, std::uintptr_t, std::intptr_t, bo
   return 0;
 }
 
+void Window::NotifyFocus(bool gained) {
+  if (NotifiesFocus()) {
+    Notify n;
+    n.code = gained ? NM_SETFOCUS : NM_KILLFOCUS;
+    NotifyParent(n);
+    return;
+  }
+  const int code = gained ? SetFocusCode() : KillFocusCode();
+  if (code) NotifyCommand(code);
+}
+
 void Window::NotifyCommand(int code) {
   if (!parent_ || !IsWindow()) return;
   parent_->SendMessage(WM_COMMAND, MakeCommandParam(id_, code), static_cast<std::intptr_t>(handle_));
@@ -481,6 +498,7 @@ void Window::Describe(ControlState& out) const {
   out.text = text_;
   out.enabled = IsWindowEnabled();
   out.visible = IsWindowVisible();
+  out.focused = IsWindow() && GetState().focus == handle_;
 }
 
 }  // namespace ui

@@ -12,6 +12,14 @@ namespace ui {
 
 class Window;
 
+// Marks of one item (ControlState::itemStates).
+namespace item_state {
+constexpr std::uint32_t kChecked = 1u << 0;  // list-view row with its check box ticked
+constexpr std::uint32_t kBold = 1u << 1;     // tree
+constexpr std::uint32_t kExpanded = 1u << 2;
+constexpr std::uint32_t kDropHighlighted = 1u << 3;
+}  // namespace item_state
+
 // What a driver shows of one control (and what the transcript records).
 struct ControlState {
   int id = 0;
@@ -20,12 +28,22 @@ struct ControlState {
   bool enabled = true;
   bool visible = true;
   bool hasCheck = false;
-  int checked = 0;
+  int checked = 0;  // BST_UNCHECKED, BST_CHECKED or BST_INDETERMINATE
+  bool readOnly = false;
+  bool isDefault = false;  // the dialog's default push button
+  bool focused = false;
   bool hasItems = false;
   std::vector<std::string> items;              // item texts (one line each)
   std::vector<std::vector<std::string>> rows;  // list view: the cells of each row
   std::vector<std::intptr_t> itemData;         // parallel to items or rows
+  std::vector<std::uint32_t> itemStates;       // parallel to items or rows: item_state marks
+  std::vector<std::string> columns;            // list view: the column headings
   int selected = -1;
+  bool hasPosition = false;  // progress bar, spin button
+  int position = 0;
+  int lower = 0;
+  int upper = 0;
+  int page = 0;        // template id of the page the control lies on; 0: the dialog itself
   std::string detail;  // kind-specific extras for people
 };
 
@@ -152,9 +170,15 @@ class Window {
   virtual std::intptr_t OnMessage(std::uint32_t msg, std::uintptr_t w, std::intptr_t l, bool& handled);
   // After SetWindowText (an edit tells its parent, as on the platform).
   virtual void OnTextSet() {}
+  // After the window's own visible flag turned on (ShowWindow, SetWindowPos,
+  // ModifyStyle); not when it is created visible.
+  virtual void OnShown() {}
   // The command code a control sends its parent on focus changes (0 = none).
   virtual int SetFocusCode() const { return 0; }
   virtual int KillFocusCode() const { return 0; }
+  // Whether focus changes go to the parent as NM_SETFOCUS / NM_KILLFOCUS
+  // notifications (list view, tree, date-time picker) rather than commands.
+  virtual bool NotifiesFocus() const { return false; }
 
   // Tells the parent: WM_COMMAND with this control's id and the code.
   void NotifyCommand(int code);
@@ -163,6 +187,7 @@ class Window {
 
  private:
   void Detach(Window* child);
+  void NotifyFocus(bool gained);
 
   Handle handle_ = kNoWindow;
   Kind kind_ = Kind::Window;

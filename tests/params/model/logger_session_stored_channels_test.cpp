@@ -9,6 +9,7 @@
 #include "comms/logger_comms.h"
 #include "decoded_download.h"
 #include "params/model/logger_session.h"
+#include "platform/bytes.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "store/channel_record.h"
@@ -49,11 +50,18 @@ class SessionStoredChannels : public SessionStoreFixture {
     ASSERT_EQ(table.Write(r, key, "site", 1), 0);
   }
 
-  // A type-1 download of logger 1234; a short one fails to read.
+  // A type-1 download of logger 1234 recording two plain inputs; a short
+  // one fails to read.
   int Read(bool whole) {
     std::vector<std::uint8_t> block(whole ? 74 : 40, 0);
     block[0] = 0xD2;
     block[1] = 0x84;
+    block[2] = block[3] = 1;
+    block[16] = 50;  // channel 1: 50 / 10, offset -2
+    block[18] = 10;
+    block[24] = 0xFE;
+    block[25] = 0xFF;
+    if (whole) block[71] = 0xC0;
     dd::WriteFile(path_, dd::HexRecords(block, true));
     return session_.ReadParameters(&comms_, 1, 1, path_.c_str(), 0);
   }
@@ -94,6 +102,23 @@ TEST_F(SessionStoredChannels, ReadTakesTheStoredChannelsWhoseKindFits) {
     // Type 1 has two channels: the others stay out of use.
     EXPECT_EQ(session_.GetChannelSettings().records[2], nullptr);
   }
+}
+
+TEST_F(SessionStoredChannels, ReadGivesTheChannelsTheBlocksClassesScalesAndDefaults) {
+  UseDataFolder("data");
+  ASSERT_EQ(Read(true), 1);
+  const CChannelSettingsSet& set = session_.GetChannelSettings();
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_NE(set.records[k], nullptr);
+    EXPECT_EQ(set.InputClass(k), 0);  // bits 6 and 7 of byte 71 set: no pulse inputs
+    EXPECT_EQ(set.records[k][channel_record::kTransducerKind], 2);
+    EXPECT_EQ(bytes::F32(set.records[k] + channel_record::kCalibrationFactor), k == 0 ? 5.0f : 0.0f);
+    EXPECT_EQ(bytes::F32(set.records[k] + channel_record::kCalibrationOffset), k == 0 ? -2.0f : 0.0f);
+    EXPECT_EQ(bytes::U16(set.typeEntries[k] + 30), 1);
+  }
+  EXPECT_EQ(session_.IsChannelLogged(0), 1);
+  EXPECT_EQ(session_.IsChannelLogged(2), 0);
 }
 
 TEST_F(SessionStoredChannels, FailedReadTakesEveryChannelInUseWhateverItsKind) {

@@ -119,9 +119,15 @@ TEST(LoggerSession, SetType_Valid_RebuildsTheTypesChannels) {
   struct Case {
     int type;
     int channels;
+    std::vector<std::size_t> recordAll;  // block bytes whose bits record every channel
   };
-  for (const Case& c : {Case{1, 2}, Case{48, 1}, Case{61, 16}, Case{12, 4}, Case{3, 7}}) {
+  const Case cases[] = {
+      {1, 2, {2, 3}},      {48, 1, {2}},  {61, 16, {258, 290}}, {12, 4, {56, 58, 60, 62}},
+      {3, 7, {22, 23, 24, 25, 26, 27, 28}},
+  };
+  for (const Case& c : cases) {
     CLoggerSession session;
+    for (std::size_t at : c.recordAll) session.BlockArea()[at] = 0xFF;
     session.SetType(c.type, 1, 0);
     CChannelSettingsSet& set = session.GetChannelSettings();
     for (int k = 0; k < 16; ++k) {
@@ -131,6 +137,35 @@ TEST(LoggerSession, SetType_Valid_RebuildsTheTypesChannels) {
   CLoggerSession session;
   session.SetType(1, 0, 0);
   EXPECT_EQ(session.GetChannelSettings().records[0], nullptr);
+}
+
+TEST(LoggerSession, IsChannelLogged_AnswersFromTheDownloadedBlock) {
+  struct Case {
+    const char* name;
+    int type, valid;
+    std::vector<std::pair<std::size_t, std::uint8_t>> pokes;
+    int channel, logged;
+  };
+  const Case cases[] = {
+      {"past the type row's channels", 1, 1, {{2, 1}, {3, 1}, {4, 1}}, 2, 0},
+      {"no valid parameters: every channel of the row", 1, 0, {}, 1, 1},
+      {"recorded", 1, 1, {{3, 1}}, 1, 1},
+      {"not recorded", 1, 1, {{3, 1}}, 0, 0},
+      {"426+110 channel 1", 12, 1, {{56, 0x80}}, 0, 1},
+      {"426+110 channel 2 not recorded", 12, 1, {{56, 0x80}}, 1, 0},
+      {"426+110 past its four channels", 12, 1, {{56, 0xA0}}, 4, 0},
+      {"type 63: two channels in its row", 63, 1, {{58, 0x80}}, 1, 1},
+      {"type 63: channel 3 is past its row", 63, 1, {{60, 0x80}}, 2, 0},
+      {"channel -1", 1, 0, {}, -1, 0},
+      {"channel 16", 61, 0, {}, 16, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CLoggerSession session;
+    for (const auto& [at, v] : c.pokes) session.BlockArea()[at] = v;
+    session.SetType(c.type, c.valid, 0);
+    EXPECT_EQ(session.IsChannelLogged(c.channel), c.logged);
+  }
 }
 
 TEST(LoggerSession, SetType_UnknownType_TakesTheUnknownRow) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,7 @@ class Host : public Dialog {
   std::vector<std::string> log;
   std::intptr_t answer = 0;  // what notifications get back
   Notify last;
+  std::function<void(const Notify&)> watch;  // sees each notification as it comes
 
  protected:
   bool OnCommand(int id, int code) override {
@@ -61,6 +64,7 @@ class Host : public Dialog {
     log.push_back("ntf " + std::to_string(n.id) + ":" + std::to_string(n.code));
     last = n;
     result = answer;
+    if (watch) watch(n);
     return true;
   }
 };
@@ -246,6 +250,165 @@ TEST_F(ControlsTest, DateTime_CustomFormatValueAndChangeNotification) {
   EXPECT_EQ(host.last.code, DTN_DATETIMECHANGE);
   EXPECT_EQ(host.last.time, (SystemTime{2027, 1, 2, 3, 4, 5}));
   EXPECT_EQ(FormatDateTime(SystemTime{2026, 1, 2, 15, 4, 5}, "h:mm tt"), "3:04 PM");
+}
+
+struct DateCase {
+  SystemTime time;
+  bool taken;
+};
+
+TEST_F(ControlsTest, DateTime_RefusesImpossibleDatesAndTimes) {
+  const DateCase cases[] = {
+      {{2026, 2, 28, 0, 0, 0}, true},     {{2026, 2, 29, 0, 0, 0}, false},  // not a leap year
+      {{2024, 2, 29, 0, 0, 0}, true},     {{2100, 2, 29, 0, 0, 0}, false},  // centuries are not
+      {{2000, 2, 29, 0, 0, 0}, true},     {{2026, 2, 31, 0, 0, 0}, false}, {{2026, 4, 31, 0, 0, 0}, false},
+      {{2026, 12, 31, 23, 59, 59}, true}, {{2026, 1, 1, 24, 0, 0}, false}, {{2026, 1, 0, 0, 0, 0}, false},
+      {{1600, 12, 31, 0, 0, 0}, false},   {{1601, 1, 1, 0, 0, 0}, true},
+  };
+  auto* picker = host.Item<DateTimePicker>(8);
+  for (const auto& c : cases) {
+    ASSERT_TRUE(picker->SetTime(SystemTime{2001, 1, 1, 0, 0, 0}));
+    EXPECT_EQ(picker->SetTime(c.time), c.taken) << c.time.year << "-" << c.time.month << "-" << c.time.day;
+    SystemTime now;
+    picker->GetTime(now);
+    // A refused value leaves the control as it was.
+    EXPECT_EQ(now, c.taken ? c.time : (SystemTime{2001, 1, 1, 0, 0, 0}));
+    host.log.clear();
+    EXPECT_EQ(picker->UserSetTime(c.time), c.taken);
+    // The user's refused value tells the dialog nothing.
+    EXPECT_EQ(std::count(host.log.begin(), host.log.end(), "ntf 8:" + std::to_string(DTN_DATETIMECHANGE)),
+              c.taken ? 1 : 0);
+  }
+}
+
+TEST_F(ControlsTest, FocusChanges_OfPickerListViewAndTree_AreNotifications) {
+  // Edits, combos and list boxes tell by command; the common controls by NM_ notification.
+  host.Item<Edit>(1)->SetFocus();
+  host.log.clear();
+  host.Item<DateTimePicker>(8)->SetFocus();
+  host.Item<ListView>(5)->SetFocus();
+  host.Item<TreeView>(6)->SetFocus();
+  host.Item<ComboBox>(2)->SetFocus();
+  const auto set = [](int id) { return "ntf " + std::to_string(id) + ":" + std::to_string(NM_SETFOCUS); };
+  const auto kill = [](int id) { return "ntf " + std::to_string(id) + ":" + std::to_string(NM_KILLFOCUS); };
+  EXPECT_EQ(host.log,
+            (std::vector<std::string>{"cmd 1:" + std::to_string(EN_KILLFOCUS), set(8), kill(8), set(5),
+                                      kill(5), set(6), kill(6), "cmd 2:" + std::to_string(CBN_SETFOCUS)}));
+}
+
+TEST_F(ControlsTest, Spin_ReadsTheBuddyBackBeforeStepping) {
+  auto* spin = host.Item<SpinButton>(9);
+  auto* edit = host.Item<Edit>(1);
+  spin->SetRange32(1, 32);
+  spin->SetBuddy(edit);
+  spin->SetPos32(5);
+  edit->UserType("20");  // the user typed a value into the buddy
+  EXPECT_EQ(spin->GetPos32(), 20);
+  host.log.clear();
+  EXPECT_TRUE(spin->UserUp());
+  EXPECT_EQ(host.last.code, UDN_DELTAPOS);
+  EXPECT_EQ(host.last.pos, 20);  // the position the owner hears is the typed one
+  EXPECT_EQ(host.last.delta, 1);
+  EXPECT_EQ(spin->GetPos32(), 21);
+  EXPECT_EQ(edit->GetWindowText(), "21");
+  edit->UserType("99");  // beyond the range: taken as the end of it
+  spin->UserDown();
+  EXPECT_EQ(edit->GetWindowText(), "31");
+  edit->UserType("abc");  // no number: the position stays as it was
+  spin->UserDown();
+  EXPECT_EQ(edit->GetWindowText(), "30");
+  // A range given the other way round: the up arrow moves towards the upper end.
+  spin->SetRange32(10, 0);
+  spin->SetPos32(5);
+  spin->UserUp();
+  EXPECT_EQ(spin->GetPos32(), 4);
+  // The click moved the focus to the buddy, as the platform does.
+  EXPECT_EQ(Window::GetFocus(), edit);
+}
+
+TEST_F(ControlsTest, ListView_RowCheckBoxes) {
+  auto* list = host.Item<ListView>(5);
+  list->InsertColumn(0, "Option");
+  list->InsertItem(0, "before the style");
+  list->SetExtendedStyle(LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+  list->InsertItem(1, "after the style");
+  EXPECT_FALSE(list->GetCheck(0));
+  EXPECT_FALSE(list->GetCheck(1));
+  EXPECT_EQ(list->GetItemState(0, LVIS_STATEIMAGEMASK), IndexToStateImageMask(1));
+  host.log.clear();
+  EXPECT_TRUE(list->SetCheck(1));
+  EXPECT_TRUE(list->GetCheck(1));
+  EXPECT_EQ(host.last.code, LVN_ITEMCHANGED);  // the program's tick notifies, as on the platform
+  EXPECT_EQ(host.last.newState & LVIS_STATEIMAGEMASK, IndexToStateImageMask(2));
+  // The user's click on the box: the click is told before the tick changes.
+  int clicks = 0;
+  bool checkedAtClick = true;
+  host.watch = [&](const Notify& n) {
+    if (n.code != NM_CLICK) return;
+    ++clicks;
+    checkedAtClick = list->GetCheck(0);
+  };
+  host.log.clear();
+  EXPECT_TRUE(list->UserToggleCheck(0));
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(checkedAtClick);
+  EXPECT_EQ(host.log.back(), "ntf 5:" + std::to_string(LVN_ITEMCHANGED));
+  EXPECT_TRUE(list->GetCheck(0));
+  EXPECT_EQ(list->GetFirstSelected(), 0);  // the click selected the row too
+  host.watch = nullptr;
+  const DialogSnapshot s = Snapshot(host);
+  EXPECT_EQ(s.controls[4].itemStates,
+            (std::vector<std::uint32_t>{item_state::kChecked, item_state::kChecked}));
+}
+
+TEST_F(ControlsTest, Tree_CollapsedChildrenAreNotOnView) {
+  auto* tree = host.Item<TreeView>(6);
+  const TreeItem logger = tree->InsertItem("Logger");
+  const TreeItem general = tree->InsertItem("General", -1, -1, logger);
+  const TreeItem record = tree->InsertItem("Record", -1, -1, logger);
+  const TreeItem channel = tree->InsertItem("Channel 1", -1, -1, record);
+  tree->SetItemState(logger, TVIS_BOLD, TVIS_BOLD);
+  EXPECT_EQ(tree->VisibleItems(), (std::vector<TreeItem>{logger}));
+  EXPECT_FALSE(tree->UserSelect(general));  // cannot be clicked
+  EXPECT_EQ(tree->GetSelectedItem(), 0u);
+  tree->Expand(logger, TVE_EXPAND);
+  EXPECT_EQ(tree->VisibleItems(), (std::vector<TreeItem>{logger, general, record}));
+  EXPECT_FALSE(tree->IsItemVisible(channel));
+  tree->SelectDropTarget(general);
+  ControlState c;
+  tree->Describe(c);
+  EXPECT_EQ(c.items, (std::vector<std::string>{"Logger", "  General", "  Record"}));
+  EXPECT_EQ(c.itemStates, (std::vector<std::uint32_t>{item_state::kBold | item_state::kExpanded,
+                                                      item_state::kDropHighlighted, 0}));
+  // The user opens an item: asked first, then told.
+  host.log.clear();
+  EXPECT_TRUE(tree->UserExpand(record, true));
+  EXPECT_EQ(host.log, (std::vector<std::string>{"ntf 6:" + std::to_string(NM_SETFOCUS),
+                                                "ntf 6:" + std::to_string(TVN_ITEMEXPANDING),
+                                                "ntf 6:" + std::to_string(TVN_ITEMEXPANDED)}));
+  EXPECT_TRUE(tree->IsItemVisible(channel));
+  EXPECT_TRUE(tree->UserSelect(channel));
+  // Collapsing the item that holds the selection selects the item itself.
+  tree->Expand(logger, TVE_COLLAPSE);
+  EXPECT_EQ(tree->GetSelectedItem(), logger);
+  EXPECT_EQ(host.last.code, TVN_SELCHANGED);
+  // The program's selection of an item out of view brings it into view.
+  EXPECT_TRUE(tree->SelectItem(channel));
+  EXPECT_TRUE(tree->IsItemVisible(channel));
+  tree->Expand(logger, TVE_COLLAPSE);
+  // The owner may refuse an expansion.
+  host.answer = 1;
+  EXPECT_TRUE(tree->UserExpand(logger, true));
+  EXPECT_FALSE(tree->IsItemVisible(general));
+  host.answer = 0;
+  EXPECT_FALSE(tree->UserExpand(general, true));  // nothing inside to show
+}
+
+TEST_F(ControlsTest, CheckBox_ClickOnAnIndeterminateBoxChecksIt) {
+  auto* check = host.Item<Button>(12);
+  check->SetCheck(BST_INDETERMINATE);
+  check->UserClick();
+  EXPECT_EQ(check->GetCheck(), BST_CHECKED);
 }
 
 TEST_F(ControlsTest, Spin_RangeBuddyAndRefusedStep) {

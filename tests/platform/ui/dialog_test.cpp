@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/text.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/data_exchange.h"
 #include "platform/ui/message_box.h"
@@ -78,6 +79,10 @@ class TestDialog : public Dialog {
   bool OnCommand(int id, int code) override {
     log.push_back("command " + std::to_string(id) + " code " + std::to_string(code));
     return Dialog::OnCommand(id, code);
+  }
+  bool OnNotify(const Notify& n, std::intptr_t& result) override {
+    log.push_back("notify " + std::to_string(n.id) + " code " + std::to_string(n.code));
+    return Dialog::OnNotify(n, result);
   }
 };
 
@@ -172,6 +177,210 @@ TEST_F(DialogTest, PressingAButton_EditGetsKillFocusBeforeTheButtonsCommand) {
                             "command 15 code 0",
                             "command 2 code 0",
                         }));
+}
+
+struct KeyCase {
+  const char* name;
+  const char* script;
+  std::vector<std::string> log;  // every command the dialog heard
+  int code;
+};
+
+std::string Cmd(int id, int code) {
+  return "command " + std::to_string(id) + " code " + std::to_string(code);
+}
+
+TEST_F(DialogTest, Keys_ReachTheDialogInThePlatformsOrder) {
+  const std::string set = Cmd(10, EN_SETFOCUS), change = Cmd(10, EN_CHANGE), kill = Cmd(10, EN_KILLFOCUS);
+  const KeyCase cases[] = {
+      // A click moves the focus first: the edit's kill-focus comes before the command.
+      {"click", "set edit 10 to \"42\"\npress 1", {set, change, kill, Cmd(1, BN_CLICKED)}, IDOK},
+      // Enter sends the default button's command with the focus left in the edit.
+      {"enter", "set edit 10 to \"42\"\npress enter", {set, change, Cmd(1, BN_CLICKED)}, IDOK},
+      // Escape cancels; no kill-focus runs.
+      {"escape", "set edit 10 to \"42\"\npress escape", {set, change, Cmd(2, BN_CLICKED)}, IDCANCEL},
+      // Tab moves the focus on, so the edit hears it leave.
+      {"tab",
+       "set edit 10 to \"42\"\npress tab\npress escape",
+       {set, change, kill, Cmd(11, CBN_SETFOCUS), Cmd(2, BN_CLICKED)},
+       IDCANCEL},
+  };
+  for (const auto& c : cases) {
+    Script(c.script);
+    TestDialog dialog(kOptions);
+    EXPECT_EQ(dialog.DoModal(), c.code) << c.name;
+    EXPECT_EQ(dialog.log, c.log) << c.name;
+  }
+}
+
+const DialogTemplate kRecord{
+    .id = 9006,
+    .cx = 200,
+    .cy = 80,
+    .caption = "Record",
+    .controls =
+        {
+            {7082, Kind::DateTime, "", 5, 5, 60, 14, style::kTimeFormat},
+            {7083, Kind::Button, "Apply", 5, 25, 40, 14},
+            {1, Kind::Button, "OK", 100, 60, 40, 14, style::kDefault},
+            {2, Kind::Button, "Cancel", 150, 60, 40, 14},
+        },
+};
+
+std::string Ntf(int id, int code) {
+  return "notify " + std::to_string(id) + " code " + std::to_string(code);
+}
+
+TEST_F(DialogTest, PickerThatLosesTheFocus_IsHeardBeforeTheCommand_AndNotOnEscape) {
+  const KeyCase cases[] = {
+      {"click",
+       "set time 7082 to 00:15:00\npress 7083\npress escape",
+       {Ntf(7082, NM_SETFOCUS), Ntf(7082, DTN_DATETIMECHANGE), Ntf(7082, NM_KILLFOCUS), Cmd(7083, BN_CLICKED),
+        Cmd(2, BN_CLICKED)},
+       IDCANCEL},
+      {"escape",
+       "set time 7082 to 00:15:00\npress escape",
+       {Ntf(7082, NM_SETFOCUS), Ntf(7082, DTN_DATETIMECHANGE), Cmd(2, BN_CLICKED)},
+       IDCANCEL},
+      {"enter",
+       "set time 7082 to 00:15:00\npress enter",
+       {Ntf(7082, NM_SETFOCUS), Ntf(7082, DTN_DATETIMECHANGE), Cmd(1, BN_CLICKED)},
+       IDOK},
+      {"tab",
+       "set time 7082 to 00:15:00\npress tab\npress escape",
+       {Ntf(7082, NM_SETFOCUS), Ntf(7082, DTN_DATETIMECHANGE), Ntf(7082, NM_KILLFOCUS), Cmd(2, BN_CLICKED)},
+       IDCANCEL},
+  };
+  for (const auto& c : cases) {
+    Script(c.script);
+    TestDialog dialog(kRecord);
+    // The page keeps the interval when the picker loses the focus.
+    int interval = -1;
+    dialog.MapNotify(7082, NM_KILLFOCUS, [&](const Notify&, std::intptr_t&) {
+      SystemTime t;
+      dialog.Item<DateTimePicker>(7082)->GetTime(t);
+      interval = t.hour * 3600 + t.minute * 60 + t.second;
+    });
+    dialog.onInit = [&] { return false; };  // nothing has the focus at first
+    EXPECT_EQ(dialog.DoModal(), c.code) << c.name;
+    EXPECT_EQ(dialog.log, c.log) << c.name;
+    const bool left = std::string(c.name) == "click" || std::string(c.name) == "tab";
+    EXPECT_EQ(interval, left ? 900 : -1) << c.name;
+  }
+}
+
+TEST_F(DialogTest, Enter_SendsTheDefaultButtonWhichTheDialogCanChange) {
+  Script(
+      "press enter\n"  // OK is the template's default; its handler makes Apply (15) the default
+      "press enter\n"  // Apply
+      "set edit 10 to \"x\"\n"
+      "press tab\n"    // the combo
+      "press enter\n"  // Apply again
+      "press 16\n"     // More... takes the focus: Enter clicks the focused push button
+      "press enter\n"
+      "press escape\n");
+  TestDialog dialog(kOptions);
+  std::vector<int> clicks;
+  dialog.MapClicked(IDOK, [&] {
+    clicks.push_back(IDOK);
+    dialog.SetDefID(15);
+  });
+  dialog.MapClicked(15, [&] { clicks.push_back(15); });
+  dialog.MapClicked(16, [&] { clicks.push_back(16); });
+  dialog.onInit = [&] {
+    EXPECT_EQ(dialog.GetDefID(), IDOK);
+    return true;
+  };
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_EQ(clicks, (std::vector<int>{IDOK, 15, 15, 16, 16}));
+}
+
+TEST_F(DialogTest, SetDefID_MovesTheDefaultStyle) {
+  Script("");
+  TestDialog dialog(kOptions);
+  ASSERT_TRUE(dialog.Create());
+  EXPECT_TRUE(dialog.GetDlgItem(IDOK)->HasStyle(style::kDefault));
+  dialog.SetDefID(15);
+  EXPECT_EQ(dialog.GetDefID(), 15);
+  EXPECT_FALSE(dialog.GetDlgItem(IDOK)->HasStyle(style::kDefault));
+  EXPECT_TRUE(dialog.GetDlgItem(15)->HasStyle(style::kDefault));
+  const DialogSnapshot s = Snapshot(dialog);
+  for (const auto& c : s.controls) EXPECT_EQ(c.isDefault, c.id == 15) << c.id;
+}
+
+TEST_F(DialogTest, Enter_WithTheDefaultButtonDisabled_DoesNothingAndTheStepFails) {
+  auto& script = Script("press enter", true);
+  TestDialog dialog(kOptions);
+  dialog.onInit = [&] {
+    dialog.GetDlgItem(IDOK)->EnableWindow(false);
+    return true;
+  };
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_NE(script.Error().find("line 1: press enter: the default button 1 is disabled"), std::string::npos)
+      << script.Error();
+  for (const auto& line : dialog.log) EXPECT_NE(line, Cmd(IDOK, BN_CLICKED));
+}
+
+// The focus after each Tab, from the first control.
+std::vector<int> TabRound(Dialog& dialog, int presses) {
+  std::vector<int> ids;
+  for (int i = 0; i < presses; ++i) {
+    EXPECT_TRUE(dialog.UserTab());
+    ids.push_back(Window::GetFocus() ? Window::GetFocus()->GetDlgCtrlID() : 0);
+  }
+  return ids;
+}
+
+TEST_F(DialogTest, Tab_VisitsTheTabStopsInOrderAndWraps) {
+  Script("");
+  TestDialog dialog(kOptions);
+  ASSERT_TRUE(dialog.Create());
+  dialog.ShowWindow(SW_SHOW);
+  dialog.GetDlgItem(10)->SetFocus();
+  // A template that marks no tab stop: every control that takes the focus,
+  // a radio group once (on its checked button).
+  dialog.CheckRadioButton(13, 14, 14);
+  EXPECT_EQ(TabRound(dialog, 8), (std::vector<int>{11, 12, 14, 15, 16, 1, 2, 10}));
+  // Disabled and hidden controls are passed over.
+  dialog.GetDlgItem(12)->EnableWindow(false);
+  dialog.GetDlgItem(16)->ShowWindow(SW_HIDE);
+  EXPECT_EQ(TabRound(dialog, 6), (std::vector<int>{11, 14, 15, 1, 2, 10}));
+  // An edit reached by Tab has its whole text selected.
+  dialog.SetDlgItemText(10, "abcdef");
+  EXPECT_EQ(TabRound(dialog, 6).back(), 10);
+  int start = -1, end = -1;
+  dialog.Item<Edit>(10)->GetSel(start, end);
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(end, 6);
+}
+
+const DialogTemplate kMarked{
+    .id = 9005,
+    .cx = 200,
+    .cy = 80,
+    .caption = "Marked",
+    .controls =
+        {
+            {40, Kind::Static, "Name:", 5, 5, 40, 8},
+            {41, Kind::Edit, "", 50, 5, 60, 14},  // no tab stop
+            {42, Kind::ComboBox, "", 50, 25, 60, 60, style::kTabStop},
+            {43, Kind::Button, "Go", 5, 60, 40, 14, style::kTabStop},
+            {2, Kind::Button, "Cancel", 50, 60, 40, 14, style::kTabStop | style::kDisabled},
+        },
+};
+
+TEST_F(DialogTest, FirstFocus_GoesToTheFirstTabStop_AndTabEntersShownPages) {
+  Script("press tab\npress tab\npress tab\npress escape");
+  TestDialog dialog(kMarked);
+  TestDialog page(kPage, &dialog);
+  std::vector<int> focus;
+  dialog.onInit = [&] { return page.Create(); };
+  page.MapCommand(30, EN_SETFOCUS, [&] { focus.push_back(30); });
+  dialog.MapCommand(42, CBN_SETFOCUS, [&] { focus.push_back(42); });
+  // Escape cancels even with the Cancel button disabled, as on the platform.
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  // The combo first (the edit is no tab stop); Go, the page's edit, the combo again.
+  EXPECT_EQ(focus, (std::vector<int>{42, 30, 42}));
 }
 
 TEST_F(DialogTest, KillFocusCheckThatRefusesAndRefocuses_LosesTheClick) {
@@ -363,6 +572,87 @@ TEST_F(DialogTest, DataExchange_BadNumber_TellsTheUserAndKeepsTheDialogOpen) {
   dialog.onExchange = [&](DataExchange& dx) { dx.Text(10, value); };
   EXPECT_EQ(dialog.DoModal(), IDOK);
   EXPECT_EQ(value, -12);
+}
+
+struct UnsignedCase {
+  const char* typed;
+  bool taken;
+  unsigned value;
+};
+
+TEST_F(DialogTest, DataExchange_UnsignedWithBounds_RefusesWithBothBoundsNamed) {
+  const UnsignedCase cases[] = {
+      {"21", true, 21}, {" 65535 ", true, 65535}, {"0", true, 0}, {"65536", false, 0},       {"-1", false, 0},
+      {"+5", false, 0}, {"port", false, 0},       {"", false, 0}, {"99999999999", false, 0},
+  };
+  for (const auto& c : cases) {
+    Script(std::string("set edit 10 to \"") + c.typed + "\"\npress 1\n" +
+           (c.taken ? "" : "answer message box containing \"from 0 to 65535\" with ok\npress 2\n"));
+    TestDialog dialog(kOptions);
+    unsigned port = 7;
+    dialog.onExchange = [&](DataExchange& dx) { dx.Text(10, port, 0, 65535); };
+    EXPECT_EQ(dialog.DoModal(), c.taken ? IDOK : IDCANCEL) << c.typed;
+    EXPECT_EQ(port, c.taken ? c.value : 7u) << c.typed;  // a refused text leaves the value
+  }
+  // A caller's own range text is shown as it stands.
+  Script(
+      "set edit 10 to \"300\"\npress 1\nanswer message box containing \"between 1 and 255\" with ok\npress "
+      "2\n");
+  TestDialog dialog(kOptions);
+  unsigned byte = 1;
+  dialog.onExchange = [&](DataExchange& dx) { dx.Text(10, byte, 1, 255, "Give a value between 1 and 255."); };
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  // Loading writes the number.
+  unsigned shown = 4000000000u;
+  Dialog plain(kOptions);
+  ASSERT_TRUE(plain.Create());
+  DataExchange load(plain, false);
+  load.Text(10, shown);
+  EXPECT_EQ(plain.GetDlgItemText(10), "4000000000");
+}
+
+struct RealCase {
+  double value;
+  const char* asDouble;  // 15 significant digits
+  const char* asFloat;   // 6
+};
+
+TEST_F(DialogTest, DataExchange_DoublesKeep15DigitsAndFloats6) {
+  const RealCase cases[] = {
+      {123456789.123, "123456789.123", "1.23457e+08"},
+      {0.1, "0.1", "0.1"},
+      {1.0 / 3.0, "0.333333333333333", "0.333333"},
+      {-2.5, "-2.5", "-2.5"},
+      {1e-7, "1e-07", "1e-07"},
+  };
+  Script("");
+  Dialog dialog(kOptions);
+  ASSERT_TRUE(dialog.Create());
+  for (const auto& c : cases) {
+    double d = c.value;
+    float f = static_cast<float>(c.value);
+    {
+      DataExchange load(dialog, false);
+      load.Text(10, d);
+      load.Text(12, f);
+    }
+    EXPECT_EQ(dialog.GetDlgItemText(10), c.asDouble);
+    EXPECT_EQ(dialog.GetDlgItemText(12), c.asFloat);
+    // The round trip through the edit keeps the double's digits.
+    double back = 0;
+    DataExchange save(dialog, true);
+    save.Text(10, back);
+    EXPECT_EQ(::text::Format("%.15g", back), c.asDouble);
+  }
+  double exact = 123456789.123;
+  {
+    DataExchange load(dialog, false);
+    load.Text(10, exact);
+  }
+  double back = 0;
+  DataExchange save(dialog, true);
+  save.Text(10, back);
+  EXPECT_EQ(back, 123456789.123);
 }
 
 TEST_F(DialogTest, ComboData_ValueNotInTheList_SelectsNothing_AndSavesMinus1) {

@@ -8,6 +8,7 @@
 
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/tab_control.h"
@@ -72,6 +73,7 @@ class SiteDialog : public Dialog {
     const TreeItem root = tree->InsertItem("Pages");
     tree->SetItemData(tree->InsertItem("General", -1, -1, root), 0);
     tree->SetItemData(tree->InsertItem("Record", -1, -1, root), 1);
+    tree->Expand(root, TVE_EXPAND);
     auto* tab = Item<TabControl>(15);
     tab->InsertItem(0, "Modem", 5);
     tab->InsertItem(1, "Radio", 6);
@@ -279,6 +281,208 @@ TEST_F(ScriptedDriverTest, FailureHandler_HearsTheErrorOnce) {
   EXPECT_EQ(heard[0], script.Error());
 }
 
+const DialogTemplate kPages{
+    .id = 9210,
+    .cx = 200,
+    .cy = 120,
+    .caption = "Pages",
+    .controls = {{1, Kind::Button, "OK", 100, 100, 40, 14}, {2, Kind::Button, "Cancel", 150, 100, 40, 14}},
+};
+const DialogTemplate kShownPage{
+    .id = 9211,
+    .cx = 90,
+    .cy = 40,
+    .style = style::kChild | style::kVisible,
+    .controls = {{30, Kind::Edit, "", 5, 5, 60, 14}},
+};
+const DialogTemplate kHiddenPage{
+    .id = 9212,
+    .cx = 90,
+    .cy = 40,
+    .style = style::kChild,
+    .controls = {{30, Kind::Edit, "", 5, 5, 60, 14}, {31, Kind::CheckBox, "Only here", 5, 25, 60, 10}},
+};
+
+// A dialog whose initialisation each test gives.
+class InitDialog : public Dialog {
+ public:
+  using Dialog::Dialog;
+  std::function<bool()> init;
+
+ protected:
+  bool OnInitDialog() override { return init ? init() : Dialog::OnInitDialog(); }
+};
+
+struct PageErrorCase {
+  const char* step;
+  bool disableShownPage;
+  const char* says;
+};
+
+TEST_F(ScriptedDriverTest, ControlsOnHiddenOrDisabledPages_CannotBeUsed_TheStepNamesThePage) {
+  const PageErrorCase cases[] = {
+      {"check 31", false, "line 1: check 31: control 31 is on page 9212, which is hidden"},
+      {"set edit 30 to \"x\"", true,
+       "line 1: set edit 30 to \"x\": control 30 is on page 9211, which is disabled"},
+  };
+  for (const auto& c : cases) {
+    auto& script = Script(c.step, true);
+    InitDialog frame(kPages);
+    Dialog onShown(kShownPage, &frame);
+    Dialog onHidden(kHiddenPage, &frame);
+    frame.init = [&] {
+      const bool made = onShown.Create() && onHidden.Create();
+      if (c.disableShownPage) onShown.EnableWindow(false);
+      return made;
+    };
+    EXPECT_EQ(frame.DoModal(), IDCANCEL) << c.step;
+    EXPECT_NE(script.Error().find(c.says), std::string::npos) << script.Error();
+  }
+  // With both pages shown, the same id on the shown page is the one used.
+  Script("set edit 30 to \"typed\"\npress 1");
+  std::string typed;
+  InitDialog frame(kPages);
+  Dialog onShown(kShownPage, &frame);
+  Dialog onHidden(kHiddenPage, &frame);
+  frame.init = [&] { return onShown.Create() && onHidden.Create(); };
+  frame.MapClicked(1, [&] {
+    typed = onShown.GetDlgItemText(30) + "/" + onHidden.GetDlgItemText(30);
+    frame.EndDialog(IDOK);
+  });
+  EXPECT_EQ(frame.DoModal(), IDOK);
+  EXPECT_EQ(typed, "typed/");
+}
+
+const DialogTemplate kMore{
+    .id = 9220,
+    .cx = 250,
+    .cy = 150,
+    .caption = "More steps",
+    .controls =
+        {
+            {20, Kind::Edit, "", 5, 5, 100, 14, style::kUpperCase},
+            {21, Kind::Edit, "", 5, 25, 40, 14},
+            {22, Kind::Spin, "", 45, 25, 10, 14},
+            {23, Kind::ListView, "", 110, 5, 130, 40},
+            {24, Kind::TreeView, "", 110, 50, 130, 40},
+            {1, Kind::Button, "OK", 150, 130, 40, 14},
+            {2, Kind::Button, "Cancel", 200, 130, 40, 14},
+        },
+};
+
+class MoreDialog : public Dialog {
+ public:
+  MoreDialog() : Dialog(kMore) {}
+  std::vector<std::string> seen;
+
+ protected:
+  bool OnInitDialog() override {
+    auto* spin = Item<SpinButton>(22);
+    spin->SetRange32(1, 32);
+    spin->SetBuddy(GetDlgItem(21));
+    spin->SetPos32(4);
+    auto* list = Item<ListView>(23);
+    list->SetExtendedStyle(LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+    list->InsertColumn(0, "Option");
+    for (int i = 0; i < 3; ++i) list->SetItemData(list->InsertItem(i, "option " + std::to_string(i)), i + 1);
+    auto* tree = Item<TreeView>(24);
+    const TreeItem logger = tree->InsertItem("Logger");
+    tree->SetItemData(logger, 10);
+    tree->SetItemData(tree->InsertItem("Record", -1, -1, logger), 11);
+    // The identity filter: blanks become underscores; it must never see a small letter.
+    MapCommand(20, EN_CHANGE, [this] {
+      const std::string text = GetDlgItemText(20);
+      seen.push_back(text);
+      std::string filtered = text;
+      for (char& ch : filtered) {
+        if (ch == ' ') ch = '_';
+      }
+      if (filtered != text) SetDlgItemText(20, filtered);
+    });
+    MapNotify(22, UDN_DELTAPOS, [this](const Notify& n, std::intptr_t&) {
+      seen.push_back("spin from " + std::to_string(n.pos) + " by " + std::to_string(n.delta));
+    });
+    // As the upload dialog does: the click is handled once the tick has changed.
+    MapNotify(23, NM_CLICK, [this](const Notify&, std::intptr_t&) { PostMessage(WM_USER + 1); });
+    MapMessage(WM_USER + 1, [this](std::uintptr_t, std::intptr_t) {
+      auto* options = Item<ListView>(23);
+      std::string ticks;
+      for (int i = 0; i < options->GetItemCount(); ++i) ticks += options->GetCheck(i) ? "x" : "-";
+      seen.push_back("ticks " + ticks);
+      return std::intptr_t{0};
+    });
+    MapNotify(24, TVN_ITEMEXPANDED, [this](const Notify& n, std::intptr_t&) {
+      seen.push_back("tree " + std::to_string(n.data) +
+                     (n.action == TVE_EXPAND ? " expanded" : " collapsed"));
+    });
+    return true;
+  }
+};
+
+TEST_F(ScriptedDriverTest, NewerSteps_ActAsTheUser) {
+  Script(R"(set edit 20 to "ab c"
+set edit 21 to "9"
+step spin 22 up
+step spin 22 down
+step spin 22 down
+check list item 23 by text "option 1"
+check list item 23 by data 3
+uncheck list item 23 by index 1
+check list item 23 by index 2
+expand tree item 24 by text "Logger"
+choose tree item 24 by data 11
+collapse tree item 24 by data 10
+press 1
+)");
+  MoreDialog dialog;
+  std::string ids;
+  int spinAt = 0;
+  std::intptr_t selected = 0;
+  dialog.MapClicked(1, [&] {
+    ids = dialog.GetDlgItemText(20);
+    spinAt = dialog.Item<SpinButton>(22)->GetPos32();
+    auto* tree = dialog.Item<TreeView>(24);
+    selected = tree->GetItemData(tree->GetSelectedItem());
+    dialog.EndDialog(IDOK);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(ids, "AB_C");
+  EXPECT_EQ(spinAt, 8);
+  EXPECT_EQ(selected, 10);  // collapsing the item above the selection selected it
+  EXPECT_EQ(dialog.seen, (std::vector<std::string>{
+                             "AB C",
+                             "AB_C",  // upper case before the filter
+                             "spin from 9 by 1",
+                             "spin from 10 by -1",
+                             "spin from 9 by -1",  // the typed 9 counts
+                             // a box already ticked is not clicked again
+                             "ticks -x-",
+                             "ticks -xx",
+                             "ticks --x",
+                             "tree 10 expanded",
+                             "tree 10 collapsed",
+                         }));
+}
+
+TEST_F(ScriptedDriverTest, NewerSteps_FailWhereTheUserCouldNot) {
+  const ErrorCase cases[] = {
+      {"choose tree item 24 by text \"Record\"",
+       "the item of tree 24 with text \"Record\" is inside a collapsed item"},
+      {"expand tree item 24 by data 99", "tree 24 has no item with item data 99"},
+      {"expand tree item 24 by data 10\ncollapse tree item 24 by data 11",
+       "with item data 11 holds no items"},
+      {"check list item 23 by text \"option 9\"", "list 23 has no item with text \"option 9\""},
+      {"step spin 23 up", "control 23 is a list_view, not a spin button"},
+      {"choose file \"x.txt\"", "answers a file dialog that has not come"},
+  };
+  for (const auto& c : cases) {
+    auto& script = Script(c.script, true);
+    MoreDialog dialog;
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL) << c.script;
+    EXPECT_NE(script.Error().find(c.says), std::string::npos) << script.Error();
+  }
+}
+
 struct ParseCase {
   const char* line;
   StepKind kind;
@@ -301,6 +505,17 @@ TEST(ScriptStepTest, Lines_ParseToSteps) {
       {"press 2", StepKind::Press, 2},
       {"answer message box with ok", StepKind::Answer, 0},
       {"wait 3 s", StepKind::Wait, 0},
+      {"press enter", StepKind::PressKey, 0},
+      {"Press Escape", StepKind::PressKey, 0},
+      {"press tab", StepKind::PressKey, 0},
+      {"step spin 7151 up", StepKind::StepSpin, 7151},
+      {"step spin 7151 down", StepKind::StepSpin, 7151},
+      {"check list item 7014 by text \"Clock\"", StepKind::CheckItem, 7014},
+      {"uncheck list item 7014 by index 2", StepKind::UncheckItem, 7014},
+      {"expand tree item 7255 by text \"Logger\"", StepKind::Expand, 7255},
+      {"collapse tree item 7255 by data 4", StepKind::Collapse, 7255},
+      {"choose file \"firmware.upd\"", StepKind::ChooseFile, 0},
+      {"cancel file dialog", StepKind::CancelFile, 0},
   };
   for (const auto& c : cases) {
     const StepParse p = ParseStep(c.line, 1);
@@ -309,6 +524,11 @@ TEST(ScriptStepTest, Lines_ParseToSteps) {
     EXPECT_EQ(p.step->id, c.id) << c.line;
   }
   EXPECT_EQ(ParseStep("wait 3 s").step->waitMs, 3000);
+  EXPECT_EQ(ParseStep("press escape").step->key, Key::Escape);
+  EXPECT_EQ(ParseStep("press tab").step->key, Key::Tab);
+  EXPECT_EQ(ParseStep("step spin 5 down").step->number, -1);
+  EXPECT_EQ(ParseStep("choose file \"a b.txt\"").step->text, "a b.txt");
+  EXPECT_EQ(ParseStep("set date 5 to 2024-02-29").step->time.day, 29);
   EXPECT_TRUE(ParseStep("double-click list item 7190 by item data 4").step->doubleClick);
   EXPECT_FALSE(ParseStep("   # only a comment").step);
   EXPECT_TRUE(ParseStep("   # only a comment").error.empty());
@@ -327,6 +547,14 @@ TEST(ScriptStepTest, BadLines_GiveTheLineNumberAndReason) {
       {"press one", "line 1: expected a number"},
       {"set date 5 to 2026-13-01", "line 1: expected a date as YYYY-MM-DD"},
       {"press 1 2", "line 1: unexpected \"2\""},
+      {"set date 5 to 2026-02-31", "line 1: 2026-02-31 is not a calendar date"},
+      {"set date 5 to 2026-02-29 10:00", "line 1: 2026-02-29 is not a calendar date"},
+      {"step spin 5 sideways", "line 1: expected \"up\" or \"down\""},
+      {"step 5 up", "line 1: expected \"spin\""},
+      {"choose file name.txt", "line 1: expected a text in double quotes"},
+      {"cancel file", "line 1: expected \"dialog\""},
+      {"expand tree item 5 by index 1", "line 1: expected \"data\" or \"text\""},
+      {"check list 5", "line 1: expected \"item\""},
   };
   for (const auto& c : cases) {
     std::string error;

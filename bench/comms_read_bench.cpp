@@ -1,0 +1,200 @@
+// One large memory read over a pseudo-terminal against the simulated logger,
+// which sends at the line's rate: payload bytes per second against the
+// line's bound (bits per second / 10), and the CPU time of the thread that
+// ticks the engine. Beside it, the reference: the same line carrying a plain
+// stream, read as fast as the port gives it.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e/road_support.h"
+#include "loggersim/sim_logger_peer.h"
+#include "loggersim/simulator.h"
+#include "platform/serial/posix_serial_port.h"
+#include "platform/serial/scripted_peer.h"
+
+namespace {
+
+constexpr int kPortIndex = 8;  // COM9
+
+double Seconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// A folder of its own for the engine's temporary files, current while it lives.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "commsbench.XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) std::abort();
+    path_ = pattern;
+    previous_ = std::filesystem::current_path().string();
+    std::filesystem::current_path(path_);
+  }
+  ~ScratchFolder() {
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(path_);
+  }
+
+ private:
+  std::string path_;
+  std::string previous_;
+};
+
+// The simulated device on a pty of its own, COM9 pointed at it.
+class SimulatedLine {
+ public:
+  explicit SimulatedLine(platform::serial::FakePeer& peer) : sim_(peer, Endless()) {
+    if (!sim_.Opened()) std::abort();
+    setenv(("BRELVINOR_COM" + std::to_string(kPortIndex + 1)).c_str(), sim_.SlavePath().c_str(), 1);
+  }
+  const std::string& Device() const { return sim_.SlavePath(); }
+  // Ends the simulator; the bytes it put on the line.
+  std::size_t Stop() {
+    sim_.Stop();
+    return sim_.simulator().Said().size();
+  }
+
+ private:
+  static loggersim::Simulator::Options Endless() {
+    loggersim::Simulator::Options options;
+    options.limitMs = 0;
+    return options;
+  }
+  loggersim::SimulatorThread sim_;
+};
+
+struct ReadFigures {
+  double seconds = 0;
+  double cpuSeconds = 0;
+  std::size_t wireBytes = 0;
+  int error = -1;
+};
+
+// A main-family logger answers 'U' with its memory; type 75 with the flag
+// clear streams its blocks without waiting for acknowledgements.
+ReadFigures TimeRead(std::uint32_t rate, std::size_t size, int blockType, bool streamed) {
+  ScratchFolder folder;
+  loggersim::SimLoggerPeer::Options options;
+  options.typeCode = streamed ? 75 : 56;
+  options.baudRate = rate;
+  options.blockType = blockType;
+  options.memory.resize(size);
+  for (std::size_t i = 0; i < size; ++i) options.memory[i] = static_cast<std::uint8_t>(i * 13 + (i >> 8));
+  loggersim::SimLoggerPeer peer(options);
+  SimulatedLine line(peer);
+  e2e::RoadProtocol road(1);
+  if (road.OpenPort(kPortIndex, rate, 0) != 0) std::abort();
+  road.StartTimer(100);
+  ReadFigures f;
+  const double start = Seconds();
+  const double cpu = ThreadCpuSeconds();
+  if (streamed) {
+    road.SendBinaryCommandB('U', nullptr, 0, 0, 0, 0, nullptr, 0);
+  } else {
+    road.SendBinaryCommand('U', nullptr, 0, 0, 0, 0, nullptr, 50);
+  }
+  f.error = road.Run(600);
+  f.seconds = Seconds() - start;
+  f.cpuSeconds = ThreadCpuSeconds() - cpu;
+  std::vector<std::uint8_t> back(size);
+  if (f.error == 0 && road.ReadDecodedBlocks(back.data(), back.size(), 1) != 0) f.error = -2;
+  if (f.error == 0 && back != options.memory) f.error = -3;
+  road.ClosePort();
+  f.wireBytes = line.Stop();
+  return f;
+}
+
+// Args: rate, bytes, block type (0, 64, 128), 1 for the streamed family.
+void BM_MemoryRead(benchmark::State& state) {
+  const auto rate = static_cast<std::uint32_t>(state.range(0));
+  const auto size = static_cast<std::size_t>(state.range(1));
+  const int blockType = static_cast<int>(state.range(2));
+  const bool streamed = state.range(3) == 1;
+  ReadFigures empty;
+  ReadFigures full;
+  for (auto _ : state) {
+    // The command and the end block alone, then the whole read: the
+    // difference is the time the data took.
+    empty = TimeRead(rate, 0, blockType, streamed);
+    full = TimeRead(rate, size, blockType, streamed);
+  }
+  if (empty.error != 0 || full.error != 0) {
+    state.SkipWithError("the read failed");
+    return;
+  }
+  const double dataSeconds = full.seconds - empty.seconds;
+  const double bound = rate / 10.0;
+  state.counters["payload_Bps"] = static_cast<double>(size) / dataSeconds;
+  state.counters["line_bound_Bps"] = bound;
+  state.counters["of_bound_pct"] = 100.0 * static_cast<double>(size) / dataSeconds / bound;
+  // The same with the framing: block heads, stuffing, checks and the end block.
+  state.counters["wire_of_bound_pct"] =
+      100.0 * static_cast<double>(full.wireBytes - empty.wireBytes) / dataSeconds / bound;
+  state.counters["read_s"] = full.seconds;
+  state.counters["command_s"] = empty.seconds;
+  state.counters["engine_cpu_ms"] = 1000.0 * full.cpuSeconds;
+  state.counters["engine_cpu_pct"] = 100.0 * full.cpuSeconds / full.seconds;
+}
+
+// The reference: the paced line carrying a plain stream of the same size,
+// read by a loop that takes what the port gives.
+void BM_PacedLine(benchmark::State& state) {
+  const auto rate = static_cast<std::uint32_t>(state.range(0));
+  const auto size = static_cast<std::size_t>(state.range(1));
+  double seconds = 0;
+  for (auto _ : state) {
+    platform::serial::ScriptedPeer peer;
+    peer.ExpectLine(rate).Expect("go").Send(std::string(size, 'x'));
+    SimulatedLine line(peer);
+    platform::serial::PosixSerialPort port;
+    if (port.Open(line.Device()) != platform::serial::kOpened) std::abort();
+    port.ApplyLine(platform::serial::LineSettings{rate, 0, true, true});
+    port.Write(reinterpret_cast<const std::uint8_t*>("go"), 2);
+    std::vector<std::uint8_t> buffer(16384);
+    std::size_t got = 0;
+    double first = 0;
+    while (got < size) {
+      const std::size_t n = port.Read(buffer.data(), buffer.size());
+      if (n > 0 && got == 0) first = Seconds();
+      got += n;
+    }
+    seconds = Seconds() - first;
+    port.Close();
+  }
+  state.counters["stream_Bps"] = static_cast<double>(size) / seconds;
+  state.counters["line_bound_Bps"] = rate / 10.0;
+  state.counters["of_bound_pct"] = 100.0 * static_cast<double>(size) / seconds / (rate / 10.0);
+}
+
+}  // namespace
+
+BENCHMARK(BM_PacedLine)
+    ->Args({115200, 65536})
+    ->Args({9600, 8192})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemoryRead)
+    ->Args({115200, 65536, 128, 0})
+    ->Args({9600, 16384, 128, 0})
+    ->Args({115200, 65536, 0, 0})
+    ->Args({9600, 16384, 0, 0})
+    ->Args({115200, 65536, 0, 1})
+    ->Args({9600, 16384, 0, 1})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
