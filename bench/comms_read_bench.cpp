@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "comms_bench_support.h"
 #include "e2e/road_support.h"
 #include "loggersim/sim_logger_peer.h"
 #include "loggersim/simulator.h"
@@ -21,61 +22,21 @@
 
 namespace {
 
+using commsbench::ScratchFolder;
+using commsbench::ThreadCpuSeconds;
+
 constexpr int kPortIndex = 8;  // COM9
+
+// The simulated device with COM9 pointed at it.
+class SimulatedLine : public commsbench::SimulatedLine {
+ public:
+  explicit SimulatedLine(platform::serial::FakePeer& peer) : commsbench::SimulatedLine(peer, kPortIndex) {}
+};
 
 double Seconds() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
-
-double ThreadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-// A folder of its own for the engine's temporary files, current while it lives.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "commsbench.XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    path_ = pattern;
-    previous_ = std::filesystem::current_path().string();
-    std::filesystem::current_path(path_);
-  }
-  ~ScratchFolder() {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(path_);
-  }
-
- private:
-  std::string path_;
-  std::string previous_;
-};
-
-// The simulated device on a pty of its own, COM9 pointed at it.
-class SimulatedLine {
- public:
-  explicit SimulatedLine(platform::serial::FakePeer& peer) : sim_(peer, Endless()) {
-    if (!sim_.Opened()) std::abort();
-    setenv(("BRELVINOR_COM" + std::to_string(kPortIndex + 1)).c_str(), sim_.SlavePath().c_str(), 1);
-  }
-  const std::string& Device() const { return sim_.SlavePath(); }
-  // Ends the simulator; the bytes it put on the line.
-  std::size_t Stop() {
-    sim_.Stop();
-    return sim_.simulator().Said().size();
-  }
-
- private:
-  static loggersim::Simulator::Options Endless() {
-    loggersim::Simulator::Options options;
-    options.limitMs = 0;
-    return options;
-  }
-  loggersim::SimulatorThread sim_;
-};
 
 struct ReadFigures {
   double seconds = 0;

@@ -3,25 +3,14 @@
 // What the comms fuzz targets share: a folder of their own for the engine's
 // temporary files, the manual clock and the fake port, and the rule that a
 // transaction must end with its files closed whatever came back.
-#include <stdlib.h>
-
 #include <cstdlib>
 #include <memory>
 
+#include "fuzz_folder.h"
 #include "platform/clock.h"
-#include "platform/files.h"
 #include "platform/serial/fake_serial_port.h"
 
 namespace fuzz_support {
-
-// Moves the process into a fresh folder, once.
-inline void MoveToFreshFolder() {
-  static const bool moved = [] {
-    char folder[] = "/tmp/comms_fuzz_XXXXXX";
-    return mkdtemp(folder) && platform::files::SetCurrentFolder(folder);
-  }();
-  (void)moved;
-}
 
 // The manual clock and the fake port, for the life of one input.
 struct FakeLine {

@@ -1,6 +1,7 @@
 // Whatever a modem, paging service or logger sends back, the modem dialogue,
-// the paging script and a chunked memory read must end with a code and with
-// their temporary files closed.
+// the paging script, a chunked memory read, the identification with its baud
+// search and the command words must end with a code and with their temporary
+// files closed.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -28,7 +29,7 @@ class Replier : public platform::serial::FakePeer {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
-  fuzz_support::MoveToFreshFolder();
+  fuzz_support::InFreshFolder folder;
   fuzz_support::FakeLine line;
   Replier peer;
   peer.reply = std::span<const std::uint8_t>(data + 1, size - 1);
@@ -36,11 +37,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz_support::Ticked<CLoggerProtocol> comms(1);
   if (comms.OpenPort(0, 9600, 0) != 0) abort();
   auto script = BuildPagerScript("1234", "HI");
-  switch (data[0] % 5) {
+  switch (data[0] % 9) {
     case 0: comms.ModemDial("5551234", "9", 0, 1, 0, 1, 0); break;
     case 1: comms.SendClear(); break;
     case 2: comms.RunScriptNode(script.get()); break;
     case 3: comms.ReadMemory(14, 0x1000, 1200, 0); break;
+    case 4: comms.StartBaudSearch(); break;
+    case 5: comms.SendRegistrationQuery(); break;
+    case 6: comms.RequestSignalStrength(0); break;
+    case 7: comms.SendCommandH(data[0] & 0x80 ? 1 : 3, nullptr, 1, 0, 0); break;
     default: comms.StartIdentification(); break;
   }
   comms.RunToTheEnd(200000);

@@ -5,6 +5,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/files.h"
+
 // A file held in memory: the record files read a shared file whole and
 // work on the copy, so a walk never meets a half-written record and one
 // read serves a whole pass.
@@ -24,6 +26,12 @@ class MemoryFile {
   std::int64_t Position() const { return static_cast<std::int64_t>(pos_); }
   std::int64_t Length() const { return static_cast<std::int64_t>(data_.size()); }
   void SetLength(std::size_t length);
+
+  // Takes the whole of file, from its start, as the new content. False, and
+  // the content left as it was, when the file is longer than maxLength (a
+  // damaged or sparse file must not be read whole), cannot be read whole or
+  // does not fit in memory.
+  bool Load(platform::files::StdioFile& file, std::int64_t maxLength);
 
   std::span<const std::uint8_t> bytes() const { return data_; }
   std::vector<std::uint8_t>& data() { return data_; }

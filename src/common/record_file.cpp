@@ -57,7 +57,7 @@ std::vector<std::uint8_t> EmptyContainer() {
 
 bool RecordFileEdit::Open(const std::string& path, bool create) {
   const std::vector<std::uint8_t> empty = EmptyContainer();
-  if (!edit_.Open(path, create, empty)) return false;
+  if (!edit_.Open(path, create, empty, CRecordFile::kMaxFileLength)) return false;
   MemoryFile& m = edit_.file();
   if (m.Length() == 0) {
     CRecordFile::CreateEmpty(m);
@@ -197,13 +197,7 @@ void CRecordFile::WriteReplacing(MemoryFile& file, std::uint8_t tag, std::uint8_
 
 bool CRecordFile::Load(const std::string& path, MemoryFile& file) {
   CRetryStdioFile f;
-  if (!f.OpenWithRetry(path, files::File::kRead)) return false;
-  const std::int64_t length = f.Length();
-  if (length < 0) return false;
-  std::vector<std::uint8_t> data(static_cast<std::size_t>(length));
-  if (f.Read(data.data(), data.size()) != data.size()) return false;
-  file = MemoryFile(std::move(data));
-  return true;
+  return f.OpenWithRetry(path, files::File::kRead) && file.Load(f, kMaxFileLength);
 }
 
 bool CRecordFile::Create(const std::string& path) {

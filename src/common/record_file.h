@@ -65,6 +65,11 @@ class CRecordFile {
   static constexpr std::uint16_t kIdentLength = 8 + kIdentTextLength;
   static constexpr std::size_t kEmptyLength = 4 + kIdentLength;
   static constexpr std::uint32_t kMaxPayload = 65535u - 4u;
+  // The 32-bit total length bounds a container at 4 GiB, but the largest the
+  // suite writes, a series part of 16 records of at most 64,000 bytes, stays
+  // near 1 MB: a longer file is damaged or no container, and is refused
+  // rather than read whole.
+  static constexpr std::int64_t kMaxFileLength = 64ll * 1024 * 1024;
   static_assert(kIdentTextLength == 23 && kIdentLength == 31 && kEmptyLength == 35);
 
   // Offsets of the file's own fields.
@@ -126,7 +131,7 @@ class CRecordFile {
                          std::uint32_t elementSize, std::uint32_t keyLength, std::uint32_t count);
 
   // Reads a whole file for the readers; false when it cannot be opened or
-  // read whole.
+  // read whole, or is longer than kMaxFileLength.
   static bool Load(const std::string& path, MemoryFile& file);
 
   // --- series records and part files (record_file_series.cpp) ----------------

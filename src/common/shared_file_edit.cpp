@@ -24,28 +24,26 @@ bool WriteNewFile(const std::string& path, std::span<const std::uint8_t> data) {
 
 }  // namespace
 
-bool SharedFileEdit::Lock(const std::string& path) {
+bool SharedFileEdit::Lock(const std::string& path, std::int64_t maxLength) {
   missing_ = false;
   if (!lock_.OpenWithRetry(path, files::File::kReadWrite | files::File::kShareExclusive)) {
     missing_ = lock_.lastCause() == CRetryStdioFile::kCauseNotFound;
     return false;
   }
-  const std::int64_t length = lock_.Length();
-  std::vector<std::uint8_t> data(length > 0 ? static_cast<std::size_t>(length) : 0);
-  if (length < 0 || lock_.Read(data.data(), data.size()) != data.size()) {
+  if (!memory_.Load(lock_, maxLength)) {
     lock_.Close();
     return false;
   }
-  memory_ = MemoryFile(std::move(data));
   return true;
 }
 
-bool SharedFileEdit::Open(const std::string& path, bool create, std::span<const std::uint8_t> initial) {
+bool SharedFileEdit::Open(const std::string& path, bool create, std::span<const std::uint8_t> initial,
+                          std::int64_t maxLength) {
   Close();
-  if (!Lock(path)) {
+  if (!Lock(path, maxLength)) {
     if (!missing_ || !create) return false;
     if (!WriteNewFile(path, initial) && !files::Exists(path)) return false;
-    if (!Lock(path)) return false;
+    if (!Lock(path, maxLength)) return false;
   }
   path_ = path;
   open_ = true;

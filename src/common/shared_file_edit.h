@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -21,7 +22,9 @@ class SharedFileEdit {
 
   // Opens path and reads it whole. A missing file is created with the initial
   // bytes when create is set (never over a file that a racing writer made).
-  bool Open(const std::string& path, bool create, std::span<const std::uint8_t> initial = {});
+  // A file longer than maxLength, or too long for memory, is not opened.
+  bool Open(const std::string& path, bool create, std::span<const std::uint8_t> initial = {},
+            std::int64_t maxLength = INT64_MAX);
   bool IsOpen() const { return open_; }
   // The last Open failed because there was no file.
   bool missing() const { return missing_; }
@@ -34,7 +37,7 @@ class SharedFileEdit {
   void Close();
 
  private:
-  bool Lock(const std::string& path);
+  bool Lock(const std::string& path, std::int64_t maxLength);
   CRetryStdioFile lock_;
   MemoryFile memory_;
   std::string path_;

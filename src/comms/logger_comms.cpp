@@ -170,7 +170,10 @@ std::size_t CLoggerComms::WritePort(const std::uint8_t* data, std::size_t length
 std::size_t CLoggerComms::ReadPortBytes(std::uint8_t* buffer, std::size_t max, int progress,
                                         int stripNul) {
   if (!port_ || !port_->IsOpen() || max == 0) return 0;
-  std::size_t n = port_->Read(buffer, max);
+  // A step finds a quiet line quiet at once; once something came, each read
+  // waits its time-out for more, so what is still arriving stays together.
+  std::size_t n = lineHeard_ ? port_->Read(buffer, max) : port_->ReadPending(buffer, max);
+  if (n > 0) lineHeard_ = true;
   if (n > max) n = max;
   if (stripNul == 1) {
     std::size_t kept = 0;
@@ -187,8 +190,10 @@ void CLoggerComms::DrainInput() {
   if (!port_ || !port_->IsOpen()) return;
   std::uint8_t scratch[1024];
   const std::int64_t limit = NowMs() + static_cast<std::int64_t>(stepTimeout_) * tickLengthMs_;
-  // A peer that never falls quiet must not hold the tick for ever, even
-  // under a clock that only moves when told to.
+  // What is waiting is thrown away, and what follows on its heels; an empty
+  // line is done at once. A peer that never falls quiet must not hold the
+  // tick for ever, even under a clock that only moves when told to.
+  if (port_->ReadPending(scratch, sizeof scratch) == 0) return;
   for (int reads = 0; reads < 4096; ++reads) {
     if (port_->Read(scratch, sizeof scratch) == 0) break;
     if (NowMs() >= limit) break;

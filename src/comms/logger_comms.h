@@ -64,6 +64,9 @@ class CLoggerComms : public CHexDecoder {
   static constexpr std::size_t kMaxHexLineData = 32;
   static constexpr std::size_t kHexDataField = 34;  // a line's data bytes and its checksum
   static constexpr std::size_t kMaxBlockPayload = 8192;
+  // A memory read's decoded file: one block per reply, a head and its chunk.
+  static constexpr std::size_t kDataBlockSize = 505;
+  static constexpr std::size_t kDataHeadSize = 5;
   static constexpr int kSteps = 10;
 
   // Byte offsets of the decoded file's records.
@@ -252,14 +255,14 @@ class CLoggerComms : public CHexDecoder {
   void WaitCharacterStep();
   void ReceiveHexStep();
   void LineAckStep();
-  void ModemReplyStep();
+  void ParseModemReply();
   void SendBlockPieces();
   void WaitAckStep();
   void HexAckLineStep();
   template <typename OnLine>
   void ReadHexLines(OnLine onLine);
   void ReplyLineStep();
-  void ClearReplyStep();
+  void ParseClearReply();
   void WaitScriptReply();
   // Script mode at the end of a node: true when another node was started.
   bool ContinueScript();
@@ -269,7 +272,7 @@ class CLoggerComms : public CHexDecoder {
   void TextStreamStep();
   void SohFramesStep();
   void FramedBlocksStep();
-  void ReplyTableStep();
+  void ParseModemReplyTable();
   void SignalQualityStep();
   void LinesStep();
   void HeaderReplyStep();
@@ -368,6 +371,10 @@ class CLoggerComms : public CHexDecoder {
   std::int32_t handlerGuard_ = 0;
   std::int32_t hexAcksSent_ = 0;
   bool csqSeen_ = false;
+  // Data bytes of the good escape-framed reply of this transaction.
+  std::size_t escapeReplyLength_ = 0;
+  // Something was read since the current step's handler began.
+  bool lineHeard_ = false;
   // Counts transactions started, so a step can tell that an owner's
   // callback replaced the transaction under it.
   std::uint32_t generation_ = 0;

@@ -115,22 +115,15 @@ int CLoggerComms::ReadDecodedRecords(std::uint8_t* destination, std::size_t n, i
   return 0;
 }
 
-namespace {
-
-constexpr std::size_t kDataBlock = 505;
-constexpr std::size_t kDataHead = 5;
-
-}  // namespace
-
 std::size_t CLoggerComms::CountDecodedBytes(const std::string& path) {
   files::File f;
   if (!OpenForReading(f, ResolveReadPath(path))) return 0;
-  std::uint8_t block[kDataBlock];
+  std::uint8_t block[kDataBlockSize];
   std::size_t total = 0;
   for (;;) {
     const std::size_t got = f.Read(block, sizeof block);
-    if (got < kDataHead + 1) break;
-    total += got - kDataHead;
+    if (got < kDataHeadSize + 1) break;
+    total += got - kDataHeadSize;
   }
   return total;
 }
@@ -139,12 +132,12 @@ int CLoggerComms::ReadDecodedData(std::uint8_t* destination, std::size_t n, cons
   files::File f;
   std::size_t copied = 0;
   if (OpenForReading(f, ResolveReadPath(path))) {
-    std::uint8_t block[kDataBlock];
+    std::uint8_t block[kDataBlockSize];
     while (copied < n) {
       const std::size_t got = f.Read(block, sizeof block);
-      if (got < kDataHead + 1) break;
-      const std::size_t take = std::min(got - kDataHead, n - copied);
-      std::memcpy(destination + copied, block + kDataHead, take);
+      if (got < kDataHeadSize + 1) break;
+      const std::size_t take = std::min(got - kDataHeadSize, n - copied);
+      std::memcpy(destination + copied, block + kDataHeadSize, take);
       copied += take;
     }
   }

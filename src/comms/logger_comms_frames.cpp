@@ -68,8 +68,8 @@ void PairSum(const std::uint8_t* data, std::size_t length, std::uint8_t& check, 
 
 // What the raw file holds so far, read back for decoding; the file stays
 // positioned at its end for what is still to come. False when it is empty.
+// Writes go straight to the descriptor, so its length is all there is.
 bool ReadBack(CRetryStdioFile& file, std::vector<std::uint8_t>& raw) {
-  file.Flush();
   const std::int64_t length = file.Length();
   if (length <= 0) return false;
   raw.resize(static_cast<std::size_t>(length));

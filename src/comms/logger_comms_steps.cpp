@@ -117,6 +117,7 @@ void CLoggerComms::StartTransaction(const CommsTransaction& t) {
   modemRetry_ = 0;
   hexAcksSent_ = 0;
   csqSeen_ = false;
+  escapeReplyLength_ = 0;
 
   bool opened = true;
   const bool keep = t.keepFiles == 1;
@@ -338,11 +339,10 @@ void CLoggerComms::HandleStepTimeout() {
       break;
     case 16:
     case 28:
-      if (!limitReached) {
-        NextStep();
-        return;
-      }
-      break;
+      // A stream that runs until it is quiet ends as it would at its own
+      // time-out, at the connection limit too.
+      NextStep();
+      return;
     default:
       break;
   }
@@ -367,6 +367,7 @@ void CLoggerComms::TimeEstimate() {
 // --- running a step -----------------------------------------------------------------
 
 void CLoggerComms::RunStep() {
+  lineHeard_ = false;
   if (cancel_ && hexAckMode_ != 1) {
     if (currentStep_ == 25) SendEscapes();
     DrainInput();
@@ -401,7 +402,7 @@ void CLoggerComms::RunStep() {
     case 2: case 19: WaitCharacterStep(); return;
     case 3: ReceiveHexStep(); return;
     case 5: LineAckStep(); return;
-    case 6: ModemReplyStep(); return;
+    case 6: ParseModemReply(); return;
     case 9: WaitAckStep(); return;
     case 10: ReadPort(); return;
     case 11:
@@ -417,12 +418,12 @@ void CLoggerComms::RunStep() {
       if (currentStep_ == 11) HexAckLineStep();
       else ReplyLineStep();
       return;
-    case 13: ClearReplyStep(); return;
+    case 13: ParseClearReply(); return;
     case 15: WaitScriptReply(); return;
     case 16: TextStreamStep(); return;
     case 17: SohFramesStep(); return;
     case 18: FramedBlocksStep(); return;
-    case 23: ReplyTableStep(); return;
+    case 23: ParseModemReplyTable(); return;
     case 24: SignalQualityStep(); return;
     case 25: LinesStep(); return;
     case 27: HeaderReplyStep(); return;
@@ -438,8 +439,8 @@ void CLoggerComms::SendStep() {
     case 0: case 21: SendText(); return;
     case 1: SendHexLineStep(); return;
     case 8: case 22: SendBlockPieces(); return;
-    case 7: ModemReplyStep(); return;
-    case 14: ClearReplyStep(); return;
+    case 7: ParseModemReply(); return;
+    case 14: ParseClearReply(); return;
     default: return;
   }
 }
@@ -452,11 +453,23 @@ void CLoggerComms::SendText() {
     if (byteGapMs_ > 0) Wait(0, byteGapMs_);
     if (static_cast<std::int64_t>(sentCount_) == gapChangeAfter_) byteGapMs_ = laterGapMs_;
     const std::size_t remaining = sendLength_ - sentCount_;
-    const std::size_t n =
-        crMode_ && remaining == 2 && sendText_[sendLength_ - 1] == kCr ? 2 : 1;
+    const bool crPair = crMode_ && sendText_[sendLength_ - 1] == kCr;
+    std::size_t n = crPair && remaining == 2 ? 2 : 1;
+    if (byteGapMs_ == 0) {
+      // Bytes without a gap between them go in one write, up to where a gap
+      // starts again and up to the discard before the last two.
+      std::size_t end = remaining > 2 ? sendLength_ - 2 : sendLength_;
+      if (laterGapMs_ > 0 && gapChangeAfter_ > static_cast<std::int64_t>(sentCount_)) {
+        end = std::min(end, static_cast<std::size_t>(gapChangeAfter_) + 1);
+      }
+      n = std::max<std::size_t>(end - sentCount_, 1);
+    }
     if (remaining == 2) DrainInput();
-    const std::size_t written = WritePort(sendText_.data() + sentCount_, n, 1);
+    const std::size_t written = WritePort(sendText_.data() + sentCount_, n, 0);
     if (written > 0) {
+      // The bar moves once a byte, once for the closing CR pair.
+      const bool pairDone = crPair && sentCount_ + written == sendLength_ && written >= 2;
+      for (std::size_t i = pairDone ? 1 : 0; i < written; ++i) ProgressStep(1);
       sentCount_ += written;
       tickCounter_ = 0;
       deadline = NowMs() + 10000;
@@ -731,7 +744,7 @@ void CLoggerComms::ReplyLineStep() {
 
 // --- modem and text replies ------------------------------------------------------------------------
 
-void CLoggerComms::ModemReplyStep() {
+void CLoggerComms::ParseModemReply() {
   for (;;) {
     receiveFill_ = 0;
     const std::size_t n = ReadChunk(1);
@@ -790,7 +803,7 @@ void CLoggerComms::ModemReplyStep() {
   EndStepAtNextTick();
 }
 
-void CLoggerComms::ClearReplyStep() {
+void CLoggerComms::ParseClearReply() {
   for (;;) {
     receiveFill_ = 0;
     const std::size_t n = ReadChunk();
@@ -850,7 +863,7 @@ void CLoggerComms::TextStreamStep() {
   }
 }
 
-void CLoggerComms::ReplyTableStep() {
+void CLoggerComms::ParseModemReplyTable() {
   for (;;) {
     const std::size_t before = receiveFill_;
     const std::size_t n = ReadChunk();
@@ -1152,7 +1165,8 @@ void CLoggerComms::EscapeReplyStep() {
         errorCode_ = 2;
         continue;
       }
-      WriteDecoded(plain.data() + 1, plain.size() - 2);
+      escapeReplyLength_ = plain.size() - 2;
+      WriteDecoded(plain.data() + 1, escapeReplyLength_);
       errorCode_ = 0;
       receiveFill_ = 0;
       handlerGuard_ = 0;

@@ -130,7 +130,8 @@ void CLoggerProtocol::RequestSignalStrength(int longWait) {
   StartTextCommand("...AT+CSQ\r", 17, longWait ? 60 : 5, 50, 1000, 1500, longWait ? 1500 : 500);
 }
 
-void CLoggerProtocol::SendAttention() { StartTextCommand("\x1b\x1b\r\r", 5, 1, 100, 1, 0, 100); }
+// The gap comes before the first byte only; the rest follow at once.
+void CLoggerProtocol::SendAttention() { StartTextCommand("\x1b\x1b\r\r", 5, 1, 100, 0, 0, 100); }
 
 void CLoggerProtocol::SendTerminate() { StartTextCommand("...TERM", 13, 2, 200, 3, 0, 200, 't'); }
 
@@ -395,10 +396,12 @@ bool CLoggerProtocol::ExamineIdentification() {
     return false;
   }
   if (tried == 56) {
+    // A logger may send more than the block (the header's extension, say):
+    // the rest is not looked at.
     std::uint8_t block[426] = {};
-    if (ReadDecodedBlocks(block, 426, 1, {}, 1) != 0) {
+    if (ReadDecodedBlocks(block, 426, 0, {}, 1) != 0) {
       std::uint8_t shorter[384] = {};
-      if (ReadDecodedBlocks(shorter, 384, 1, decodedPath_, 1) != 0) return true;
+      if (ReadDecodedBlocks(shorter, 384, 0, decodedPath_, 1) != 0) return true;
       identifiedType_ = shorter[0] == 9 ? 10 : (shorter[200] == '3' ? 62 : 61);
       return false;
     }
@@ -418,7 +421,6 @@ int CLoggerProtocol::StartMemoryRead(char command, const std::uint8_t* data, std
   requestData_.assign(data, data + (data && length > 0 ? length : 0));
   requestChunk_ = 0;
   requestCount_ = 0;
-  requestAsked_ = 0;
   return SendEscRequest(preDelayMs);
 }
 
@@ -445,7 +447,6 @@ int CLoggerProtocol::SendEscRequest(std::int32_t preDelayMs) {
     }
     if (requestRemaining_ <= 0) return 0;
     requestChunk_ = std::min(requestRemaining_, kChunk);
-    requestAsked_ += requestChunk_;
     for (int i = 0; i < 4; ++i) fields.push_back(static_cast<std::uint8_t>(requestAddress_ >> (8 * i)));
     fields.push_back(static_cast<std::uint8_t>(requestChunk_));
     fields.push_back(static_cast<std::uint8_t>(requestChunk_ >> 8));
@@ -485,7 +486,7 @@ int CLoggerProtocol::SendEscRequest(std::int32_t preDelayMs) {
   t.progressSegments = -1;
   if (first) {
     const std::int32_t further = requestCommand_ == '"' ? (requestRemaining_ - 1) / kChunk : 0;
-    t.progressSegments = static_cast<std::int32_t>(commandBytes_.size()) + 1 + std::max(further, 0);
+    t.progressSegments = static_cast<std::int32_t>(commandBytes_.size()) + std::max(further, 0);
   }
   t.byteGapMs = first ? 50 : 0;
   t.preDelayMs = preDelayMs;
@@ -499,13 +500,15 @@ int CLoggerProtocol::SendEscRequest(std::int32_t preDelayMs) {
   return 1;
 }
 
-// A read's data must be exactly what was asked for, chunk by chunk: a longer
-// or shorter reply would shift every later byte.
-bool CLoggerProtocol::MemoryReadLengthOk() {
+// Each reply of a read fills one block of the decoded file: its head and its
+// chunk. A reply that cannot fit a block, or a short block with another to
+// follow it, would shift every later byte of the file.
+bool CLoggerProtocol::MemoryReplyFits() const {
   if (requestCommand_ != '"') return true;
-  if (!decodedFile_.IsOpen()) return false;
-  decodedFile_.Flush();
-  return decodedFile_.Length() == requestAsked_;
+  const std::size_t n = escapeReplyLength_;
+  if (n < kDataHeadSize || n > kDataBlockSize) return false;
+  const bool more = requestRemaining_ > requestChunk_;
+  return !more || n == kDataBlockSize;
 }
 
 // --- end of a transaction -------------------------------------------------------------------------
@@ -557,7 +560,7 @@ int CLoggerProtocol::OnTransactionEnd() {
     return OnTransactionDone();
   }
   if (chained_) {
-    if (errorCode_ == 0 && !MemoryReadLengthOk()) errorCode_ = 2;
+    if (errorCode_ == 0 && !MemoryReplyFits()) errorCode_ = 2;
     if (errorCode_ != 0) return OnTransactionDone();
     if (SendEscRequest(0)) return 1;
     PauseTimer();

@@ -138,7 +138,7 @@ class CLoggerProtocol : public CLoggerComms {
                         std::int32_t preDelayMs, std::uint8_t waitChar = 0, std::int32_t progress = 0,
                         std::int32_t hexAckMode = 0);
   bool ExamineIdentification();
-  bool MemoryReadLengthOk();
+  bool MemoryReplyFits() const;
 
   int connectionMode_ = 0;
   std::uint32_t dialTime_ = 0;
@@ -160,7 +160,6 @@ class CLoggerProtocol : public CLoggerComms {
   std::int32_t requestChunk_ = 0;
   std::vector<std::uint8_t> requestData_;
   std::int32_t requestCount_ = 0;
-  std::int64_t requestAsked_ = 0;  // data bytes asked for so far in a read
 
   // What the current transaction sends and expects; it must outlive it.
   CommsStepSpec commandSpec_;

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "common/parameter_image.h"
 #include "comms/command_words.h"
 #include "comms/logger_protocol.h"
 #include "platform/bytes.h"
@@ -101,6 +102,18 @@ std::string Spell(const char* lead, const char* token, const char* number, const
 
 bool ModeWithHexAck(int mode) { return mode == 0 || mode == 8 || mode == 17; }
 
+// Where the memory range being read starts, which seeds the address check of
+// the first received line: the word families keep it as 16 bits at 64, the
+// twenty family as 32 bits at 154, of which the line carries the low 16.
+constexpr std::size_t kWordStartAddress = 64;
+constexpr std::size_t kTwentyStartAddress = 154;
+
+std::uint16_t ImageStart(const ParameterImage* image, std::size_t offset, bool wide) {
+  if (!image) return 0;
+  return static_cast<std::uint16_t>(wide ? bytes::U32(image->blockArea + offset)
+                                         : bytes::U16(image->blockArea + offset));
+}
+
 // The 'W' word of the 40 and 50 families, whatever the protocol token.
 constexpr const char kBlockUploadWord[] = ".BSC10W";
 
@@ -184,7 +197,7 @@ void CLoggerProtocol::StartWord(const std::string& word, const WordCommand& c) {
 }
 
 void CLoggerProtocol::SendCommand10(char letter, char digit, const std::uint8_t* data, std::int32_t length,
-                                    int typeCode, const ParameterImage* /*image*/) {
+                                    int typeCode, const ParameterImage* image) {
   const WordRow* row = FindRow(kTenRows, std::size(kTenRows), letter);
   if (!row) return;
   WordCommand c(*row, digit, data, length, commandTimeout_);
@@ -197,25 +210,28 @@ void CLoggerProtocol::SendCommand10(char letter, char digit, const std::uint8_t*
   const bool less2 = typeCode == 1 || typeCode == 2 || typeCode == 48 || typeCode == 51 || typeCode == 52 ||
                      (typeCode >= 144 && typeCode <= 146);
   // The first address goes out as 16 bits, so 0 less 2 is 0xFFFE.
-  c.firstAddress = less2 ? (0 - 2) & 0xFFFF : 0;
+  const std::uint16_t first = row->firstFromImage ? ImageStart(image, kWordStartAddress, false) : 0;
+  c.firstAddress = static_cast<std::uint16_t>(less2 ? first - 2 : first);
   // Every word of the letter 'G' carries "GSM" in place of the token.
   StartWord(Spell(".", letter == 'G' ? "GSM" : GetProtocolToken(), "10", *row, letter, digit), c);
 }
 
 void CLoggerProtocol::SendCommand20(char letter, char digit, const std::uint8_t* data, std::int32_t length,
-                                    const ParameterImage* /*image*/) {
+                                    const ParameterImage* image) {
   const WordRow* row = FindRow(kTwentyRows, std::size(kTwentyRows), letter);
   if (!row) return;
   WordCommand c(*row, digit, data, length, commandTimeout_);
+  if (row->firstFromImage) c.firstAddress = ImageStart(image, kTwentyStartAddress, true);
   const char* token = letter == 'G' ? "GSM" : GetProtocolToken();
   StartWord(Spell("", token, "20", *row, letter, digit), c);
 }
 
 void CLoggerProtocol::SendCommand50(char letter, const std::uint8_t* data, std::int32_t length,
-                                    const ParameterImage* /*image*/, std::int32_t preDelayMs) {
+                                    const ParameterImage* image, std::int32_t preDelayMs) {
   WordCommand c(data, length, commandTimeout_, preDelayMs);
   c.hexAck = ModeWithHexAck(connectionMode_) ? 1 : 0;
   c.blockAck = 0;
+  c.firstAddress = ImageStart(image, kWordStartAddress, false);
   if (letter == 'U') {
     c.expectedTotal = 74;
     c.extra = ExtraOf(kRange4, 0, data, length);
@@ -228,10 +244,11 @@ void CLoggerProtocol::SendCommand50(char letter, const std::uint8_t* data, std::
 }
 
 void CLoggerProtocol::SendCommand40(char letter, const std::uint8_t* data, std::int32_t length,
-                                    const ParameterImage* /*image*/, std::int32_t preDelayMs) {
+                                    const ParameterImage* image, std::int32_t preDelayMs) {
   WordCommand c(data, length, commandTimeout_, preDelayMs);
   c.hexAck = 0;
   c.blockAck = 0;
+  c.firstAddress = ImageStart(image, kWordStartAddress, false);
   if (letter == 'c') {
     c.expectedTotal = 224;
   } else if (!c.TakeSharedShortWord(letter)) {
@@ -242,13 +259,13 @@ void CLoggerProtocol::SendCommand40(char letter, const std::uint8_t* data, std::
 }
 
 void CLoggerProtocol::SendCommandPlain10(char letter, char digit, const std::uint8_t* data, std::int32_t length,
-                                         int channelIndex, const ParameterImage* /*image*/) {
+                                         int channelIndex, const ParameterImage* image) {
   WordCommand c;
   c.data = data;
   c.length = length;
   c.timeout = commandTimeout_;
   // The image's start address less 2; without an image 0.
-  c.firstAddress = 0;
+  c.firstAddress = image ? static_cast<std::uint16_t>(ImageStart(image, kWordStartAddress, false) - 2) : 0;
   const char* token = GetProtocolToken();
   std::string word = text::Format("%s10%c", token, letter);
   switch (letter) {
@@ -268,7 +285,7 @@ void CLoggerProtocol::SendCommandPlain10(char letter, char digit, const std::uin
       break;
     case 'Y': c.type = 0; c.extra = 4; word += digit; break;
     case 'l': c.type = 0; c.extra = ExtraOf(kDigit, digit, data, length); word += digit; break;
-    case 't': c.type = 5; c.hexAck = 0; c.blockAck = 0; word.assign(1, 't'); break;
+    case 't': c.type = 5; word.assign(1, 't'); break;
     case 'w':
       c.type = 2;
       c.waitChar = 'u';

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <mutex>
 
@@ -155,7 +156,10 @@ std::string TitleOf(std::string_view path) {
 File::~File() { Close(); }
 
 File::File(File&& other) noexcept
-    : fd_(other.fd_), lastErrno_(other.lastErrno_), path_(std::move(other.path_)) {
+    : fd_(other.fd_),
+      lastErrno_(other.lastErrno_),
+      openFlags_(other.openFlags_),
+      path_(std::move(other.path_)) {
   other.fd_ = -1;
 }
 
@@ -164,6 +168,7 @@ File& File::operator=(File&& other) noexcept {
     Close();
     fd_ = other.fd_;
     lastErrno_ = other.lastErrno_;
+    openFlags_ = other.openFlags_;
     path_ = std::move(other.path_);
     other.fd_ = -1;
   }
@@ -202,8 +207,10 @@ OpenError File::Open(const std::string& path, unsigned mode, unsigned permission
       lastErrno_ = errno;
       return OpenFailure(path, lastErrno_);
     }
+    // Only a read-only open succeeds on a folder; any other is refused by the
+    // system with EISDIR already.
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if ((rw == kRead || share) && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
       ::close(fd);
       lastErrno_ = EISDIR;
       return OpenError::Denied;
@@ -234,7 +241,46 @@ OpenError File::Open(const std::string& path, unsigned mode, unsigned permission
   }
   fd_ = fd;
   lastErrno_ = 0;
+  openFlags_ = flags & ~(O_CREAT | O_TRUNC);
   return OpenError::None;
+}
+
+namespace {
+void StampOf(const struct stat& st, FileStamp& out) {
+  out.device = static_cast<std::uint64_t>(st.st_dev);
+  out.inode = static_cast<std::uint64_t>(st.st_ino);
+  out.size = st.st_size;
+  out.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  out.changedNs = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+}
+}  // namespace
+
+OpenError File::Lock(bool exclusive, FileStamp* stamp) {
+  for (int attempt = 0; attempt < 100 && fd_ >= 0; ++attempt) {
+    int r;
+    do {
+      r = ::flock(fd_, exclusive ? LOCK_EX : LOCK_SH);
+    } while (r != 0 && errno == EINTR);
+    if (r != 0) {
+      lastErrno_ = errno;
+      return FromErrno(lastErrno_);
+    }
+    struct stat byFd {};
+    struct stat byPath {};
+    if (::fstat(fd_, &byFd) == 0 && ::stat(path_.c_str(), &byPath) == 0 && byFd.st_ino == byPath.st_ino &&
+        byFd.st_dev == byPath.st_dev) {
+      if (stamp) StampOf(byFd, *stamp);
+      return OpenError::None;
+    }
+    const int fd = ::open(path_.c_str(), openFlags_);
+    if (fd < 0) {
+      lastErrno_ = errno;
+      return OpenFailure(path_, lastErrno_);
+    }
+    ::close(fd_);
+    fd_ = fd;
+  }
+  return OpenError::Other;
 }
 
 void File::Close() {
@@ -244,42 +290,78 @@ void File::Close() {
   }
 }
 
-std::size_t File::Read(void* buffer, std::size_t count) {
-  if (fd_ < 0) return 0;
+namespace {
+
+// Runs one transfer call (read, write and their positioned forms) until
+// count bytes have moved, the file ends or a failure other than an
+// interruption stops it; the bytes moved.
+template <class Transfer>
+std::size_t Repeat(std::size_t count, int& lastErrno, Transfer transfer) {
   std::size_t done = 0;
-  auto* p = static_cast<char*>(buffer);
   while (done < count) {
-    const ssize_t n = ::read(fd_, p + done, count - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      lastErrno_ = errno;
-      break;
-    }
-    if (n == 0) break;
+    const ssize_t n = transfer(done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) lastErrno = errno;
+    if (n <= 0) break;
     done += static_cast<std::size_t>(n);
   }
   return done;
 }
 
-bool File::Write(const void* data, std::size_t count) {
-  if (fd_ < 0) return false;
-  if (gFailWrites > 0) {
-    --gFailWrites;
-    lastErrno_ = EIO;
-    return false;
-  }
-  std::size_t done = 0;
-  const auto* p = static_cast<const char*>(data);
-  while (done < count) {
-    const ssize_t n = ::write(fd_, p + done, count - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      lastErrno_ = errno;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
+// A write failure a test asked for.
+bool InjectedWriteFailure(int& lastErrno) {
+  if (gFailWrites <= 0) return false;
+  --gFailWrites;
+  lastErrno = EIO;
   return true;
+}
+
+}  // namespace
+
+std::size_t File::Read(void* buffer, std::size_t count) {
+  auto* p = static_cast<char*>(buffer);
+  return fd_ < 0 ? 0 : Repeat(count, lastErrno_, [&](std::size_t done) {
+    return ::read(fd_, p + done, count - done);
+  });
+}
+
+bool File::Write(const void* data, std::size_t count) {
+  if (fd_ < 0 || InjectedWriteFailure(lastErrno_)) return false;
+  const auto* p = static_cast<const char*>(data);
+  return Repeat(count, lastErrno_, [&](std::size_t done) { return ::write(fd_, p + done, count - done); }) ==
+         count;
+}
+
+std::size_t File::ReadAt(std::int64_t offset, void* buffer, std::size_t count) {
+  if (fd_ < 0 || offset < 0) return 0;
+  auto* p = static_cast<char*>(buffer);
+  return Repeat(count, lastErrno_, [&](std::size_t done) {
+    return ::pread(fd_, p + done, count - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+  });
+}
+
+bool File::WriteAt(std::int64_t offset, const void* data, std::size_t count) {
+  if (fd_ < 0 || offset < 0 || InjectedWriteFailure(lastErrno_)) return false;
+  const auto* p = static_cast<const char*>(data);
+  return Repeat(count, lastErrno_, [&](std::size_t done) {
+           return ::pwrite(fd_, p + done, count - done,
+                           static_cast<off_t>(offset) + static_cast<off_t>(done));
+         }) == count;
+}
+
+bool File::Stamp(FileStamp& out) const {
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return false;
+  StampOf(st, out);
+  return true;
+}
+
+bool StampSettled(const FileStamp& stamp) {
+  constexpr std::int64_t kCoarsestTickNs = 2'000'000'000;
+  timespec now{};
+  if (::clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
+  const std::int64_t latest = std::max(stamp.modifiedNs, stamp.changedNs);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec - latest > kCoarsestTickNs;
 }
 
 std::int64_t File::Seek(std::int64_t offset, Origin origin) {

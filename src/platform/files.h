@@ -27,6 +27,23 @@ std::string FileNameOf(std::string_view path);  // last component
 std::string FolderOf(std::string_view path);    // everything before it ("" when none)
 std::string TitleOf(std::string_view path);     // file name without its extension
 
+// One state of a file as the file system tells it: another process's change
+// gives another stamp, unless it falls into the tick of the file system's
+// clock in which the stamp's own change fell (see StampSettled).
+struct FileStamp {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = -1;
+  std::int64_t modifiedNs = 0;
+  std::int64_t changedNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+// True when the stamp's last change lies further back than any file
+// system's clock tick (two seconds at the coarsest), so that every later
+// change is certain to give another stamp.
+bool StampSettled(const FileStamp& stamp);
+
 // A binary file over a POSIX descriptor.
 class File {
  public:
@@ -57,6 +74,17 @@ class File {
   bool ReadExact(void* buffer, std::size_t count) { return Read(buffer, count) == count; }
   bool Write(const void* data, std::size_t count);
   bool Write(std::string_view s) { return Write(s.data(), s.size()); }
+  // At an offset, leaving the file position where it is; bytes read (fewer
+  // at the end or on failure).
+  std::size_t ReadAt(std::int64_t offset, void* buffer, std::size_t count);
+  bool WriteAt(std::int64_t offset, const void* data, std::size_t count);
+  // False when the file is not open or cannot be asked.
+  bool Stamp(FileStamp& out) const;
+  // An advisory lock on the open file, held until Close, shared with a
+  // FileLock on the same path: waits while another holds it. A file replaced
+  // by rename meanwhile is opened again by its path, as a lock only counts on
+  // the file the path names. The stamp, when asked for, is the locked file's.
+  OpenError Lock(bool exclusive, FileStamp* stamp = nullptr);
   std::int64_t Seek(std::int64_t offset, Origin origin = Origin::Begin);
   std::int64_t Position() const;
   std::int64_t Length() const;
@@ -69,6 +97,7 @@ class File {
  private:
   int fd_ = -1;
   int lastErrno_ = 0;
+  int openFlags_ = 0;
   std::string path_;
 };
 

@@ -105,6 +105,36 @@ const ui::DialogTemplate kBattery{
             {.id = 7355, .kind = Kind::Static, .text = "n/a", .x = 85, .y = 149, .cx = 160, .cy = 8},
         },
 };
+
+const ui::DialogTemplate kUSBTranceiver{
+    .id = kUSBTranceiverTemplate,
+    .cx = 252,
+    .cy = 86,
+    .caption = "<USB Tranceiver Comms>",
+    .controls =
+        {
+            {.id = 7358, .kind = Kind::Static, .text = "Status", .x = 5, .y = 6, .cx = 40, .cy = 8},
+            {.id = 7306, .kind = Kind::Static, .text = "...", .x = 50, .y = 6, .cx = 195, .cy = 8},
+            {.id = 7359, .kind = Kind::Static, .x = 5, .y = 20, .cx = 240, .cy = 8},
+            {.id = 7307, .kind = Kind::Static, .x = 5, .y = 32, .cx = 240, .cy = 8},
+            {.id = 7360,
+             .kind = Kind::Button,
+             .text = "Progress Bar",
+             .x = 5,
+             .y = 50,
+             .cx = 190,
+             .cy = 10,
+             .style = st::kHidden},
+            {.id = 2,
+             .kind = Kind::Button,
+             .text = "<Abort>",
+             .x = 205,
+             .y = 66,
+             .cx = 40,
+             .cy = 14,
+             .style = st::kTabStop},
+        },
+};
 }  // namespace
 
 const ui::DialogTemplate& CommsProgressTemplate() {
@@ -113,11 +143,15 @@ const ui::DialogTemplate& CommsProgressTemplate() {
 const ui::DialogTemplate& CommsBatteryTemplate() {
   return kBattery;
 }
+const ui::DialogTemplate& USBTranceiverTemplate() {
+  return kUSBTranceiver;
+}
 
 void RegisterCommsTemplates() {
   static const bool registered = [] {
     ui::RegisterTemplate(kProgress);
     ui::RegisterTemplate(kBattery);
+    ui::RegisterTemplate(kUSBTranceiver);
     return true;
   }();
   (void)registered;

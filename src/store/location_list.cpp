@@ -3,13 +3,29 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/files.h"
 #include "platform/text.h"
 #include "store/location_table.h"
+
+namespace {
+
+// Room for as many locations as the index has entries, within reason, so
+// that a long list is not moved again and again as it grows.
+std::size_t ListRoom(const CRecordStore& store) {
+  using namespace store_layout;
+  const std::int64_t entries =
+      (platform::files::FileSize(store.IndexPath()) - static_cast<std::int64_t>(kHeaderSize)) /
+      static_cast<std::int64_t>(kIndexEntrySize);
+  return static_cast<std::size_t>(std::clamp<std::int64_t>(entries, 0, 1 << 16));
+}
+
+}  // namespace
 
 std::vector<LocationListEntry> ListLocations(std::string_view dataFolder, const StoreEnvironment& env) {
   std::vector<LocationListEntry> list;
   CLocationTable table(env);
   table.Open(dataFolder, true);
+  list.reserve(ListRoom(table.store()));
   LocationRecord record;
   for (std::uint8_t r = table.ReadFirst(record); r == 1; r = table.ReadNext(record)) {
     LocationView v(record);

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <array>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/files.h"
@@ -51,6 +56,14 @@ inline constexpr std::int32_t kDataFileFull = 1024000;
 inline constexpr float kCurrentVersion = 3.1f;
 // No record of the suite comes near this; a larger length in a file is damage.
 inline constexpr std::int32_t kMaxRecordLength = 16 * 1024 * 1024;
+// The longest files the format makes. Appends go to a data file until it has
+// 1,024,000 bytes used, so one below the last ends at most one record later;
+// the last takes every further record, as far as a head's 32-bit offset
+// reaches, and so does the index with its entries.
+inline constexpr std::int64_t kMaxDataFileLength =
+    std::int64_t{kDataFileFull} - 1 + std::int64_t{kHeadSize} + kMaxRecordLength;
+inline constexpr std::int64_t kMaxLastDataFileLength = std::int64_t{INT32_MAX};
+inline constexpr std::int64_t kMaxIndexLength = std::int64_t{INT32_MAX} + std::int64_t{kIndexEntrySize};
 }  // namespace store_layout
 
 // Variable-length binary records under short text keys in one folder: an
@@ -93,18 +106,85 @@ class CRecordStore {
   std::string MarkerPath() const;
 
  private:
-  struct Entry;
-  std::int64_t FindKey(platform::files::File& index, std::string_view key, std::int64_t& lastDeleted);
+  using IndexEntry = std::array<std::uint8_t, store_layout::kIndexEntrySize>;
+  struct CallFiles;
+  // Where each live key's index entry lies, by the key upper-cased. Built
+  // from one scan of the index, checked against the index file's stamp
+  // under the lock of every call and kept up to date by our own changes, so
+  // a keyed call reads one entry instead of the whole index. A hit is always
+  // checked against the entry in the file; a miss is trusted only when no
+  // change of another process can hide behind an unchanged stamp.
+  struct KeyTable {
+    // Open addressing over a power-of-two number of slots, at most half used.
+    class Offsets {
+     public:
+      void Clear();
+      void Reserve(std::size_t count);
+      // False when the key is there already; its first offset stays.
+      bool Add(std::uint64_t key, std::int64_t at);
+      void Set(std::uint64_t key, std::int64_t at);
+      void Remove(std::uint64_t key);
+      std::int64_t Find(std::uint64_t key) const;  // -1 when absent
+
+     private:
+      struct Slot {
+        std::uint64_t key = 0;
+        std::int64_t at = -1;  // -1: empty
+      };
+      std::size_t Home(std::uint64_t key) const;
+      std::vector<Slot> slots_;
+      std::size_t used_ = 0;
+    };
+    Offsets live;                                            // first live entry of each key
+    std::unordered_set<std::uint64_t> repeated;              // keys with more than one live entry
+    std::map<std::int32_t, std::set<std::int64_t>> deleted;  // entries marked 1, by record length
+    platform::files::FileStamp stamp;
+    bool valid = false;
+    bool wanted = false;       // a keyed call came before: the next builds the table
+    bool settled = false;      // scanned from a settled file and unchanged since
+    bool builtInCall = false;  // scanned under the lock of the running call
+  };
+  // A buffer that keeps its memory from one use to the next and is never
+  // value-initialised, as every byte used is read over.
+  struct Buffer {
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t capacity = 0;
+    std::size_t size = 0;
+    std::uint8_t* Reserve(std::size_t n);
+  };
+  // Part of one file in memory, from offset start.
+  struct Window {
+    int number = -1;  // data file number; -1 when empty
+    std::int64_t start = 0;
+    Buffer buffer;
+    bool Covers(int n, std::int64_t at, std::size_t count) const;
+  };
+
+  class TableGuard;
+  bool CheckTable(platform::files::File& index, const platform::files::FileStamp& stamp, bool build);
+  bool BuildTable(platform::files::File& index);
+  template <class Visit>
+  void ScanIndex(platform::files::File& index, Visit&& visit);
+  std::vector<std::int64_t> ReusableEntries(platform::files::File& index, std::int32_t length);
+  std::int64_t FindEntry(platform::files::File& index, std::string_view key, IndexEntry& entry);
+  platform::files::File* OpenData(CallFiles& f, int number);
   std::uint8_t ReadKeyed(std::string_view key, void* buffer, std::int32_t size, bool current,
                          std::int32_t* version, std::int32_t* currentCode);
-  bool MarkDeleted(platform::files::File& index, platform::files::File& names, std::int64_t entryAt);
-  bool ReplaceAt(platform::files::File& index, platform::files::File& names, std::int64_t entryAt,
-                 std::span<const std::uint8_t> data, std::string_view key, std::string_view description);
-  bool Append(platform::files::File& index, platform::files::File& names, std::span<const std::uint8_t> data,
-              std::string_view key, std::string_view description);
+  bool MarkDeleted(CallFiles& f, std::int64_t entryAt, IndexEntry entry);
+  bool ReplaceAt(CallFiles& f, std::int64_t entryAt, IndexEntry entry, std::span<const std::uint8_t> data,
+                 std::string_view key, std::string_view description);
+  bool WriteRecordAt(platform::files::File& file, std::int64_t headAt,
+                     const std::array<std::uint8_t, store_layout::kHeadSize>& head,
+                     std::span<const std::uint8_t> data);
+  std::int64_t Append(CallFiles& f, std::span<const std::uint8_t> data, std::string_view key,
+                      std::string_view description);
+  int LastDataFile();
+  const std::uint8_t* IndexEntryAt(std::int64_t at);
+  const std::uint8_t* DataBytes(int number, std::int64_t at, std::size_t count);
   void TouchUpdateMarker();
   void ReleaseImages();
   bool MakeLocalCopy(bool force);
+  std::string PathIn(const std::string& folder, std::string_view extension) const;
 
   std::string name_;
   std::string folder_;
@@ -112,14 +192,17 @@ class CRecordStore {
   std::int64_t iteration_ = 0;
   std::string indexPath_;
   std::int32_t markerOn_ = 1;
-  // A whole file in memory; not value-initialised, as every byte is read over.
-  struct Image {
-    std::unique_ptr<std::uint8_t[]> bytes;
-    std::size_t size = 0;
-    bool Load(const std::string& path);
-  };
-  Image indexImage_;
-  bool haveIndexImage_ = false;
-  std::vector<Image> dataImages_;
+  KeyTable table_;
+  int lastDataFile_ = -1;  // as last found; checked before use
+  Buffer record_;          // one record and its head, for keyed reads
+  Buffer scan_;            // a piece of the index, for scans
+  // An iteration: the index as far as it reached at ReadFirst, read a piece
+  // at a time, and one piece of one data file at a time.
+  bool haveIndex_ = false;
+  std::int64_t indexEnd_ = 0;
+  Window indexWindow_;
+  Window dataWindow_;
+  std::vector<std::string> dataPaths_;    // by number; empty when missing
+  std::vector<std::uint8_t> dataVisits_;  // by number: 0 not read yet, 1 read, 2 refused
   int highestDataFile_ = -1;
 };

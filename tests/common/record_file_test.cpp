@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -388,6 +389,30 @@ TEST_F(RecordFileTest, Writers_FileThatIsNoContainer_IsLeftAlone) {
   EXPECT_FALSE(rf_.WriteRecord(Path(), 1, 1, a.data(), 4, 1, true));
   EXPECT_FALSE(rf_.WriteKeyedRecord(Path(), 1, 1, a.data(), a.data(), 4, 1, 1));
   EXPECT_EQ(FileBytes(Path()), notContainer);
+}
+
+// A container longer than the format's bound (a sparse or damaged file) is
+// refused by readers and writers with their failure results, without
+// reading it; one at the bound is still read.
+TEST_F(RecordFileTest, FileLongerThanTheBound_IsRefusedByEveryReaderAndWriter) {
+  const Bytes a = Payload(8, 1);
+  ASSERT_TRUE(rf_.WriteRecord(Path(), 1, 1, a.data(), 8, 1, true));
+  Bytes buffer(8);
+  std::filesystem::resize_file(Path(), static_cast<std::uintmax_t>(CRecordFile::kMaxFileLength));
+  ASSERT_EQ(rf_.ReadRecord(Path(), 1, 1, buffer.data(), 8, 1, false), 8);
+  EXPECT_EQ(buffer, a);
+
+  std::filesystem::resize_file(Path(), static_cast<std::uintmax_t>(CRecordFile::kMaxFileLength) + 1);
+  EXPECT_EQ(rf_.ReadRecord(Path(), 1, 1, buffer.data(), 8, 1, false), 0);
+  RecordDescriptor d{1, 1, buffer.data(), 8, 1, 0, nullptr};
+  EXPECT_EQ(rf_.ReadItems(Path(), &d), -1);
+  int calls = 0;
+  rf_.ForEachRecord(Path(), 1, 1, buffer.data(), 8, 1, [&](void*) { ++calls; });
+  EXPECT_EQ(calls, 0);
+  EXPECT_FALSE(rf_.HasKeyedRecord(Path(), 1, 1, a.data(), 8, 1, 1));
+  EXPECT_FALSE(rf_.WriteRecord(Path(), 1, 2, a.data(), 8, 1, true));
+  EXPECT_FALSE(rf_.WriteKeyedRecord(Path(), 1, 3, a.data(), a.data(), 8, 1, 1));
+  EXPECT_EQ(std::filesystem::file_size(Path()), static_cast<std::uintmax_t>(CRecordFile::kMaxFileLength) + 1);
 }
 
 TEST_F(RecordFileTest, Writers_FailedWrite_LeavesTheOldFileWhole) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/parameter_image.h"
 #include "comms/protocol_test_support.h"
 
 namespace {
@@ -298,6 +299,72 @@ TEST_F(CommandWordsTest, HexReplyJumpingWithTheSameLowByte_FirstJumpTakenSecondR
   EXPECT_EQ(data[32], 0x11);
   EXPECT_EQ(data[64], 0x12);
   EXPECT_EQ(data[96], 0x14);
+}
+
+// The first address of a received series lets a line at the start of the
+// memory range being read through although the line before it points
+// elsewhere. 'U', 'Y' and 'w' take it from the image (less 2 for the types
+// whose words count from 2 below it); the plain-ten words take the image's
+// start less 2 for every letter, the fifty family its start; other letters
+// start at 0.
+TEST_F(CommandWordsTest, FirstAddressOfTheSeries_FromTheImagesStartAddress) {
+  ParameterImage wordImage{};
+  wordImage.blockArea[64] = 0x00;
+  wordImage.blockArea[65] = 0x20;  // 0x2000
+  ParameterImage lessTwoImage{};
+  lessTwoImage.blockArea[64] = 0x02;
+  lessTwoImage.blockArea[65] = 0x20;  // 0x2002
+  ParameterImage twentyImage{};
+  twentyImage.blockArea[154] = 0x00;
+  twentyImage.blockArea[155] = 0x20;
+  twentyImage.blockArea[156] = 0x05;  // 0x00052000: the line carries 0x2000
+  struct Case {
+    const char* word;
+    std::function<void(CLoggerProtocol&)> call;
+    int error;
+  } cases[] = {
+      {".ZAV10U", [&](CLoggerProtocol& p) { p.SendCommand10('U', '0', nullptr, 0, 5, &wordImage); }, 0},
+      {".ZAV10U", [&](CLoggerProtocol& p) { p.SendCommand10('U', '0', nullptr, 0, 1, &lessTwoImage); }, 0},
+      {".ZAV10Y0", [&](CLoggerProtocol& p) { p.SendCommand10('Y', '0', nullptr, 0, 5, &wordImage); }, 0},
+      {".ZAV10H", [&](CLoggerProtocol& p) { p.SendCommand10('H', '0', nullptr, 0, 5, &wordImage); }, 4},
+      {".ZAV10U", [&](CLoggerProtocol& p) { p.SendCommand10('U', '0', nullptr, 0, 5, nullptr); }, 4},
+      {"ZAV20U", [&](CLoggerProtocol& p) { p.SendCommand20('U', '0', nullptr, 0, &twentyImage); }, 0},
+      {"ZAV20Y0", [&](CLoggerProtocol& p) { p.SendCommand20('Y', '0', nullptr, 0, &twentyImage); }, 4},
+      {"ZAV11U", [&](CLoggerProtocol& p) { p.SendCommandPlain10('U', '0', nullptr, 0, 0, &lessTwoImage); }, 0},
+      {"ZAV10H", [&](CLoggerProtocol& p) { p.SendCommandPlain10('H', '0', nullptr, 0, 0, &lessTwoImage); }, 0},
+      {".ZAV10U", [&](CLoggerProtocol& p) { p.SendCommand50('U', nullptr, 0, &wordImage, 0); }, 0},
+  };
+  for (const auto& c : cases) {
+    FnPeer logger;
+    std::string heard;
+    int answers = 0;
+    logger.onBytes = [&](const Bytes& w, platform::serial::PeerOutput& out) {
+      heard.append(w.begin(), w.end());
+      const bool answer = !w.empty() && (w[0] == 0x06 || w[0] == 0x15);
+      if (heard == c.word) {
+        out.SendText(commstest::HexLine(0x0100, 0, Bytes(32, 0x10)) + "\r\n", 20);
+      } else if (answer && ++answers == 1) {
+        out.SendText(commstest::HexLine(0x2000, 0, Bytes(32, 0x11)) + "\r\n", 20);
+      } else if (answer && answers == 2) {
+        out.SendText(":00000001FF\r\n", 20);
+      }
+    };
+    Open(0, &logger);
+    c.call(*comms);
+    EXPECT_EQ(comms->Run(), c.error) << c.word;
+    EXPECT_EQ(answers, 3) << c.word << ": both lines and the end line answered";
+  }
+}
+
+// The lone 't' of the ten family is sent without acknowledgements, that of
+// the plain-ten family with them: a cancel then asks the logger to stop.
+TEST_F(CommandWordsTest, LoneT_AcknowledgementModesByFamily) {
+  comms->SendCommand10('t', '0', nullptr, 0, 1, nullptr);
+  EXPECT_EQ(comms->Run(), 0);
+  EXPECT_EQ(comms->RequestCancel(), 0) << "ten family: modes 0";
+  comms->SendCommandPlain10('t', '0', nullptr, 0, 0, nullptr);
+  EXPECT_EQ(comms->Run(), 0);
+  EXPECT_EQ(comms->RequestCancel(), 1) << "plain ten: modes 1";
 }
 
 }  // namespace

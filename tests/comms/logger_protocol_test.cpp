@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -158,6 +161,29 @@ INSTANTIATE_TEST_SUITE_P(Types, IdentifyAgainstLogger,
                                            IdentifyCase{1, 1200, 3, 9600, 3}),
                          [](const auto& i) { return IdentifyName(i.param); });
 
+// The header reply of a main-family logger, with and without the 110-byte
+// extension of the 426+110 types, or longer still: only the first 12 + 426
+// bytes decide.
+TEST_F(IdentificationTest, HeaderReplyLongerThanTheBlock_StillIdentifies) {
+  struct Case {
+    int type;
+    std::size_t extra;
+  } cases[] = {{56, 0}, {56, 110}, {84, 110}, {13, 110}, {72, 300}, {65, 1}};
+  for (const auto& c : cases) {
+    SimLoggerPeer::Options o;
+    o.typeCode = c.type;
+    o.header = SimLoggerPeer::DefaultHeader(c.type);
+    o.header.insert(o.header.end(), c.extra, 0x6E);
+    SimLoggerPeer logger(o);
+    Open(0, &logger, 9600);
+    comms->StartIdentification();
+    comms->Run();
+    EXPECT_EQ(comms->doneError, 0) << c.type << "+" << c.extra;
+    EXPECT_EQ(comms->GetIdentifiedType(), c.type) << c.type << "+" << c.extra;
+    comms.reset();
+  }
+}
+
 TEST(DetermineLoggerType, ByTheBlocksOwnBytes) {
   struct Case {
     std::vector<std::pair<int, std::uint8_t>> bytes;
@@ -220,6 +246,25 @@ class MemoryReadTest : public ProtocolFixture {
       comms->events.push_back(comms->ended() ? "pump after end" : "pump");
     };
   }
+  // The decoded file a read leaves: one block per reply, the simulated
+  // logger's head (the chunk's address and a status byte) and the chunk.
+  static Bytes HeadedBlocks(std::uint32_t address, const Bytes& data) {
+    Bytes file;
+    for (std::size_t at = 0; at < data.size(); at += 500) {
+      const std::uint32_t a = address + static_cast<std::uint32_t>(at);
+      file.insert(file.end(), {static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(a >> 8),
+                               static_cast<std::uint8_t>(a >> 16), static_cast<std::uint8_t>(a >> 24), 0});
+      const std::size_t n = std::min<std::size_t>(500, data.size() - at);
+      file.insert(file.end(), data.begin() + static_cast<long>(at), data.begin() + static_cast<long>(at + n));
+    }
+    return file;
+  }
+  // What the decoded-file readers give back.
+  Bytes ReadBack(std::size_t n) {
+    Bytes back(n);
+    EXPECT_EQ(comms->ReadDecodedData(back.data(), n), 0);
+    return back;
+  }
   std::unique_ptr<SimLoggerPeer> logger;
   int pumps = 0;
 };
@@ -257,6 +302,8 @@ TEST_F(MemoryReadTest, Read1662Bytes_FourRequestsOf500_500_500_162AndOnePumpAtTh
   EXPECT_EQ(comms->doneCount, 1);
   EXPECT_EQ(pumps, 1);
   EXPECT_EQ(comms->events, (std::vector<std::string>{"pump", "done"}));
+  // The 13-byte frame and one segment for each of the three further chunks.
+  EXPECT_EQ(comms->progressResets, (std::vector<std::int32_t>{16}));
 
   const auto requests = Requests(fake.Written());
   ASSERT_EQ(requests.size(), 4u);
@@ -275,23 +322,38 @@ TEST_F(MemoryReadTest, Read1662Bytes_FourRequestsOf500_500_500_162AndOnePumpAtTh
   // The first request waits out its pre-delay; the others follow at once.
   ASSERT_FALSE(fake.Writes().empty());
   EXPECT_GE(fake.Writes().front().tickMs - start, 1500);
-  EXPECT_EQ(commstest::ReadFileBytes(comms->decodedPath()), o.memory);
+  EXPECT_EQ(commstest::ReadFileBytes(comms->decodedPath()), HeadedBlocks(0x43F000, o.memory));
+  EXPECT_EQ(comms->CountDecodedBytes(), 1662u);
+  EXPECT_EQ(ReadBack(1662), o.memory);
 }
 
-TEST_F(MemoryReadTest, AddressBytesThatLookLikeLineEnds_GoEscaped) {
-  SimLoggerPeer::Options o;
-  o.typeCode = 14;
-  o.baseAddress = 0x1B0D0A00;
-  o.memory = Memory(64);
-  Start(o);
-  comms->ReadMemory(14, 0x1B0D0A00, 64, 0);
-  comms->Run();
-  EXPECT_EQ(comms->doneError, 0);
-  const Bytes wire = fake.Written();
-  const Bytes expected = {0x0A, 0x0A, 0x0A, 0x0A, '"', 0x00, 0x1B, 0xF5, 0x1B, 0xF2, 0x1B, 0xE4, 64, 0};
-  ASSERT_GE(wire.size(), expected.size());
-  EXPECT_EQ(Bytes(wire.begin(), wire.begin() + static_cast<long>(expected.size())), expected);
-  EXPECT_EQ(commstest::ReadFileBytes(comms->decodedPath()), o.memory);
+// Requests as they go on the wire, and the data read back: the Part's eight
+// bytes at 0x43F000, and an address whose bytes look like line ends.
+TEST_F(MemoryReadTest, Requests_OnTheWireAndTheDataReadBack) {
+  struct Case {
+    std::uint32_t address;
+    std::size_t size;
+    Bytes wire;
+  } cases[] = {
+      {0x43F000, 8, {0x0A, 0x0A, 0x0A, 0x0A, 0x22, 0x00, 0xF0, 0x43, 0x00, 0x08, 0x00, 0xA3, 0x0D}},
+      {0x1B0D0A00,
+       64,
+       {0x0A, 0x0A, 0x0A, 0x0A, '"', 0x00, 0x1B, 0xF5, 0x1B, 0xF2, 0x1B, 0xE4, 64, 0, 0x6C, 0x0D}},
+  };
+  for (const Case& c : cases) {
+    SimLoggerPeer::Options o;
+    o.typeCode = 14;
+    o.baseAddress = c.address;
+    o.memory = Memory(c.size);
+    Start(o);
+    comms->ReadMemory(14, c.address, static_cast<std::int32_t>(c.size), 0);
+    comms->Run();
+    EXPECT_EQ(comms->doneError, 0);
+    EXPECT_EQ(fake.Written(), c.wire);
+    EXPECT_EQ(commstest::ReadFileBytes(comms->decodedPath()), HeadedBlocks(c.address, o.memory));
+    EXPECT_EQ(ReadBack(c.size), o.memory);
+    comms.reset();
+  }
 }
 
 TEST_F(MemoryReadTest, LoggerStopsMidRead_StepTimeOutNoPumpEarlierChunksKept) {
@@ -306,7 +368,8 @@ TEST_F(MemoryReadTest, LoggerStopsMidRead_StepTimeOutNoPumpEarlierChunksKept) {
   EXPECT_EQ(comms->doneError, 3);
   EXPECT_EQ(pumps, 0);
   EXPECT_EQ(logger->readsSeen(), 3);
-  EXPECT_EQ(commstest::ReadFileBytes(comms->decodedPath()), Bytes(o.memory.begin(), o.memory.begin() + 1000));
+  EXPECT_EQ(commstest::ReadFileBytes(comms->decodedPath()),
+            HeadedBlocks(0, Bytes(o.memory.begin(), o.memory.begin() + 1000)));
 }
 
 TEST_F(MemoryReadTest, ReplyLongerThanAsked_CheckFailureAndNoFurtherRequest) {
@@ -322,6 +385,85 @@ TEST_F(MemoryReadTest, ReplyLongerThanAsked_CheckFailureAndNoFurtherRequest) {
   EXPECT_EQ(pumps, 0);
   EXPECT_EQ(logger->readsSeen(), 1);
 }
+
+// Replies built here chunk by chunk, each the head and the chunk unless a
+// row says otherwise; a row names what the read ends with and whether the
+// decoded-file reader then finds the bytes asked for.
+struct ReplyShapeCase {
+  const char* name;
+  std::int32_t size;
+  // Data of the reply to the n-th request (head included), from the chunk asked.
+  std::function<Bytes(int n, const Bytes& head, const Bytes& chunk)> reply;
+  int error;
+  int requests;
+  bool readable;
+};
+
+class MemoryReplyShapes : public MemoryReadTest, public ::testing::WithParamInterface<ReplyShapeCase> {};
+
+TEST_P(MemoryReplyShapes, EachReplyFillsItsOwnBlock) {
+  const ReplyShapeCase& c = GetParam();
+  const Bytes memory = Memory(static_cast<std::size_t>(c.size) + 600);
+  FnPeer peer;
+  int requests = 0;
+  peer.onBytes = [&](const Bytes&, platform::serial::PeerOutput& out) {
+    const auto all = Requests(peer.heard);
+    if (static_cast<int>(all.size()) <= requests) return;
+    const Bytes& r = all[static_cast<std::size_t>(requests)];
+    const std::uint32_t address = r[1] | (r[2] << 8) | (r[3] << 16) | (static_cast<std::uint32_t>(r[4]) << 24);
+    const std::size_t asked = r[5] | (r[6] << 8);
+    const Bytes head = {r[1], r[2], r[3], r[4], 0};
+    const auto from = memory.begin() + static_cast<long>(address - 0x43F000);
+    const Bytes chunk(from, from + static_cast<long>(asked));
+    FnPeer::Send(out, commstest::LoggerEscReply('"', c.reply(requests, head, chunk)), 20);
+    ++requests;
+  };
+  Open(1, &peer, 19200);
+  comms->ReadMemory(14, 0x43F000, c.size, 0);
+  comms->Run();
+  EXPECT_EQ(comms->doneError, c.error);
+  EXPECT_EQ(requests, c.requests);
+  Bytes back(static_cast<std::size_t>(c.size));
+  EXPECT_EQ(comms->ReadDecodedData(back.data(), back.size()), c.readable ? 0 : 255);
+  if (c.readable) {
+    EXPECT_EQ(back, Bytes(memory.begin(), memory.begin() + c.size));
+  }
+}
+
+Bytes Cat(const Bytes& a, const Bytes& b) {
+  Bytes out = a;
+  out.insert(out.end(), b.begin(), b.end());
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, MemoryReplyShapes,
+    ::testing::Values(
+        ReplyShapeCase{"HeadAndEightBytes", 8, [](int, const Bytes& h, const Bytes& c) { return Cat(h, c); }, 0, 1,
+                       true},
+        ReplyShapeCase{"HeadAndChunksOf500_500_162", 1162,
+                       [](int, const Bytes& h, const Bytes& c) { return Cat(h, c); }, 0, 3, true},
+        // Good on the line; the reader then finds only 3 of the 8 bytes.
+        ReplyShapeCase{"ChunkWithoutItsHead", 8, [](int, const Bytes&, const Bytes& c) { return c; }, 0, 1, false},
+        ReplyShapeCase{"ShorterThanAHead", 8, [](int, const Bytes& h, const Bytes&) { return Bytes(h.begin(), h.begin() + 4); },
+                       2, 1, false},
+        ReplyShapeCase{"LongerThanABlock", 500,
+                       [](int, const Bytes& h, const Bytes& c) { return Cat(Cat(h, c), Bytes{0x5A}); }, 2, 1, true},
+        // A short block with another after it would shift the rest of the file.
+        ReplyShapeCase{"ShortFirstChunkOfTwo", 600,
+                       [](int n, const Bytes& h, const Bytes& c) {
+                         return n == 0 ? Cat(h, Bytes(c.begin(), c.begin() + 400)) : Cat(h, c);
+                       },
+                       2, 1, false},
+        ReplyShapeCase{"LastChunkLongerThanAsked", 600,
+                       [](int n, const Bytes& h, const Bytes& c) { return n == 0 ? Cat(h, c) : Cat(Cat(h, c), Bytes(50, 1)); },
+                       0, 2, true},
+        ReplyShapeCase{"LastChunkShorterThanAsked", 600,
+                       [](int n, const Bytes& h, const Bytes& c) {
+                         return n == 0 ? Cat(h, c) : Cat(h, Bytes(c.begin(), c.begin() + 60));
+                       },
+                       0, 2, false}),
+    [](const ::testing::TestParamInfo<ReplyShapeCase>& p) { return std::string(p.param.name); });
 
 TEST_F(MemoryReadTest, OtherTypes_SendNothing) {
   FnPeer silent;
@@ -423,7 +565,9 @@ TEST_F(RoadOnFakePort, DialIdentifyReadHangUp_AndWhereItBreaks) {
       comms->ReadMemory(15, 0x60000000, 1100, 0);
       EXPECT_EQ(comms->Run(), c.readError) << c.name;
       if (c.readError == 0) {
-        EXPECT_EQ(commstest::ReadFileBytes(comms->decodedPath()), memory) << c.name;
+        Bytes back(memory.size());
+        EXPECT_EQ(comms->ReadDecodedData(back.data(), back.size()), 0) << c.name;
+        EXPECT_EQ(back, memory) << c.name;
       }
       comms->SendEscapeSequence(0);
       EXPECT_EQ(comms->Run(), 0) << c.name;
@@ -442,19 +586,33 @@ namespace {
 
 class ConnectionLimitTest : public ProtocolFixture {};
 
-// An hour in every mode but the local line, which gets a day.
-TEST_F(ConnectionLimitTest, EndlessReceive_EndsWithError17AfterTheModesLimit) {
-  for (int mode : {0, 1}) {
+// An hour in every mode but the local line, which gets a day. A raw receive
+// or a text stream then moves on as at its own time-out; any other step ends
+// with 17.
+TEST_F(ConnectionLimitTest, EndlessReceive_MovesOnAtTheModesLimit_OtherStepsEndWith17) {
+  struct Case {
+    const char* name;
+    int mode;
+    int type;  // transaction type, with a time-out longer than the hour
+    bool endsAtTheHour;
+    int error;
+  } cases[] = {
+      {"raw receive, mode 0", 0, 22, true, 0},
+      {"text stream, mode 0", 0, 21, true, 0},
+      {"wait for a character, mode 0", 0, 24, true, 17},
+      {"raw receive, mode 1", 1, 22, false, 0},
+  };
+  for (const auto& c : cases) {
     FnPeer silent;
-    Open(mode, &silent);
-    comms->ReceiveRaw(-1);
+    Open(c.mode, &silent);
+    auto x = commstest::MakeTx(c.type, "", 100000);
+    x->stepSpec.waitCharacter = 'y';
+    comms->StartTransaction(x->t);
     comms->Run(36100);
-    if (mode == 0) {
-      EXPECT_TRUE(comms->ended());
-      EXPECT_EQ(comms->errorCode(), 17);
-      EXPECT_NEAR(comms->ticks, 36000, 5);
-    } else {
-      EXPECT_FALSE(comms->ended()) << "a day is not over after an hour";
+    EXPECT_EQ(comms->ended(), c.endsAtTheHour) << c.name << ": a day is not over after an hour";
+    if (c.endsAtTheHour) {
+      EXPECT_EQ(comms->doneError, c.error) << c.name;
+      EXPECT_NEAR(comms->ticks, 36000, 5) << c.name;
     }
     comms.reset();
   }

@@ -41,6 +41,12 @@ class ModemDialogueTest : public ProtocolFixture {
     };
     Open(0, &peer_);
   }
+  // When each byte written went out, from a start.
+  std::vector<std::int64_t> ByteTimes(std::int64_t start = 0) const {
+    std::vector<std::int64_t> at;
+    for (const auto& w : fake.Writes()) at.insert(at.end(), w.bytes.size(), w.tickMs - start);
+    return at;
+  }
   FnPeer peer_;
   std::vector<std::string> replies_;
   std::size_t next_ = 0;
@@ -187,14 +193,14 @@ TEST_F(ModemDialogueTest, EscapeSequence_BringsAConnectedModemBackToCommands) {
     comms->SendEscapeSequence(quick);
     comms->Run();
     EXPECT_EQ(fake.WrittenText(), "+++");
-    const auto& writes = fake.Writes();
-    ASSERT_EQ(writes.size(), 3u);
+    const std::vector<std::int64_t> at = ByteTimes();
+    ASSERT_EQ(at.size(), 3u);
     // 400 ms apart, one a tick; or together.
     if (quick) {
-      EXPECT_LT(writes[2].tickMs - writes[0].tickMs, 100);
+      EXPECT_EQ(at[2], at[0]);
     } else {
-      EXPECT_GE(writes[1].tickMs - writes[0].tickMs, 400);
-      EXPECT_GE(writes[2].tickMs - writes[1].tickMs, 400);
+      EXPECT_GE(at[1] - at[0], 400);
+      EXPECT_GE(at[2] - at[1], 400);
     }
     EXPECT_FALSE(modem.online()) << quick;
     comms->ModemHangUp();
@@ -427,11 +433,29 @@ TEST_F(ModemDialogueTest, Terminate_EndsWhenTheTransceiverAnswersT) {
   comms->SendTerminate();
   comms->Run();
   EXPECT_EQ(comms->errorCode(), 0);
-  const auto& writes = fake.Writes();
-  ASSERT_EQ(writes.size(), 7u);
-  // 200 ms between the first bytes, no gap after the third.
-  EXPECT_GE(writes[1].tickMs - writes[0].tickMs, 200);
-  EXPECT_LT(writes[6].tickMs - writes[3].tickMs, 100);
+  const std::vector<std::int64_t> at = ByteTimes();
+  ASSERT_EQ(at.size(), 7u);
+  // 200 ms before each of the first three bytes (one a tick), no gap after
+  // the third.
+  EXPECT_GE(at[1] - at[0], 200);
+  EXPECT_GE(at[2] - at[1], 200);
+  EXPECT_GE(at[3] - at[2], 200);
+  EXPECT_EQ(at[6], at[3]);
+}
+
+// The attention bytes wait 100 ms before the first byte only, then go as
+// one burst: 100 ms of pre-delay, the 100 ms gap, four bytes at once.
+TEST_F(ModemDialogueTest, Attention_GapBeforeTheFirstByteOnlyThenABurst) {
+  Replying({});
+  const std::int64_t start = Clock().TickMs();
+  comms->SendAttention();
+  comms->Run();
+  EXPECT_EQ(comms->errorCode(), 0);
+  EXPECT_EQ(fake.WrittenText(), "\x1b\x1b\r\r");
+  const std::vector<std::int64_t> at = ByteTimes(start);
+  ASSERT_EQ(at.size(), 4u);
+  EXPECT_EQ(at[0], 200);
+  EXPECT_EQ(at[3], at[0]) << "no gap after the first byte";
 }
 
 }  // namespace

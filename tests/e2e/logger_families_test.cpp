@@ -25,7 +25,8 @@ using e2e::Join;
 using e2e::RoadProtocol;
 
 enum class ParamCheck { Parameters, Block512, KindHeader, SohRecords };
-enum class MemoryForm { Records, Blocks, Raw, SohRecords };
+// DataBlocks: the 505-byte blocks of a chunked read, each a head and its chunk.
+enum class MemoryForm { Records, Blocks, DataBlocks, SohRecords };
 
 using ReadHeader = void (*)(RoadProtocol&, int type, int mode);
 using ReadMemory = void (*)(RoadProtocol&, int type, std::uint32_t address, std::uint32_t length);
@@ -409,7 +410,7 @@ const std::vector<Family>& Families() {
        ParamCheck::KindHeader,
        HeaderCommand,
        EscRange,
-       MemoryForm::Raw,
+       MemoryForm::DataBlocks,
        0,
        0x60001000,
        2000,
@@ -449,8 +450,20 @@ void StartRead(RoadProtocol& r, const Family& f, Read what) {
 Bytes Wanted(const Family& f, Read what) {
   if (what == Read::Header) {
     const std::size_t size = f.check == ParamCheck::KindHeader ? 6 : f.header.size() - f.preamble;
-    return Bytes(f.header.begin() + static_cast<long>(f.preamble),
-                 f.header.begin() + static_cast<long>(f.preamble + size));
+    Bytes block(f.header.begin() + static_cast<long>(f.preamble),
+                f.header.begin() + static_cast<long>(f.preamble + size));
+    // The twenty-word types keep their stored id at 14 normalised by the
+    // read: letters upper-case, anything but a letter or digit '_'.
+    if ((f.type == 3 || f.type == 50) && block.size() >= 22) {
+      for (std::size_t i = 14; i < 22; ++i) {
+        const std::uint8_t c = block[i];
+        const bool digit = c >= '0' && c <= '9';
+        const bool upper = c >= 'A' && c <= 'Z';
+        const bool lower = c >= 'a' && c <= 'z';
+        block[i] = digit || upper ? c : lower ? static_cast<std::uint8_t>(c - 32) : '_';
+      }
+    }
+    return block;
   }
   const Bytes memory = e2e::Memory(f.memorySize);
   const std::uint32_t length = f.readLength > 0 ? f.readLength : static_cast<std::uint32_t>(f.memorySize);
@@ -487,8 +500,9 @@ std::optional<Bytes> ReadBack(RoadProtocol& r, const Family& f, Read what) {
     case MemoryForm::Blocks:
       if (r.ReadDecodedBlocks(got.data(), got.size(), 1) != 0) return std::nullopt;
       return got;
-    case MemoryForm::Raw:
-      return e2e::ReadAll(r.CloseDecodedFile());
+    case MemoryForm::DataBlocks:
+      if (r.ReadDecodedData(got.data(), got.size()) != 0) return std::nullopt;
+      return got;
     case MemoryForm::SohRecords:
       return SohData(e2e::ReadAll(r.CloseDecodedFile()));
   }

@@ -17,7 +17,6 @@
 namespace {
 
 using e2e::Bytes;
-using e2e::ReadAll;
 using e2e::RoadProtocol;
 using e2e::ScopedCom;
 
@@ -63,7 +62,9 @@ TEST(ModemRoad, IdentifyLoggerBehindModemAtItsOwnRate_ReadMemory_HangUp) {
 
   road.ReadMemory(14, 0x43F000 + 700, 1200, 0);
   ASSERT_EQ(road.Run(), 0) << "memory read";
-  EXPECT_EQ(ReadAll(road.decodedPath()), Bytes(memory.begin() + 700, memory.begin() + 1900));
+  Bytes back(1200);
+  EXPECT_EQ(road.ReadDecodedData(back.data(), back.size()), 0);
+  EXPECT_EQ(back, Bytes(memory.begin() + 700, memory.begin() + 1900));
 
   HangUp(road);
   road.ClosePort();

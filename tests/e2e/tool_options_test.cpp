@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"loggersim_unknown_option", kLoggersim, "--logger 56 --speed 9600",
                     "unknown option --speed"},
         RefusalCase{"loggersim_nothing_to_play", kLoggersim, "--modem",
-                    "nothing to play: --script, --logger or --pager"},
+                    "nothing to play: --script, --logger, --pager or --transceiver"},
         RefusalCase{"loggersim_logger_and_pager", kLoggersim, "--logger 56 --pager",
                     "a logger or a pager, not both"},
         RefusalCase{"loggersim_script_with_a_device", kLoggersim, "--script x.txt --logger 56",

@@ -231,6 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"path under a file", "plain.txt/a.txt", File::kRead, OpenError::BadPath},
         OpenCase{"folder opened for reading", "folder", File::kRead, OpenError::Denied},
         OpenCase{"folder opened for writing", "folder", File::kWrite | File::kCreate, OpenError::Denied},
+        OpenCase{"folder opened for reading and writing", "folder", File::kReadWrite, OpenError::Denied},
         OpenCase{"name too long", std::string(300, 'n'), File::kRead, OpenError::Other},
         OpenCase{"symbolic link loop", "loop1", File::kRead, OpenError::Other}),
     test_names::ByWhat());
@@ -455,6 +456,96 @@ TEST_F(Files, FileLock_WaiterFollowsAFileReplacedByRename) {
   EXPECT_EQ(third.Acquire(path, true, false), OpenError::Sharing);
   waiter.Release();
   EXPECT_EQ(third.Acquire(path, true, false), OpenError::None);
+}
+
+TEST_F(Files, ReadAtAndWriteAt_LeaveThePositionAlone) {
+  const std::string path = dir_ / "at.bin";
+  Put(path, "0123456789");
+  File f;
+  ASSERT_EQ(f.Open(path, File::kReadWrite), OpenError::None);
+  ASSERT_EQ(f.Seek(2), 2);
+  char buf[8] = {};
+  EXPECT_EQ(f.ReadAt(6, buf, 8), 4u);  // fewer at the end
+  EXPECT_EQ(std::string(buf, 4), "6789");
+  EXPECT_TRUE(f.WriteAt(12, "AB", 2));  // past the end: the gap reads as zeros
+  EXPECT_EQ(f.Position(), 2);
+  files::testing::FailNextWrites(1);
+  EXPECT_FALSE(f.WriteAt(0, "X", 1));
+  f.Close();
+  EXPECT_EQ(Get(path), std::string("0123456789\0\0AB", 14));
+}
+
+TEST_F(Files, Stamp_TellsAChangedOrReplacedFileFromTheSameOne) {
+  const std::string path = dir_ / "stamp.bin";
+  Put(path, "one");
+  File f;
+  ASSERT_EQ(f.Open(path, File::kReadWrite), OpenError::None);
+  files::FileStamp a, b;
+  ASSERT_TRUE(f.Stamp(a));
+  ASSERT_TRUE(f.Stamp(b));
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(a.size, 3);
+  EXPECT_FALSE(files::StampSettled(a));  // just written
+  ASSERT_TRUE(f.WriteAt(3, "!", 1));
+  ASSERT_TRUE(f.Stamp(b));
+  EXPECT_NE(a, b);
+  ASSERT_TRUE(files::WriteFileAtomic(path, "two!"));  // same length, another file
+  File g;
+  ASSERT_EQ(g.Open(path, File::kRead), OpenError::None);
+  files::FileStamp c;
+  ASSERT_TRUE(g.Stamp(c));
+  EXPECT_EQ(c.size, b.size);
+  EXPECT_NE(c.inode, b.inode);
+  File closed;
+  EXPECT_FALSE(closed.Stamp(c));
+}
+
+TEST_F(Files, FileLock_OnAnOpenFile_IsSharedWithFileLocksOnItsPath) {
+  const std::string path = dir_ / "index.idx";
+  Put(path, "x");
+  File reader;
+  ASSERT_EQ(reader.Open(path, File::kRead), OpenError::None);
+  files::FileStamp stamp;
+  ASSERT_EQ(reader.Lock(false, &stamp), OpenError::None);
+  EXPECT_EQ(stamp.size, 1);
+  files::FileLock other;
+  EXPECT_EQ(other.Acquire(path, false, false), OpenError::None);
+  other.Release();
+  EXPECT_EQ(other.Acquire(path, true, false), OpenError::Sharing);
+  reader.Close();
+  EXPECT_EQ(other.Acquire(path, true, false), OpenError::None);
+  File writer;
+  ASSERT_EQ(writer.Open(path, File::kReadWrite), OpenError::None);
+  std::thread t([&] { EXPECT_EQ(writer.Lock(true), OpenError::None); });
+  for (int i = 0; i < 500 && !SomeoneWaitsOn(path); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  other.Release();
+  t.join();
+  EXPECT_EQ(other.Acquire(path, false, false), OpenError::Sharing);
+}
+
+TEST_F(Files, FileLock_OnAnOpenFile_FollowsAFileReplacedByRename) {
+  const std::string path = dir_ / "index.idx";
+  Put(path, "old");
+  files::FileLock first;
+  ASSERT_EQ(first.Acquire(path, true, false), OpenError::None);
+  File waiter;
+  ASSERT_EQ(waiter.Open(path, File::kRead), OpenError::None);
+  OpenError waited = OpenError::Other;
+  files::FileStamp stamp;
+  std::thread t([&] { waited = waiter.Lock(false, &stamp); });
+  for (int i = 0; i < 500 && !SomeoneWaitsOn(path); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(files::WriteFileAtomic(path, "newer"));
+  first.Release();
+  t.join();
+  ASSERT_EQ(waited, OpenError::None);
+  EXPECT_EQ(stamp.size, 5);
+  char buf[8] = {};
+  EXPECT_EQ(waiter.ReadAt(0, buf, sizeof buf), 5u);
+  EXPECT_EQ(std::string(buf, 5), "newer");
+  files::FileLock third;
+  EXPECT_EQ(third.Acquire(path, true, false), OpenError::Sharing);
 }
 
 // --- finding files -----------------------------------------------------------------------------

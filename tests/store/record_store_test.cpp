@@ -4,10 +4,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <numeric>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/files.h"
@@ -19,6 +23,14 @@ namespace fx = store_fixture;
 namespace fs = std::filesystem;
 
 namespace {
+
+// A parameterised test's name from its case's "what".
+template <class Case>
+std::string NameOfCase(const ::testing::TestParamInfo<Case>& info) {
+  std::string n = info.param.what;
+  std::replace(n.begin(), n.end(), ' ', '_');
+  return n;
+}
 
 std::vector<std::uint8_t> Pattern(std::size_t size, std::uint8_t seed) {
   std::vector<std::uint8_t> v(size);
@@ -46,6 +58,27 @@ class RecordStoreTest : public ::testing::Test {
 TEST(RecordStoreChecksum, SignedBytesAddUpIn16Bits) {
   const std::uint8_t bytes[] = {0x41, 0x80, 0xFF};
   EXPECT_EQ(CRecordStore::Checksum(bytes), 0xFFC0);
+}
+
+// Lengths around the pieces the sum is taken in, and fillings that make
+// every lane as large or as negative as it gets.
+TEST(RecordStoreChecksum, AnyLengthAndFillingMatchesTheByteByByteSum) {
+  auto byteByByte = [](const std::vector<std::uint8_t>& v) {
+    std::uint16_t sum = 0;
+    for (std::uint8_t b : v) sum = static_cast<std::uint16_t>(sum + static_cast<std::int8_t>(b));
+    return sum;
+  };
+  for (std::size_t length : {0u, 1u, 7u, 8u, 9u, 15u, 1023u, 1024u, 1025u, 1031u, 12476u, 70001u}) {
+    for (int filling = 0; filling < 4; ++filling) {
+      std::vector<std::uint8_t> v(length);
+      for (std::size_t i = 0; i < length; ++i)
+        v[i] = filling == 0   ? 0xFF
+               : filling == 1 ? 0x7F
+               : filling == 2 ? 0x80
+                              : static_cast<std::uint8_t>(i * 151 + 7);
+      EXPECT_EQ(CRecordStore::Checksum(v), byteByByte(v)) << "length " << length << " filling " << filling;
+    }
+  }
 }
 
 TEST_F(RecordStoreTest, Create_WritesTheSameHeaderToAllThreeFiles) {
@@ -460,12 +493,7 @@ INSTANTIATE_TEST_SUITE_P(Files, RecordStoreDamage,
                                            DamageCase{"huge length", HugeLength},
                                            DamageCase{"negative length", NegativeLength},
                                            DamageCase{"torn index tail", TornIndexTail}),
-                         [](const auto& param) {
-                           std::string n = param.param.what;
-                           for (char& ch : n)
-                             if (ch == ' ') ch = '_';
-                           return n;
-                         });
+                         NameOfCase<DamageCase>);
 
 TEST_F(RecordStoreTest, RecordLongerThanBuffer_IsNotReturned) {
   const auto a = Pattern(40, 1), b = Pattern(10, 2);
@@ -587,6 +615,292 @@ TEST(RecordStoreSharing, ConcurrentWritersLoseNothingAndReaderSeesWholeRecords) 
       EXPECT_EQ(out, rec) << key;
     }
   }
+}
+
+// --- a store kept open while another process changes it -----------------------------------
+
+// Runs change on a store object of its own in a child process.
+void InAnotherProcess(const std::string& folder, const std::function<bool(CRecordStore&)>& change) {
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    CRecordStore s;
+    s.Open(folder, "loggerdb", false, false);
+    _exit(change(s) ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+bool Put(CRecordStore& s, const char* key, std::size_t length, std::uint8_t seed) {
+  const auto rec = Pattern(length, seed);
+  return s.Write(rec.data(), static_cast<std::int32_t>(length), key, key, 1, true) == 0;
+}
+
+// What the reader finds afterwards: a key and the seed of its record, or
+// 0 for a key that must not be found.
+struct Expected {
+  const char* key;
+  std::size_t length;
+  std::uint8_t seed;
+};
+
+struct ForeignChange {
+  const char* what;
+  std::function<bool(CRecordStore&)> change;
+  std::vector<Expected> expect;
+};
+
+// The reader's table knows A, B and C (40 bytes each, seeds 1 to 3).
+const ForeignChange kForeignChanges[] = {
+    {"record replaced in place",
+     [](CRecordStore& s) { return Put(s, "A", 40, 11); },
+     {{"A", 40, 11}, {"B", 40, 2}}},
+    {"record deleted", [](CRecordStore& s) { return s.Delete("B") == 0; }, {{"B", 40, 0}, {"A", 40, 1}}},
+    // The index keeps its size: only its stamp tells the change.
+    {"deleted place reused by a new key",
+     [](CRecordStore& s) { return s.Delete("B") == 0 && Put(s, "D", 40, 14); },
+     {{"D", 40, 14}, {"B", 40, 0}, {"C", 40, 3}}},
+    {"new key appended", [](CRecordStore& s) { return Put(s, "E", 40, 15); }, {{"E", 40, 15}, {"A", 40, 1}}},
+    {"record replaced by one of another length",
+     [](CRecordStore& s) { return Put(s, "A", 60, 16); },
+     {{"A", 60, 16}, {"B", 40, 2}}},
+    {"key written in another spelling", [](CRecordStore& s) { return Put(s, "c", 40, 17); }, {{"C", 40, 17}}},
+};
+
+void MakeReaderStore(const std::string& folder) {
+  CRecordStore s;
+  s.Open(folder, "loggerdb", false, false);
+  ASSERT_EQ(s.Create(4, 3), 0);
+  ASSERT_TRUE(Put(s, "A", 40, 1) && Put(s, "B", 40, 2) && Put(s, "C", 40, 3));
+}
+
+// Reads every key twice, so the reader holds a table before the change.
+void ReadAll(CRecordStore& reader) {
+  std::vector<std::uint8_t> buf(40);
+  for (int round = 0; round < 2; ++round)
+    for (const char* key : {"A", "B", "C"}) ASSERT_EQ(reader.Read(key, buf.data(), 40), 0) << key;
+}
+
+void CheckSeen(CRecordStore& reader, const ForeignChange& c) {
+  for (const Expected& e : c.expect) {
+    std::vector<std::uint8_t> buf(e.length);
+    const auto r = reader.Read(e.key, buf.data(), static_cast<std::int32_t>(e.length));
+    if (e.seed == 0) {
+      EXPECT_EQ(r, 255) << c.what << ": " << e.key;
+    } else {
+      EXPECT_EQ(r, 0) << c.what << ": " << e.key;
+      EXPECT_EQ(buf, Pattern(e.length, e.seed)) << c.what << ": " << e.key;
+    }
+  }
+}
+
+// A store with A, B and C, held open by a reader that has built its table.
+struct HeldStore {
+  HeldStore() {
+    MakeReaderStore(dir.path());
+    reader.Open(dir.path(), "loggerdb", false, false);
+    ReadAll(reader);
+  }
+  TempFolder dir;
+  CRecordStore reader;
+};
+
+class RecordStoreForeignChange : public ::testing::TestWithParam<ForeignChange> {};
+
+TEST_P(RecordStoreForeignChange, ReaderHoldingItsTableSeesTheChange) {
+  HeldStore held;
+  InAnotherProcess(held.dir.path(), GetParam().change);
+  CheckSeen(held.reader, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, RecordStoreForeignChange, ::testing::ValuesIn(kForeignChanges),
+                         NameOfCase<ForeignChange>);
+
+// A table built from an index whose last change lies well back is trusted
+// for keys it does not hold; a change of another process must still show.
+TEST(RecordStoreForeignChangeSettled, ReaderHoldingASettledTableSeesEveryChange) {
+  std::vector<std::unique_ptr<TempFolder>> dirs;
+  for (std::size_t i = 0; i < std::size(kForeignChanges); ++i) {
+    dirs.push_back(std::make_unique<TempFolder>());
+    MakeReaderStore(dirs.back()->path());
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+  for (std::size_t i = 0; i < std::size(kForeignChanges); ++i) {
+    CRecordStore reader;
+    reader.Open(dirs[i]->path(), "loggerdb", false, false);
+    ReadAll(reader);
+    std::vector<std::uint8_t> buf(40);
+    EXPECT_EQ(reader.Read("D", buf.data(), 40), 255);  // a miss the table answers
+    InAnotherProcess(dirs[i]->path(), kForeignChanges[i].change);
+    CheckSeen(reader, kForeignChanges[i]);
+  }
+}
+
+// Writes through a held table go on where another process left the store.
+TEST(RecordStoreForeignChange, WriterHoldingItsTableReusesAPlaceFreedElsewhere) {
+  HeldStore held;
+  InAnotherProcess(held.dir.path(), [](CRecordStore& s) { return s.Delete("B") == 0; });
+  const auto sizeBefore = fs::file_size(held.dir / "loggerdb.idx");
+  ASSERT_TRUE(Put(held.reader, "F", 40, 18));
+  EXPECT_EQ(fs::file_size(held.dir / "loggerdb.idx"), sizeBefore);  // B's entry was reused
+  CheckSeen(held.reader, {"", {}, {{"F", 40, 18}, {"B", 40, 0}, {"A", 40, 1}, {"C", 40, 3}}});
+}
+
+// An index damaged or cut after the reader built its table is read as it
+// is now: the entries it no longer holds are not found, the rest are.
+struct IndexDamage {
+  const char* what;
+  void (*damage)(std::vector<std::uint8_t>& index);  // C's entry is the third
+  bool listed;  // C's record still comes with a listing, which takes no keys
+};
+
+const IndexDamage kIndexDamages[] = {
+    {"cut inside the last entry", [](std::vector<std::uint8_t>& i) { i.resize(132 + 2 * 24 + 10); }, false},
+    {"cut before the last entry", [](std::vector<std::uint8_t>& i) { i.resize(132 + 2 * 24); }, false},
+    {"key overwritten", [](std::vector<std::uint8_t>& i) { fx::PutText(i, 132 + 2 * 24, "Z"); }, true},
+    {"deleted mark set", [](std::vector<std::uint8_t>& i) { i[132 + 2 * 24 + 22] = 7; }, false},
+    {"file number out of range", [](std::vector<std::uint8_t>& i) { fx::PutI16(i, 132 + 2 * 24 + 12, 4000); },
+     false},
+    {"head offset past the data",
+     [](std::vector<std::uint8_t>& i) { fx::PutI32(i, 132 + 2 * 24 + 14, 1 << 30); }, false},
+};
+
+class RecordStoreIndexDamage : public ::testing::TestWithParam<IndexDamage> {};
+
+TEST_P(RecordStoreIndexDamage, FoundOnRevalidationAndRefused) {
+  HeldStore held;
+  CRecordStore& reader = held.reader;
+  auto index = fx::ReadFile(held.dir / "loggerdb.idx");
+  GetParam().damage(index);
+  fx::WriteFile(held.dir / "loggerdb.idx", index);
+  std::vector<std::uint8_t> buf(40);
+  EXPECT_EQ(reader.Read("C", buf.data(), 40), 255);
+  ASSERT_EQ(reader.Read("A", buf.data(), 40), 0);
+  EXPECT_EQ(buf, Pattern(40, 1));
+  std::int32_t v = 0, c = 0;
+  std::vector<std::vector<std::uint8_t>> seen;
+  for (auto r = reader.ReadFirst(buf.data(), 40, v, c); r == 1; r = reader.ReadNext(buf.data(), 40))
+    seen.push_back(buf);
+  std::vector<std::vector<std::uint8_t>> expect{Pattern(40, 1), Pattern(40, 2)};
+  if (GetParam().listed) expect.push_back(Pattern(40, 3));
+  EXPECT_EQ(seen, expect);
+}
+
+INSTANTIATE_TEST_SUITE_P(Index, RecordStoreIndexDamage, ::testing::ValuesIn(kIndexDamages),
+                         NameOfCase<IndexDamage>);
+
+// --- files past their format's bound ----------------------------------------------------------
+
+// A data file longer than the format makes one (a sparse or damaged file)
+// is refused whole, without reading it; one at the bound is still read.
+struct BoundCase {
+  const char* what;
+  int dataFile;
+  std::int64_t length;
+  bool refused;
+};
+
+const BoundCase kBoundCases[] = {
+    {"data file at its bound", 0, store_layout::kMaxDataFileLength, false},
+    {"data file past its bound", 0, store_layout::kMaxDataFileLength + 1, true},
+    {"last data file at its bound", 999, store_layout::kMaxLastDataFileLength, false},
+    {"last data file past its bound", 999, store_layout::kMaxLastDataFileLength + 1, true},
+};
+
+class RecordStoreBound : public ::testing::TestWithParam<BoundCase> {};
+
+TEST_P(RecordStoreBound, DataFileIsReadOrRefusedWithoutAThrow) {
+  TempFolder dir;
+  const auto big = Pattern(16, 1), other = Pattern(16, 2);
+  fx::Write({dir.path(),
+             "loggerdb",
+             3.1f,
+             4,
+             3,
+             {{"BIG", "b", big, false, GetParam().dataFile}, {"OTHER", "o", other, false, 1}}});
+  char suffix[8];
+  std::snprintf(suffix, sizeof suffix, ".%03d", GetParam().dataFile);
+  fs::resize_file(dir / (std::string("loggerdb") + suffix), static_cast<std::uintmax_t>(GetParam().length));
+  CRecordStore store;
+  store.Open(dir.path(), "loggerdb", false, false);
+  std::vector<std::uint8_t> buf(16);
+  EXPECT_EQ(store.Read("BIG", buf.data(), 16), GetParam().refused ? 255 : 0);
+  ASSERT_EQ(store.Read("OTHER", buf.data(), 16), 0);
+  EXPECT_EQ(buf, other);
+  std::int32_t v = 0, c = 0;
+  std::vector<std::vector<std::uint8_t>> seen;
+  for (auto r = store.ReadFirst(buf.data(), 16, v, c); r == 1; r = store.ReadNext(buf.data(), 16))
+    seen.push_back(buf);
+  using Records = std::vector<std::vector<std::uint8_t>>;
+  const Records expect = GetParam().refused ? Records{other} : Records{big, other};
+  EXPECT_EQ(seen, expect);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RecordStoreBound, ::testing::ValuesIn(kBoundCases), NameOfCase<BoundCase>);
+
+TEST(RecordStoreBound, IndexPastItsBound_IsNotReadAtAll) {
+  TempFolder dir;
+  fx::Write({dir.path(), "loggerdb", 3.1f, 4, 3, {{"K", "k", Pattern(16, 1)}}});
+  fs::resize_file(dir / "loggerdb.idx", static_cast<std::uintmax_t>(store_layout::kMaxIndexLength + 1));
+  CRecordStore store;
+  store.Open(dir.path(), "loggerdb", false, false);
+  std::vector<std::uint8_t> buf(16);
+  EXPECT_EQ(store.Read("K", buf.data(), 16), 255);
+  EXPECT_EQ(store.Read("K", buf.data(), 16), 255);  // with a table as well
+  std::int32_t v = 0, c = 0;
+  EXPECT_EQ(store.ReadFirst(buf.data(), 16, v, c), 0);
+}
+
+// A listing holds one piece of one data file at a time: records spread over
+// many files, and met out of their files' order, all come back in index order.
+TEST(RecordStoreListing, RecordsOverManyFilesInAnyOrderComeBackInIndexOrder) {
+  TempFolder dir;
+  std::vector<fx::Record> records;
+  for (int i = 0; i < 40; ++i) {
+    // Files 0..4 taken in turn, so consecutive entries keep changing file.
+    records.push_back({"K" + std::to_string(i), "d",
+                       Pattern(5000 + static_cast<std::size_t>(i), static_cast<std::uint8_t>(i)), i % 7 == 3,
+                       i % 5});
+  }
+  fx::Write({dir.path(), "loggerdb", 3.1f, 4, 3, records});
+  CRecordStore store;
+  store.Open(dir.path(), "loggerdb", false, false);
+  std::vector<std::uint8_t> buf(6000);
+  std::int32_t v = 0, c = 0;
+  std::vector<std::vector<std::uint8_t>> seen, expect;
+  for (auto r = store.ReadFirst(buf.data(), 6000, v, c); r == 1; r = store.ReadNext(buf.data(), 6000))
+    seen.push_back(buf);
+  for (const auto& r : records) {
+    if (r.deleted) continue;
+    expect.push_back(r.bytes);
+    expect.back().resize(6000, 0);
+  }
+  EXPECT_EQ(seen, expect);
+}
+
+// --- paths --------------------------------------------------------------------------------
+
+TEST(RecordStorePaths, EmptyFolder_IsTheCurrentFolder) {
+  CurrentTempFolder cwd;
+  CRecordStore store;
+  store.Open("", "zonedb", false, false);
+  EXPECT_EQ(store.IndexPath(), "zonedb.idx");
+  EXPECT_EQ(store.NamesPath(), "zonedb.nmx");
+  EXPECT_EQ(store.MarkerPath(), "zonedb.upd");
+  EXPECT_EQ(store.DataPath(7), "zonedb.007");
+  ASSERT_EQ(store.Create(4, 3), 0);
+  const auto rec = Pattern(30, 5);
+  ASSERT_EQ(store.Write(rec.data(), 30, "0001", "Zone", 1, true), 0);
+  for (const char* name : {"zonedb.idx", "zonedb.nmx", "zonedb.000", "zonedb.upd"})
+    EXPECT_TRUE(fs::exists(cwd / name)) << name;
+  std::vector<std::uint8_t> buf(30);
+  ASSERT_EQ(store.Read("0001", buf.data(), 30), 0);
+  EXPECT_EQ(buf, rec);
+  std::int32_t v = 0, c = 0;
+  ASSERT_EQ(store.ReadFirst(buf.data(), 30, v, c), 1);
+  EXPECT_EQ(buf, rec);
 }
 
 }  // namespace

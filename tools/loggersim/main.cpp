@@ -29,6 +29,7 @@
 #include "loggersim/sim_logger_peer.h"
 #include "loggersim/tap_pager_peer.h"
 #include "loggersim/simulator.h"
+#include "loggersim/transceiver_options.h"
 #include "platform/serial/scripted_peer.h"
 #include "platform/text.h"
 
@@ -52,7 +53,7 @@ constexpr const char kHelp[] =
     "line printed is the terminal's slave path: set BRELVINOR_COM<n> to it and the\n"
     "library's \"COM<n>\" opens it. \"done\" is printed when the peer is done.\n"
     "\n"
-    "what to play (one of):\n"
+    "what to play (one of; --transceiver below):\n"
     "  --script FILE       replay the exchange file FILE (expect, send, wait and\n"
     "                      line steps; see README)\n"
     "  --logger TYPE       simulate a logger whose type code (0-255, the number the\n"
@@ -120,11 +121,13 @@ constexpr const char kHelp[] =
     "                      the line's rate, ten bit times a byte)\n"
     "  --help, -h          this text\n"
     "\n"
-    "exit status: 0 the peer is done as scripted (or a logger alone was stopped\n"
-    "without a problem), 1 it is not (the problem is printed), 2 a usage error.\n";
+    "exit status: 0 the peer is done as scripted (or a logger or the transceiver\n"
+    "alone was stopped without a problem), 1 it is not (the problem is printed),\n"
+    "2 a usage error.\n";
 
 int Usage(const std::string& why) {
-  std::fprintf(stderr, "loggersim: %s\n%s(loggersim --help explains every option)\n", why.c_str(), kSynopsis);
+  std::fprintf(stderr, "loggersim: %s\n%s%s(loggersim --help explains every option)\n", why.c_str(), kSynopsis,
+               loggersim::TransceiverCommandLine::Synopsis());
   return 2;
 }
 
@@ -237,10 +240,22 @@ int main(int argc, char** argv) {
   bool logger = false;
   std::string memoryFile;
   std::string savePath;
+  // The USB radio transceiver: its options, its peer and the writes it reports.
+  loggersim::TransceiverCommandLine transceiver;
+  std::unique_ptr<loggersim::TransceiverPeer> radios;
+  std::string why;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg != "--help" && arg != "-h") {
+      if (const int radioTook = transceiver.Take(argc, argv, i, why); radioTook != 0) {
+        if (radioTook < 0) return Usage(why);
+        i += radioTook - 1;
+        continue;
+      }
+    }
     if (arg == "--help" || arg == "-h") {
-      std::printf("%s\n%s", kSynopsis, kHelp);
+      std::printf("%s%s\n%s%s", kSynopsis, loggersim::TransceiverCommandLine::Synopsis(), kHelp,
+                  loggersim::TransceiverCommandLine::Help());
       return 0;
     }
     if (arg == "--modem") {
@@ -300,9 +315,12 @@ int main(int argc, char** argv) {
       loggerOptions.extraReplyBytes = static_cast<int>(number);
     }
   }
-  if (script.empty() && !logger && !pager) return Usage("nothing to play: --script, --logger or --pager");
+  if (script.empty() && !logger && !pager && !transceiver.requested())
+    return Usage("nothing to play: --script, --logger, --pager or --transceiver");
+  if (transceiver.requested() && !(radios = transceiver.Make(why))) return Usage(why);
+  loggersim::TransceiverPeer* const radioPeer = radios.get();
   if (logger && pager) return Usage("a logger or a pager, not both");
-  if (!script.empty() && (logger || pager || modem))
+  if (!script.empty() && (logger || pager || modem || radioPeer))
     return Usage("--script plays alone, without a simulated device");
 
   platform::serial::ScriptedPeer scripted;
@@ -322,7 +340,9 @@ int main(int argc, char** argv) {
       if (!in) return Usage("cannot read the memory image " + memoryFile);
       loggerOptions.memory.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    if (logger) {
+    if (radios) {
+      farEnd = std::move(radios);
+    } else if (logger) {
       auto simLogger = std::make_unique<loggersim::SimLoggerPeer>(loggerOptions);
       loggerPeer = simLogger.get();
       farEnd = std::move(simLogger);
@@ -353,12 +373,14 @@ int main(int argc, char** argv) {
 
   const auto outcome = simulator.Run(options);
   gSimulator = nullptr;
+  if (radioPeer != nullptr) std::fputs(radioPeer->Report().c_str(), stdout);
   if (loggerPeer != nullptr && !savePath.empty() && !loggerPeer->Save(savePath, error)) {
     std::fprintf(stderr, "loggersim: %s\n", error.c_str());
     return 1;
   }
-  // A logger on its own runs until it is stopped.
-  if (outcome == loggersim::Simulator::Outcome::Stopped && logger && !modem && peer.Problem().empty()) {
+  // A logger or the transceiver on its own runs until it is stopped.
+  if (outcome == loggersim::Simulator::Outcome::Stopped && (logger || radioPeer) && !modem &&
+      peer.Problem().empty()) {
     std::printf("done\n");
     return 0;
   }

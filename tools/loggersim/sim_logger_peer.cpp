@@ -542,7 +542,11 @@ void SimLoggerPeer::AnswerEscRequest(const Bytes& plain, platform::serial::PeerO
   if (options_.readsAnswered >= 0 && readsSeen_ > options_.readsAnswered) return;
   const std::uint32_t address = plain[1] | (plain[2] << 8) | (plain[3] << 16) | (static_cast<std::uint32_t>(plain[4]) << 24);
   const std::size_t size = plain[5] | (plain[6] << 8);
-  Bytes data = Sized(ReadMemory(address, size));
+  // The reply's data is a block of the host's decoded file: a 5-byte head
+  // (the chunk's address and a status byte, 0 for good) and the chunk.
+  Bytes data = {plain[1], plain[2], plain[3], plain[4], 0x00};
+  const Bytes chunk = Sized(ReadMemory(address, size));
+  data.insert(data.end(), chunk.begin(), chunk.end());
   sends_ = 1;
   SendUnit(out, readsSeen_, wire::EscReply(command, data, Hits(options_.faults.badCheckUnit, readsSeen_)),
            kAnswerDelayMs);

@@ -17,7 +17,9 @@ namespace loggersim {
 // blocks (short or long), escape-framed requests, SOH frames, and the
 // uploads of each family (Intel HEX lines, framed data blocks, SYN frames,
 // escape-framed writes). Its state is a memory image and a parameter block;
-// uploads change them and every write is kept in order.
+// uploads change them and every write is kept in order. An escape-framed
+// read reply carries a 5-byte head (the chunk's address, little-endian, and
+// a status byte) before the chunk.
 class SimLoggerPeer : public platform::serial::FakePeer {
  public:
   // Faults injected into what the logger sends or answers. A unit is one

@@ -23,8 +23,8 @@ void StartTop(ui::Dialog& dlg, int leftIcon, int rightIcon, const std::string& t
   dlg.SetDlgItemText(ui::IDCANCEL, WordText(kTextAbort));
 }
 
-std::unique_ptr<CSegmentedProgressCtrl> ReplaceProgressPlaceholder(ui::Dialog& dlg) {
-  ui::Window* placeholder = dlg.GetDlgItem(kProgressPlaceholder);
+std::unique_ptr<CSegmentedProgressCtrl> ReplaceProgressPlaceholder(ui::Dialog& dlg, int placeholderId) {
+  ui::Window* placeholder = dlg.GetDlgItem(placeholderId);
   if (!placeholder) return nullptr;
   ui::Rect r = placeholder->GetWindowRect();
   dlg.ScreenToClient(r);

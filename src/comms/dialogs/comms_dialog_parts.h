@@ -21,7 +21,8 @@ constexpr int kRightIcon = 7126;
 constexpr int kAnimation = 7127;
 
 void StartTop(ui::Dialog& dlg, int leftIcon, int rightIcon, const std::string& title);
-std::unique_ptr<CSegmentedProgressCtrl> ReplaceProgressPlaceholder(ui::Dialog& dlg);
+std::unique_ptr<CSegmentedProgressCtrl> ReplaceProgressPlaceholder(ui::Dialog& dlg,
+                                                                   int placeholderId = kProgressPlaceholder);
 void StopAnimation(ui::Dialog& dlg);
 
 // Lets go of the dialog's comms window: no more calls back into the dialog,

@@ -58,8 +58,7 @@ void CParameterSet::TakeIdFromText(int offset) {
 }
 
 void CParameterSet::MatchStoredIdAt(int offset, std::string& part1, std::string& part2) {
-  char id[8];
-  std::memcpy(id, image_->BlockArea() + offset, sizeof id);
+  char* id = reinterpret_cast<char*>(image_->BlockArea() + offset);
   formatter_.MatchStoredId(id, part1, part2, [](const std::string& zone, const std::string& location) {
     return EnsureLocation(zone, location, nullptr, nullptr) == 0;
   });

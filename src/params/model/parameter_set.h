@@ -68,8 +68,8 @@ class CParameterSet {
   // Takes the id from an 8-character id text of the block area and stores
   // the two parts as the id texts.
   void TakeIdFromText(int offset);
-  // The parts of a stored-form id of the block area, matched on a copy so
-  // the block keeps what the logger sent.
+  // The parts of a stored-form id of the block area; the id is normalised
+  // where it stands, so a later save keeps the form it was matched under.
   void MatchStoredIdAt(int offset, std::string& part1, std::string& part2);
 
  private:

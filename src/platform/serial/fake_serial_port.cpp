@@ -36,7 +36,10 @@ class FakeSerialPort::Handle final : public SerialPort {
     return fake_.WriteBy(this, data, length);
   }
   std::size_t Read(std::uint8_t* buffer, std::size_t max) override {
-    return fake_.ReadBy(this, buffer, max);
+    return fake_.ReadBy(this, buffer, max, true);
+  }
+  std::size_t ReadPending(std::uint8_t* buffer, std::size_t max) override {
+    return fake_.ReadBy(this, buffer, max, false);
   }
   void Purge() override { fake_.PurgeBy(this); }
   void ClearErrors() override { fake_.ClearErrorsBy(this); }
@@ -182,16 +185,23 @@ std::size_t FakeSerialPort::ReadyCount(std::int64_t nowMs) const {
   return n;
 }
 
-std::size_t FakeSerialPort::ReadBy(const void* who, std::uint8_t* buffer, std::size_t max) {
+std::int64_t FakeSerialPort::NextArrivalMs() const {
+  if (input_.empty()) return -1;
+  return std::max(input_.front().dueMs, stallUntilMs_);
+}
+
+std::size_t FakeSerialPort::ReadBy(const void* who, std::uint8_t* buffer, std::size_t max, bool wait) {
   if (holder_ != who || holder_ == nullptr || buffer == nullptr || max == 0) return 0;
   if (peer_ != nullptr) {
     Output out(*this);
     peer_->OnPoll(out);
   }
-  std::size_t ready = ReadyCount(clock::TickMs());
-  if (ready < max) {
-    // The read waits out its time-out for more, as the real port does.
-    clock::Sleep(kReadTimeoutMs);
+  const std::int64_t now = clock::TickMs();
+  std::size_t ready = ReadyCount(now);
+  if (ready == 0 && wait) {
+    // As the real port does: wait for the first byte, at most the time-out.
+    const std::int64_t next = NextArrivalMs();
+    clock::Sleep(next < 0 ? kReadTimeoutMs : std::clamp<std::int64_t>(next - now, 0, kReadTimeoutMs));
     ready = ReadyCount(clock::TickMs());
   }
   const std::size_t n = std::min(ready, max);

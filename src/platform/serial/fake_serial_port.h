@@ -26,8 +26,10 @@
 //   EXPECT_TRUE(peer.Done()) << peer.Problem();
 //   EXPECT_EQ(fake.WrittenText(), "ATZ\r");
 //
-// Each Read waits out the 10 ms read time-out on the process clock unless
-// it can fill its buffer at once, so a ManualClock moves 10 ms a read.
+// A Read returns at once with the bytes that are due; when none are, it
+// waits on the process clock for the first to arrive, at most the 10 ms read
+// time-out, so a ManualClock moves to that byte or 10 ms on. ReadPending
+// never waits.
 namespace platform::serial {
 
 class FakeSerialPort : public SerialPort {
@@ -67,7 +69,10 @@ class FakeSerialPort : public SerialPort {
     return WriteBy(this, data, length);
   }
   std::size_t Read(std::uint8_t* buffer, std::size_t max) override {
-    return ReadBy(this, buffer, max);
+    return ReadBy(this, buffer, max, true);
+  }
+  std::size_t ReadPending(std::uint8_t* buffer, std::size_t max) override {
+    return ReadBy(this, buffer, max, false);
   }
   void Purge() override { PurgeBy(this); }
   void ClearErrors() override { ClearErrorsBy(this); }
@@ -136,12 +141,14 @@ class FakeSerialPort : public SerialPort {
   bool ApplyLineBy(const void* who, const LineSettings& settings);
   bool SetDtrBy(const void* who, bool on);
   std::size_t WriteBy(const void* who, const std::uint8_t* data, std::size_t length);
-  std::size_t ReadBy(const void* who, std::uint8_t* buffer, std::size_t max);
+  std::size_t ReadBy(const void* who, std::uint8_t* buffer, std::size_t max, bool wait);
   void PurgeBy(const void* who);
   void ClearErrorsBy(const void* who);
 
   void Enqueue(std::span<const std::uint8_t> bytes, std::int64_t delayMs);
   std::size_t ReadyCount(std::int64_t nowMs) const;
+  // When the next byte on its way can be read; -1 when none is.
+  std::int64_t NextArrivalMs() const;
   bool LineAccepted(const LineSettings& line) const;
   std::int64_t CharBits() const;
 

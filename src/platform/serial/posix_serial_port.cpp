@@ -134,18 +134,25 @@ std::size_t PosixSerialPort::Write(const std::uint8_t* data, std::size_t length)
 
 std::size_t PosixSerialPort::Read(std::uint8_t* buffer, std::size_t max) {
   if (fd_ < 0 || buffer == nullptr || max == 0) return 0;
-  // Like a read with a 10 ms total time-out: whatever arrives within that
-  // time, or less when the buffer fills first.
-  const std::int64_t deadline = NowMs() + kReadTimeoutMs;
+  // A read with a 10 ms time-out that does not wait out the rest of it once
+  // something has come: what is waiting, else the first bytes to arrive.
+  if (!WaitFor(fd_, POLLIN, NowMs() + kReadTimeoutMs)) return 0;
+  return ReadPending(buffer, max);
+}
+
+std::size_t PosixSerialPort::ReadPending(std::uint8_t* buffer, std::size_t max) {
+  if (fd_ < 0 || buffer == nullptr || max == 0) return 0;
   std::size_t got = 0;
-  while (got < max) {
-    if (!WaitFor(fd_, POLLIN, deadline)) break;
+  // A raw line without a minimum reads 0 when empty, so ask first; a line
+  // that says it is readable and then gives nothing has hung up.
+  while (got < max && WaitFor(fd_, POLLIN, 0)) {
     const ssize_t n = ::read(fd_, buffer + got, max - got);
     if (n > 0) {
       got += static_cast<std::size_t>(n);
       continue;
     }
-    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
     // A hung-up or failed line reads as nothing until the errors are cleared.
     failed_ = true;
     break;

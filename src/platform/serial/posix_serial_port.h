@@ -28,6 +28,7 @@ class PosixSerialPort final : public SerialPort {
   bool SetDtr(bool on) override;
   std::size_t Write(const std::uint8_t* data, std::size_t length) override;
   std::size_t Read(std::uint8_t* buffer, std::size_t max) override;
+  std::size_t ReadPending(std::uint8_t* buffer, std::size_t max) override;
   void Purge() override;
   void ClearErrors() override { failed_ = false; }
 

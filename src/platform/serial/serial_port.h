@@ -51,8 +51,12 @@ class SerialPort {
   virtual bool SetDtr(bool on) = 0;
   // Writes the whole buffer if it can; returns the count written.
   virtual std::size_t Write(const std::uint8_t* data, std::size_t length) = 0;
-  // Returns within about 10 ms with what has arrived, at most max bytes.
+  // Returns with what has arrived, at most max bytes: at once when bytes are
+  // waiting, else as soon as the first ones come, or empty after about 10 ms.
   virtual std::size_t Read(std::uint8_t* buffer, std::size_t max) = 0;
+  // Returns at once with the bytes already waiting, at most max; none when
+  // none are.
+  virtual std::size_t ReadPending(std::uint8_t* buffer, std::size_t max) = 0;
   // Discards pending input. Writes are complete when they return, so no
   // output is left to discard.
   virtual void Purge() = 0;

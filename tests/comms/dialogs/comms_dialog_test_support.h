@@ -22,13 +22,20 @@
 #include "platform/serial/fake_serial_port.h"
 #include "platform/text.h"
 #include "platform/ui/ui_test_support.h"
+#include "support/temp_folder.h"
 
 namespace commstest {
 
+// An empty folder for the word files: a missing file there is given up at
+// once, where a missing folder is a bad path, retried for seconds.
+struct EmptyWordFolder {
+  TempFolder wordFolder;
+};
+
 // Texts "t<number>"; the port-open texts carry the port name.
-class TestWords : public CWordTable {
+class TestWords : private EmptyWordFolder, public CWordTable {
  public:
-  TestWords() : CWordTable("/nonexistent-word-folder") {
+  TestWords() : CWordTable(wordFolder.path().c_str()) {
     Load({{"none", 0, 1600}});
     for (int n = 0; n < 1600; ++n) Put(n, text::Format("t%d", n));
     for (int n = 552; n <= 563; ++n) Put(n, text::Format("t%d %%s", n));

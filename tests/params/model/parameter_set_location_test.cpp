@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "common/system_settings.h"
+#include "common/record_file.h"
 #include "comms/logger_comms.h"
+#include "common/container_bytes.h"
 #include "decoded_download.h"
 #include "params/model/logger_session.h"
 #include "platform/files.h"
@@ -83,8 +85,8 @@ TEST_F(StoredIdTest, TheFormUnderWhichTheLocationIsStoredIsUsed) {
     const auto [part1, part2] = Read();
     EXPECT_EQ(part1, c.part1);
     EXPECT_EQ(part2, c.part2);
-    // The image keeps the id as the logger gave it.
-    EXPECT_EQ(std::memcmp(session_.BlockArea() + kIdOffset, kLoggerId, 8), 0);
+    // The block keeps the id normalised, whatever form matched.
+    EXPECT_EQ(std::memcmp(session_.BlockArea() + kIdOffset, "_AB_1XYZ", 8), 0);
   }
 }
 
@@ -93,6 +95,23 @@ TEST_F(StoredIdTest, MatchedLocationGetsItsFolder) {
   Store("B_1X_YZ");
   Read();
   EXPECT_TRUE(std::filesystem::is_directory(folder_ + "/RB_1X___/RB_1X_YZ"));
+}
+
+// A save after the match stores the block as the session holds it: the id
+// normalised, not as the logger spelled it. The block is saved as the
+// parameter files keep it (a record of tag 1) and read back from the bytes.
+TEST_F(StoredIdTest, SaveAfterTheMatch_StoresTheNormalisedId) {
+  settings_.Bytes()[settings_pos::kLoggerIdForm] = 0;
+  Store("AB_1XYZ");
+  Read();
+  const std::string file = folder_ + "/saved.HHH";
+  CRecordFile records;
+  ASSERT_TRUE(records.WriteRecord(file, 1, 50, session_.BlockArea(), 184, 1, true));
+  const auto saved = container_bytes::Records(file);
+  ASSERT_EQ(saved.size(), 1u);
+  ASSERT_EQ(saved[0].payload.size(), 184u);
+  EXPECT_EQ(std::string(saved[0].payload.begin() + kIdOffset, saved[0].payload.begin() + kIdOffset + 8),
+            "_AB_1XYZ");
 }
 
 }  // namespace

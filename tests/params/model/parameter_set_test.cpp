@@ -122,6 +122,8 @@ TEST_F(ReadParametersTest, ReadsTheTypesBlockAtItsOffset) {
 
     std::vector<std::uint8_t> expected = block;
     for (int y : c.years) expected[static_cast<std::size_t>(y - c.offset)] = 24;
+    // A stored id is normalised where it stands.
+    if (c.id == Id::Stored) std::memcpy(expected.data() + (c.idOffset - c.offset), "_AB_1XYZ", 8);
     EXPECT_EQ(Area(c.offset, c.size), expected) << c.name;
     // Nothing around the block moved.
     if (c.offset > 0) {
@@ -137,11 +139,11 @@ TEST_F(ReadParametersTest, ReadsTheTypesBlockAtItsOffset) {
   }
 }
 
-TEST_F(ReadParametersTest, StoredId_IsMatchedWithoutChangingTheBlock) {
+TEST_F(ReadParametersTest, StoredId_IsNormalisedInTheBlock) {
   const ReadCase& c = kReadCases[4];
   dd::WriteFile(path_, MakeDownload(c, MakeBlock(c)));
   ASSERT_EQ(session_.ReadParameters(&comms_, 50, 1, path_.c_str(), 0), 1);
-  EXPECT_EQ(std::memcmp(session_.BlockArea() + 14, "_ab-1xyz", 8), 0);
+  EXPECT_EQ(std::memcmp(session_.BlockArea() + 14, "_AB_1XYZ", 8), 0);
 }
 
 TEST_F(ReadParametersTest, BadDownload_LeavesImageAndIdsUnchanged) {

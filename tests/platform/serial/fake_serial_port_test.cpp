@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -162,7 +163,41 @@ TEST_F(FakeSerialPortTest, SimulateLineTime_BytesTakeTheirCharacterTime) {
     got += part;
   }
   EXPECT_EQ(clock_.TickMs() - start, 100);
-  EXPECT_EQ(sizes.size(), 10u);
+  // Each read returns with the first bytes to arrive, none waits in vain.
+  EXPECT_GT(sizes.size(), 10u);
+  EXPECT_EQ(std::count(sizes.begin(), sizes.end(), 0u), 0);
+}
+
+// A read returns at once with what is there; with nothing there it waits
+// for the first byte, at most the read time-out; a pending read never waits.
+TEST_F(FakeSerialPortTest, Read_ReturnsAsSoonAsSomethingArrived_PendingReadNeverWaits) {
+  FakeSerialPort fake;
+  ASSERT_EQ(fake.Open("COM1"), kOpened);
+  struct Case {
+    const char* name;
+    std::int64_t dueIn;  // -1: nothing on its way
+    bool pending;
+    std::string got;
+    std::int64_t waited;
+  } cases[] = {
+      {"bytes there", 0, false, "ab", 0},
+      {"first byte in 3 ms", 3, false, "ab", 3},
+      {"first byte after the time-out", 25, false, "", 10},
+      {"nothing on its way", -1, false, "", 10},
+      {"pending, bytes there", 0, true, "ab", 0},
+      {"pending, bytes in 3 ms", 3, true, "", 0},
+  };
+  for (const Case& c : cases) {
+    while (!ReadText(fake).empty()) {
+    }
+    if (c.dueIn >= 0) fake.InjectNoise(std::string("ab"), c.dueIn);
+    const std::int64_t start = clock_.TickMs();
+    std::uint8_t buffer[16];
+    const std::size_t n = c.pending ? fake.ReadPending(buffer, sizeof buffer) : fake.Read(buffer, sizeof buffer);
+    EXPECT_EQ(std::string(buffer, buffer + n), c.got) << c.name;
+    EXPECT_EQ(clock_.TickMs() - start, c.waited) << c.name;
+    clock_.Advance(100);
+  }
 }
 
 TEST_F(FakeSerialPortTest, Purge_DropsWhatArrivedButNotWhatIsOnItsWay) {

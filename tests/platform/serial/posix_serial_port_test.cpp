@@ -193,6 +193,26 @@ TEST_F(PosixSerialPortTest, Read_NothingArrived_ReturnsZero) {
   EXPECT_FALSE(port.HasFailed());
 }
 
+// A pending read takes what is waiting and nothing else: an empty line gives
+// nothing at once, bytes that came are all taken, in order.
+TEST_F(PosixSerialPortTest, ReadPending_TakesWhatIsWaiting) {
+  PosixSerialPort port;
+  ASSERT_EQ(port.Open(pty_.Path()), kOpened);
+  ASSERT_TRUE(port.ApplyLine({9600, 0, true, true}));
+  std::uint8_t buf[16];
+  EXPECT_EQ(port.ReadPending(buf, sizeof buf), 0u);
+  pty_.Send("abc");
+  std::string got;
+  for (int i = 0; i < 200 && got.size() < 3; ++i) {
+    const std::size_t n = port.ReadPending(buf, sizeof buf);
+    got.append(buf, buf + n);
+    if (n == 0) poll(nullptr, 0, 5);
+  }
+  EXPECT_EQ(got, "abc");
+  EXPECT_EQ(port.ReadPending(buf, sizeof buf), 0u);
+  EXPECT_FALSE(port.HasFailed());
+}
+
 TEST_F(PosixSerialPortTest, Purge_DiscardsWhatArrived) {
   PosixSerialPort port;
   ASSERT_EQ(port.Open(pty_.Path()), kOpened);

@@ -1,0 +1,144 @@
+#include "store/compressed_data_decoder.h"
+
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/text.h"
+
+namespace cc = compressed_code;
+
+void CCompressedDataDecoder::Reset() {
+  value_ = 0;
+  shift_ = 0;
+  escapeState_ = 0;
+  lastChar_ = 0;
+  repeatCount_ = 0;
+  runEnded_ = 0;
+  runLength_ = 0;
+  bitState_ = cc::kStartState;
+}
+
+inline int CCompressedDataDecoder::ValueStage(std::uint8_t character) {
+  if (character == cc::kShift) {
+    shift_ = 1;
+    return 0;
+  }
+  const bool shifted = shift_ != 0;
+  if (shifted) character = static_cast<std::uint8_t>(character - 16);
+  if (escapeState_ == 1) {
+    value_ = character;
+    escapeState_ = 2;
+    shift_ = 0;
+    return 0;
+  }
+  if (escapeState_ == 2) {
+    escapeState_ = 0;
+    value_ = static_cast<std::uint16_t>(value_ | (character << 8));
+  } else if (character == cc::kEscape && !shifted) {
+    escapeState_ = 1;
+    return 0;
+  } else {
+    value_ = static_cast<std::uint16_t>(value_ + static_cast<std::int8_t>(character));
+  }
+  OnValue(value_);
+  shift_ = 0;
+  return 2;
+}
+
+inline int CCompressedDataDecoder::CharStage(std::uint8_t character) {
+  if (repeatCount_ == 2) {
+    if (runLength_ & 0x8000) {
+      runLength_ = static_cast<std::uint16_t>((runLength_ | character) & 0x7FFF);
+    } else if (character >= 0x80) {
+      runLength_ = static_cast<std::uint16_t>(character << 8);
+      return 0;
+    } else {
+      runLength_ = character;
+    }
+    int produced = 0;
+    for (std::uint16_t i = 0; i < runLength_; ++i) produced += PutDeltaChar(lastChar_);
+    repeatCount_ = 0;
+    runEnded_ = 1;
+    return produced;
+  }
+  const int produced = ValueStage(character);
+  if (character == lastChar_ && runEnded_ == 0) {
+    ++repeatCount_;
+  } else {
+    repeatCount_ = 0;
+    runEnded_ = 0;
+  }
+  lastChar_ = character;
+  return produced;
+}
+
+int CCompressedDataDecoder::PutByte(std::uint8_t byte) {
+  const cc::ByteStep step = steps_[static_cast<std::size_t>(bitState_) * 256 + byte];
+  int produced = 0;
+  switch ((step >> cc::kCountShift) & 3) {
+    case 2:
+      produced += CharStage(cc::StepChar(step));
+      produced += CharStage(static_cast<std::uint8_t>(step >> cc::kSecondCharShift));
+      break;
+    case 1: produced += CharStage(cc::StepChar(step)); break;
+    default: break;
+  }
+  if (step & cc::kByteStop) {
+    Reset();
+    return 0;
+  }
+  bitState_ = cc::StepNext(step);
+  return produced;
+}
+
+int CCompressedDataDecoder::PutChar(std::uint8_t character) { return CharStage(character); }
+
+int CCompressedDataDecoder::PutDeltaChar(std::uint8_t character) { return ValueStage(character); }
+
+namespace {
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsHexDigit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+
+// One number as "%x" reads it (white space, a sign, "0x", hex digits) and
+// its low byte. False when no digit follows.
+bool ReadHexNumber(const std::string& s, std::size_t& at, std::uint8_t& low) {
+  while (at < s.size() && IsSpace(s[at])) ++at;
+  const bool negative = at < s.size() && s[at] == '-';
+  if (at < s.size() && (s[at] == '+' || s[at] == '-')) ++at;
+  const char* end = s.data() + s.size();
+  const char* digits = s.data() + at;
+  if (end - digits > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X') && IsHexDigit(digits[2]))
+    digits += 2;
+  std::uint32_t value = 0;
+  const auto [stop, error] = std::from_chars(digits, end, value, 16);
+  if (stop == digits) return false;
+  // Only the low byte matters, and the last two digits give it.
+  if (error == std::errc::result_out_of_range) std::from_chars(stop - 2, stop, value, 16);
+  at = static_cast<std::size_t>(stop - s.data());
+  low = static_cast<std::uint8_t>(negative ? 0u - value : value);
+  return true;
+}
+
+}  // namespace
+
+int CCompressedDataDecoder::DecodeTextFile(const char* path) {
+  if (!path) {
+    std::fputs("No input file specified!\n", stderr);
+    return 0;
+  }
+  std::string content;
+  if (!platform::files::ReadWholeFile(path, content)) return 0;
+  Reset();
+  std::size_t at = 0;
+  std::uint8_t low = 0;
+  while (ReadHexNumber(content, at, low)) PutByte(low);
+  return 1;
+}
+
+void CCompressedDataDecoder::OnValue(std::uint16_t value) {
+  std::fputs(text::Format("%d\n", static_cast<int>(static_cast<std::int16_t>(value))).c_str(), stdout);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "loggersim/transceiver_peer.h"
+
+namespace loggersim {
+
+// The transceiver's part of loggersim's command line: --transceiver and the
+// --radio options.
+class TransceiverCommandLine {
+ public:
+  // How many arguments from argv[i] on make one of its options: 0 for none
+  // of them, -1 for a bad or missing value (why says which).
+  int Take(int argc, char** argv, int i, std::string& why);
+  bool requested() const { return requested_; }
+  // The transceiver with its radio loggers (one at address 1 when none was
+  // named); null when a memory file cannot be read (why says which).
+  std::unique_ptr<TransceiverPeer> Make(std::string& why) const;
+
+  static const char* Synopsis();
+  static const char* Help();
+
+ private:
+  struct MemoryFile {
+    std::size_t radio;
+    int kind;
+    std::string path;
+  };
+
+  bool requested_ = false;
+  bool endPairs_ = false;
+  std::vector<std::uint32_t> addresses_;
+  std::vector<MemoryFile> files_;
+  TransceiverPeer::Options options_;
+};
+
+}  // namespace loggersim
