@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "platform/bytes.h"
+#include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace files = platform::files;
 
@@ -191,6 +193,19 @@ void CRecordFile::WriteReplacing(MemoryFile& file, std::uint8_t tag, std::uint8_
     file.Seek(h.End());
   }
   AppendRecord(file, tag, id, data, payloadLength);
+}
+
+void CRecordFile::CreateOwnerOnly(const std::string& path) {
+  if (files::Exists(path)) return;
+  MemoryFile empty;
+  CreateEmpty(empty);
+  static unsigned counter = 0;
+  const std::string temp = text::Format("%s.%lld-%u.new", path.c_str(),
+                                        static_cast<long long>(platform::clock::TickMs()), ++counter);
+  const auto data = empty.bytes();
+  if (!files::WriteFileAtomic(temp, data.data(), data.size(), 0600)) return;
+  // Never over a file that a racing writer made in the meantime.
+  if (!files::RenameFile(temp, path, false)) files::DeleteFile(temp);
 }
 
 // --- record level ------------------------------------------------------------------

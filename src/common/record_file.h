@@ -133,6 +133,10 @@ class CRecordFile {
   // Reads a whole file for the readers; false when it cannot be opened or
   // read whole, or is longer than kMaxFileLength.
   static bool Load(const std::string& path, MemoryFile& file);
+  // For files that hold secrets: a missing file is created as an empty
+  // container readable by its owner only; an existing file keeps its mode
+  // through every later rewrite.
+  static void CreateOwnerOnly(const std::string& path);
 
   // --- series records and part files (record_file_series.cpp) ----------------
   // Runs of fixed-size values in tag-34 records, spread over part files whose

@@ -430,21 +430,6 @@ bool Filled(const std::vector<RecordDescriptor>& list, int id) {
   return false;
 }
 
-// The settings file holds the FTP, web-service and proxy passwords: a file
-// we create starts out readable by its owner only (an existing file keeps
-// its mode through every rewrite).
-void CreateOwnerOnlyContainer(const std::string& path) {
-  if (platform::files::Exists(path)) return;
-  MemoryFile empty;
-  CRecordFile::CreateEmpty(empty);
-  static unsigned counter = 0;
-  const std::string temp = text::Format("%s.%lld-%u.new", path.c_str(),
-                                        static_cast<long long>(platform::clock::TickMs()), ++counter);
-  const auto data = empty.bytes();
-  if (!platform::files::WriteFileAtomic(temp, data.data(), data.size(), 0600)) return;
-  if (!platform::files::RenameFile(temp, path, false)) platform::files::DeleteFile(temp);
-}
-
 // Items 3-10 and 27-30 of the four-port layout: {item, block position, size}.
 struct PortItem {
   std::uint8_t id;
@@ -464,7 +449,8 @@ std::uint8_t CSystemSettings::ReadWriteFile(bool write, const char* folder) {
   loaded_ = 1;
   CRecordFile file;
   if (write) {
-    CreateOwnerOnlyContainer(path);
+    // The settings file holds the FTP, web-service and proxy passwords.
+    CRecordFile::CreateOwnerOnly(path);
     std::vector<RecordDescriptor> list = Descriptors(b, SettingsWriteItems());
     // A write that did not happen is not reported as done.
     if (!file.WriteItems(path, list.data(), true)) loaded_ = 0;

@@ -33,20 +33,6 @@ void SetName(UnitEntry& e, std::string_view name) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
-// The first four blank-separated fields of a line.
-std::vector<std::string_view> Fields(std::string_view line) {
-  std::vector<std::string_view> out;
-  std::size_t i = 0;
-  while (out.size() < 4) {
-    while (i < line.size() && IsBlank(line[i])) ++i;
-    if (i == line.size()) break;
-    const std::size_t start = i;
-    while (i < line.size() && !IsBlank(line[i])) ++i;
-    out.push_back(line.substr(start, i - start));
-  }
-  return out;
-}
-
 // The leading number of a field, as the C conversions read it.
 template <typename T>
 bool LeadingNumber(std::string_view field, T& out) {
@@ -59,7 +45,7 @@ bool LeadingNumber(std::string_view field, T& out) {
 // name factor kind [offset]; '_' in the name stands for a blank. Each field
 // is taken by its own length and cut to the size of its slot.
 bool ParseUnitLine(std::string_view line, UnitEntry& e) {
-  const std::vector<std::string_view> f = Fields(line.substr(0, CUnitsTable::kMaxLine));
+  const std::vector<std::string_view> f = UnitLineFields(line.substr(0, CUnitsTable::kMaxLine));
   if (f.size() < 3) return false;
   int kind = 0;
   if (!LeadingNumber(f[2], kind) || kind < 1 || kind > CUnitsTable::kKindCount) return false;
@@ -81,6 +67,19 @@ bool ParseUnitLine(std::string_view line, UnitEntry& e) {
 }
 
 }  // namespace
+
+std::vector<std::string_view> UnitLineFields(std::string_view line) {
+  std::vector<std::string_view> out;
+  std::size_t i = 0;
+  while (out.size() < 4) {
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    if (i == line.size()) break;
+    const std::size_t start = i;
+    while (i < line.size() && !IsBlank(line[i])) ++i;
+    out.push_back(line.substr(start, i - start));
+  }
+  return out;
+}
 
 void CUnitsTable::Add(const UnitEntry& entry) {
   if (list_.empty()) list_.push_back(BlankEntry());

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // One measurement unit. Held in memory only; callers copy whole entries.
 struct UnitEntry {
@@ -15,6 +16,10 @@ struct UnitEntry {
   std::int32_t kind;  // 1-28 from the units file, the site number from a site file, -1 spare
   std::uint8_t fromFile;
 };
+
+// The first four blank-separated fields of a units-file line, each as long
+// as it is (the caller cuts it to its slot).
+std::vector<std::string_view> UnitLineFields(std::string_view line);
 
 // The units of the units file and of the site files. Lookups that find
 // nothing answer with the head entry "Unknown".

@@ -115,17 +115,35 @@ int EnsureZone(std::string_view zoneId, ZoneRecord* record, const std::string* d
   return EnsureFolder(path);
 }
 
-int EnsureLocation(std::string_view zoneId, std::string_view locationId, LocationRecord* record,
-                   const std::string* dataFolder, const StoreEnvironment& env) {
-  const std::string folder = dataFolder ? *dataFolder : env.dataFolder;
-  std::string path, zone, location;
+namespace {
+// The stored record of a location and its folder's path.
+int ReadLocation(std::string_view zoneId, std::string_view locationId, const std::string& folder,
+                 const StoreEnvironment& env, std::string& path, LocationRecord& found) {
+  std::string zone, location;
   if (!BuildLocationFolder(env, folder, zoneId, locationId, {}, path, &zone, &location)) return -1;
   CLocationTable table(env);
   table.Open(folder, false);
-  LocationRecord found;
   const int r = table.Read(zone + location, found);
   table.Close();
-  if (r != 0) return -1;
+  return r == 0 ? 0 : -1;
+}
+}  // namespace
+
+int EnsureLocation(std::string_view zoneId, std::string_view locationId, LocationRecord* record,
+                   const std::string* dataFolder, const StoreEnvironment& env) {
+  std::string path;
+  LocationRecord found;
+  if (ReadLocation(zoneId, locationId, dataFolder ? *dataFolder : env.dataFolder, env, path, found) != 0)
+    return -1;
   if (record) *record = found;
   return EnsureFolder(path);
+}
+
+int FindLocationFolder(std::string_view zoneId, std::string_view locationId, std::string& path,
+                       const StoreEnvironment& env) {
+  LocationRecord found;
+  std::string folder;
+  if (ReadLocation(zoneId, locationId, env.dataFolder, env, folder, found) != 0) return -1;
+  path = folder;
+  return 0;
 }

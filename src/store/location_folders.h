@@ -44,3 +44,7 @@ int EnsureZone(std::string_view zoneId, ZoneRecord* record, const std::string* d
                const StoreEnvironment& env = CurrentStoreEnvironment());
 int EnsureLocation(std::string_view zoneId, std::string_view locationId, LocationRecord* record,
                    const std::string* dataFolder, const StoreEnvironment& env = CurrentStoreEnvironment());
+// 0 with the folder's path when the location is stored, whether or not its
+// folder exists; -1 as for EnsureLocation. Nothing is made.
+int FindLocationFolder(std::string_view zoneId, std::string_view locationId, std::string& path,
+                       const StoreEnvironment& env = CurrentStoreEnvironment());

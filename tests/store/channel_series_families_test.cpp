@@ -131,14 +131,7 @@ TEST_P(FamilyEntries, WritesTheHeadersOfTheRecordedChannels) {
   for (int k : c.recorded) folder_.WriteValues('M', 3, k + 1, c.dataKind, counts[k]);
   const TimeStamp probeFirst{0, 45, 23, 31, 12, 25};
 
-  DownloadedSeries s;
-  s.letter = 'M';
-  s.seriesNumber = 3;
-  s.folder = folder_.path();
-  s.seriesName = "comment";
-  s.locationKey = "0001002";
-  s.valueCounts = counts;
-  s.enabled = enabled;
+  DownloadedSeries s = Download(folder_, counts, enabled);
   s.block = area;
   s.settings = {recordRow_, entryRow_, transducerRow_};
   s.channelTexts = &texts_[0][0];

@@ -17,6 +17,7 @@
 #include "common/time_stamp.h"
 #include "platform/clock.h"
 #include "store/channel_series_files.h"
+#include "store/channel_series_writer.h"
 #include "store/store_environment.h"
 #include "support/temp_folder.h"
 
@@ -107,5 +108,19 @@ class SeriesFolder {
   platform::clock::ScopedClock clock_;
   platform::clock::ScopedZone zone_;
 };
+
+// A download of series 'M' 3 of location "0001002" into the folder.
+inline DownloadedSeries Download(const SeriesFolder& folder, std::int32_t* counts,
+                                 const std::uint8_t* enabled) {
+  DownloadedSeries s;
+  s.letter = 'M';
+  s.seriesNumber = 3;
+  s.folder = folder.path();
+  s.seriesName = "comment";
+  s.locationKey = "0001002";
+  s.valueCounts = counts;
+  s.enabled = enabled;
+  return s;
+}
 
 }  // namespace series_test

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/bytes.h"
+#include "store/channel_series_writer.h"
 #include "store/location_folders.h"
 
 using namespace block184;
@@ -186,4 +187,12 @@ int CBlock184View::GetStatusValue() const {
 void CBlock184View::GetDownloadTiming(DownloadTiming& timing) const {
   timing = StampedTiming(Block(), kInterval, kStartStamp, kStopStamp, kClockStamp, IsCyclicMemory() != 0,
                          Bit(kOptionByte, 1));
+}
+
+bool CBlock184View::WriteDownloadedData(const CChannelSeriesWriter& writer, const DownloadedSeries& series,
+                                        int c, int d) const {
+  DownloadTiming timing;
+  GetDownloadTiming(timing);
+  return WriteWithFirstRecordStamps(series, {Block(), kSize}, &timing, c, d,
+                                    [&](const DownloadedSeries& s) { return writer.Write184ByteSeries(s); });
 }

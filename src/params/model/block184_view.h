@@ -6,6 +6,9 @@
 #include "params/model/first_record_stamps.h"
 #include "params/model/param_block_view.h"
 
+class CChannelSeriesWriter;
+struct DownloadedSeries;
+
 // The block of the seven-channel types 3 and 50, at offset 0 of the block
 // area. Unlike the other layouts its stop flag means "stop time enabled".
 namespace block184 {
@@ -92,6 +95,10 @@ class CBlock184View : public CParamBlockView {
   int GetStatusValue() const;
 
   void GetDownloadTiming(DownloadTiming& timing) const;
+  // Stores a download's channel headers through the family's writer entry,
+  // with the first-record stamps worked out from this block.
+  bool WriteDownloadedData(const CChannelSeriesWriter& writer, const DownloadedSeries& series, int c,
+                           int d) const;
 
  private:
   void SetChannelDefaults(std::uint8_t channelByte, std::uint8_t pulsePowerPoints);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/bytes.h"
+#include "store/channel_series_writer.h"
 
 using namespace block224;
 
@@ -129,4 +130,41 @@ void CBlock224PairView::GetDownloadTiming(DownloadTiming& timing) const {
   timing.counterB = Word(kCounterB);
   timing.counterC = Word(kCounterC);
   timing.counterD = Word(kCounterD);
+}
+
+namespace {
+
+// The writer's recorded flag of a channel among the first count channels.
+int LoggedAmong(int type, const std::uint8_t* block, int channel, int count) {
+  if (channel < 0 || channel >= count) return 0;
+  std::uint8_t flags[2] = {};
+  CChannelSeriesWriter().GetEnabledChannels(type, {block, kSize}, flags, count, 0);
+  return flags[channel];
+}
+
+}  // namespace
+
+int CBlock224View::IsChannelLogged(int channel) const {
+  return LoggedAmong(53, Block(), channel, 1);
+}
+
+int CBlock224PairView::IsChannelLogged(int channel) const {
+  return LoggedAmong(49, Block(), channel, 2);
+}
+
+bool CBlock224View::WriteDownloadedData(const CChannelSeriesWriter& writer, const DownloadedSeries& series,
+                                        int c, int d) const {
+  DownloadTiming timing;
+  GetDownloadTiming(timing);
+  return WriteWithFirstRecordStamps(series, {Block(), kSize}, &timing, c, d,
+                                    [&](const DownloadedSeries& s) { return writer.WriteType53Series(s); });
+}
+
+bool CBlock224PairView::WriteDownloadedData(const CChannelSeriesWriter& writer,
+                                            const DownloadedSeries& series, int c, int d) const {
+  DownloadTiming timing;
+  GetDownloadTiming(timing);
+  // The writer takes the logger's second block from behind this one.
+  return WriteWithFirstRecordStamps(series, {Block(), 2 * kSize}, &timing, c, d,
+                                    [&](const DownloadedSeries& s) { return writer.WriteType49Series(s); });
 }

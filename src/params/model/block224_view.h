@@ -7,6 +7,9 @@
 #include "params/model/first_record_stamps.h"
 #include "params/model/param_block_view.h"
 
+class CChannelSeriesWriter;
+struct DownloadedSeries;
+
 // The 224-byte block of the compact types 49 and 53, at offset 0 of the block
 // area. Both keep one layout; type 49 keeps a logger number, type 53 an id
 // text.
@@ -79,8 +82,14 @@ class CBlock224View : public CBlock224Fields {
   void GetLoggerId(std::string& part1, std::string& part2);
   void SetLoggerId(const char* part1, const char* part2);
   double GetTotaliserCalibration() const;
+  // Only channel 0 can be recorded.
+  int IsChannelLogged(int channel) const;
 
   void GetDownloadTiming(DownloadTiming& timing) const;
+  // Stores a download's channel headers through the family's writer entry,
+  // with the first-record stamps worked out from this block.
+  bool WriteDownloadedData(const CChannelSeriesWriter& writer, const DownloadedSeries& series, int c,
+                           int d) const;
 };
 
 // Type 49: a logger number, a sub-type and a variant letter.
@@ -100,8 +109,15 @@ class CBlock224PairView : public CBlock224Fields {
   // The byte behind the block, where the series writer finds its extra record.
   std::uint8_t* Behind() const { return behind_; }
 
+  // Channels 0 and 1 can be recorded.
+  int IsChannelLogged(int channel) const;
+
   // Variant 'S' counts its memory instead of keeping an end.
   void GetDownloadTiming(DownloadTiming& timing) const;
+  // Stores a download's channel headers through the family's writer entry,
+  // with the first-record stamps worked out from this block.
+  bool WriteDownloadedData(const CChannelSeriesWriter& writer, const DownloadedSeries& series, int c,
+                           int d) const;
 
  private:
   std::uint8_t* behind_;

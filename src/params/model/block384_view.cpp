@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/bytes.h"
+#include "store/channel_series_writer.h"
 
 using namespace block384;
 
@@ -108,4 +109,12 @@ void CBlock384View::GetDownloadTiming(DownloadTiming& timing) const {
   timing.counterB = bytes::I32(Block() + kCounterB);
   timing.counterC = bytes::I32(Block() + kCounterC);
   timing.counterD = bytes::I32(Block() + kCounterD);
+}
+
+bool CBlock384View::WriteDownloadedData(const CChannelSeriesWriter& writer, const DownloadedSeries& series,
+                                        int c, int d) const {
+  DownloadTiming timing;
+  GetDownloadTiming(timing);
+  return WriteWithFirstRecordStamps(series, {Block(), block384::kSize}, &timing, c, d,
+                                    [&](const DownloadedSeries& s) { return writer.Write384ByteSeries(s); });
 }

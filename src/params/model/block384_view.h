@@ -7,6 +7,9 @@
 #include "params/model/block426_view.h"
 #include "params/model/first_record_stamps.h"
 
+class CChannelSeriesWriter;
+struct DownloadedSeries;
+
 // The block of the sixteen-channel types 10, 61 and 62, at offset 0 of the
 // block area. Its stop and start stamps lie where the 426-byte layout keeps
 // them, so it uses that view's stamp operations.
@@ -87,6 +90,10 @@ class CBlock384View : private CBlock426View {
 
   // Without bit 7 of byte 197 the recording's end is counted, not stamped.
   void GetDownloadTiming(DownloadTiming& timing) const;
+  // Stores a download's channel headers through the family's writer entry,
+  // with the first-record stamps worked out from this block.
+  bool WriteDownloadedData(const CChannelSeriesWriter& writer, const DownloadedSeries& series, int c,
+                           int d) const;
 
  private:
   char name_[kNameSize + 1] = {};

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/bytes.h"
+#include "store/channel_series_writer.h"
 
 using namespace block426;
 using namespace block426ext;
@@ -349,4 +350,36 @@ void CBlock426ExtView::GetDownloadTiming(int set, DownloadTiming& timing) const 
   timing.counterB = Word(kCounterB1);
   timing.counterC = Word(kCounterC1);
   timing.counterD = Word(kCounterD1);
+}
+
+int CBlock426ExtView::GetChannelInputClass(int type, int channel) const {
+  return CChannelSeriesWriter().GetChannelInputClass(type, Area(), channel, 0, nullptr);
+}
+
+void CBlock426ExtView::SetChannelKindCode(int inputClass, int type, int channel) {
+  CChannelSeriesWriter().SetChannelInputClass(inputClass, type, Area(), channel);
+}
+
+void CBlock426ExtView::GetChannelCalibration(int type, int channel, int* kind, double* scale,
+                                             double* offset) const {
+  const int inputClass = IsMeterType(type) ? GetChannelInputClass(type, channel) : 1;
+  if (kind) *kind = inputClass;
+  GetCalibrationForKind(type, channel, inputClass, scale, offset);
+}
+
+void CBlock426ExtView::SetChannelCalibration(int type, int channel, int kind, double scale, double offset) {
+  if (!IsMeterType(type) || !InRange(channel)) return;
+  // The class is asked and set as type 65 keeps it, whatever the type.
+  if (GetChannelInputClass(65, channel) != kind) SetChannelKindCode(kind, 65, channel);
+  SetCalibrationForKind(type, channel, kind, scale, offset);
+}
+
+bool CBlock426ExtView::WriteDownloadedData(const CChannelSeriesWriter& writer, int type,
+                                           const DownloadedSeries& series, int c, int d, int set) const {
+  if (!FindSet(set)) return false;
+  DownloadTiming timing;
+  GetDownloadTiming(set, timing);
+  return WriteWithFirstRecordStamps(series, Area(), &timing, c, d, [&](const DownloadedSeries& s) {
+    return writer.Write426ExtSeries(type, s, set);
+  });
 }

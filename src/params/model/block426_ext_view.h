@@ -1,11 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "params/model/block426_view.h"
 #include "params/model/first_record_stamps.h"
+
+class CChannelSeriesWriter;
+struct DownloadedSeries;
 
 // The 426-byte layout widened to four channels and two record sets, followed
 // by a 110-byte totaliser extension at offset 426 of the block area: the
@@ -134,14 +138,32 @@ class CBlock426ExtView : private CBlock426View {
   // kinds keep 0.
   void SetCalibrationForKind(int type, int channel, int kind, double scale, double offset);
 
+  // The channel's input class (0-3) as the series writer reads and writes it.
+  int GetChannelInputClass(int type, int channel) const;
+  void SetChannelKindCode(int inputClass, int type, int channel);
+  // The meter types: the kind is the input class, the calibration that
+  // kind's; the other types report kind 1, scale 1 and offset 0.
+  void GetChannelCalibration(int type, int channel, int* kind, double* scale, double* offset) const;
+  // The meter types only: a change of kind changes the input class, then
+  // the calibration is stored for the kind.
+  void SetChannelCalibration(int type, int channel, int kind, double scale, double offset);
+
   int GetCommsCapability(int type) const;
   void SetCommsCapability(int type, int flag);
 
   void GetDownloadTiming(int set, DownloadTiming& timing) const;
+  // Stores a download of record set 0 or 1 through the writer, with the
+  // first-record stamps worked out from that set; any other set is refused.
+  bool WriteDownloadedData(const CChannelSeriesWriter& writer, int type, const DownloadedSeries& series,
+                           int c, int d, int set) const;
 
   // The types whose block keeps meter readings, units and calibrations.
   static bool IsMeterType(int type);
 
  private:
+  std::span<std::uint8_t> Area() const {
+    return {Block(), block426ext::kExtension + block426ext::kExtensionSize};
+  }
+
   std::uint8_t* extension_;
 };

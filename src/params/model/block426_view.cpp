@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/bytes.h"
+#include "store/channel_series_writer.h"
 
 using namespace block426;
 
@@ -256,4 +257,28 @@ void CBlock426View::SetMinMaxWindow(int channel, std::uint8_t a, std::uint8_t b,
 void CBlock426View::GetDownloadTiming(DownloadTiming& timing) const {
   timing = StampedTiming(Block(), kInterval, kStartStamp, kStopStamp, kClockStamp, IsCyclicMemory() != 0,
                          Bit(kClockFlagByte, 1));
+}
+
+int CBlock426View::GetChannelCalibration(int channel, int* kind, double* scale, double* offset) const {
+  const int inputClass =
+      CChannelSeriesWriter().GetChannelInputClass(66, {Block(), kSize}, channel, 0, nullptr);
+  if (kind) *kind = inputClass;
+  GetCalibrationForKind(channel, inputClass, scale, offset);
+  return inputClass - 1;
+}
+
+void CBlock426View::SetChannelCalibration(int channel, int kind, double scale, double offset) {
+  if (!ChannelInRange(channel)) return;
+  int current = 0;
+  GetChannelCalibration(channel, &current, nullptr, nullptr);
+  if (current != kind) SetChannelSensorKind(channel, kind == 1 ? 1 : 6);
+  SetCalibrationForKind(channel, kind, scale, offset);
+}
+
+bool CBlock426View::WriteDownloadedData(const CChannelSeriesWriter& writer, const DownloadedSeries& series,
+                                        int c, int d) const {
+  DownloadTiming timing;
+  GetDownloadTiming(timing);
+  return WriteWithFirstRecordStamps(series, {Block(), kSize}, &timing, c, d,
+                                    [&](const DownloadedSeries& s) { return writer.Write426ByteSeries(s); });
 }

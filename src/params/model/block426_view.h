@@ -7,6 +7,9 @@
 #include "params/model/first_record_stamps.h"
 #include "params/model/param_block_view.h"
 
+class CChannelSeriesWriter;
+struct DownloadedSeries;
+
 // The 426-byte block of the two-channel types 11, 66 and 73, at offset 0 of
 // the block area. The four-channel types keep the same layout with a
 // totaliser extension behind it, and the 384-byte layout keeps its stamps in
@@ -114,6 +117,11 @@ class CBlock426View : public CParamBlockView {
   // stored as 1.
   void GetCalibrationForKind(int channel, int kind, double* scale, double* offset) const;
   void SetCalibrationForKind(int channel, int kind, double scale, double offset);
+  // The calibration kind is the channel's input class; the result is that
+  // kind less 1.
+  int GetChannelCalibration(int channel, int* kind, double* scale, double* offset) const;
+  // A change of kind changes the sensor kind too: 1 for kind 1, else 6.
+  void SetChannelCalibration(int channel, int kind, double scale, double offset);
 
   // A 3-bit code per channel (0 or 1) in the word at 410.
   int GetMinMaxMode(int channel) const;
@@ -122,6 +130,10 @@ class CBlock426View : public CParamBlockView {
   void SetMinMaxWindow(int channel, std::uint8_t a, std::uint8_t b, std::uint8_t c);
 
   void GetDownloadTiming(DownloadTiming& timing) const;
+  // Stores a download's channel headers through the family's writer entry,
+  // with the first-record stamps worked out from this block.
+  bool WriteDownloadedData(const CChannelSeriesWriter& writer, const DownloadedSeries& series, int c,
+                           int d) const;
 
  protected:
   CBlock426View(std::uint8_t* block, int channels) : CParamBlockView(block), channels_(channels) {}

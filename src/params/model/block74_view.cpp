@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/bytes.h"
+#include "store/channel_series_writer.h"
 
 using namespace block74;
 
@@ -268,4 +269,25 @@ int CBlock74View48::GetChannelState(std::uint8_t* channel) const {
   const std::uint8_t b = Block()[kChannelBytes];
   if ((b & 0x01) && channel) *channel = 0;
   return (b & 0x03) == 0x03 ? 1 : 0;
+}
+
+CBlock74View::SeriesEntry CBlock74View::GetSeriesEntry() const {
+  return &CChannelSeriesWriter::Write74ByteSeries;
+}
+
+CBlock74View::SeriesEntry CBlock74View57::GetSeriesEntry() const {
+  return &CChannelSeriesWriter::WriteType57Series;
+}
+
+CBlock74View::SeriesEntry CBlock74View48::GetSeriesEntry() const {
+  return &CChannelSeriesWriter::WriteType48Series;
+}
+
+bool CBlock74View::WriteDownloadedData(const CChannelSeriesWriter& writer, const DownloadedSeries& series,
+                                       int c, int d) const {
+  DownloadTiming timing;
+  const bool stamped = GetDownloadTiming(timing);
+  const SeriesEntry entry = GetSeriesEntry();
+  return WriteWithFirstRecordStamps(series, {Block(), kSize}, stamped ? &timing : nullptr, c, d,
+                                    [&](const DownloadedSeries& s) { return (writer.*entry)(s); });
 }

@@ -6,6 +6,9 @@
 #include "params/model/first_record_stamps.h"
 #include "params/model/param_block_view.h"
 
+class CChannelSeriesWriter;
+struct DownloadedSeries;
+
 // The 74-byte block of the oldest family: two-channel types 1, 2, 51, 52 and
 // 144-146, single-channel 4-6, type 57 with one shared interval and the
 // single-channel type 48. It sits at offset 0 of the block area.
@@ -83,8 +86,14 @@ class CBlock74View : public CParamBlockView {
   // What a download's first-record stamps are worked out from; false for a
   // layout that has none worked out.
   virtual bool GetDownloadTiming(DownloadTiming& timing) const;
+  // Stores a download's channel headers through the family's writer entry,
+  // with the first-record stamps worked out from this block.
+  bool WriteDownloadedData(const CChannelSeriesWriter& writer, const DownloadedSeries& series, int c,
+                           int d) const;
 
  protected:
+  using SeriesEntry = bool (CChannelSeriesWriter::*)(const DownloadedSeries&) const;
+  virtual SeriesEntry GetSeriesEntry() const;
   void SetChannelDefaults(bool withIntervals);
 };
 
@@ -111,6 +120,9 @@ class CBlock74View57 : public CBlock74View {
   static int AlwaysAccept(int channel);
   // One interval serves every channel.
   bool GetDownloadTiming(DownloadTiming& timing) const override;
+
+ protected:
+  SeriesEntry GetSeriesEntry() const override;
 };
 
 // Type 48: a single channel, the number in the whole first word, and a sample
@@ -129,4 +141,7 @@ class CBlock74View48 : public CBlock74View {
   int GetChannelState(std::uint8_t* channel) const override;
   // Its series carry a rate code, not stamps.
   bool GetDownloadTiming(DownloadTiming& timing) const override;
+
+ protected:
+  SeriesEntry GetSeriesEntry() const override;
 };

@@ -2,7 +2,10 @@
 
 #include <cstring>
 
+#include "common/record_file.h"
+#include "common/retry_stdio_file.h"
 #include "common/stamp_conversions.h"
+#include "store/channel_series_writer.h"
 
 void DownloadTiming::SetAllIntervals(const std::uint8_t interval[3]) {
   for (auto& entry : intervals) std::memcpy(entry, interval, 3);
@@ -46,4 +49,27 @@ FirstRecordStamps ComputeFirstRecordStamps(const DownloadTiming& timing,
     stamps[i] = out;
   }
   return stamps;
+}
+
+bool WriteWithFirstRecordStamps(DownloadedSeries series, std::span<const std::uint8_t> block,
+                                const DownloadTiming* timing, int c, int d,
+                                const std::function<bool(const DownloadedSeries&)>& entry) {
+  series.block = block;
+  series.firstStamps.fill(nullptr);
+  FirstRecordStamps stamps;
+  if (timing && series.valueCounts && series.enabled) {
+    std::array<std::int32_t, kDownloadChannels> counts{};
+    std::array<std::int32_t, kDownloadChannels> flags{};
+    for (int i = 0; i < kDownloadChannels; ++i) {
+      counts[i] = series.valueCounts[i];
+      flags[i] = series.enabled[i];
+    }
+    stamps = ComputeFirstRecordStamps(*timing, counts, flags, c, d);
+    for (int i = 0; i < kDownloadChannels; ++i)
+      if (stamps[i]) series.firstStamps[static_cast<std::size_t>(i)] = &*stamps[i];
+  }
+  if (entry(series)) return true;
+  LogFileError(SeriesNumberHeadersPattern(series.folder, series.letter, series.seriesNumber), 1,
+               CRetryStdioFile::kCauseGeneric);
+  return false;
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -48,3 +49,13 @@ FirstRecordStamps ComputeFirstRecordStamps(const DownloadTiming& timing,
                                            std::span<const std::int32_t, kDownloadChannels> counts,
                                            std::span<const std::int32_t, kDownloadChannels> flags, int c,
                                            int d);
+
+struct DownloadedSeries;
+
+// Hands one stored download to a family entry of the series writer: the
+// first-record stamps worked out from the timing (none without a timing)
+// go into the series with the block, and a failed write is logged to
+// "FileErrors.txt", since several callers ignore the result.
+bool WriteWithFirstRecordStamps(DownloadedSeries series, std::span<const std::uint8_t> block,
+                                const DownloadTiming* timing, int c, int d,
+                                const std::function<bool(const DownloadedSeries&)>& entry);

@@ -3,23 +3,28 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/system_settings.h"
 #include "comms/logger_comms.h"
+#include "params/model/block426_ext_view.h"
+#include "params/model/parameter_files.h"
 #include "params/model/parameter_view_factory.h"
+#include "params/model/unit_files.h"
 #include "store/channel_series_writer.h"
 #include "store/channel_settings_set.h"
 
 CLoggerSession::CLoggerSession()
     : commsSettings_(std::make_unique<CommsSettingsImage>()),
       channels_(std::make_unique<CChannelSettingsSet>()),
+      unitFilePath_(CUnitFiles().GetPath(HostVolumeUnit())),
       working_(std::make_unique<ParameterImage>()) {
   commsSettings_->SetDefaults();
-  for (UnitRecord& unit : units_) unit.SetDefaults();
+  LoadUnitRecords();
   working_->Clear();
 }
 
 CLoggerSession::~CLoggerSession() = default;
 
-void CLoggerSession::SetType(int type, int valid, int /*applyCalibration*/) {
+void CLoggerSession::SetType(int type, int valid, int applyCalibration) {
   CParameterSet::SetType(type, valid, 0);
   if (valid) {
     // Types 11 and 66 share a block; the variant nibble tells them apart.
@@ -32,9 +37,13 @@ void CLoggerSession::SetType(int type, int valid, int /*applyCalibration*/) {
     // whatever was shown before this read.
     channels_->InitFromImage(seriesType, GetTypeRow()->channels, BlockSpan(BlockArea(), kBlockAreaSize), 0, {});
     channels_->LoadFromLocation(GetIdString(0), GetIdString(2), nullptr);
+    const CSystemSettings* settings = GetSystemSettings();
+    if (applyCalibration == 1 && settings && settings->Bytes()[settings_pos::kApplyTotaliserCalibration])
+      ApplyAllTotaliserCalibrations(GetTypeCode());
   } else if (GetIdString(0) && GetIdString(2)) {
     channels_->LoadUsedFromLocation(GetIdString(0), GetIdString(2));
   }
+  LoadUnitRecords();
 }
 
 void CLoggerSession::SetWorkingImage(const void* source, int size, int /*type*/) {
@@ -94,6 +103,12 @@ void CLoggerSession::LoadChannelSettings(const char* zoneId, const char* locatio
   channels_->LoadFromLocation(zoneId, locationId, nullptr);
 }
 
+void CLoggerSession::LoadSpareSettings(const char* idText, int type) {
+  if (!spareSettings_) spareSettings_ = std::make_unique<CommsSettingsImage>();
+  std::memset(spareSettings_->bytes, 0, sizeof spareSettings_->bytes);
+  LoadLastKnownParameters(*spareSettings_, idText, nullptr, type);
+}
+
 void CLoggerSession::RestoreSpareSettings() {
   if (spareSettings_) *commsSettings_ = *spareSettings_;
 }
@@ -110,6 +125,11 @@ void CLoggerSession::ResetExtraPages() {
 const CLoggerSession::Page* CLoggerSession::GetPage(int index) const {
   if (index < 0 || index >= 3) return nullptr;
   return pages_[index].get();
+}
+
+void CLoggerSession::ApplyPage1() {
+  if (!pages_[0]) return;
+  CBlock426ExtView(working_->blockArea).SetMeterUnitCodes(GetTypeCode(), pages_[0]->data() + 252);
 }
 
 UnitRecord* CLoggerSession::GetUnitRecord(int channel) {

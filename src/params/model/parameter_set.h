@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -8,8 +9,8 @@
 #include <string>
 
 #include "common/logger_id_formatter.h"
-#include "params/model/block_placement.h"
 #include "common/parameter_image.h"
+#include "params/model/block_placement.h"
 
 class CLoggerComms;
 
@@ -52,6 +53,36 @@ class CParameterSet {
   void GetKindHeader(std::uint16_t* kind, std::uint8_t* flags, std::uint8_t* byte2,
                      std::uint8_t* byte3) const;
   int IsKind138() const;
+
+  // The other replies of types 14 and 15, each into its stretch of the
+  // block area: 1 when the whole reply came, else 0 with the area as it was.
+  int ReadExtendedTail(CLoggerComms* comms, int type, const char* path);
+  // The extended record, converted into the four-channel 426+110 layout.
+  int ReadExtendedRecord(CLoggerComms* comms, int type, const char* path);
+  int ReadExtendedStatus(CLoggerComms* comms, int type, const char* path);
+  // The live raw values of the primary pairs; 1 also with nothing to read.
+  int ReadLiveValues(CLoggerComms* comms, int type, const char* path);
+  int ReadLiveExtras(CLoggerComms* comms, int type, const char* path);
+  // Where the newest value of every counted pair lies in the logger's ring
+  // memory and how many bytes they take; 0 when no pair counts.
+  int GetLiveRange(std::uint32_t* start, std::uint32_t* count) const;
+  // The channel codes of the record's pairs and code list.
+  void BuildChannelMap(const std::uint8_t* record);
+  // Map position 0-7 of a code, -1 when absent; index: the code's index in
+  // the code table when the record lists it, else 0.
+  int FindChannelInMap(const std::uint8_t* record, int code, int* index) const;
+  // The code-table index of the first of codes 1-4 at a map position; -1.
+  int FindChannelSlot(int position, const std::uint8_t* record);
+  // The signed live value the status gives code-table index n (0-3).
+  std::int16_t GetStatusCodeValue(int n) const;
+  // Pairs that count: the non-zero pair kinds of the record and the tail.
+  int GetExtendedChannelCount() const;
+
+  static constexpr std::size_t kPageBlockSize = 256;
+  using PageBlock = std::array<std::uint8_t, kPageBlockSize>;
+  // A page read from logger memory for the types that have one; 0xFF bytes
+  // for the others; null when the read failed.
+  std::unique_ptr<PageBlock> ReadPageBlock(CLoggerComms* comms, int type, const char* path);
 
   TypedParameterImage& Image() { return *image_; }
   const TypedParameterImage& Image() const { return *image_; }

@@ -210,4 +210,28 @@ TEST_F(Block224Test, DownloadTiming_StartIsTheEndAndVariantSCounts) {
   EXPECT_EQ(timing.counterA, 0);
 }
 
+// Type 53 records channel 0 only; type 49 its second channel in variant 'R'.
+TEST_F(Block224Test, IsChannelLogged_AsTheSeriesWriterCounts) {
+  struct Case {
+    const char* name;
+    std::uint8_t variant;
+    int channel;
+    int single;  // CBlock224View
+    int pair;    // CBlock224PairView
+  };
+  const Case cases[] = {
+      {"channel 0", 'I', 0, 1, 1},
+      {"channel 1, variant I", 'I', 1, 0, 0},
+      {"channel 1, variant R", 'R', 1, 0, 1},
+      {"channel 2, variant R", 'R', 2, 0, 0},
+      {"negative channel", 'R', -1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Fill(0);
+    Put(56, {c.variant});
+    EXPECT_EQ(CBlock224View(area()).IsChannelLogged(c.channel), c.single) << c.name;
+    EXPECT_EQ(CBlock224PairView(area()).IsChannelLogged(c.channel), c.pair) << c.name;
+  }
+}
+
 }  // namespace

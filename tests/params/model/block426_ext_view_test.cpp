@@ -11,19 +11,6 @@ namespace {
 
 using namespace view_test;
 
-Bytes F32(float f) {
-  std::uint32_t v;
-  std::memcpy(&v, &f, sizeof v);
-  return Le32(v);
-}
-
-Bytes I64(std::int64_t n) {
-  Bytes b(8);
-  for (int i = 0; i < 8; ++i)
-    b[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(n) >> (8 * i));
-  return b;
-}
-
 class Block426ExtTest : public ViewTest {
  protected:
   void PlaceBlock() {
@@ -463,6 +450,69 @@ TEST_F(Block426ExtTest, DownloadTiming_ByRecordSet) {
   EXPECT_EQ(timing.counterD, 1);
   EXPECT_FALSE(timing.wrapped);
   EXPECT_TRUE(timing.clockValid);  // bit 3 of 0x08
+}
+
+// The input class lives in the sensor nibble and, for level inputs, in the
+// level byte behind the extension; the calibration kind is that class.
+TEST_F(Block426ExtTest, InputClassAndChannelCalibration) {
+  Fill(0);
+  Put(282, {0x11, 0x26, 0x05, 0x35});
+  Put(426, {0x01});
+  Put(535, {0x08});
+  CBlock426ExtView view(area());
+  const int classes[4] = {1, 0, 2, 3};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(view.GetChannelInputClass(12, i), classes[i]) << i;
+
+  view.SetChannelKindCode(1, 12, 1);
+  EXPECT_EQ(area()[283], 0x21);
+  view.SetChannelKindCode(3, 12, 0);
+  EXPECT_EQ(area()[282], 0x15);
+  EXPECT_EQ(area()[535], 0x09);
+  view.SetChannelKindCode(2, 12, 3);
+  EXPECT_EQ(area()[285], 0x35);
+  EXPECT_EQ(area()[535], 0x01);
+
+  // Reading: with totalisers every kind takes the floats.
+  Fill(0);
+  Put(104, Le16(26));
+  Put(112, Le16(0xFFFE));
+  Put(282, {0x01});
+  Put(503, F32(4.0f));
+  Put(519, F32(-1.0f));
+  int kind = -1;
+  double scale = 0, offset = 0;
+  view.GetChannelCalibration(65, 0, &kind, &scale, &offset);
+  EXPECT_EQ(kind, 1);
+  EXPECT_DOUBLE_EQ(scale, 2.6);
+  EXPECT_DOUBLE_EQ(offset, -0.2);
+  Put(426, {0x01});
+  view.GetChannelCalibration(65, 0, &kind, &scale, &offset);
+  EXPECT_DOUBLE_EQ(scale, 4.0);
+  EXPECT_DOUBLE_EQ(offset, -1.0);
+  Put(282, {0x06});
+  view.GetChannelCalibration(56, 0, &kind, &scale, &offset);
+  EXPECT_EQ(kind, 1);
+  EXPECT_DOUBLE_EQ(scale, 1.0);
+  EXPECT_DOUBLE_EQ(offset, 0.0);
+
+  // Writing: a new kind changes the class first; kind 2 writes nothing more.
+  Fill(0);
+  Put(282, {0x01});
+  view.SetChannelCalibration(12, 0, 2, 3.0, 1.0);
+  EXPECT_EQ(area()[282], 0x05);
+  EXPECT_EQ(Word(104), 0u);
+  // Without the extension's flag a level input counts as class 0 already.
+  view.SetChannelCalibration(12, 0, 0, 1.5, -0.25);
+  EXPECT_EQ(area()[282], 0x05);
+  EXPECT_EQ(Word(104), 1500u);
+  EXPECT_EQ(Word(112), 0xFF07u);
+  view.SetChannelCalibration(12, 0, 1, 2.56, 0.0);
+  EXPECT_EQ(area()[282], 0x01);
+  EXPECT_EQ(Word(104), 26u);
+  Fill(0x5A);
+  view.SetChannelCalibration(60, 0, 1, 2.0, 1.0);
+  view.SetChannelCalibration(12, 4, 1, 2.0, 1.0);
+  EXPECT_TRUE(OnlyChanged(0, 0, 0x5A));
 }
 
 }  // namespace

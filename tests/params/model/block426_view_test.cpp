@@ -284,4 +284,64 @@ TEST_F(Block426Test, DownloadTiming_FromTheFamilyFields) {
   EXPECT_FALSE(timing.clockValid);
 }
 
+// The calibration kind is the channel's input class (sensor nibble 1: pulse
+// input, class 1; nibble 6: class 0); a new kind changes the sensor kind.
+TEST_F(Block426Test, ChannelCalibration_KindIsTheInputClass) {
+  struct GetCase {
+    const char* name;
+    std::uint8_t sensor;
+    int kind;
+    int result;
+    double scale;
+    double offset;
+  };
+  const GetCase gets[] = {
+      {"pulse input, tenths", 0x31, 1, 0, 2.6, -0.2},
+      {"sensor 6, thousandths", 0x36, 0, -1, 0.026, -0.002},
+      {"sensor 2, thousandths", 0x02, 0, -1, 0.026, -0.002},
+  };
+  for (const GetCase& c : gets) {
+    Fill(0);
+    Put(104, Le16(26));
+    Put(112, Le16(0xFFFE));
+    Put(282, {c.sensor});
+    int kind = -5;
+    double scale = 0, offset = 0;
+    EXPECT_EQ(CBlock426View(area()).GetChannelCalibration(0, &kind, &scale, &offset), c.result) << c.name;
+    EXPECT_EQ(kind, c.kind) << c.name;
+    EXPECT_DOUBLE_EQ(scale, c.scale) << c.name;
+    EXPECT_DOUBLE_EQ(offset, c.offset) << c.name;
+  }
+
+  struct SetCase {
+    const char* name;
+    std::uint8_t sensor;
+    int kind;
+    double scale;
+    double offset;
+    std::uint8_t sensorAfter;
+    unsigned scaleWord;
+    unsigned offsetWord;
+  };
+  const SetCase sets[] = {
+      {"same kind 1 keeps the sensor", 0x31, 1, 2.56, -0.26, 0x31, 26, 0xFFFE},
+      {"kind 2 on a pulse input becomes sensor 6", 0x31, 2, 0.0001, 0, 0x36, 1, 0},
+      {"kind 1 on sensor 6 becomes sensor 1", 0x36, 1, 1.5, 0.5, 0x31, 15, 5},
+      {"same kind 0 keeps sensor 2", 0x02, 0, 1.5, 0.25, 0x02, 1500, 250},
+  };
+  for (const SetCase& c : sets) {
+    Fill(0);
+    Put(282, {c.sensor});
+    CBlock426View view(area());
+    view.SetChannelCalibration(0, c.kind, c.scale, c.offset);
+    EXPECT_EQ(area()[282], c.sensorAfter) << c.name;
+    EXPECT_EQ(Word(104), c.scaleWord) << c.name;
+    EXPECT_EQ(Word(112), c.offsetWord) << c.name;
+  }
+
+  Fill(0x5A);
+  CBlock426View(area()).SetChannelCalibration(2, 1, 2.0, 1.0);
+  EXPECT_TRUE(OnlyChanged(0, 0, 0x5A));
+}
+
 }  // namespace

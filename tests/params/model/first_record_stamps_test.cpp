@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "family_blocks.h"
 #include "params/model/block184_view.h"
 #include "params/model/block224_view.h"
 #include "params/model/block384_view.h"
@@ -17,33 +18,13 @@
 namespace {
 
 using namespace view_test;
+using namespace family_blocks;
 
 using Counts = std::array<std::int32_t, 16>;
 
-// 13 December 2026 at a time of day.
-Bytes At(int hour, int minute, int second = 0) {
-  return {static_cast<std::uint8_t>(second),
-          static_cast<std::uint8_t>(minute),
-          static_cast<std::uint8_t>(hour),
-          13,
-          12,
-          26};
-}
-
-TimeStamp StampAt(int hour, int minute, int second = 0) {
-  return TimeStamp::FromBytes(At(hour, minute, second).data());
-}
-
 class FirstRecordStampsTest : public ViewTest {
  protected:
-  void Place74(bool cyclic, bool clockValid) {
-    Put(0, {0x00, static_cast<std::uint8_t>(cyclic ? 0x80 : 0x00)});
-    Put(4, At(10, 7));
-    Put(10, {0, 15, 0, 0, 1, 0});  // 900 s and 60 s
-    Put(38, At(0, 0));
-    Put(52, At(23, 45));
-    Put(71, {static_cast<std::uint8_t>(clockValid ? 0xC2 : 0xC0)});
-  }
+  void Place74(bool cyclic, bool clockValid) { family_blocks::Place74(area(), cyclic, clockValid); }
   TimeStamp First(const DownloadTiming& timing, int channel, std::int32_t count, int c, int d,
                   int taking = 16) {
     Counts counts{};
@@ -117,12 +98,7 @@ TEST_F(FirstRecordStampsTest, ZeroInterval_GivesTheStart) {
 }
 
 TEST_F(FirstRecordStampsTest, Block184_ItsFlags) {
-  Put(0, At(23, 45));
-  Put(6, At(0, 0));
-  Put(12, {0x80});
-  Put(37, {0, 15, 0});
-  Put(89, At(10, 7));
-  Put(180, {0x02});
+  Place184(area());
   DownloadTiming timing;
   CBlock184View(area()).GetDownloadTiming(timing);
   EXPECT_EQ(First(timing, 6, 20, 1, 0), StampAt(5, 0));
@@ -137,10 +113,7 @@ TEST_F(FirstRecordStampsTest, Block184_ItsFlags) {
 // Type 53 keeps no stop: the start stands for it, and the clock, always
 // valid, ends the recording.
 TEST_F(FirstRecordStampsTest, Block224_TheClockEndsIt) {
-  Put(6, At(6, 0));
-  Put(12, At(10, 7));
-  Put(20, {0x05});  // 5 minutes
-  Put(56, {'I'});
+  Place224(area(), 'I', 0, 0, 0, 0);  // 5 minutes
   DownloadTiming timing;
   CBlock224View(area()).GetDownloadTiming(timing);
   // 10:07 less 50 minutes is 09:17, down to the 5-minute grid from 06:00.
@@ -164,44 +137,12 @@ TEST_F(FirstRecordStampsTest, CounterFamilies) {
     TimeStamp expected;
   };
   auto place49 = [](int b, int cc, int dd, int counterA) {
-    return [=](std::uint8_t* a) {
-      PutAt(a, 6, At(6, 0));
-      PutAt(a, 12, At(10, 7));
-      PutAt(a, 20, {0x05});
-      PutAt(a, 56, {'S'});
-      PutAt(a, 64, Le16(static_cast<unsigned>(b)));
-      PutAt(a, 66, Le16(static_cast<unsigned>(cc)));
-      PutAt(a, 68, Le16(static_cast<unsigned>(dd)));
-      PutAt(a, 70, {static_cast<std::uint8_t>(0x80 | counterA)});
-    };
+    return [=](std::uint8_t* a) { Place224(a, 'S', b, cc, dd, counterA); };
   };
   auto timing49 = [](std::uint8_t* area, DownloadTiming& t) { CBlock224PairView(area).GetDownloadTiming(t); };
-  auto place384 = [](bool cyclic) {
-    return [=](std::uint8_t* a) {
-      PutAt(a, 8, At(0, 0));
-      PutAt(a, 14, {0, 1, 0});
-      PutAt(a, 22, Le32(100));
-      PutAt(a, 26, Le32(149));
-      PutAt(a, 30, Le32(110));
-      PutAt(a, 34, {static_cast<std::uint8_t>(cyclic ? 0x80 : 0x00)});
-      PutAt(a, 36, Le16(0x8002));  // A = 2
-      PutAt(a, 38, At(10, 7));
-      PutAt(a, 196, {0x00});  // the clock does not end it
-      PutAt(a, 197, {0x00});  // counted, not stamped
-    };
-  };
+  auto place384 = [](bool cyclic) { return [=](std::uint8_t* a) { Place384Counters(a, cyclic); }; };
   auto timing384 = [](std::uint8_t* area, DownloadTiming& t) { CBlock384View(area).GetDownloadTiming(t); };
-  auto place426Set1 = [](std::uint8_t* a) {
-    PutAt(a, 14, At(0, 0));
-    PutAt(a, 24, {0, 15, 0});
-    PutAt(a, 29, {0x80});
-    PutAt(a, 46, At(10, 7));
-    PutAt(a, 160, Le16(1));
-    PutAt(a, 162, Le16(1));
-    PutAt(a, 164, Le16(1));
-    PutAt(a, 204, Le16(1));
-    PutAt(a, 270, {0x08});  // the clock ends record set 1
-  };
+  auto place426Set1 = [](std::uint8_t* a) { Place426Set1(a); };
   auto timing426Set1 = [](std::uint8_t* area, DownloadTiming& t) {
     CBlock426ExtView(area).GetDownloadTiming(1, t);
   };
@@ -232,12 +173,7 @@ TEST_F(FirstRecordStampsTest, CounterFamilies) {
 }
 
 TEST_F(FirstRecordStampsTest, Block426_AndRecordSet0) {
-  Put(2, At(23, 45));
-  Put(8, At(0, 0));
-  Put(20, {0, 15, 0});
-  Put(28, {0x80});
-  Put(46, At(10, 7));
-  Put(270, {0x02});
+  Place426(area());
   DownloadTiming timing;
   CBlock426View(area()).GetDownloadTiming(timing);
   EXPECT_EQ(First(timing, 1, 20, 1, 0), StampAt(5, 0));

@@ -35,6 +35,17 @@ inline Bytes Le32(std::uint32_t v) {
   return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v >> 16),
           static_cast<std::uint8_t>(v >> 24)};
 }
+inline Bytes F32(float f) {
+  std::uint32_t v;
+  std::memcpy(&v, &f, sizeof v);
+  return Le32(v);
+}
+inline Bytes I64(std::int64_t n) {
+  Bytes b(8);
+  for (int i = 0; i < 8; ++i)
+    b[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(n) >> (8 * i));
+  return b;
+}
 inline Bytes Text(const std::string& s) {
   return Bytes(s.begin(), s.end());
 }

@@ -1,4 +1,4 @@
-#include "params/model/comms_settings_image.h"
+#include "common/comms_settings_image.h"
 
 #include <cstring>
 

@@ -3,19 +3,21 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/location_record_bytes.h"
+
 // A calling logger's communication settings, whatever its family. The byte
 // layout travels in the last-known file and in "defloctn.cfg", so it is kept
 // as bytes and reached through the named offsets below.
 struct CommsSettingsImage {
   static constexpr std::size_t kSize = 1876;
 
-  static constexpr std::size_t kHead = 0;             // 9 bytes, byte 0 is 1 by default
-  static constexpr std::size_t kHeadExtra = 9;        // 50 bytes
-  static constexpr std::size_t kDialNumbers = 59;     // 4 x 29
+  static constexpr std::size_t kHead = 0;          // 9 bytes, byte 0 is 1 by default
+  static constexpr std::size_t kHeadExtra = 9;     // 50 bytes
+  static constexpr std::size_t kDialNumbers = 59;  // 4 x 29
   static constexpr std::size_t kDialNumberSize = 29;
-  static constexpr std::size_t kCallTimes = 175;      // 24 x {minute, hour, destination}
+  static constexpr std::size_t kCallTimes = 175;  // 24 x {minute, hour, destination}
   static constexpr std::size_t kCallTimeCount = 24;
-  static constexpr std::size_t kCallWindows = 247;    // 97 x 6
+  static constexpr std::size_t kCallWindows = 247;  // 97 x 6
   static constexpr std::size_t kCallWindowCount = 97;
   static constexpr std::size_t kCallWindowSize = 6;
   static constexpr std::size_t kLoggerSettings = 829;  // 3 bytes
@@ -46,7 +48,7 @@ struct CommsSettingsImage {
   static constexpr std::size_t kDataDestination = 1602;
   static constexpr std::size_t kAlarmDestination = 1603;
   static constexpr std::size_t kOfferedDestinations = 1604;
-  static constexpr std::size_t kSerialText = 1605;     // 19 characters
+  static constexpr std::size_t kSerialText = 1605;  // 19 characters
   static constexpr std::size_t kSerialTextSize = 19;
   static constexpr std::size_t kSerialTextEnd = 1624;  // its terminator
   static constexpr std::size_t kDualAlarmOffered = 1625;
@@ -58,3 +60,4 @@ struct CommsSettingsImage {
   void SetDefaults();
 };
 static_assert(sizeof(CommsSettingsImage) == CommsSettingsImage::kSize);
+static_assert(CommsSettingsImage::kSize == kCommsSettingsImageSize);
