@@ -2,6 +2,8 @@
 // --help explains, a wrong command line is refused naming what was wrong.
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <set>
 #include <string>
 
 #include "support/command_run.h"
@@ -52,6 +54,11 @@ constexpr const char* kHelpSays[] = {"--script FILE",
                                      "--linger MS",
                                      "default 200",
                                      "--trace",
+                                     "--transceiver",
+                                     "--radio ADDR",
+                                     "--radio-chunk N",
+                                     "default 245",
+                                     "--save FILE",
                                      "exit status"};
 
 TEST(LoggersimOptions, Help_ExplainsEveryOptionWithItsUnitAndDefault) {
@@ -61,6 +68,39 @@ TEST(LoggersimOptions, Help_ExplainsEveryOptionWithItsUnitAndDefault) {
     EXPECT_EQ(run.status, 0);
     for (const char* said : kHelpSays)
       EXPECT_NE(run.out.find(said), std::string::npos) << said << "\n" << run.out;
+  }
+}
+
+// The options a text names: in the usage, every --word; in the explanations,
+// those that begin a line.
+std::set<std::string> OptionsIn(const std::string& text, const char* pattern) {
+  std::set<std::string> found;
+  const std::regex option(pattern, std::regex::multiline);
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), option); it != std::sregex_iterator(); ++it)
+    found.insert((*it)[1].str());
+  return found;
+}
+
+// The usage a refusal prints lists the same options that --help explains, and
+// the command line takes each of them (a value it wants may be wrong here, the
+// option itself is known).
+TEST(LoggersimOptions, UsageAndHelp_NameTheSameOptionsAndEveryOneIsTaken) {
+  const CommandRun help = Loggersim("--help", " 2>/dev/null");
+  ASSERT_EQ(help.status, 0);
+  const std::string explained = help.out.substr(help.out.find("\n\n"));
+  const std::set<std::string> inHelp = OptionsIn(explained, "^  (--[a-z-]+)");
+  const CommandRun refusal = Loggersim("--speed 9600");
+  ASSERT_EQ(refusal.status, 2);
+  std::set<std::string> inUsage = OptionsIn(refusal.out, "(--[a-z-]+)");
+  inUsage.erase("--speed");
+  EXPECT_GT(inHelp.size(), 40u) << explained;
+  EXPECT_EQ(inUsage, inHelp) << refusal.out;
+  for (const std::string& option : inHelp) {
+    SCOPED_TRACE(option);
+    // A last option whose value is wrong ends every run at once.
+    const CommandRun run = Loggersim(option + " --limit soon");
+    EXPECT_EQ(run.out.find("unknown option " + option), std::string::npos) << run.out;
+    EXPECT_TRUE(run.status == 0 || run.status == 2) << run.out;
   }
 }
 

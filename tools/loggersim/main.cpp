@@ -41,12 +41,20 @@ void OnSignal(int) {
   if (gSimulator != nullptr) gSimulator->Stop();
 }
 
+// Every option the command line takes, so that a usage error shows them all.
 constexpr const char kSynopsis[] =
-    "usage: loggersim --script FILE [--limit MS] [--linger MS] [--trace] [--unpaced]\n"
-    "       loggersim [--modem [--dial-result WORD]] (--logger TYPE [--rate BAUD]\n"
-    "                 [--memory FILE [--base ADDR]] [--reads N] [--extra N] [logger options]\n"
-    "                 | --pager) [--limit MS] [--linger MS] [--trace] [--unpaced]\n"
-    "       loggersim --help\n";
+    "usage: loggersim --script FILE [run options]\n"
+    "       loggersim [--modem [--dial-result WORD]] (--logger TYPE [logger options]\n"
+    "                 | --pager) [run options]\n"
+    "       loggersim --transceiver [--radio ADDR [--radio-memory KIND FILE]...]...\n"
+    "                 [transceiver options] [run options]\n"
+    "       loggersim --help\n"
+    "logger options: [--rate BAUD] [--memory FILE [--base ADDR]] [--params FILE]\n"
+    "       [--settings FILE] [--block-type 0|64|128] [--block-size N] [--acks 0|1]\n"
+    "       [--ack-lines] [--clear-reply TEXT] [--csq N,M] [--save FILE] [--reads N]\n"
+    "       [--extra N] [--short N] [--nak N] [--bad-check N] [--wrong-number N]\n"
+    "       [--silent-after N] [--garbage N] [--fault-once]\n";
+constexpr const char kRunSynopsis[] = "run options: [--limit MS] [--linger MS] [--trace] [--unpaced]\n";
 
 constexpr const char kHelp[] =
     "Plays a peer of the library's serial ports on a pseudo-terminal. The first\n"
@@ -119,15 +127,17 @@ constexpr const char kHelp[] =
     "  --trace             print the traffic on standard error, one line a chunk\n"
     "  --unpaced           send at once what a simulated device sends (default: at\n"
     "                      the line's rate, ten bit times a byte)\n"
-    "  --help, -h          this text\n"
+    "  --help, -h          this text\n";
+
+constexpr const char kExitStatus[] =
     "\n"
     "exit status: 0 the peer is done as scripted (or a logger or the transceiver\n"
     "alone was stopped without a problem), 1 it is not (the problem is printed),\n"
     "2 a usage error.\n";
 
 int Usage(const std::string& why) {
-  std::fprintf(stderr, "loggersim: %s\n%s%s(loggersim --help explains every option)\n", why.c_str(), kSynopsis,
-               loggersim::TransceiverCommandLine::Synopsis());
+  std::fprintf(stderr, "loggersim: %s\n%s%s%s(loggersim --help explains every option)\n", why.c_str(), kSynopsis,
+               loggersim::TransceiverCommandLine::Synopsis(), kRunSynopsis);
   return 2;
 }
 
@@ -254,8 +264,8 @@ int main(int argc, char** argv) {
       }
     }
     if (arg == "--help" || arg == "-h") {
-      std::printf("%s%s\n%s%s", kSynopsis, loggersim::TransceiverCommandLine::Synopsis(), kHelp,
-                  loggersim::TransceiverCommandLine::Help());
+      std::printf("%s%s%s\n%s%s%s", kSynopsis, loggersim::TransceiverCommandLine::Synopsis(), kRunSynopsis, kHelp,
+                  loggersim::TransceiverCommandLine::Help(), kExitStatus);
       return 0;
     }
     if (arg == "--modem") {
