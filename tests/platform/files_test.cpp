@@ -237,7 +237,9 @@ INSTANTIATE_TEST_SUITE_P(
     test_names::ByWhat());
 
 // Root may open any file, so the refusal is checked in a child that runs as
-// an unprivileged user ("nobody" when the suite runs as root).
+// an unprivileged user ("nobody" when the suite runs as root). Where no such
+// child can be had, or it cannot reach the temporary folder, the test says
+// why it is skipped.
 TEST_F(Files, Open_WithoutPermission_IsDenied) {
   const std::string open = dir_ / "open.txt", locked = dir_ / "locked.txt";
   Put(open, "x");
@@ -245,7 +247,7 @@ TEST_F(Files, Open_WithoutPermission_IsDenied) {
   ASSERT_EQ(::chmod(open.c_str(), 0644), 0);
   ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
   ASSERT_EQ(::chmod(dir_.path().c_str(), 0711), 0);  // others may pass through to the files
-  enum ChildStatus { kDenied, kNoUser, kCannotDrop, kOpenFileRefused, kLockedFileOpened };
+  enum ChildStatus { kDenied, kNoUser, kCannotDrop, kUnreachable, kOpenFileRefused, kLockedFileOpened };
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -256,6 +258,8 @@ TEST_F(Files, Open_WithoutPermission_IsDenied) {
           ::setuid(0) == 0)
         ::_exit(kCannotDrop);
     }
+    // Whether the user can reach the folder at all, apart from the code under test.
+    if (::access(open.c_str(), R_OK) != 0) ::_exit(kUnreachable);
     File readable, refused;
     if (readable.Open(open, File::kRead) != OpenError::None) ::_exit(kOpenFileRefused);
     ::_exit(refused.Open(locked, File::kRead) == OpenError::Denied ? kDenied : kLockedFileOpened);
@@ -267,11 +271,15 @@ TEST_F(Files, Open_WithoutPermission_IsDenied) {
     case kDenied:
       break;
     case kNoUser:
-      FAIL() << "there is no user \"nobody\" to drop to";
+      GTEST_SKIP() << "running as root, and there is no user \"nobody\" to check the refusal as";
     case kCannotDrop:
-      FAIL() << "the child could not drop its rights";
+      GTEST_SKIP() << "running as root without the right to become \"nobody\" (setuid refused), so "
+                      "every file opens";
+    case kUnreachable:
+      GTEST_SKIP() << "an unprivileged user cannot reach " << open
+                   << " (a folder on the way to the temporary folder is closed to others)";
     case kOpenFileRefused:
-      FAIL() << "an unprivileged user cannot reach " << open << " (a temporary folder on the way is closed)";
+      FAIL() << "a file the user may read was refused: " << open;
     default:
       FAIL() << "a file without permission was opened";
   }
