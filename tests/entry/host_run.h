@@ -3,33 +3,21 @@
 // Runs brelvinor-host as the suite's host program would be run, and reads
 // the transcript it wrote.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "platform/files.h"
+#include "support/command_run.h"
 
 namespace entry_test {
 
-struct HostRun {
-  int status = -1;
-  std::string out;
-};
+using HostRun = CommandRun;
 
-// env: "NAME=value ..." set for the host; its output and error together.
-inline HostRun RunHost(const std::string& env, const std::string& args) {
-  const std::string cmd = "env " + env + " " BRELVINOR_HOST_PATH " " + args + " 2>&1";
-  HostRun r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[512];
-  while (std::fgets(buf, sizeof buf, p)) r.out += buf;
-  const int raw = pclose(p);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return r;
+// The host's output, standard error included unless only standard output is wanted.
+inline HostRun RunHost(const std::string& env, const std::string& args, bool stdoutOnly = false) {
+  return RunCommand("env " + env + " " BRELVINOR_HOST_PATH " " + args + (stdoutOnly ? " 2>/dev/null" : " 2>&1"));
 }
 
 inline std::vector<nlohmann::json> ReadTranscript(const std::string& path) {
