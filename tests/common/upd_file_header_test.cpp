@@ -120,7 +120,7 @@ TEST_P(UpdHeaderCases, ReaderAndLoaderRefuseAsTheyShould) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Headers, UpdHeaderCases, ::testing::ValuesIn(HeaderCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(UpdFileTest, LongHeaders_SummedWhole_RefusedAbove112And256) {
   struct Case {
@@ -138,7 +138,9 @@ TEST_F(UpdFileTest, LongHeaders_SummedWhole_RefusedAbove112And256) {
     EXPECT_EQ(h.ReadFromFile(path), c.read) << c.length;
     const Loaded l = Load(path, 1);
     EXPECT_EQ(l.code, c.load) << c.length;
-    if (c.load == kUpdLoadedMain) EXPECT_EQ(l.buffer[0], 5) << c.length;
+    if (c.load == kUpdLoadedMain) {
+      EXPECT_EQ(l.buffer[0], 5) << c.length;
+    }
   }
 }
 
@@ -230,8 +232,8 @@ TEST_F(UpdFileTest, Load_NextSectionPastTheEnd_Gives3) {
   b.records = {Data(0, {2})};
   std::vector<std::uint8_t> bytes = updtest::FileBytes({a, b});
   // Point section 0 far beyond the file, with the word sum kept.
-  bytes[0x15 + 3] = static_cast<std::uint8_t>(bytes[0x15 + 3] + 0x70);
-  bytes[0x21] = static_cast<std::uint8_t>(bytes[0x21] - 0x70);
+  bytes[0x15 + 3] = 0x70;
+  updtest::FixSum(bytes);
   EXPECT_EQ(Load(Write(bytes), 1, 1).code, kUpdNoMagic);
 }
 
@@ -302,6 +304,6 @@ TEST_P(UpdAreaCases, RecordsOfTheArea) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Areas, UpdAreaCases, ::testing::ValuesIn(AreaCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

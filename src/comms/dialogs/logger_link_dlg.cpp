@@ -306,7 +306,7 @@ int CLoggerLinkDlg::BeforeStep() {
     case kPage0:
     case kPage1:
       SetStatusText(WordText(kTextPageRead));
-      e.SendCommandM(static_cast<std::uint16_t>((code == kPage2 ? 2 : code == kPage0 ? 0 : 1) * 256));
+      e.SendCommandM(static_cast<std::uint16_t>(code == kPage2 ? 2 : code == kPage0 ? 0 : 1));
       return 0;
     case kBootProbe:
     case kBootProbeRequired:

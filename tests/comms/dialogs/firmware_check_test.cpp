@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"-CS3", "-Q", "-N./upd_files/LOGGER V3_20.upd", "-B19200"}},
         CommandCase{"Type56EndsWithQuote", 56, 115200, "quibrex.exe -C3 -Q -N\"./upd_files/LOGGER V3_20.upd\"",
                     {"-C3", "-Q", "-N./upd_files/LOGGER V3_20.upd"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(RecoveryCommand, PortAndPathOnly) {
   EXPECT_EQ(BuildRecoveryCommandLine(4, "/a b/f.upd"), "quibrex.exe -Q -C4 -N\"/a b/f.upd\"");
@@ -229,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "answer message box containing \"t1499\" with yes\n"
                                 "answer message box containing \"t1397\" with cancel\n",
                                 0, 0, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(FirmwareCheck, ForcedUpdateShowsOkCancelAndTheUnmarkedVersion) {
   SetVersion(5, 10, true);  // digits 9, 5, 1, 0

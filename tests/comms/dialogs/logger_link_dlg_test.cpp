@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         StepsCase{"Action2", 0, 56, 2, 3, 18, {36, 38}},
         StepsCase{"Action3", 0, 56, 3, 3, 18, {36, 39}},
         StepsCase{"Action10", 0, 63, 10, 3, 18, {36, 44, 51, 50, 47}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(LinkDlgTest, ChannelCodeIsSeenAnywhereInTheScript) {
   ConnectionJob job = Job(0, 0, 60);
@@ -174,32 +174,35 @@ TEST_F(LinkDlgTest, SilentLoggerBehindModem_RedialsAt2400And300ThenGivesUp) {
   EXPECT_TRUE(boxes[0].Has("\"text\":\"t566\""));
 }
 
-// A logger that answers only its boot loader: "." with 'Z' and page dumps.
+// A logger that answers only its boot loader: a lone "." with 'Z', and the
+// page command "..XXXPDAPF" with the page's rows. Bytes of one command come
+// close together; a pause starts a new one.
 class BootLoaderPeer : public FnPeer {
  public:
   explicit BootLoaderPeer(std::vector<std::uint8_t> idPage) : idPage_(std::move(idPage)) {
     onBytes = [this](const Bytes& written, PeerOutput& out) {
-      for (std::uint8_t b : written) {
-        line_ += static_cast<char>(b);
-        if (line_ == ".") continue;
-        if (b == '\r') {
-          const std::string line = line_;
-          line_.clear();
-          if (line.size() == 11 && line.compare(5, 6, "PDAPF\r") == 0) Dump(line.substr(2, 3), out);
-          continue;
-        }
-        if (line_.size() > 1 && line_[0] == '.' && line_[1] != '.') line_.erase(0, 1);
-        if (line_ == "." || (line_.size() == 1 && b == '.')) continue;
-      }
-      if (written.size() == 1 && written[0] == '.') {
-        line_.clear();
-        Send(out, Bytes{'Z'});
-      }
+      for (std::uint8_t b : written) Hear(b, out);
     };
   }
   std::vector<std::string> pages;
+  int probes = 0;
 
  private:
+  void Hear(std::uint8_t b, PeerOutput& out) {
+    const std::int64_t now = platform::clock::TickMs();
+    if (now - lastByte_ > 400) heard_.clear();
+    lastByte_ = now;
+    heard_ += static_cast<char>(b);
+    if (heard_ == ".") {
+      ++probes;
+      Send(out, Bytes{'Z'}, 10);
+      return;
+    }
+    if (heard_.size() == 11 && heard_.compare(0, 2, "..") == 0 && heard_.compare(5, 6, "PDAPF\r") == 0) {
+      Dump(heard_.substr(2, 3), out);
+      heard_.clear();
+    }
+  }
   void Dump(const std::string& page, PeerOutput& out) {
     pages.push_back(page);
     const unsigned number = static_cast<unsigned>(std::stoul(page, nullptr, 16));
@@ -216,7 +219,8 @@ class BootLoaderPeer : public FnPeer {
     Send(out, Bytes(text.begin(), text.end()), 20);
   }
   std::vector<std::uint8_t> idPage_;
-  std::string line_;
+  std::string heard_;
+  std::int64_t lastByte_ = 0;
 };
 
 TEST_F(LinkDlgTest, BootLoaderOnly_FindsFilesForTheHardwareAndStartsTheLoader) {
@@ -314,7 +318,7 @@ INSTANTIATE_TEST_SUITE_P(Table, AbortTexts,
                                            AbortCase{"LoaderRan59", 59, -1, nullptr},
                                            AbortCase{"CommsError", 3, 0, nullptr},
                                            AbortCase{"UnexpectedCharacters", 9, 0, nullptr}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(LinkDlgTest, Abort60_NamesTheKindInTheCaption) {
   ConnectionJob job = Job(1, 0, 15);
