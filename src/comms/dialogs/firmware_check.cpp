@@ -85,8 +85,11 @@ void firmware_testing::SetLoaderFolder(const std::string& folder) { gLoaderFolde
 std::vector<std::string> FindUpdateFiles() {
   std::vector<std::string> names;
   files::FileFind find;
-  for (bool more = find.FindFile(files::JoinPath(kUpdateFolder, "*.upd")); more; more = find.FindNextFile())
+  bool more = find.FindFile(files::JoinPath(kUpdateFolder, "*.upd"));
+  while (more) {
+    more = find.FindNextFile();
     if (!find.IsDirectory()) names.push_back(find.GetFileName());
+  }
   return names;
 }
 

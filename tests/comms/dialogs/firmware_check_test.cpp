@@ -90,7 +90,7 @@ TEST(HexDump, RowCutShortEndsTheDumpWithWhatItHeld) {
 
 TEST(FirmwareFilter, NewestVersionPerPrefixThenFamilies) {
   FirmwareVersionList list;
-  for (const char* name : {"PRESSAV3_19.upd", "PRESSAV3_21.upd", "PRESSAV2_40.upd", "FLOWBBV12.upd", "NOVERSION.upd",
+  for (const char* name : {"PRESSAV3_19.upd", "PRESSAV3_21.upd", "PRESSAV2_40.upd", "FLOWBBV12.upd", "NOFIRM.upd",
                            "PRESSAV3_21x.upd"})
     AddFirmwareVersion(name, list);
   ASSERT_EQ(list.size(), 2u);

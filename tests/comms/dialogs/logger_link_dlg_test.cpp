@@ -154,8 +154,8 @@ TEST_F(LinkDlgTest, Type255OverCable_IdentifiesRebuildsAndReadsTheBlockAgain) {
 }
 
 TEST_F(LinkDlgTest, SilentLoggerBehindModem_RedialsAt2400And300ThenGivesUp) {
-  FnPeer silent;
-  loggersim::HayesModemPeer modem(&silent);
+  FnPeer nobody;
+  loggersim::HayesModemPeer modem(&nobody);
   fake.SetPeer(&modem);
   ConnectionJob job = Job(0, 0, 255);
   job.baudRate = 9600;
