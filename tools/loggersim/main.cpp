@@ -4,7 +4,8 @@
 //
 //   loggersim --script FILE [--limit MS] [--linger MS] [--trace]
 //   loggersim [--modem [--dial-result WORD]] (--logger TYPE [--rate N]
-//             [--memory FILE --base ADDR] [--reads N] [--extra N] [logger options] | --pager)
+//             [--memory FILE --base ADDR] [--reads N] [--extra N] [--firmware NNNN]
+//             [--block-byte OFFSET=VALUE]... [--boot-loader] [logger options] | --pager)
 //             [--limit MS] [--linger MS] [--trace] [--unpaced]
 //
 // Behind --modem the logger or pager is reached by dialling; the run is done
@@ -52,6 +53,7 @@ int Usage(const char* why) {
                " [--unpaced]\n"
                "logger options: [--params FILE] [--settings FILE] [--block-type 0|64|128] [--block-size N]\n"
                "       [--acks 0|1] [--ack-lines] [--clear-reply TEXT] [--csq N,M] [--save FILE]\n"
+               "       [--firmware NNNN] [--block-byte OFFSET=VALUE] [--boot-loader]\n"
                "       [--short N] [--nak N] [--bad-check N] [--silent-after N] [--wrong-number N]"
                " [--garbage N] [--fault-once]\n%s%s",
                why, loggersim::TransceiverCommandLine::Synopsis(), loggersim::TransceiverCommandLine::Help());
@@ -169,6 +171,19 @@ int main(int argc, char** argv) {
     } else if (arg == "--extra" && hasValue) {
       if (!ReadMs(argv[++i], number) || number > 1000) return Usage("--extra needs a count");
       loggerOptions.extraReplyBytes = static_cast<int>(number);
+    } else if (arg == "--boot-loader") {
+      loggerOptions.bootLoader = true;
+    } else if (arg == "--firmware" && hasValue) {
+      if (!ReadMs(argv[++i], number) || number > 9999) return Usage("--firmware needs four digits");
+      loggerOptions.firmware = static_cast<int>(number);
+    } else if (arg == "--block-byte" && hasValue) {
+      const std::string pair = argv[++i];
+      const std::size_t eq = pair.find('=');
+      std::int64_t offset = 0, value = 0;
+      if (eq == std::string::npos || !ReadMs(pair.substr(0, eq).c_str(), offset) ||
+          !ReadMs(pair.substr(eq + 1).c_str(), value) || offset > 4096 || value > 255)
+        return Usage("--block-byte needs OFFSET=VALUE");
+      loggerOptions.blockBytes.emplace_back(static_cast<int>(offset), static_cast<std::uint8_t>(value));
     } else if (arg == "--trace") {
       options.trace = true;
     } else {

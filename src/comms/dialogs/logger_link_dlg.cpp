@@ -248,8 +248,10 @@ int CLoggerLinkDlg::BeforeStep() {
       SetStatusText(reading);
       if (type == 255) {
         e.StartIdentification();
-      } else {
-        e.SendCommandH(type, image, job_->connectionKind == 1 ? 1 : 0, kCommandPreDelayMs, 1);
+      } else if (e.SendCommandH(type, image, job_->connectionKind == 1 ? 1 : 0, kCommandPreDelayMs, 1) != 0) {
+        // A type without a block command: an empty exchange, so that its
+        // read fails as a read and the session ends with that error.
+        e.WaitTransaction(0);
       }
       return 0;
     case kDataAll:

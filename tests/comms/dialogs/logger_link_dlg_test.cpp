@@ -174,6 +174,98 @@ TEST_F(LinkDlgTest, SilentLoggerBehindModem_RedialsAt2400And300ThenGivesUp) {
   EXPECT_TRUE(boxes[0].Has("\"text\":\"t566\""));
 }
 
+// Runs of the dialog over a cable against the simulated logger: which codes
+// ran, which pages the logger was asked for, and what the session holds.
+struct RoadCase {
+  const char* name;
+  int type;
+  int action;
+  int firmware;  // digits of the logger's block; also in the session before the run
+  std::vector<std::pair<int, std::uint8_t>> blockBytes;
+  Codes ran;
+  std::vector<int> pageReads;
+};
+
+class LinkRoads : public LinkDlgTest, public ::testing::WithParamInterface<RoadCase> {};
+
+TEST_P(LinkRoads, CodesAndReads) {
+  const RoadCase& c = GetParam();
+  loggersim::SimLoggerPeer::Options o;
+  o.typeCode = c.type;
+  o.firmware = c.firmware;
+  o.blockBytes = c.blockBytes;
+  loggersim::SimLoggerPeer logger(o);
+  fake.SetPeer(&logger);
+  SetFirmware(c.firmware / 100, c.firmware % 100);
+  ConnectionJob job = Job(1, 0, c.type);
+  job.actionCode = static_cast<std::uint8_t>(c.action);
+  WatchedLinkDlg dlg(&job, &session_, nullptr);
+  EXPECT_EQ(Run(dlg), ui::IDOK);
+  EXPECT_EQ(dlg.result(), 0);
+  EXPECT_EQ(dlg.ProtocolRan(), c.ran);
+  EXPECT_EQ(logger.pageReads(), c.pageReads);
+  EXPECT_EQ(logger.Problem(), "");
+  EXPECT_EQ(dlg.job().loggerType, c.type);
+  if (c.action != 16) {
+    // The working image holds the block as the logger sent it.
+    const Bytes header = logger.header();
+    EXPECT_TRUE(std::equal(header.begin() + 12, header.begin() + 12 + 426, session_.GetWorkingImage().blockArea));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LinkRoads,
+    ::testing::Values(
+        RoadCase{"Type68Firmware317DropsPages", 68, 0, 317, {}, {36, 44}, {}},
+        RoadCase{"Type68Firmware318ReadsPages", 68, 0, 318, {}, {36, 44, 51, 50}, {0, 2}},
+        // Type 68 asks for its calibration page with 48, which firmware 3.19 reads as page 1.
+        RoadCase{"Type68Action16Firmware319", 68, 16, 319, {}, {51, 52}, {0, 1}},
+        // Action 14 drops its page reads on older firmware; the page-2 read stays.
+        RoadCase{"Type68Action14Firmware317", 68, 14, 317, {}, {36, 44, 50}, {2}},
+        RoadCase{"Type68Action14Firmware318", 68, 14, 318, {}, {36, 44, 51, 50, 51}, {0, 2, 0}},
+        // Type 63 has no larger settings layouts: 44 stays.
+        RoadCase{"Type63", 63, 0, 318, {{0, 20}}, {36, 44}, {}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// The settings capability of a type-13 block picks the larger layouts.
+TEST_F(LinkDlgTest, Type13CapabilityAsksForTheLargerSettingsLayouts) {
+  struct Case {
+    std::uint8_t bits;
+    std::int32_t code;
+    std::size_t size;
+  } cases[] = {{0x02, 45, 456}, {0x12, 46, 768}};
+  for (const Case& c : cases) {
+    loggersim::SimLoggerPeer::Options o;
+    o.typeCode = 13;
+    o.firmware = 318;
+    o.blockBytes = {{55, c.bits}};
+    o.settings.assign(c.size, 0);
+    for (std::size_t i = 0; i < c.size; ++i) o.settings[i] = static_cast<std::uint8_t>(i * 7);
+    loggersim::SimLoggerPeer logger(o);
+    fake.SetPeer(&logger);
+    ConnectionJob job = Job(1, 0, 13);
+    WatchedLinkDlg dlg(&job, &session_, nullptr);
+    EXPECT_EQ(Run(dlg), ui::IDOK) << c.code;
+    EXPECT_EQ(dlg.result(), 0);
+    EXPECT_EQ(dlg.ProtocolRan(), (Codes{36, c.code, 51, 50}));
+    EXPECT_EQ(std::count(dlg.script().begin(), dlg.script().end(), 44), 0) << "44 was replaced in place";
+  }
+}
+
+TEST_F(LinkDlgTest, TypeWithoutBlockCommand_EndsWithTheReaderError) {
+  loggersim::SimLoggerPeer::Options o;
+  o.typeCode = 59;
+  loggersim::SimLoggerPeer logger(o);
+  fake.SetPeer(&logger);
+  ConnectionJob job = Job(1, 0, 59);
+  WatchedLinkDlg dlg(&job, &session_, nullptr);
+  EXPECT_EQ(Run(dlg, "when dialog 7038 is shown\nanswer message box containing \"t999\" with ok\n"),
+            ui::IDCANCEL);
+  EXPECT_EQ(dlg.result(), CLoggerLinkDlg::kReaderFailed);
+  EXPECT_EQ(dlg.ProtocolRan(), (Codes{36}));
+  EXPECT_TRUE(fake.Written().empty()) << "nothing was sent";
+}
+
 // A logger that answers only its boot loader: a lone "." with 'Z', and the
 // page command "..XXXPDAPF" with the page's rows. Bytes of one command come
 // close together; a pause starts a new one.
