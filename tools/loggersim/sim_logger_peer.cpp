@@ -217,7 +217,9 @@ void SimLoggerPeer::OnBytes(std::span<const std::uint8_t> written, platform::ser
 void SimLoggerPeer::OnPoll(platform::serial::PeerOutput& out) {
   if (!Hears() || mode_ != Mode::Idle || heard_.empty()) return;
   if (platform::clock::TickMs() - lastHeardMs_ < kQuietMs) return;
-  if (heard_.size() == 1 && heard_[0] == '.') {
+  // The line end of the probe depends on the sender's CR mode.
+  const bool dot = heard_[0] == '.' && (heard_.size() == 1 || (heard_.size() == 2 && heard_[1] == wire::kCr));
+  if (dot) {
     ++dotProbes_;
     out.SendText("Z", kAnswerDelayMs);
     heard_.clear();

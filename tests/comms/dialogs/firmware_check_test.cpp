@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "comms/dialogs/link_dialog_test_support.h"
+#include "platform/ui/message_loop.h"
+#include "platform/ui/window.h"
 
 namespace {
 
@@ -230,6 +232,42 @@ INSTANTIATE_TEST_SUITE_P(
                                 "answer message box containing \"t1397\" with cancel\n",
                                 0, 0, false}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// A window that counts the WM_CLOSE messages it is sent.
+class ClosingParent : public ui::Window {
+ public:
+  std::intptr_t OnMessage(std::uint32_t msg, std::uintptr_t w, std::intptr_t l, bool& handled) override {
+    if (msg == ui::WM_CLOSE) {
+      ++closes;
+      handled = true;
+      return 0;
+    }
+    return ui::Window::OnMessage(msg, w, l, handled);
+  }
+  int closes = 0;
+};
+
+TEST_F(FirmwareCheck, CancelClosesTheParentAndNoDoesNot) {
+  PutUpdate("A.upd", {Firmware(9, 23, 4, 0)});
+  struct Case {
+    const char* script;
+    int closes;
+  } cases[] = {{"answer message box containing \"t1499\" with cancel\n", 1},
+               {"answer message box containing \"t1499\" with no\n", 0},
+               {"answer message box containing \"t1499\" with yes\n"
+                "answer message box containing \"t1397\" with cancel\n",
+                1}};
+  for (const Case& c : cases) {
+    ClosingParent parent;
+    ASSERT_TRUE(parent.CreateEx(ui::Kind::Window, nullptr, 0, "host", ui::Rect{}, 0));
+    Play(c.script);
+    EXPECT_EQ(Check(&parent), 0);
+    ui::PumpMessages();
+    EXPECT_EQ(parent.closes, c.closes) << c.script;
+    parent.DestroyWindow();
+  }
+  EXPECT_TRUE(LoaderRuns().empty());
+}
 
 TEST_F(FirmwareCheck, ForcedUpdateShowsOkCancelAndTheUnmarkedVersion) {
   SetVersion(5, 10, true);  // digits 9, 5, 1, 0

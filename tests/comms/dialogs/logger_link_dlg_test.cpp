@@ -18,7 +18,6 @@ using Codes = std::vector<std::int32_t>;
 using Argv = std::vector<std::string>;
 using commstest::Bytes;
 using commstest::FnPeer;
-using platform::serial::PeerOutput;
 
 // The link dialog with the codes it ran recorded, and its error code at hand.
 class WatchedLinkDlg : public CLoggerLinkDlg {
@@ -266,60 +265,22 @@ TEST_F(LinkDlgTest, TypeWithoutBlockCommand_EndsWithTheReaderError) {
   EXPECT_TRUE(fake.Written().empty()) << "nothing was sent";
 }
 
-// A logger that answers only its boot loader: a lone "." with 'Z', and the
-// page command "..XXXPDAPF" with the page's rows. Bytes of one command come
-// close together; a pause starts a new one.
-class BootLoaderPeer : public FnPeer {
- public:
-  explicit BootLoaderPeer(std::vector<std::uint8_t> idPage) : idPage_(std::move(idPage)) {
-    onBytes = [this](const Bytes& written, PeerOutput& out) {
-      for (std::uint8_t b : written) Hear(b, out);
-    };
-  }
-  std::vector<std::string> pages;
-  int probes = 0;
-
- private:
-  void Hear(std::uint8_t b, PeerOutput& out) {
-    const std::int64_t now = platform::clock::TickMs();
-    if (now - lastByte_ > 400) heard_.clear();
-    lastByte_ = now;
-    heard_ += static_cast<char>(b);
-    if (heard_ == ".") {
-      ++probes;
-      Send(out, Bytes{'Z'}, 10);
-      return;
-    }
-    if (heard_.size() == 11 && heard_.compare(0, 2, "..") == 0 && heard_.compare(5, 6, "PDAPF\r") == 0) {
-      Dump(heard_.substr(2, 3), out);
-      heard_.clear();
-    }
-  }
-  void Dump(const std::string& page, PeerOutput& out) {
-    pages.push_back(page);
-    const unsigned number = static_cast<unsigned>(std::stoul(page, nullptr, 16));
-    std::string text;
-    for (unsigned row = 0; row < 16; ++row) {
-      text += text::Format("%02X%X0", number & 0xFF, row);
-      for (unsigned i = 0; i < 16; ++i) {
-        const std::size_t at = row * 16 + i;
-        const std::uint8_t v = number == 0x1F7 && at < idPage_.size() ? idPage_[at] : 0xFF;
-        text += text::Format(" %02X", v);
-      }
-      text += "\r\n";
-    }
-    Send(out, Bytes(text.begin(), text.end()), 20);
-  }
-  std::vector<std::uint8_t> idPage_;
-  std::string heard_;
-  std::int64_t lastByte_ = 0;
-};
+// A logger of which only the boot loader runs; its identity page 0x1F7
+// holds the given bytes, every other page reads 0xFF.
+loggersim::SimLoggerPeer::Options BootLoader(const std::vector<std::uint8_t>& idPage) {
+  loggersim::SimLoggerPeer::Options o;
+  o.typeCode = 56;
+  o.bootLoader = true;
+  o.memory.assign(0x1F7 * 256 + 256, 0xFF);
+  std::copy(idPage.begin(), idPage.end(), o.memory.begin() + 0x1F7 * 256);
+  return o;
+}
 
 TEST_F(LinkDlgTest, BootLoaderOnly_FindsFilesForTheHardwareAndStartsTheLoader) {
   std::vector<std::uint8_t> idPage(256, 0x00);
   idPage[236] = 0x34;
   idPage[237] = 0x02;
-  BootLoaderPeer peer(idPage);
+  loggersim::SimLoggerPeer peer(BootLoader(idPage));
   fake.SetPeer(&peer);
   updtest::Section match = Firmware(9, 23, 3, 20);
   match.idWord1 = 0x34;
@@ -340,7 +301,8 @@ TEST_F(LinkDlgTest, BootLoaderOnly_FindsFilesForTheHardwareAndStartsTheLoader) {
             ui::IDCANCEL);
   EXPECT_EQ(dlg.result(), CLoggerLinkDlg::kLoaderRan);
   EXPECT_EQ(dlg.ProtocolRan(), (Codes{36, 53, 54, 60}));
-  EXPECT_EQ(peer.pages, (std::vector<std::string>{"1F7"}));
+  EXPECT_EQ(peer.dumpedPages(), (std::vector<std::string>{"1F7"}));
+  EXPECT_EQ(peer.dotProbes(), 2);
   const auto runs = LoaderRuns();
   ASSERT_EQ(runs.size(), 1u);
   ASSERT_EQ(runs[0].size(), 3u);
@@ -357,7 +319,7 @@ TEST_F(LinkDlgTest, BootLoaderOnly_FindsFilesForTheHardwareAndStartsTheLoader) {
 }
 
 TEST_F(LinkDlgTest, BootLoaderWithBlankIdPage_GoesOnToThePageZeroMatch) {
-  BootLoaderPeer peer(std::vector<std::uint8_t>(256, 0xFF));
+  loggersim::SimLoggerPeer peer(BootLoader(std::vector<std::uint8_t>(256, 0xFF)));
   fake.SetPeer(&peer);
   ConnectionJob job = Job(1, 0, 56);
   WatchedLinkDlg dlg(&job, &session_, nullptr);
@@ -367,7 +329,7 @@ TEST_F(LinkDlgTest, BootLoaderWithBlankIdPage_GoesOnToThePageZeroMatch) {
                      "cancel file dialog\n"),
             ui::IDCANCEL);
   EXPECT_EQ(dlg.ProtocolRan(), (Codes{36, 53, 54, 60, 55, 59}));
-  EXPECT_EQ(peer.pages, (std::vector<std::string>{"1F7", "000", "FFF"}));
+  EXPECT_EQ(peer.dumpedPages(), (std::vector<std::string>{"1F7", "000", "FFF"}));
   EXPECT_TRUE(LoaderRuns().empty());
   const auto files = Events("file_dialog");
   ASSERT_EQ(files.size(), 1u);
