@@ -129,9 +129,12 @@ std::vector<std::string> RecoveryArguments(int portNumber, const std::string& pa
   return {LoaderPath(), "-Q", text::Format("-C%d", portNumber), "-N" + path};
 }
 
-bool StartLoader(const std::vector<std::string>& argv, int& exitCode) {
+bool StartLoader(const std::vector<std::string>& argv, int& exitCode, ui::Window* owner) {
   platform::process::Process loader;
-  if (!loader.Start(argv)) return false;
+  if (!loader.Start(argv)) {
+    ui::MessageBox(owner, WordText(kTextCannotStart), WordText(kTextLoaderCaption), ui::MB_ICONERROR);
+    return false;
+  }
   // A loader that is writing a logger's memory must never be cut off.
   if (loader.Wait() != platform::process::WaitResult::Exited || !loader.ExitCode(exitCode)) exitCode = -1;
   return true;
@@ -204,8 +207,7 @@ int CheckLoggerFirmware(const ConnectionJob& job, const ParameterImage& working,
         int exitCode = 0;
         if (!StartLoader(LoaderArguments(job.loggerType, job.baudRate, static_cast<int>(job.portIndex) + 1,
                                          bestPath),
-                         exitCode)) {
-          ui::MessageBox(owner, WordText(kTextCannotStart), WordText(kTextLoaderCaption), ui::MB_ICONERROR);
+                         exitCode, parent)) {
           result = -1;
         } else {
           result = exitCode == 0 ? 1 : exitCode == -1 ? 0 : -1;

@@ -33,9 +33,10 @@ std::vector<std::string> LoaderArguments(int type, std::uint32_t baud, int portN
 std::string BuildRecoveryCommandLine(int portNumber, const std::string& path);
 std::vector<std::string> RecoveryArguments(int portNumber, const std::string& path);
 
-// Starts the loader and waits for its end without a limit. False when it
-// could not be started; exitCode is -1 when its end could not be read.
-bool StartLoader(const std::vector<std::string>& argv, int& exitCode);
+// Starts the loader and waits for its end without a limit. False, after an
+// error box owned by owner, when it could not be started; exitCode is -1
+// when its end could not be read.
+bool StartLoader(const std::vector<std::string>& argv, int& exitCode, ui::Window* owner);
 
 // The bytes of a logger page dump: rows labelled with the page's low byte
 // and the row number, sixteen two-digit values each. A row cut short ends

@@ -25,8 +25,6 @@ constexpr int kTextBootLoaderOnly = 1432;
 constexpr int kTextExplain = 1434;
 constexpr int kTextStartLoader = 1435;
 constexpr int kTextErrorCaption = 977;
-constexpr int kTextCannotStart = 1395;
-constexpr int kTextLoaderCaption = 1394;
 constexpr int kTextUnsupportedKind = 1524;
 constexpr int kErrorTexts[][2] = {{50, 999}, {51, 1000}, {55, 1001}, {56, 1002}, {57, 1003}};
 constexpr char kAllFilesFilter[] = "All Firmware Files(*.upd)|*.upd||";
@@ -150,8 +148,7 @@ void CLoggerLinkDlg::RunFirmwareLoader(const std::string* path, const std::strin
   if (chosen.empty()) return;
   // The path goes to the loader whole, as one argument.
   int exitCode = 0;
-  if (!StartLoader(RecoveryArguments(static_cast<int>(job_->portIndex) + 1, chosen), exitCode))
-    ui::MessageBox(this, WordText(kTextCannotStart), WordText(kTextLoaderCaption), ui::MB_ICONERROR);
+  StartLoader(RecoveryArguments(static_cast<int>(job_->portIndex) + 1, chosen), exitCode, this);
 }
 
 int CLoggerLinkDlg::OnAbort() {
