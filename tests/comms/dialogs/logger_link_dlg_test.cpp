@@ -11,6 +11,7 @@
 #include "loggersim/hayes_modem_peer.h"
 #include "loggersim/sim_logger_peer.h"
 #include "params/model/logger_session.h"
+#include "store/channel_series_writer.h"
 
 namespace {
 
@@ -251,6 +252,31 @@ TEST_F(LinkDlgTest, Type13CapabilityAsksForTheLargerSettingsLayouts) {
   }
 }
 
+// Type 57 reads its data with the block: codes 37 and 40 send nothing, and
+// the decoded file is kept as numbered copy 1 and 2 for the enabled groups.
+TEST_F(LinkDlgTest, Type57AllData_CopiesTheDecodedFileForEachEnabledGroup) {
+  loggersim::SimLoggerPeer::Options o;
+  o.typeCode = 57;
+  loggersim::SimLoggerPeer logger(o);
+  fake.SetPeer(&logger);
+  ConnectionJob job = Job(0, 0, 57);
+  job.actionCode = 1;
+  loggersim::HayesModemPeer modem(&logger);
+  fake.SetPeer(&modem);
+  WatchedLinkDlg dlg(&job, &session_, nullptr);
+  EXPECT_EQ(Run(dlg), ui::IDOK);
+  EXPECT_EQ(dlg.ProtocolRan(), (Codes{36, 37, 40}));
+  EXPECT_EQ(logger.headerAnswers(), 1);
+  EXPECT_EQ(logger.readsSeen(), 0) << "no data command for type 57";
+  std::uint8_t groups[2] = {};
+  const CChannelSeriesWriter writer;
+  writer.GetEnabledChannels(57, BlockSpan(session_.BlockArea(), kBlockAreaSize), groups, 2, 0);
+  for (int g = 0; g < 2; ++g) {
+    const std::string copy = text::Format("coma%02d%02d.tmp", 2, g + 1);
+    EXPECT_EQ(platform::files::Exists(copy), groups[g] == 1) << copy;
+  }
+}
+
 TEST_F(LinkDlgTest, TypeWithoutBlockCommand_EndsWithTheReaderError) {
   loggersim::SimLoggerPeer::Options o;
   o.typeCode = 59;
@@ -303,6 +329,9 @@ TEST_F(LinkDlgTest, BootLoaderOnly_FindsFilesForTheHardwareAndStartsTheLoader) {
   EXPECT_EQ(dlg.ProtocolRan(), (Codes{36, 53, 54, 60}));
   EXPECT_EQ(peer.dumpedPages(), (std::vector<std::string>{"1F7"}));
   EXPECT_EQ(peer.dotProbes(), 2);
+  // On the wire after the unanswered block request: two probes, then the identity page's command.
+  const std::string wire = fake.WrittenText();
+  EXPECT_NE(wire.find(".\r.\r..1F7PDAPF\r"), std::string::npos) << wire;
   const auto runs = LoaderRuns();
   ASSERT_EQ(runs.size(), 1u);
   ASSERT_EQ(runs[0].size(), 3u);
