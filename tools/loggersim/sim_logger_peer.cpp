@@ -212,13 +212,18 @@ void SimLoggerPeer::OnBytes(std::span<const std::uint8_t> written, platform::ser
   Scan(out);
 }
 
-// A lone "." is the probe of a boot loader or of a logger that is awake; it
-// is told from the dots that lead a command frame by the quiet after it.
+// A lone "." is the probe of a boot loader or of a framed logger that is
+// awake; it is told from the dots that lead a command frame by the quiet
+// after it.
 void SimLoggerPeer::OnPoll(platform::serial::PeerOutput& out) {
   if (!Hears() || mode_ != Mode::Idle || heard_.empty()) return;
   if (platform::clock::TickMs() - lastHeardMs_ < kQuietMs) return;
   // The line end of the probe depends on the sender's CR mode.
-  const bool dot = heard_[0] == '.' && (heard_.size() == 1 || (heard_.size() == 2 && heard_[1] == wire::kCr));
+  // Word commands start with a dot of their own, so only the framed families
+  // and the boot loader take a lone one for a probe.
+  const bool probed = options_.bootLoader || IsFrameFamily(family_);
+  const bool dot = probed && heard_[0] == '.' &&
+                   (heard_.size() == 1 || (heard_.size() == 2 && heard_[1] == wire::kCr));
   if (dot) {
     ++dotProbes_;
     out.SendText("Z", kAnswerDelayMs);

@@ -235,7 +235,7 @@ int CLoggerLinkDlg::StartCommsSettingsRead() {
 
 int CLoggerLinkDlg::BeforeStep() {
   CopyGroupFiles();
-  while (CodeAt(position_) == kFiller) ++position_;
+  while (position_ < kScriptLength - 1 && CodeAt(position_) == kFiller) ++position_;
   const std::int32_t code = CodeAt(position_);
   CLoggerProtocol* engine = commsWindow();
   if (!engine || code < kIdentify || code > kIdPage) return code == kFiller ? -1 : 0;
