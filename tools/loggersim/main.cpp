@@ -53,7 +53,8 @@ constexpr const char kSynopsis[] =
     "       [--settings FILE] [--block-type 0|64|128] [--block-size N] [--acks 0|1]\n"
     "       [--ack-lines] [--clear-reply TEXT] [--csq N,M] [--save FILE] [--reads N]\n"
     "       [--extra N] [--short N] [--nak N] [--bad-check N] [--wrong-number N]\n"
-    "       [--silent-after N] [--garbage N] [--fault-once]\n";
+    "       [--silent-after N] [--garbage N] [--fault-once] [--firmware NNNN]\n"
+    "       [--block-byte OFFSET=VALUE]... [--boot-loader]\n";
 constexpr const char kRunSynopsis[] = "run options: [--limit MS] [--linger MS] [--trace] [--unpaced]\n";
 
 constexpr const char kHelp[] =
@@ -99,6 +100,14 @@ constexpr const char kHelp[] =
     "  --save FILE         at the end, write the memory image to FILE, the parameter\n"
     "                      block to FILE.params and the writes, one a line, to\n"
     "                      FILE.writes (default: nothing is written)\n"
+    "  --firmware NNNN     four firmware digits at bytes 286-289 of the logger's\n"
+    "                      426-byte block (default: as made for the type)\n"
+    "  --block-byte OFFSET=VALUE\n"
+    "                      one byte of the logger's block (the model bytes a type\n"
+    "                      is told by); may be given more than once\n"
+    "  --boot-loader       only the boot loader runs: it answers a lone \".\" with 'Z'\n"
+    "                      and the page command \"..XXXPDAPF\" with sixteen rows of\n"
+    "                      the page's bytes from the memory; all else is ignored\n"
     "logger faults (a unit is one Intel HEX line, SYN block, SOH frame or\n"
     "escape-framed reply, counted from 1 in each reply; for uploads the lines or\n"
     "blocks received; by default there is no fault):\n"
@@ -185,6 +194,8 @@ constexpr ValueOption kValueOptions[] = {
     {"--silent-after", "a count from 0 to 1048576"},
     {"--wrong-number", "a unit from 0 to 1048576"},
     {"--garbage", "a unit from 0 to 1048576"},
+    {"--firmware", "four digits, 0 to 9999"},
+    {"--block-byte", "OFFSET=VALUE, an offset to 4096 and a byte value"},
 };
 
 const ValueOption* FindValueOption(const std::string& name) {
@@ -207,12 +218,28 @@ int LoggerOption(const std::string& arg, const char* value, loggersim::SimLogger
   auto& f = o.faults;
   if (arg == "--ack-lines") return o.ackLines = true, 1;
   if (arg == "--fault-once") return f.once = true, 1;
+  if (arg == "--boot-loader") return o.bootLoader = true, 1;
   if (value == nullptr) return 0;
   if (arg == "--params") return ReadFile(value, o.header) && !o.header.empty() ? 2 : -1;
   if (arg == "--settings") return ReadFile(value, o.settings) && !o.settings.empty() ? 2 : -1;
   if (arg == "--clear-reply") return o.clearReply = value, 2;
   if (arg == "--csq") return o.signalQuality = value, 2;
   if (arg == "--save") return savePath = value, 2;
+  if (arg == "--firmware") {
+    long long v = 0;
+    if (!text::ParseInt(value, v) || v < 0 || v > 9999) return -1;
+    return o.firmware = static_cast<int>(v), 2;
+  }
+  if (arg == "--block-byte") {
+    const std::string pair = value;
+    const std::size_t eq = pair.find('=');
+    long long offset = 0, byte = 0;
+    if (eq == std::string::npos || !text::ParseInt(pair.substr(0, eq), offset) ||
+        !text::ParseInt(pair.substr(eq + 1), byte) || offset < 0 || offset > 4096 || byte < 0 || byte > 255)
+      return -1;
+    o.blockBytes.emplace_back(static_cast<int>(offset), static_cast<std::uint8_t>(byte));
+    return 2;
+  }
   struct Counted {
     const char* name;
     int* field;

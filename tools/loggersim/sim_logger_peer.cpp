@@ -1,7 +1,10 @@
 #include "loggersim/sim_logger_peer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+
+#include "platform/clock.h"
 
 namespace loggersim {
 
@@ -11,6 +14,8 @@ using wire::Bytes;
 
 constexpr std::size_t kHeardLimit = 32768;
 constexpr std::int64_t kAnswerDelayMs = 20;
+// How long the line stays quiet after a probe's lone dot.
+constexpr std::int64_t kQuietMs = 150;
 
 std::size_t Find(const Bytes& hay, std::string_view needle, std::size_t from = 0) {
   if (needle.empty() || hay.size() < needle.size() || from >= hay.size()) return std::string_view::npos;
@@ -56,6 +61,17 @@ std::uint32_t U32(const Bytes& b, std::size_t at) {
 SimLoggerPeer::SimLoggerPeer(Options options) : options_(std::move(options)), family_(FamilyOf(options_.typeCode)) {
   if (options_.header.empty()) options_.header = DefaultHeader(options_.typeCode);
   if (options_.settings.empty()) options_.settings = DefaultSettings(options_.typeCode);
+  // The framed families send a 12-byte preamble before the block.
+  const std::size_t block = IsFrameFamily(family_) ? 12 : 0;
+  auto put = [&](int offset, std::uint8_t value) {
+    const std::size_t at = block + static_cast<std::size_t>(offset);
+    if (offset >= 0 && at < options_.header.size()) options_.header[at] = value;
+  };
+  if (options_.firmware >= 0) {
+    const int f = options_.firmware % 10000;
+    for (int i = 0, d = 1000; i < 4; ++i, d /= 10) put(286 + i, static_cast<std::uint8_t>(f / d % 10));
+  }
+  for (const auto& [offset, value] : options_.blockBytes) put(offset, value);
 }
 
 SimLoggerPeer::Family SimLoggerPeer::FamilyOf(int typeCode) {
@@ -187,7 +203,71 @@ void SimLoggerPeer::OnBytes(std::span<const std::uint8_t> written, platform::ser
   }
   heard_.insert(heard_.end(), written.begin(), written.end());
   if (heard_.size() > kHeardLimit) Erase(heard_, heard_.size() - kHeardLimit / 2);
+  lastHeardMs_ = platform::clock::TickMs();
+  if (options_.bootLoader) {
+    while (HearPageDump(out)) {
+    }
+    return;
+  }
   Scan(out);
+}
+
+// A lone "." is the probe of a boot loader or of a framed logger that is
+// awake; it is told from the dots that lead a command frame by the quiet
+// after it.
+void SimLoggerPeer::OnPoll(platform::serial::PeerOutput& out) {
+  if (!Hears() || mode_ != Mode::Idle || heard_.empty()) return;
+  if (platform::clock::TickMs() - lastHeardMs_ < kQuietMs) return;
+  // The line end of the probe depends on the sender's CR mode.
+  // Word commands start with a dot of their own, so only the framed families
+  // and the boot loader take a lone one for a probe.
+  const bool probed = options_.bootLoader || IsFrameFamily(family_);
+  const bool dot = probed && heard_[0] == '.' &&
+                   (heard_.size() == 1 || (heard_.size() == 2 && heard_[1] == wire::kCr));
+  if (dot) {
+    ++dotProbes_;
+    out.SendText("Z", kAnswerDelayMs);
+    heard_.clear();
+  } else if (options_.bootLoader) {
+    // The boot loader forgets what it could not take.
+    heard_.clear();
+  }
+}
+
+// "..XXXPDAPF" CR: the page's 256 bytes as 16 rows, each labelled with the
+// page's low byte and the row number.
+bool SimLoggerPeer::HearPageDump(platform::serial::PeerOutput& out) {
+  const std::size_t end = Find(heard_, "PDAPF\r");
+  if (end == std::string_view::npos) return false;
+  const bool formed = end >= 5 && heard_[end - 5] == '.' && heard_[end - 4] == '.';
+  std::string digits;
+  if (formed) digits.assign(heard_.begin() + static_cast<long>(end - 3), heard_.begin() + static_cast<long>(end));
+  Erase(heard_, end + 6);
+  unsigned page = 0;
+  for (char c : digits) {
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return true;
+    page = page * 16 + static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (std::toupper(c) - 'A' + 10));
+  }
+  if (!formed) return true;
+  dumpedPages_.push_back(digits);
+  const Bytes bytes = ReadMemory(page * 256u, 256);
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string text;
+  for (unsigned row = 0; row < 16; ++row) {
+    text += kHex[(page >> 4) & 0xF];
+    text += kHex[page & 0xF];
+    text += kHex[row];
+    text += '0';
+    for (unsigned i = 0; i < 16; ++i) {
+      const std::uint8_t b = bytes[row * 16 + i];
+      text += ' ';
+      text += kHex[b >> 4];
+      text += kHex[b & 0xF];
+    }
+    text += "\r\n";
+  }
+  out.SendText(text, kAnswerDelayMs);
+  return true;
 }
 
 void SimLoggerPeer::Scan(platform::serial::PeerOutput& out) {
@@ -483,6 +563,14 @@ void SimLoggerPeer::AnswerFrame(const wire::Bytes& body, platform::serial::PeerO
     case 'f':
       StartBlockReply(0, Sized(options_.settings), answered, out);
       return;
+    case 'M': {
+      // 'E' and the page number times 256 in three bytes.
+      if (body.size() < 6) return;
+      const int page = body[4] | (body[5] << 8);
+      pageReads_.push_back(page);
+      StartBlockReply(0, Sized(Patterned(256, 0x70 + page)), answered, out);
+      return;
+    }
     case 'Q':
       Log('Q', selector, 0, {});
       return;

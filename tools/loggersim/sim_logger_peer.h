@@ -60,6 +60,15 @@ class SimLoggerPeer : public platform::serial::FakePeer {
     // Uploaded Intel HEX lines are answered with 'A' lines, not ACK or NAK.
     bool ackLines = false;
     // What "CLR" gets, and the signal quality of "AT+CSQ" ("n,m").
+    // The firmware version as four digits (e.g. 319 gives 0, 3, 1, 9) at
+    // bytes 286-289 of a 426-byte block, and other block bytes by offset (the
+    // model bytes a type is told by); -1 and empty: as made for the type.
+    int firmware = -1;
+    std::vector<std::pair<int, std::uint8_t>> blockBytes;
+    // Only the boot loader runs: it answers a lone "." with 'Z' and the page
+    // command "..XXXPDAPF" with rows of the page's bytes from memory; all
+    // else is ignored.
+    bool bootLoader = false;
     std::string clearReply = "CLR CONF";
     std::string signalQuality = "21,99";
     Faults faults;
@@ -78,6 +87,7 @@ class SimLoggerPeer : public platform::serial::FakePeer {
   void OnConnect(platform::serial::PeerOutput& out) override;
   void OnBytes(std::span<const std::uint8_t> written, platform::serial::PeerOutput& out) override;
   void OnLine(const platform::serial::LineSettings& line, platform::serial::PeerOutput& out) override;
+  void OnPoll(platform::serial::PeerOutput& out) override;
   std::string Problem() const override { return problem_; }
 
   // The header a logger of the type gives when none is set.
@@ -90,6 +100,11 @@ class SimLoggerPeer : public platform::serial::FakePeer {
   bool Save(const std::string& path, std::string& error) const;
 
   int headerAnswers() const { return headerAnswers_; }
+  // Lone dots answered with 'Z', page dumps sent (page numbers as asked),
+  // and binary page reads ('M') answered.
+  int dotProbes() const { return dotProbes_; }
+  const std::vector<std::string>& dumpedPages() const { return dumpedPages_; }
+  const std::vector<int>& pageReads() const { return pageReads_; }
   int readsSeen() const { return readsSeen_; }
   std::uint32_t rate() const { return line_.baudRate; }
   const wire::Bytes& memory() const { return options_.memory; }
@@ -137,6 +152,7 @@ class SimLoggerPeer : public platform::serial::FakePeer {
   // Commands (sim_logger_peer.cpp).
   bool HearCommand(platform::serial::PeerOutput& out);
   bool HearText(platform::serial::PeerOutput& out);
+  bool HearPageDump(platform::serial::PeerOutput& out);
   bool HearSohFrame(platform::serial::PeerOutput& out);
   bool HearWord(platform::serial::PeerOutput& out);
   bool HearFrame(platform::serial::PeerOutput& out);
@@ -193,6 +209,10 @@ class SimLoggerPeer : public platform::serial::FakePeer {
 
   Options options_;
   Family family_;
+  std::int64_t lastHeardMs_ = 0;
+  int dotProbes_ = 0;
+  std::vector<std::string> dumpedPages_;
+  std::vector<int> pageReads_;
   platform::serial::LineSettings line_;
   wire::Bytes heard_;
   Mode mode_ = Mode::Idle;
