@@ -1,0 +1,41 @@
+#include "store/export_targets.h"
+
+#include "common/system_settings.h"
+#include "platform/files.h"
+
+namespace sp = settings_pos;
+
+namespace {
+
+constexpr std::uint8_t kKindExport = 20;
+
+// The index of the first enabled kind-20 row; -1 without one or without settings.
+int FirstExportRow(const CSystemSettings* settings) {
+  if (!settings) return -1;
+  for (std::size_t i = 0; i < sp::kPortCount; ++i) {
+    const std::uint8_t* row = settings->Bytes() + sp::kPortTable + i * sp::kPortRowSize;
+    if (row[0] != 0 && row[2] == kKindExport) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+}  // namespace
+
+std::string GetExportFolder() {
+  const CSystemSettings* s = GetSystemSettings();
+  return platform::files::JoinPath(s ? s->GetDataFolder() : std::string(), "FTP2AutoExport");
+}
+
+const std::uint8_t* FindExportFtpTarget() {
+  const CSystemSettings* s = GetSystemSettings();
+  const int row = FirstExportRow(s);
+  if (row < 0) return nullptr;
+  return s->Bytes() + sp::kFtpExportRecords + static_cast<std::size_t>(row) * sp::kFtpExportRecordSize;
+}
+
+const std::uint8_t* FindExportHttpTarget() {
+  const CSystemSettings* s = GetSystemSettings();
+  const int row = FirstExportRow(s);
+  if (row < 0) return nullptr;
+  return s->Bytes() + sp::kWebServiceRecords + static_cast<std::size_t>(row) * sp::kWebServiceRecordSize;
+}
