@@ -39,3 +39,13 @@ const std::uint8_t* FindExportHttpTarget() {
   if (row < 0) return nullptr;
   return s->Bytes() + sp::kWebServiceRecords + static_cast<std::size_t>(row) * sp::kWebServiceRecordSize;
 }
+
+int CountPendingExports(const char* folder) {
+  if (!FindExportFtpTarget() && !FindExportHttpTarget()) return 0;
+  const std::string dir = folder ? platform::files::NativePath(folder) : GetExportFolder();
+  int count = 0;
+  for (const auto& found : platform::files::Find(platform::files::JoinPath(dir, "*.txt"))) {
+    if (!found.isDirectory) ++count;
+  }
+  return count;
+}

@@ -11,3 +11,8 @@ std::string GetExportFolder();
 const std::uint8_t* FindExportFtpTarget();
 // The row's 503-byte web-service record, or null.
 const std::uint8_t* FindExportHttpTarget();
+
+// Export files waiting for the web data service: the "*.txt" files of the
+// folder (null: the export folder); 0 without looking when no enabled port
+// row has connection kind 20. A missing folder counts 0.
+int CountPendingExports(const char* folder);

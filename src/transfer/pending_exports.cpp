@@ -12,16 +12,6 @@ namespace {
 constexpr std::uint8_t kKindWebService = 19;
 }  // namespace
 
-int CountPendingExports(const char* folder) {
-  if (!FindExportFtpTarget() && !FindExportHttpTarget()) return 0;
-  const std::string dir = folder ? platform::files::NativePath(folder) : GetExportFolder();
-  int count = 0;
-  for (const auto& found : platform::files::Find(platform::files::JoinPath(dir, "*.txt"))) {
-    if (!found.isDirectory) ++count;
-  }
-  return count;
-}
-
 int FindHarborixConnection() {
   const CSystemSettings* settings = GetSystemSettings();
   if (!settings) return -1;
