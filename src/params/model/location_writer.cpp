@@ -94,12 +94,17 @@ int CLocationWriter::SaveZoneIn(const ZoneRecord& zone, const std::string& dataF
   if (id.empty()) return 0;
   StoreEnvironment env = CurrentStoreEnvironment();
   env.dataFolder = dataFolder;
+  std::string folder;
+  // An id that cannot name a folder is refused before anything is written.
+  if (!BuildZoneFolder(env, dataFolder, id, folder)) {
+    if (!quiet) ErrorBox(kTextFolderFailed);
+    return 0;
+  }
   const int result = EnsureZone(id, nullptr, &dataFolder, env) == 0 ? 1 : 2;
   CZoneTable table(env);
   table.Open(dataFolder, false);
   if (table.Write(zone, id, text::FieldText(zone.zoneName), 1) != 0) return 0;
-  std::string folder;
-  if (!BuildZoneFolder(env, dataFolder, id, folder) || !MakeFolder(folder)) {
+  if (!MakeFolder(folder)) {
     if (!quiet) ErrorBox(kTextFolderFailed);
     return 0;
   }
