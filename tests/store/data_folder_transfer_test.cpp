@@ -63,6 +63,19 @@ class MirrorTransfer : public store_test::DataFolderTest {
     transfer.Run();
   }
   std::string Target() const { return mirror + "/R0001___/R0001002"; }
+  // What the mirror's tables hold for zone 0001 and location 0001002; "(none)" when missing.
+  std::string MirrorZoneName() {
+    CZoneTable zones(env);
+    zones.Open(mirror, false);
+    ZoneRecord z{};
+    return zones.Read("0001", z) == 0 ? std::string(z.zoneName) : "(none)";
+  }
+  std::string MirrorLocationName() {
+    CLocationTable locations(env);
+    locations.Open(mirror, false);
+    LocationRecord r;
+    return locations.Read("0001002", r) == 0 ? std::string(LocationView(r).Name()) : "(none)";
+  }
 
   TempFolder mirrorDir;
   std::string mirror;
@@ -79,16 +92,8 @@ TEST_F(MirrorTransfer, EmptyMirror_GetsStoresZoneLocationAndTheFilesWithAnExtens
   ASSERT_EQ(store.GetStoreVersion(version, current, p1, p2), 1);
   EXPECT_EQ(p1, 4);
   EXPECT_EQ(p2, 3);
-  CZoneTable zones(env);
-  zones.Open(mirror, false);
-  ZoneRecord z{};
-  ASSERT_EQ(zones.Read("0001", z), 0);
-  EXPECT_STREQ(z.zoneName, "North");
-  CLocationTable locations(env);
-  locations.Open(mirror, false);
-  LocationRecord r;
-  ASSERT_EQ(locations.Read("0001002", r), 0);
-  EXPECT_EQ(LocationView(r).Name(), "Pump");
+  EXPECT_EQ(MirrorZoneName(), "North");
+  EXPECT_EQ(MirrorLocationName(), "Pump");
   EXPECT_EQ(files::ListFolder(Target()), (std::vector<std::string>{"M0001001.01D", "R0001002.mmo"}));
   EXPECT_EQ(Get(Target() + "/M0001001.01D"), "data");
 }
@@ -98,16 +103,8 @@ TEST_F(MirrorTransfer, ZoneAlreadyInTheMirror_IsKeptAndTheLocationReplaced) {
   Run();
   StoreSite("Renamed zone", "New name");
   Run();
-  CZoneTable zones(env);
-  zones.Open(mirror, false);
-  ZoneRecord z{};
-  ASSERT_EQ(zones.Read("0001", z), 0);
-  EXPECT_STREQ(z.zoneName, "North");
-  CLocationTable locations(env);
-  locations.Open(mirror, false);
-  LocationRecord r;
-  ASSERT_EQ(locations.Read("0001002", r), 0);
-  EXPECT_EQ(LocationView(r).Name(), "New name");
+  EXPECT_EQ(MirrorZoneName(), "North");
+  EXPECT_EQ(MirrorLocationName(), "New name");
 }
 
 TEST_F(MirrorTransfer, ExistingMirrorFolder_HoldsExactlyTheSourceFilesAfterwards) {

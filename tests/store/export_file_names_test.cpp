@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/common_test_util.h"
+
 #include <cstring>
 #include <string>
 
@@ -11,16 +13,7 @@
 
 namespace {
 
-std::int64_t At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
-  platform::clock::CivilTime t;
-  t.year = y;
-  t.month = mo;
-  t.day = d;
-  t.hour = h;
-  t.minute = mi;
-  t.second = s;
-  return platform::clock::Compose(t);
-}
+using common_test::Wall;
 
 class ExportNames : public ::testing::Test {
  protected:
@@ -40,10 +33,10 @@ struct NameCase {
 };
 
 const NameCase kNames[] = {
-    {"F19_Point3", 19, 0, "0001002", 3, At(2010, 3, 4, 5, 6, 7), "KY0001002-AI3-20100304-050607.SLI"},
-    {"F19_NoPoint", 19, 0, "0001002", 0, At(2010, 3, 4, 5, 6, 7), "KY0001002-AI-20100304-050607.SLI"},
-    {"F19_Year49", 19, 0, "0001002", 1, At(2049, 1, 2, 3, 4, 5), "KY0001002-AI1-20490102-030405.SLI"},
-    {"F19_Year50", 19, 0, "0001002", 1, At(1950, 1, 2, 3, 4, 5), "KY0001002-AI1-19500102-030405.SLI"},
+    {"F19_Point3", 19, 0, "0001002", 3, Wall(2010, 3, 4, 5, 6, 7), "KY0001002-AI3-20100304-050607.SLI"},
+    {"F19_NoPoint", 19, 0, "0001002", 0, Wall(2010, 3, 4, 5, 6, 7), "KY0001002-AI-20100304-050607.SLI"},
+    {"F19_Year49", 19, 0, "0001002", 1, Wall(2049, 1, 2, 3, 4, 5), "KY0001002-AI1-20490102-030405.SLI"},
+    {"F19_Year50", 19, 0, "0001002", 1, Wall(1950, 1, 2, 3, 4, 5), "KY0001002-AI1-19500102-030405.SLI"},
     {"F16_ShortKeyZeroes", 16, 0, "12", 0, 0, "0000012.CSV"},
     {"F17_ShortKeyZeroes", 17, 0, "12", 0, 0, "0000012.CSV"},
     {"F0_Pressure", 0, 1, "0001234", 0, 0, "P0ALL234.PRN"},
@@ -54,8 +47,8 @@ const NameCase kNames[] = {
     {"F13_ShortKeyUnderscores", 13, 0, "12", 0, 0, "D_____12.SMD"},
     {"F18_Q", 18, 0, "0001002", 7, 0, "S0001002.007"},
     {"F22", 22, 0, "x", 0, 0, "FLOWSURVEY.txt"},
-    {"F28_Date", 28, 0, "x", 0, At(2009, 11, 5), "SummaryReport_05112009.csv"},
-    {"F30", 30, 0, "0001002", 4, At(2010, 3, 4, 5, 6, 7), "S0001002-100304050607.004"},
+    {"F28_Date", 28, 0, "x", 0, Wall(2009, 11, 5), "SummaryReport_05112009.csv"},
+    {"F30", 30, 0, "0001002", 4, Wall(2010, 3, 4, 5, 6, 7), "S0001002-100304050607.004"},
     {"F4_Unknown", 4, 0, "x", 0, 0, "Unknown"},
     {"F7_Unknown", 7, 0, "x", 0, 0, "Unknown"},
     {"F99_Unknown", 99, 0, "x", 0, 0, "Unknown"},
@@ -84,7 +77,7 @@ TEST_F(ExportNames, Format10_InsertsTheDotAndFillsMissingLettersInTheCallersReco
   a.format = 10;
   a.key = "0000123";
   a.p = p;
-  a.timeA = At(2009, 11, 5);
+  a.timeA = Wall(2009, 11, 5);
   EXPECT_EQ(ExportFileName(a), "QZ123051.109");
 
   settings_.Bytes()[settings_pos::kNewLocationOption] = 'A';
@@ -128,7 +121,7 @@ TEST_F(ExportNames, Format27_KindPicksTheLetter) {
   a.key = "0001002";
   a.e = 3;
   a.unitKind = 1;
-  a.timeB = At(2010, 3, 4);
+  a.timeB = Wall(2010, 3, 4);
   EXPECT_EQ(ExportFileName(a), "0001002 A3 04-03.csv");
   a.unitKind = 0;
   EXPECT_EQ(ExportFileName(a), "0001002 D3 04-03.csv");
@@ -141,7 +134,7 @@ TEST_F(ExportNames, Format32_CleansTheNameInTheCallersRecord) {
   a.format = 32;
   a.key = "__01002";
   a.name = name;
-  a.timeB = At(2010, 3, 4, 5, 6, 7);
+  a.timeB = Wall(2010, 3, 4, 5, 6, 7);
   EXPECT_EQ(ExportFileName(a), "01002_MY_SITE_A_B_(2010-03-04_05h-06m-07s).csv");
   EXPECT_STREQ(name, "__MY_SITE_A_B");
 }
@@ -150,7 +143,7 @@ TEST_F(ExportNames, Format33_CounterWrapsAfter9999) {
   ExportNameArgs a;
   a.format = 33;
   a.r = "XY";
-  a.timeF = At(2010, 3, 4, 5, 6, 7);
+  a.timeF = Wall(2010, 3, 4, 5, 6, 7);
   SetExportCounter(0);
   EXPECT_EQ(ExportFileName(a), "HDZXY201003040506070000.ZAV");
   EXPECT_EQ(ExportFileName(a), "HDZXY201003040506070001.ZAV");

@@ -92,3 +92,8 @@ void CDownloadedSignalStrengthDialog::AddRow(std::int64_t time, int value) {
   list->InsertItem(0, date);
   list->SetItemText(0, 1, text::Format("%d", value));
 }
+
+void RunDownloadedSignalStrengthDialog(const char* dataPath) {
+  CDownloadedSignalStrengthDialog dialog(dataPath, nullptr);
+  dialog.DoModal();
+}

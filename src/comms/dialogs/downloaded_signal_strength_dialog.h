@@ -27,3 +27,6 @@ class CDownloadedSignalStrengthDialog : public ui::Dialog {
 // Reads one "Day %d %d" entry at the start of text; false unless both
 // numbers are there and fit an int.
 bool ReadDayEntry(std::string_view text, int& day, int& value);
+
+// The advanced-download loop's way in: runs the dialog without a parent.
+void RunDownloadedSignalStrengthDialog(const char* dataPath);

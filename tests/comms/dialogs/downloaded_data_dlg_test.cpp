@@ -12,6 +12,7 @@
 #include "params/model/store_ui_fixture.h"
 #include "platform/bytes.h"
 #include "platform/files.h"
+#include "platform/ui/message_box.h"
 #include "platform/siblings/location_select.h"
 #include "platform/siblings/transducer_edit.h"
 #include "store/channel_settings_set.h"
@@ -195,7 +196,7 @@ TEST_F(DownloadedData, NeitherStored_RetrySavesOnlyTheLocationAgain) {
   EXPECT_EQ(texts[0], "t1209 0001 002");
   EXPECT_EQ(texts[3], "t738 t694 t740 " + folder_);
   EXPECT_EQ(user_->boxes[3].caption, "t977");
-  EXPECT_EQ(user_->boxes[3].buttons, ui::MB_RETRYCANCEL);
+  EXPECT_EQ(user_->boxes[3].type, ui::MB_RETRYCANCEL | ui::MB_ICONERROR);
   EXPECT_TRUE(d->seen.createVisible);
   EXPECT_EQ(d->seen.file, "t814");
 }

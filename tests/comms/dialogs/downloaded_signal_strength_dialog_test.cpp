@@ -71,7 +71,7 @@ TEST_F(SignalStrength, DatesComeFromTheConstructionTime) {
 }
 
 TEST_F(SignalStrength, MissingOrEmptyFile_EmptyList) {
-  EXPECT_TRUE(Show("").rows.empty());
+  EXPECT_TRUE(Show("")->rows.empty());
   Play("when dialog 7366 is shown\npress 2\n");
   TestDialog d(data_.Path("none.txt").c_str(), nullptr);
   EXPECT_EQ(d.DoModal(), ui::IDCANCEL);

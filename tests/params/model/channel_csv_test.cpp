@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/common_test_util.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,16 +21,7 @@ namespace {
 
 using Rows = python_csv::Rows;
 
-std::int64_t At(int y, int mo, int d, int h, int mi, int s) {
-  platform::clock::CivilTime t;
-  t.year = y;
-  t.month = mo;
-  t.day = d;
-  t.hour = h;
-  t.minute = mi;
-  t.second = s;
-  return platform::clock::Compose(t);
-}
+using common_test::Wall;
 
 class ChannelCsv : public SessionStoreFixture {
  protected:
@@ -45,7 +38,7 @@ class ChannelCsv : public SessionStoreFixture {
   ChannelCsvArgs Basic() {
     ChannelCsvArgs a;
     a.signalStatus = 'U';
-    a.startTime = At(2010, 3, 4, 5, 6, 7);
+    a.startTime = Wall(2010, 3, 4, 5, 6, 7);
     a.interval = 900;
     a.siteName = "North";
     a.deviceNumber = "0001002";

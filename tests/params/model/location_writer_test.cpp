@@ -230,10 +230,12 @@ TEST_F(LocationWriter, TelemetryFiles_OnePerChangedChannelReadByPythonCsv) {
   table.Close();
   Map(r, {2, 3});
   ASSERT_EQ(Save(r), 1);
-  const std::string later = exports + "/KY0001002-AI%d-20100101-000100.SLI";
-  EXPECT_EQ(python_csv::Read(text::Format(later.c_str(), 1))[0][1], "SignalStatus:D");
-  EXPECT_EQ(python_csv::Read(text::Format(later.c_str(), 2))[0][1], "SignalStatus:U");
-  EXPECT_EQ(python_csv::Read(text::Format(later.c_str(), 3))[0][1], "SignalStatus:N");
+  auto later = [&](int point) {
+    return exports + text::Format("/KY0001002-AI%d-20100101-000100.SLI", point);
+  };
+  EXPECT_EQ(python_csv::Read(later(1))[0][1], "SignalStatus:D");
+  EXPECT_EQ(python_csv::Read(later(2))[0][1], "SignalStatus:U");
+  EXPECT_EQ(python_csv::Read(later(3))[0][1], "SignalStatus:N");
 }
 
 TEST_F(LocationWriter, Mirroring_CopiesTheZoneAndTheLocation) {
