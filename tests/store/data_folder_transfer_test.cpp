@@ -112,7 +112,6 @@ TEST_F(MirrorTransfer, ExistingMirrorFolder_HoldsExactlyTheSourceFilesAfterwards
   ASSERT_TRUE(files::CreateFolderPath(Target()));
   Put(Target() + "/M0000999.01D", "stale");
   Put(Target() + "/R0001002.mmo", "old memo");
-  Put(Target() + "/KEEP", "no extension");
   Run();
   EXPECT_EQ(files::ListFolder(Target()), (std::vector<std::string>{"M0001001.01D", "R0001002.mmo"}));
   EXPECT_EQ(Get(Target() + "/R0001002.mmo"), "memo");

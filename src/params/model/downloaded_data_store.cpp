@@ -229,7 +229,7 @@ int CDownloadedDataStore::StoreDownload(int typeCode, int blockFirst, const char
 
   const int c = blockFirst_;
   const int d = blockFirst_ ? 0 : 1;
-  int result = 1;  // a type no family handles stores nothing and succeeds
+  int result = 0;  // a reader's result; a type no family handles stores nothing and succeeds
   bool exportable = false;
   auto enable = [&](int kind, int n) { writer.GetEnabledChannels(kind, area, flags.data(), n, recordSet); };
   auto stored = [&](int readerResult, auto&& write, bool exports) {

@@ -81,6 +81,7 @@ class DownloadedData : public StoreUiFixture {
     LocationView v(r);
     v.SetKey("0001002");
     v.SetName("Pump");
+    v.SetLoggerType(12);
     CLocationTable table;
     table.Open(folder_, false);
     ASSERT_EQ(table.Write(r, "0001002", "Pump", 1), 0);
@@ -293,6 +294,9 @@ TEST_F(DownloadedData, TransducersForAnUnstoredLocation_NoQuestionAndNothingSave
 
 TEST_F(DownloadedData, TransducersForAStoredLocation_AskedThenSaved) {
   StoreSite();
+  // The session holds settings for channel 1, the one the block records.
+  CChannelSettingsSet& channels = session_.GetChannelSettings();
+  channels.records[0] = channels.RecordStorage(0);
   Play("when dialog 7043 is shown\npress 7167\n"
        "when dialog 30111 is shown\nset edit 30112 to \"Level\"\npress 1\n"
        "answer message box containing \"t1220\" with yes\n"

@@ -74,7 +74,8 @@ TEST_F(ChannelCsv, LinesInOrderEachEndingInExactlyCrLf) {
             "\r\n"
             "-0.125\r\n");
   const Rows rows = python_csv::Read(path);
-  ASSERT_EQ(rows.size(), 12u);  // the csv module skips the empty line
+  ASSERT_EQ(rows.size(), 13u);
+  EXPECT_EQ(rows[11], (std::vector<std::string>{""}));  // the blanked value
   EXPECT_EQ(rows[9], (std::vector<std::string>{"time", "StartTime:04/03/10,05:06.07", "text", "IntervalType:min", "int",
                                                "Interval:15"}));
 }
@@ -163,6 +164,7 @@ TEST_P(HostPoll, PowerWindowsAndConnectionKindDecide) {
     w2[3] = 22;
     w2[5] = 23;
   }
+  ASSERT_TRUE(platform::files::CreateFolderPath(folder_ + "/R0001___/R0001002"));
   ASSERT_TRUE(SaveLastKnownParameters(&image, "0001002", c.type, nullptr));
   ChannelCsvArgs a = Basic();
   a.location = &r;
