@@ -190,4 +190,22 @@ TEST_F(DataStore, ExportDestination_ExportsTheNewSeries) {
   EXPECT_EQ(exported[0].rfind("FTP24477_", 0), 0u) << exported[0];
 }
 
+TEST_F(DataStore, Type48_StoredButNeverExported) {
+  StoreSite();
+  settings_.Bytes()[settings_pos::kPortTable] = 1;
+  settings_.Bytes()[settings_pos::kPortTable + 2] = 20;
+  std::uint8_t* a = session_.GetWorkingImage().blockArea;
+  a[2] = 0x01;  // channel 1 recorded; not both state bits, so one record stream
+  Bytes data(74, 0);  // the block the download begins with
+  for (unsigned v = 1; v <= 20; ++v) {
+    data.push_back(static_cast<std::uint8_t>(v));
+    data.push_back(0);
+  }
+  dd::WriteFile(path_, dd::HexRecords(data, true));
+  CDownloadedDataStore store(&session_);
+  ASSERT_EQ(store.StoreDownload(48, 1, path_.c_str(), "0001", "002", "c", 0, nullptr), 1);
+  EXPECT_TRUE(files::Exists(site_ + "/M0001001.01D"));
+  EXPECT_FALSE(files::Exists(folder_ + "/FTP2AutoExport"));
+}
+
 }  // namespace
