@@ -24,6 +24,7 @@ namespace {
 int gFailOpens = 0;
 OpenError gFailCause = OpenError::Other;
 int gFailWrites = 0;
+std::string gFailRenamesFrom;  // NOLINT: test hook
 
 std::map<std::string, std::string>& PrefixMap() {
   static std::map<std::string, std::string> map;
@@ -518,6 +519,48 @@ bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size
   return true;
 }
 
+ReplacingFile::~ReplacingFile() { Discard(); }
+
+OpenError ReplacingFile::Open(const std::string& path, bool textMode, unsigned permissions) {
+  Discard();
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) permissions = st.st_mode & 07777;
+  path_ = path;
+  temp_ = TempNameBeside(path);
+  failed_ = false;
+  const OpenError e = file_.Open(temp_, File::kWrite | File::kCreate, textMode, permissions);
+  if (e != OpenError::None) {
+    temp_.clear();
+    return e;
+  }
+  ::fchmod(file_.file().Descriptor(), permissions);
+  return OpenError::None;
+}
+
+bool ReplacingFile::WriteString(std::string_view s) {
+  if (!file_.IsOpen() || !file_.WriteString(s)) failed_ = true;
+  return !failed_;
+}
+
+bool ReplacingFile::Commit() {
+  if (temp_.empty()) return false;
+  const bool ok = !failed_ && file_.Flush();
+  file_.Close();
+  if (!ok || ::rename(temp_.c_str(), path_.c_str()) != 0) {
+    ::unlink(temp_.c_str());
+    temp_.clear();
+    return false;
+  }
+  temp_.clear();
+  return true;
+}
+
+void ReplacingFile::Discard() {
+  if (file_.IsOpen()) file_.Close();
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
+}
+
 FileLock::~FileLock() { Release(); }
 
 OpenError FileLock::Acquire(const std::string& path, bool exclusive, bool wait, bool create) {
@@ -803,6 +846,7 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists)
 }
 
 bool RenameFile(const std::string& from, const std::string& to, bool replace) {
+  if (!gFailRenamesFrom.empty() && from == gFailRenamesFrom) return false;
   if (replace) return ::rename(from.c_str(), to.c_str()) == 0;
   // The original's move refused an existing target.
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
@@ -839,9 +883,11 @@ void FailNextOpens(int count, OpenError cause) {
   gFailCause = cause;
 }
 void FailNextWrites(int count) { gFailWrites = count; }
+void FailRenamesFrom(const std::string& path) { gFailRenamesFrom = path; }
 void Reset() {
   gFailOpens = 0;
   gFailWrites = 0;
+  gFailRenamesFrom.clear();
 }
 }  // namespace testing
 

@@ -143,6 +143,34 @@ inline bool WriteFileAtomic(const std::string& path, std::string_view s, unsigne
   return WriteFileAtomic(path, s.data(), s.size(), permissions);
 }
 
+// A file written in full before anyone can see it: the text goes to a
+// temporary file beside the path (its name ends in neither the path's nor
+// any other text extension) and Commit renames it over the path. A file
+// never committed is removed with the object. An existing file's mode is kept.
+class ReplacingFile {
+ public:
+  ReplacingFile() = default;
+  ~ReplacingFile();
+  ReplacingFile(const ReplacingFile&) = delete;
+  ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+  OpenError Open(const std::string& path, bool textMode = true, unsigned permissions = 0644);
+  bool IsOpen() const { return file_.IsOpen(); }
+  StdioFile& file() { return file_; }
+  bool WriteString(std::string_view s);
+  // False when any write failed or the rename did not happen; the old file
+  // then stays as it was.
+  bool Commit();
+  void Discard();
+  const std::string& path() const { return path_; }
+
+ private:
+  StdioFile file_;
+  std::string path_;
+  std::string temp_;
+  bool failed_ = false;
+};
+
 // An advisory lock held for the life of the object, for read-modify-write of
 // files shared with other programs. It follows a file that is replaced by
 // rename while we wait, so two writers never work on different copies.
@@ -240,6 +268,8 @@ std::string ProgramFolder();
 namespace testing {
 void FailNextOpens(int count, OpenError cause);
 void FailNextWrites(int count);
+// Every rename of that path fails (as for a folder in use) until Reset.
+void FailRenamesFrom(const std::string& path);
 void Reset();
 }  // namespace testing
 
