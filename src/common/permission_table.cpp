@@ -25,3 +25,14 @@ const std::uint8_t* CPermissionTable::GetTable(std::int32_t* size) const {
   if (size) *size = block_ ? kSize : 0;
   return block_.get();
 }
+
+namespace {
+CPermissionTable* g_current = nullptr;
+}  // namespace
+
+CPermissionTable* CurrentPermissionTable() {
+  return g_current;
+}
+void SetCurrentPermissionTable(CPermissionTable* table) {
+  g_current = table;
+}

@@ -27,3 +27,8 @@ class CPermissionTable {
  private:
   std::unique_ptr<std::uint8_t[]> block_;
 };
+
+// The table of the export call in progress (set by the export frame); null
+// outside calls. Pages that ask for a right read it here.
+CPermissionTable* CurrentPermissionTable();
+void SetCurrentPermissionTable(CPermissionTable* table);

@@ -12,7 +12,6 @@ namespace {
 
 // Plain process-wide state: every export runs on the host's UI thread, and
 // the only re-entrancy is nesting on that thread.
-CPermissionTable* g_permissions = nullptr;
 ui::Window* g_hostWindow = nullptr;
 std::int32_t g_callCount = 0;
 CLoggerSession* g_session = nullptr;
@@ -37,7 +36,7 @@ void EnterHostCall(const std::uint8_t* permissions, ui::Window* hostWindow) {
     rights->Load(permissions, 0, -1);
     g_ownedWords = words.release();
     SetWordTable(g_ownedWords);
-    g_permissions = rights.release();
+    SetCurrentPermissionTable(rights.release());
   }
   g_hostWindow = hostWindow;
   ++g_callCount;
@@ -50,8 +49,8 @@ void LeaveHostCall() {
   if (g_callCount <= 0 && g_ownedWords) {
     delete g_ownedWords;  // its destructor uninstalls it
     g_ownedWords = nullptr;
-    delete g_permissions;
-    g_permissions = nullptr;
+    delete CurrentPermissionTable();
+    SetCurrentPermissionTable(nullptr);
   }
   ReleasePersianDates();
 }
@@ -75,7 +74,7 @@ std::string GetWord(int number) {
 }
 
 CPermissionTable* GetPermissionTable() {
-  return g_permissions;
+  return CurrentPermissionTable();
 }
 ui::Window* GetHostWindow() {
   return g_hostWindow;
