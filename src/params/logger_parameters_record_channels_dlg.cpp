@@ -6,6 +6,7 @@
 
 #include "common/date_utils.h"
 #include "common/word_text.h"
+#include "params/record_time_controls.h"
 #include "platform/text.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
@@ -28,10 +29,6 @@ int ReadNumber(const std::string& text) {
   int value = 0;
   const auto [end, ec] = std::from_chars(text.data() + i, text.data() + text.size(), value);
   return ec == std::errc() ? value : 0;
-}
-
-std::uint32_t PickerSeconds(const ui::Window* dialog, int dateId, int timeId) {
-  return static_cast<std::uint32_t>(GetDlgItemDayStart(dialog, dateId) + GetDlgItemTimeOfDay(dialog, timeId));
 }
 }  // namespace
 
@@ -76,12 +73,7 @@ int CLoggerParametersRecordChannelsDlg::ShownChannels() const {
 
 bool CLoggerParametersRecordChannelsDlg::OnInitDialog() {
   CLoggerParametersPage::OnInitDialog();
-  SetDlgItemText(7030, WordText(163));
-  SetDlgItemText(7031, WordText(164));
-  SetDlgItemText(7037, WordText(165));
-  SetDlgItemText(7055, WordText(168));
-  SetDlgItemText(7056, WordText(167));
-  SetDlgItemText(7022, WordText(172));
+  record_time::SetTexts(*this);
   SetDlgItemText(7038, WordText(320));
   for (int ch = 0; ch < kMaxChannels; ++ch) {
     SetDlgItemText(kLabels[ch], text::FormatChecked(WordText(321), ch + 1));
@@ -89,15 +81,7 @@ bool CLoggerParametersRecordChannelsDlg::OnInitDialog() {
   }
   for (int id : {kHours, kMinutes, kSeconds}) Item<ui::Edit>(id)->SetLimitText(2);
   if (auto* picker = Item<ui::DateTimePicker>(7057)) picker->SetFormat("HH:mm:ss");
-  if (!stopTimeOption_) {
-    for (int id : {7037, 7035, 7036}) GetDlgItem(id)->ShowWindow(ui::SW_HIDE);
-    GetDlgItem(7035)->EnableWindow(false);
-    GetDlgItem(7036)->EnableWindow(false);
-  }
-  if (!memoryModeOption_) {
-    GetDlgItem(7055)->ShowWindow(ui::SW_HIDE);
-    GetDlgItem(7056)->ShowWindow(ui::SW_HIDE);
-  }
+  record_time::ApplyOptions(*this, stopTimeOption_, memoryModeOption_, true);
   for (int ch = 0; ch < kMaxChannels; ++ch) {
     if (ch < ShownChannels()) {
       FillLogFlagList(logFlags_[ch], GetChannelLogFlag(ch));
@@ -112,18 +96,13 @@ bool CLoggerParametersRecordChannelsDlg::OnInitDialog() {
 }
 
 void CLoggerParametersRecordChannelsDlg::ShowValues() {
-  SetDlgItemFromSeconds(GetStartTime(), this, 7033, true);
-  SetDlgItemFromSeconds(GetStartTime(), this, 7034, false);
-  SetDlgItemFromSeconds(GetStopTime(), this, 7035, true);
-  SetDlgItemFromSeconds(GetStopTime(), this, 7036, false);
+  record_time::ShowTimes(*this, GetStartTime(), GetStopTime());
   CheckDlgButton(7037, IsStopTimeEnabled() ? 1 : 0);
   const int s = GetInterval();
   SetDlgItemText(kHours, text::Format("%02d", s / 3600));
   SetDlgItemText(kMinutes, text::Format("%02d", (s % 3600) / 60));
   SetDlgItemText(kSeconds, text::Format("%02d", s % 60));
-  const bool cyclic = IsCyclicMemory() != 0;
-  CheckDlgButton(7056, cyclic ? 1 : 0);
-  CheckDlgButton(7055, cyclic ? 0 : 1);
+  record_time::ShowMemoryMode(*this, IsCyclicMemory());
   for (int ch = 0; ch < ShownChannels(); ++ch) {
     CheckDlgButton(kBoxes[ch], IsChannelEnabled(ch) ? 1 : 0);
     logFlags_[ch].SelectByData(GetChannelLogFlag(ch));
@@ -168,11 +147,11 @@ void CLoggerParametersRecordChannelsDlg::EnableChannelControls() {
 }
 
 int CLoggerParametersRecordChannelsDlg::UpdateParameters(int /*checkOnly*/) {
-  SetStartTime(PickerSeconds(this, 7034, 7033));
-  SetStopTime(PickerSeconds(this, 7036, 7035));
+  SetStartTime(record_time::StartTime(*this));
+  SetStopTime(record_time::StopTime(*this));
   SetStopTimeEnabled(IsDlgButtonChecked(7037) ? 1 : 0);
   SetInterval(ReadIntervalEdits(this, kHours, kMinutes, kSeconds));
-  SetCyclicMemory(IsDlgButtonChecked(7055) ? 0 : 1);
+  SetCyclicMemory(record_time::CyclicMemory(*this));
   for (int ch = 0; ch < ShownChannels(); ++ch) {
     SetChannelEnabled(ch, IsDlgButtonChecked(kBoxes[ch]) ? 1 : 0);
     // A list without a selection leaves its field as it was.

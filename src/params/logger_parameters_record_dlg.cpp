@@ -4,6 +4,7 @@
 
 #include "common/date_utils.h"
 #include "common/word_text.h"
+#include "params/record_time_controls.h"
 #include "platform/text.h"
 #include "platform/ui/controls.h"
 #include "resources/params_templates.h"
@@ -16,10 +17,6 @@ constexpr int kRateList = 7083;
 constexpr int kToleranceList = 7009;
 constexpr int kRecording = 7070;
 constexpr int kStopBox = 7037;
-
-std::uint32_t PickerSeconds(const ui::Window* dialog, int dateId, int timeId) {
-  return static_cast<std::uint32_t>(GetDlgItemDayStart(dialog, dateId) + GetDlgItemTimeOfDay(dialog, timeId));
-}
 }  // namespace
 
 CLoggerParametersRecordDlg::CLoggerParametersRecordDlg(ui::ImageList* hostImages, std::uint8_t typeCode,
@@ -86,29 +83,11 @@ bool CLoggerParametersRecordDlg::OnInitDialog() {
   CLoggerParametersPage::OnInitDialog();
   FillCache();
   stopEnabled_ = IsStopTimeEnabled();
-  SetDlgItemText(7030, WordText(163));
-  SetDlgItemText(7031, WordText(164));
-  SetDlgItemText(kStopBox, WordText(165));
-  SetDlgItemText(7055, WordText(168));
-  SetDlgItemText(7056, WordText(167));
-  SetDlgItemText(7022, WordText(172));
-  SetDlgItemText(7007, WordText(169));
-  SetDlgItemText(7008, WordText(170));
-  SetDlgItemText(7069, WordText(172));
-  SetDlgItemText(kRecording, WordText(173));
-  SetDlgItemText(7071, WordText(171));
-  SetDlgItemText(7072, WordText(174));
-  SetDlgItemText(7075, WordText(175));
-  SetDlgItemText(7076, WordText(176));
-  if (!stopTimeOption_) {
-    GetDlgItem(kStopBox)->ShowWindow(ui::SW_HIDE);
-    GetDlgItem(7035)->EnableWindow(false);
-    GetDlgItem(7036)->EnableWindow(false);
-  }
-  if (!memoryModeOption_) {
-    GetDlgItem(7055)->ShowWindow(ui::SW_HIDE);
-    GetDlgItem(7056)->ShowWindow(ui::SW_HIDE);
-  }
+  record_time::SetTexts(*this);
+  const std::pair<int, int> texts[] = {{7007, 169}, {7008, 170}, {7069, 172}, {kRecording, 173},
+                                       {7071, 171}, {7072, 174}, {7075, 175}, {7076, 176}};
+  for (const auto& [id, number] : texts) SetDlgItemText(id, WordText(number));
+  record_time::ApplyOptions(*this, stopTimeOption_, memoryModeOption_, false);
   if (perChannelIntervalOption_) {
     for (int id : {7022, kCommonInterval, kRateList}) GetDlgItem(id)->ShowWindow(ui::SW_HIDE);
   } else {
@@ -131,10 +110,7 @@ bool CLoggerParametersRecordDlg::OnInitDialog() {
 
 void CLoggerParametersRecordDlg::ShowValues() {
   FillCache();
-  SetDlgItemFromSeconds(GetStartTime(), this, 7033, true);
-  SetDlgItemFromSeconds(GetStartTime(), this, 7034, false);
-  SetDlgItemFromSeconds(GetStopTime(), this, 7035, true);
-  SetDlgItemFromSeconds(GetStopTime(), this, 7036, false);
+  record_time::ShowTimes(*this, GetStartTime(), GetStopTime());
   stopEnabled_ = IsStopTimeEnabled();
   CheckDlgButton(kStopBox, stopEnabled_ ? 1 : 0);
   const bool stop = stopEnabled_ != 0 && stopTimeOption_;
@@ -142,9 +118,7 @@ void CLoggerParametersRecordDlg::ShowValues() {
   GetDlgItem(7036)->EnableWindow(stop);
   if (auto* picker = Item<ui::DateTimePicker>(kCommonInterval)) picker->SetFormat("HH:mm:ss");
   SetDlgItemFromSeconds(GetChannelInterval(0), this, kCommonInterval, true);
-  const bool cyclic = IsCyclicMemory() != 0;
-  CheckDlgButton(7056, cyclic ? 1 : 0);
-  CheckDlgButton(7055, cyclic ? 0 : 1);
+  record_time::ShowMemoryMode(*this, IsCyclicMemory());
   if (dataToleranceOption_) {
     FillDataToleranceCombo(Item<ui::ComboBox>(kToleranceList));
   } else {
@@ -210,11 +184,11 @@ void CLoggerParametersRecordDlg::CheckEdit(int editId, int maximum, int minimum,
 }
 
 int CLoggerParametersRecordDlg::UpdateParameters(int /*checkOnly*/) {
-  SetStartTime(PickerSeconds(this, 7034, 7033));
-  SetStopTime(PickerSeconds(this, 7036, 7035));
+  SetStartTime(record_time::StartTime(*this));
+  SetStopTime(record_time::StopTime(*this));
   stopEnabled_ = IsDlgButtonChecked(kStopBox) ? 1 : 0;
   SetStopTimeEnabled(stopEnabled_);
-  SetCyclicMemory(IsDlgButtonChecked(7055) ? 0 : 1);
+  SetCyclicMemory(record_time::CyclicMemory(*this));
   for (int ch = 0; ch < channelCount_; ++ch) StoreChannel(ch);
   stopEnabled_ = IsStopTimeEnabled();
   if (dataToleranceOption_) {

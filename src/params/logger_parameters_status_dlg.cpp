@@ -23,6 +23,7 @@ constexpr int kStatusIcons[] = {238, 274, 145, 143, 287, 7034, 7035, 271};
 // The date order FormatDateText takes for dd/mm/yyyy whatever the settings say.
 constexpr int kFixedDateOrder = 20;
 constexpr std::size_t kBlockSize = 426;
+constexpr int kBlockChannels = 4;
 // The record type whose logging state both generations report.
 constexpr int kLoggingStateRecordType = 56;
 
@@ -116,6 +117,8 @@ ui::TreeItem ChannelHead(CLoggerParametersStatusDlg& page, ui::TreeItem parent, 
 
 void AddChannel(CLoggerParametersStatusDlg& page, const std::uint8_t* b, ui::TreeItem parent, int c,
                 bool secondary, bool newer) {
+  // The block has room for four channels' fields.
+  if (c < 0 || c >= kBlockChannels) return;
   const ui::TreeItem head = ChannelHead(page, parent, c);
   const int words = (secondary ? 88 : 72) + 4 * c;
   const std::uint32_t counter = secondary ? bytes::U16(b + 194 + 2 * c) : bytes::U32(b + 178 + 4 * c);
@@ -297,7 +300,7 @@ void CLoggerParametersStatusType12Dlg::AddBlockChannel(ui::TreeItem parent, int 
 
 void CLoggerParametersStatusType12Dlg::AddType14Channel(ui::TreeItem parent, int channel) {
   const std::uint8_t* b = BlockOf(view_);
-  if (!b) return;
+  if (!b || channel < 0 || channel >= kBlockChannels) return;
   const ui::TreeItem head = ChannelHead(*this, parent, channel);
   AddLine(head, WordText(446), text::Format("%d", bytes::I16(b + 148 + 2 * channel)), "");
 }

@@ -1,6 +1,7 @@
 #include "resources/params_templates.h"
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 namespace resources {
@@ -179,6 +180,23 @@ ui::DialogTemplate LoggingModeTemplate() {
 }
 const ui::DialogTemplate kLoggingMode = LoggingModeTemplate();
 
+// The start and stop times, the memory mode and the interval label that
+// both recording pages place alike.
+void AddRecordTimeControls(ui::DialogTemplate& t) {
+  const ui::ControlTemplate controls[] = {
+      C(7031, Kind::Static, "", 15, 18, 60, 8),
+      C(7033, Kind::DateTime, "", 80, 16, 60, 12, kTime),
+      C(7034, Kind::DateTime, "", 145, 16, 60, 12, kTab),
+      C(7037, Kind::CheckBox, "", 15, 33, 60, 10, kTab),
+      C(7035, Kind::DateTime, "", 80, 32, 60, 12, kTime),
+      C(7036, Kind::DateTime, "", 145, 32, 60, 12, kTab),
+      C(7055, Kind::RadioButton, "", 220, 16, 85, 10, st::kGroup | kTab),
+      C(7056, Kind::RadioButton, "", 220, 30, 85, 10),
+      C(7022, Kind::Static, "", 15, 50, 60, 8),
+  };
+  t.controls.insert(t.controls.begin() + 1, std::begin(controls), std::end(controls));
+}
+
 ui::DialogTemplate RecordChannelsTemplate() {
   ui::DialogTemplate t{
       .id = kRecordChannelsPageTemplate,
@@ -188,15 +206,6 @@ ui::DialogTemplate RecordChannelsTemplate() {
       .controls =
           {
               C(7030, Kind::GroupBox, "<Record>", 5, 5, 311, 75),
-              C(7031, Kind::Static, "", 15, 18, 60, 8),
-              C(7033, Kind::DateTime, "", 80, 16, 60, 12, kTime),
-              C(7034, Kind::DateTime, "", 145, 16, 60, 12, kTab),
-              C(7037, Kind::CheckBox, "", 15, 33, 60, 10, kTab),
-              C(7035, Kind::DateTime, "", 80, 32, 60, 12, kTime),
-              C(7036, Kind::DateTime, "", 145, 32, 60, 12, kTab),
-              C(7055, Kind::RadioButton, "", 220, 16, 85, 10, st::kGroup | kTab),
-              C(7056, Kind::RadioButton, "", 220, 30, 85, 10),
-              C(7022, Kind::Static, "", 15, 50, 60, 8),
               C(7149, Kind::Edit, "", 80, 48, 16, 12, kTab),
               C(-1, Kind::Static, ":", 97, 50, 4, 8),
               C(7150, Kind::Edit, "", 102, 48, 16, 12, kTab),
@@ -208,6 +217,7 @@ ui::DialogTemplate RecordChannelsTemplate() {
               C(7142, Kind::ComboBox, "", 130, 176, 100, 60, kTab),
           },
   };
+  AddRecordTimeControls(t);
   const int labels[] = {7045, 7046, 7047, 7048};
   const int boxes[] = {7039, 7052, 7053, 7054};
   const int flags[] = {7040, 7049, 7050, 7051};
@@ -222,46 +232,42 @@ ui::DialogTemplate RecordChannelsTemplate() {
 }
 const ui::DialogTemplate kRecordChannels = RecordChannelsTemplate();
 
-const ui::DialogTemplate kRecord{
-    .id = kRecordPageTemplate,
-    .cx = 321,
-    .cy = 181,
-    .style = kPage,
-    .controls =
-        {
-            C(7030, Kind::GroupBox, "<Record>", 5, 5, 311, 62),
-            C(7031, Kind::Static, "", 15, 18, 60, 8),
-            C(7033, Kind::DateTime, "", 80, 16, 60, 12, kTime),
-            C(7034, Kind::DateTime, "", 145, 16, 60, 12, kTab),
-            C(7037, Kind::CheckBox, "", 15, 33, 60, 10, kTab),
-            C(7035, Kind::DateTime, "", 80, 32, 60, 12, kTime),
-            C(7036, Kind::DateTime, "", 145, 32, 60, 12, kTab),
-            C(7055, Kind::RadioButton, "", 220, 16, 85, 10, st::kGroup | kTab),
-            C(7056, Kind::RadioButton, "", 220, 30, 85, 10),
-            C(7022, Kind::Static, "", 15, 50, 60, 8),
-            C(7057, Kind::DateTime, "", 80, 48, 60, 12, kTime),
-            C(7083, Kind::ComboBoxEx, "", 145, 48, 70, 100, kTab),
-            C(7085, Kind::Static, "<Data Tol/log mode", 220, 42, 90, 8),
-            C(7009, Kind::ComboBoxEx, "", 220, 51, 90, 100, kTab),
-            C(7007, Kind::GroupBox, "", 5, 70, 311, 106),
-            C(7008, Kind::Static, "", 15, 84, 60, 8),
-            C(7081, Kind::ComboBoxEx, "", 80, 82, 100, 100, kTab),
-            C(7069, Kind::Static, "", 190, 84, 45, 8),
-            C(7082, Kind::DateTime, "", 240, 82, 60, 12, kTime),
-            C(7070, Kind::CheckBox, "", 15, 99, 80, 10, kTab),
-            C(7071, Kind::Static, "", 15, 116, 60, 8),
-            C(7084, Kind::Edit, "", 80, 114, 100, 12, st::kReadOnly),
-            C(7072, Kind::Static, "", 15, 132, 60, 8),
-            C(7077, Kind::Edit, "", 80, 130, 40, 12, kTab),
-            C(7073, Kind::Static, "/", 123, 132, 5, 8),
-            C(7078, Kind::Edit, "", 130, 130, 40, 12, kTab),
-            C(7074, Kind::Static, "", 175, 132, 30, 8),
-            C(7075, Kind::Static, "", 15, 148, 60, 8),
-            C(7079, Kind::Edit, "", 80, 146, 40, 12, kTab),
-            C(7076, Kind::Static, "", 15, 164, 60, 8),
-            C(7080, Kind::Edit, "", 80, 162, 40, 12, kTab),
-        },
-};
+ui::DialogTemplate RecordTemplate() {
+  ui::DialogTemplate t{
+      .id = kRecordPageTemplate,
+      .cx = 321,
+      .cy = 181,
+      .style = kPage,
+      .controls =
+          {
+              C(7030, Kind::GroupBox, "<Record>", 5, 5, 311, 62),
+              C(7057, Kind::DateTime, "", 80, 48, 60, 12, kTime),
+              C(7083, Kind::ComboBoxEx, "", 145, 48, 70, 100, kTab),
+              C(7085, Kind::Static, "<Data Tol/log mode", 220, 42, 90, 8),
+              C(7009, Kind::ComboBoxEx, "", 220, 51, 90, 100, kTab),
+              C(7007, Kind::GroupBox, "", 5, 70, 311, 106),
+              C(7008, Kind::Static, "", 15, 84, 60, 8),
+              C(7081, Kind::ComboBoxEx, "", 80, 82, 100, 100, kTab),
+              C(7069, Kind::Static, "", 190, 84, 45, 8),
+              C(7082, Kind::DateTime, "", 240, 82, 60, 12, kTime),
+              C(7070, Kind::CheckBox, "", 15, 99, 80, 10, kTab),
+              C(7071, Kind::Static, "", 15, 116, 60, 8),
+              C(7084, Kind::Edit, "", 80, 114, 100, 12, st::kReadOnly),
+              C(7072, Kind::Static, "", 15, 132, 60, 8),
+              C(7077, Kind::Edit, "", 80, 130, 40, 12, kTab),
+              C(7073, Kind::Static, "/", 123, 132, 5, 8),
+              C(7078, Kind::Edit, "", 130, 130, 40, 12, kTab),
+              C(7074, Kind::Static, "", 175, 132, 30, 8),
+              C(7075, Kind::Static, "", 15, 148, 60, 8),
+              C(7079, Kind::Edit, "", 80, 146, 40, 12, kTab),
+              C(7076, Kind::Static, "", 15, 164, 60, 8),
+              C(7080, Kind::Edit, "", 80, 162, 40, 12, kTab),
+          },
+  };
+  AddRecordTimeControls(t);
+  return t;
+}
+const ui::DialogTemplate kRecord = RecordTemplate();
 
 const ui::DialogTemplate kTwoList{
     .id = kTwoListPageTemplate,

@@ -318,4 +318,55 @@ TEST_F(DataCalibration, MinMaxGroupFollowsTheDisplayModeAndIsStored) {
   EXPECT_EQ(ch_[0].mode, 1);
 }
 
+TEST_F(DataCalibration, TheTransducerEditorEditsFactorAndOffsetOfTheShownType) {
+  struct Case {
+    std::uint8_t type;
+    const char* scale;
+    const char* offset;
+  };
+  for (const Case& c : {Case{0, "3.5", "0.25"}, Case{2, "1500", "-2"}}) {
+    ch_ = {};
+    ch_[0].type = c.type;
+    ch_[0].factor = 2.0f;
+    ch_[0].offset = 1.0f;
+    TestCalibration page(12, 1, 0, 1, ch_);
+    std::string shownScale;
+    Run(page,
+        "when dialog 7008 is shown\n"
+        "press 7313\n"
+        "when dialog 7911 is shown\n"
+        "set edit 7912 to \"" +
+            std::string(c.scale) +
+            "\"\n"
+            "set edit 7913 to \"" +
+            c.offset +
+            "\"\n"
+            "press 1\n"
+            "press 1\n");
+    const float scale = std::stof(c.scale);
+    const float offset = std::stof(c.offset);
+    if (c.type == 2) {
+      EXPECT_EQ(ch_[0].analogueFactor, scale);
+      EXPECT_EQ(ch_[0].analogueOffset, offset);
+      EXPECT_EQ(ch_[0].factor, 2.0f);
+    } else {
+      EXPECT_EQ(ch_[0].factor, scale);
+      EXPECT_EQ(ch_[0].offset, offset);
+    }
+  }
+}
+
+TEST_F(DataCalibration, ACancelledTransducerEditChangesNothing) {
+  ch_[0].factor = 2.0f;
+  TestCalibration page(12, 1, 0, 1, ch_);
+  Run(page,
+      "when dialog 7008 is shown\n"
+      "press 7313\n"
+      "when dialog 7911 is shown\n"
+      "set edit 7912 to \"9\"\n"
+      "press 2\n"
+      "press 1\n");
+  EXPECT_EQ(ch_[0].factor, 2.0f);
+}
+
 }  // namespace

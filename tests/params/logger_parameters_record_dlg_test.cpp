@@ -19,8 +19,8 @@ using sheet_test::TestSheet;
 // The Record page of a two-channel 74-byte logger, forwarding to its view.
 class Type1Record : public CLoggerParametersRecordDlg {
  public:
-  Type1Record(CBlock74View& view, int perChannel)
-      : CLoggerParametersRecordDlg(nullptr, 1, 1, 1, perChannel, 0, 0, 2, nullptr), v_(view) {}
+  Type1Record(CBlock74View& view, int perChannel, int rateList = 0)
+      : CLoggerParametersRecordDlg(nullptr, 1, 1, 1, perChannel, rateList, 0, 2, nullptr), v_(view) {}
   std::uint32_t GetStartTime() override { return static_cast<std::uint32_t>(v_.GetStartTime()); }
   std::uint32_t GetStopTime() override { return static_cast<std::uint32_t>(v_.GetStopTime()); }
   int IsStopTimeEnabled() override { return v_.IsStopTimeEnabled(); }
@@ -210,6 +210,32 @@ TEST_F(RecordPage, ShowValuesAfterALoadRefillsTheCacheSoTheNextStoreKeepsTheLoad
   sheet.DoModal();
   EXPECT_EQ(view_.GetCalibrationX(1), 77);
   EXPECT_EQ(view_.GetChannelInterval(1), 1200);
+}
+
+TEST_F(RecordPage, ASampleRateFromTheTypesListSetsEveryChannelsInterval) {
+  struct Listed : Type1Record {
+    Listed(CBlock74View& v) : Type1Record(v, 0, 1) {}
+    void FillSampleRateCombo(ui::ComboBox* combo) override {
+      ComboRef list(this, 7083);
+      list.AddItem("1 minute", 60, false);
+      list.AddItem("5 minutes", 300, false);
+      filled = combo != nullptr;
+    }
+    bool filled = false;
+  } page(view_);
+  std::vector<bool> visible;
+  Run(page,
+      "when dialog 7004 is shown\n"
+      "select combo 7083 by data 300\n"
+      "press 1\n",
+      [&] {
+        for (int id : {7057, 7083, 7082})
+          visible.push_back(page.GetDlgItem(id)->HasStyle(ui::style::kVisible));
+      });
+  EXPECT_TRUE(page.filled);
+  EXPECT_EQ(visible, (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(view_.GetChannelInterval(0), 300);
+  EXPECT_EQ(view_.GetChannelInterval(1), 300);
 }
 
 }  // namespace
