@@ -15,7 +15,7 @@ using sheet_test::PageSlot;
 using sheet_test::SheetTest;
 using sheet_test::TestSheet;
 
-constexpr int kName = 30;
+constexpr int kName = page_test::NamePage::kNameEdit;
 
 ui::DialogTemplate PageTemplate(int id) {
   return ui::DialogTemplate{
@@ -29,26 +29,10 @@ ui::DialogTemplate PageTemplate(int id) {
 const ui::DialogTemplate kTemplates[] = {PageTemplate(9621), PageTemplate(9622), PageTemplate(9623)};
 
 // A page whose check may insist on a name; it logs every check and store.
-class NamePage : public CLoggerParametersPage {
+class NamePage : public page_test::NamePage {
  public:
   NamePage(int number, std::vector<std::string>& log)
-      : CLoggerParametersPage(kTemplates[number].id, nullptr), number_(number), log_(log) {}
-  int UpdateParameters(int checkOnly) override {
-    log_.push_back((checkOnly ? "check " : "store ") + std::to_string(number_));
-    const std::string name = GetDlgItemText(kName);
-    if (checkOnly && needsName && name.empty()) {
-      ui::MessageBox(this, "Enter a name.", "Sheet", ui::MB_OK | ui::MB_ICONWARNING);
-      return 0;
-    }
-    if (!checkOnly) stored = name;
-    return 1;
-  }
-  bool needsName = false;
-  std::string stored;
-
- private:
-  int number_;
-  std::vector<std::string>& log_;
+      : page_test::NamePage(kTemplates[number].id, number, log) {}
 };
 
 class SheetBase : public SheetTest {
