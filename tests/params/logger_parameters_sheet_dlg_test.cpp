@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "common/logger_parameters_page.h"
+#include "common/logger_type_table.h"
 #include "params/sheet_test_support.h"
+#include "platform/ui/image_list.h"
 #include "platform/ui/message_box.h"
+#include "resources/type_icons.h"
 
 namespace {
 
@@ -262,6 +265,24 @@ TEST_F(SheetBase, LoadAndSaveReachTheTypeSheet) {
   sheet.SetLoadSaveVisible(1);
   sheet.DoModal();
   EXPECT_EQ(sheet.log, (std::vector<std::string>{"load", "save"}));
+}
+
+TEST_F(SheetBase, TheTreeHasTheTypesIconAndThePageIcon) {
+  Play("when dialog 7007 is shown\npress 2\n");
+  TestSheet sheet(12, Slots());
+  std::vector<int> icons;
+  bool tabShown = true;
+  std::string note = "x";
+  sheet.onInit = [&] {
+    const ui::ImageList* images = sheet.GetTree()->GetImageList();
+    for (int i = 0; images && i < images->GetImageCount(); ++i) icons.push_back(images->GetIcon(i));
+    tabShown = sheet.GetDlgItem(7001)->HasStyle(ui::style::kVisible);
+    note = sheet.GetDlgItemText(7369);
+  };
+  sheet.DoModal();
+  EXPECT_EQ(icons, (std::vector<int>{TypeIconResourceId(LoggerTypeImageIndex(12)), 7109}));
+  EXPECT_FALSE(tabShown);
+  EXPECT_EQ(note, "");
 }
 
 }  // namespace

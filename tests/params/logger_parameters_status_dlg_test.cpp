@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "common/parameter_image.h"
@@ -24,6 +25,9 @@ template <typename Base>
 class TestStatus : public Base {
  public:
   TestStatus(CParamBlockView* view, int type) : Base(view, type) {}
+  template <typename B = Base>
+  requires std::is_same_v<B, CLoggerParametersStatusDlg> TestStatus(std::nullptr_t, int type)
+      : Base(type, nullptr) {}
   void FillStatus() override {
     this->BeginTree("Root");
     if (fill) fill(*this);
@@ -304,6 +308,28 @@ TEST_F(StatusDecoders, ChannelOfEachGeneration) {
   type14.fill = [](auto& p) { p.AddChannelSection(p.GetRoot(), 1, 0); };
   Capture(type14);
   EXPECT_EQ(Lines(type14), (std::vector<std::string>{"Channel 02", "Level  -  -7"}));
+}
+
+TEST_F(StatusDecoders, NineIconsAndTheGroupText) {
+  words_.Set(303, "Status");
+  TestStatus<CLoggerParametersStatusDlg> page(nullptr, 12);
+  std::vector<int> icons;
+  std::string group;
+  int rootImage = -1, selectedImage = -1;
+  Play("when dialog 7007 is shown\npress 2\n");
+  TestSheet sheet(12, {{&page, resources::kStatusPageTemplate, "Status"}});
+  sheet.onInit = [&] {
+    const ui::ImageList* images = page.GetTree()->GetImageList();
+    for (int i = 0; images && i < images->GetImageCount(); ++i) icons.push_back(images->GetIcon(i));
+    group = page.GetDlgItemText(7028);
+    page.GetTree()->GetItemImage(page.GetRoot(), rootImage, selectedImage);
+  };
+  sheet.DoModal();
+  ASSERT_EQ(icons.size(), 9u);
+  EXPECT_EQ(std::vector<int>(icons.begin() + 1, icons.end()),
+            (std::vector<int>{238, 274, 145, 143, 287, 7034, 7035, 271}));
+  EXPECT_EQ(group, "Status");
+  EXPECT_EQ(rootImage, 0);
 }
 
 }  // namespace
