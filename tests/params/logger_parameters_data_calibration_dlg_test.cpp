@@ -369,4 +369,27 @@ TEST_F(DataCalibration, ACancelledTransducerEditChangesNothing) {
   EXPECT_EQ(ch_[0].factor, 2.0f);
 }
 
+TEST_F(DataCalibration, WithoutATotaliserTheReadingIsShownAndTypedInTheVolumeUnit) {
+  ch_[0].type = 1;
+  ch_[0].reading = 123;
+  TestCalibration page(12, 1, 0, 1, ch_);
+  ASSERT_EQ(page.GetVolumeUnit().factor, 1.0f);
+  std::string shown;
+  int units = 0;
+  Run(page,
+      "when dialog 7008 is shown\n"
+      "set edit 7064 to \"57\"\n"
+      "press tab\n"
+      "press 2\n",
+      [&] {
+        shown = page.GetDlgItemText(7064);
+        units = page.Item<ui::ComboBox>(7362)->GetCount();
+      });
+  EXPECT_EQ(shown, "1230.0000");
+  EXPECT_EQ(units, 1);
+  // (57 - 0) / 1 x 0.1 + 0.5, cut: 6.
+  EXPECT_EQ(ch_[0].reading, 6);
+  EXPECT_EQ(page.log, (std::vector<std::string>{"reading 0", "totaliser 0"}));
+}
+
 }  // namespace
