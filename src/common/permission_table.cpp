@@ -27,12 +27,15 @@ const std::uint8_t* CPermissionTable::GetTable(std::int32_t* size) const {
 }
 
 namespace {
-CPermissionTable* g_current = nullptr;
+const CPermissionTable* g_callPermissions = nullptr;
 }  // namespace
 
-CPermissionTable* CurrentPermissionTable() {
-  return g_current;
+const CPermissionTable* GetCallPermissions() {
+  return g_callPermissions;
 }
-void SetCurrentPermissionTable(CPermissionTable* table) {
-  g_current = table;
+void SetCallPermissions(const CPermissionTable* table) {
+  g_callPermissions = table;
+}
+int IsCallAllowed(int group, int item) {
+  return g_callPermissions ? g_callPermissions->IsAllowed(group, item) : 1;
 }

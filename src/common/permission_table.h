@@ -28,7 +28,9 @@ class CPermissionTable {
   std::unique_ptr<std::uint8_t[]> block_;
 };
 
-// The table of the export call in progress (set by the export frame); null
-// outside calls. Pages that ask for a right read it here.
-CPermissionTable* CurrentPermissionTable();
-void SetCurrentPermissionTable(CPermissionTable* table);
+// The table of the export call in progress, which the export frame installs;
+// null outside calls (everything is then allowed).
+const CPermissionTable* GetCallPermissions();
+void SetCallPermissions(const CPermissionTable* table);
+// A right of the call in progress.
+int IsCallAllowed(int group, int item);

@@ -1,6 +1,7 @@
 #include "entry/export_frame.h"
 
 #include "common/date_utils.h"
+#include "common/host_context.h"
 #include "common/office_name_table.h"
 #include "common/permission_table.h"
 #include "common/system_settings.h"
@@ -12,6 +13,7 @@ namespace {
 
 // Plain process-wide state: every export runs on the host's UI thread, and
 // the only re-entrancy is nesting on that thread.
+CPermissionTable* g_permissions = nullptr;
 ui::Window* g_hostWindow = nullptr;
 std::int32_t g_callCount = 0;
 CLoggerSession* g_session = nullptr;
@@ -36,9 +38,11 @@ void EnterHostCall(const std::uint8_t* permissions, ui::Window* hostWindow) {
     rights->Load(permissions, 0, -1);
     g_ownedWords = words.release();
     SetWordTable(g_ownedWords);
-    SetCurrentPermissionTable(rights.release());
+    g_permissions = rights.release();
+    SetCallPermissions(g_permissions);
   }
   g_hostWindow = hostWindow;
+  SetCallHostWindow(hostWindow);
   ++g_callCount;
   const CSystemSettings* settings = GetSystemSettings();
   if (settings && settings->Bytes()[settings_pos::kPersianCalendar] == 1) SetPersianCalendarFlag(true);
@@ -49,8 +53,10 @@ void LeaveHostCall() {
   if (g_callCount <= 0 && g_ownedWords) {
     delete g_ownedWords;  // its destructor uninstalls it
     g_ownedWords = nullptr;
-    delete CurrentPermissionTable();
-    SetCurrentPermissionTable(nullptr);
+    SetCallPermissions(nullptr);
+    delete g_permissions;
+    g_permissions = nullptr;
+    SetCallHostWindow(nullptr);
   }
   ReleasePersianDates();
 }
@@ -74,7 +80,7 @@ std::string GetWord(int number) {
 }
 
 CPermissionTable* GetPermissionTable() {
-  return CurrentPermissionTable();
+  return g_permissions;
 }
 ui::Window* GetHostWindow() {
   return g_hostWindow;

@@ -370,7 +370,7 @@ void CLoggerParametersDataCalibrationDlg::EditTransducer() {
   bytes::PutF32(record + channel_record::kScale, analogue ? analogueFactor_ : factor_);
   bytes::PutF32(record + offsetAt, analogue ? analogueOffset_ : offset_);
   CChannelSettings settings(ChannelRecordSpan(record, kChannelRecordSize), nullptr, nullptr);
-  const CPermissionTable* rights = CurrentPermissionTable();
+  const CPermissionTable* rights = GetCallPermissions();
   const TransducerEditRecords records{settings.current(), settings.transducer(), settings.typeEntry()};
   if (!PelmorantDLLEditTransducerType(this, GetHostContext(), rights ? rights->GetTable() : nullptr,
                                       GetSystemSettings(), records)) {

@@ -9,7 +9,7 @@
 #include "common/system_settings.h"
 #include "common/word_text.h"
 #include "params/model/parameter_files.h"
-#include "platform/siblings/wyndrel_location_select.h"
+#include "platform/siblings/location_select.h"
 #include "platform/text.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/message_box.h"
@@ -185,7 +185,7 @@ int CLoggerParametersGeneralDlg::UpdateParameters(int /*checkOnly*/) {
 }
 
 void CLoggerParametersGeneralDlg::PickLocation() {
-  const CPermissionTable* rights = CurrentPermissionTable();
+  const CPermissionTable* rights = GetCallPermissions();
   int outValue = 0;
   LocationPick pick;
   if (!WyndrelDLLViewLocationSelect(this, GetHostContext(), rights ? rights->GetTable() : nullptr,

@@ -98,7 +98,7 @@ bool CLoggerParametersSheetDlg::OnInitDialog() {
     GetDlgItem(kLoadId)->ShowWindow(ui::SW_HIDE);
     GetDlgItem(kSaveId)->ShowWindow(ui::SW_HIDE);
   }
-  const CPermissionTable* rights = CurrentPermissionTable();
+  const CPermissionTable* rights = GetCallPermissions();
   const int allowed = rights ? rights->IsAllowed(kUploadRightGroup, kUploadRightItem) : 1;
   GetDlgItem(ui::IDOK)->EnableWindow(allowed == 1);
 

@@ -8,7 +8,7 @@
 
 #include "params/sheet_test_support.h"
 #include "platform/bytes.h"
-#include "platform/siblings/wyndrel_location_select.h"
+#include "platform/siblings/location_select.h"
 #include "platform/ui/message_box.h"
 #include "resources/params_templates.h"
 #include "store/location_record.h"
@@ -246,15 +246,15 @@ TEST_P(LocationPicker, APickInTheTypesFormReplacesTheIdAtOnceElseTheBoxAndNothin
   std::string script =
       "when dialog 7007 is shown\n"
       "press 7019\n"
-      "when dialog 7901 is shown\n"
-      "set edit 7902 to \"" +
+      "when dialog 9601 is shown\n"
+      "set edit 101 to \"" +
       std::string(c.zone) +
       "\"\n"
-      "set edit 7903 to \"South\"\n"
-      "set edit 7904 to \"" +
+      "set edit 102 to \"South\"\n"
+      "set edit 103 to \"" +
       c.location +
       "\"\n"
-      "set edit 7905 to \"Tower\"\n"
+      "set edit 104 to \"Tower\"\n"
       "press 1\n";
   if (c.box) script += "answer message box containing \"" + std::string(c.box) + "\" with ok\n";
   script += "press 2\n";
@@ -289,7 +289,7 @@ TEST_F(GeneralPage, ACancelledPickChangesNothing) {
   Play(
       "when dialog 7007 is shown\n"
       "press 7019\n"
-      "when dialog 7901 is shown\n"
+      "when dialog 9601 is shown\n"
       "press 2\n"
       "press 2\n");
   TestSheet sheet(1, {{&page, resources::kGeneralPageTemplate, "General"}});

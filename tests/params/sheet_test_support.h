@@ -87,10 +87,10 @@ class SheetTest : public page_test::PageTest {
       EXPECT_EQ(store.Create(4, 3), 0);
     }
     rights_.Load(nullptr);
-    SetCurrentPermissionTable(&rights_);
+    SetCallPermissions(&rights_);
   }
   ~SheetTest() override {
-    SetCurrentPermissionTable(nullptr);
+    SetCallPermissions(nullptr);
     SetSystemSettings(nullptr);
     ClearStoreEnvironment();
   }
