@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "common/host_context.h"
+#include "common/logger_parameters_page.h"
 #include "common/word_table.h"
 #include "platform/ui/driver.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/scripted_driver.h"
 #include "platform/ui/ui_test_support.h"
 
@@ -113,6 +115,34 @@ class PageTest : public ui_test::UiTest {
  private:
   HostContext savedContext_;
   std::unique_ptr<ui::ScopedDriver> scoped_;
+};
+
+// A page with one edit (kNameEdit) whose check may insist on a name; it logs
+// every check and store as "check N" / "store N".
+class NamePage : public CLoggerParametersPage {
+ public:
+  static constexpr int kNameEdit = 30;
+
+  NamePage(int templateId, int number, std::vector<std::string>& log)
+      : CLoggerParametersPage(templateId, nullptr), number_(number), log_(log) {}
+
+  int UpdateParameters(int checkOnly) override {
+    log_.push_back((checkOnly ? "check " : "store ") + std::to_string(number_));
+    const std::string name = GetDlgItemText(kNameEdit);
+    if (checkOnly && needsName && name.empty()) {
+      ui::MessageBox(this, "Enter a name.", "Sheet", ui::MB_OK | ui::MB_ICONWARNING);
+      return 0;
+    }
+    if (!checkOnly) stored = name;
+    return 1;
+  }
+
+  bool needsName = false;
+  std::string stored;
+
+ private:
+  int number_;
+  std::vector<std::string>& log_;
 };
 
 }  // namespace page_test

@@ -20,7 +20,7 @@ using page_test::PageTest;
 constexpr int kFrame = 7000;
 constexpr int kTab = 7001;
 constexpr int kNext = 10;
-constexpr int kName = 30;
+constexpr int kName = page_test::NamePage::kNameEdit;
 
 const ui::DialogTemplate kFrameSheet{
     .id = 9601,
@@ -62,28 +62,9 @@ const ui::DialogTemplate kPageTemplates[] = {PageTemplate(9611), PageTemplate(96
 const char* const kCaptions[] = {"General", "Modem", "Alarms"};
 
 // A page whose check may insist on a name; it logs every check and store.
-class TestPage : public CLoggerParametersPage {
+class TestPage : public page_test::NamePage {
  public:
-  TestPage(int number, std::vector<std::string>& log)
-      : CLoggerParametersPage(kPageTemplates[number].id, nullptr), number_(number), log_(log) {}
-
-  int UpdateParameters(int checkOnly) override {
-    log_.push_back((checkOnly ? "check " : "store ") + std::to_string(number_));
-    const std::string name = GetDlgItemText(kName);
-    if (checkOnly && needsName && name.empty()) {
-      ui::MessageBox(this, "Enter a name.", "Sheet", ui::MB_OK | ui::MB_ICONWARNING);
-      return 0;
-    }
-    if (!checkOnly) stored = name;
-    return 1;
-  }
-
-  bool needsName = false;
-  std::string stored;
-
- private:
-  int number_;
-  std::vector<std::string>& log_;
+  TestPage(int number, std::vector<std::string>& log) : NamePage(kPageTemplates[number].id, number, log) {}
 };
 
 class TestSheet : public ui::Dialog {
