@@ -104,15 +104,6 @@ void SetText(CommsSettingsImage& image, std::size_t offset, std::size_t size, st
   text::CopyText(reinterpret_cast<char*>(image.bytes + offset), size, value);
 }
 
-void CopySite(const FtpSiteEntry& site, GPRSDestination& out) {
-  text::CopyText(out.address, text::FieldText(site.address));
-  text::CopyText(out.remoteFolder, text::FieldText(site.remoteFolder));
-  text::CopyText(out.userName, text::FieldText(site.userName));
-  text::CopyText(out.password, text::FieldText(site.password));
-  out.passive = site.passive;
-  out.port = site.port;
-}
-
 GPRSDestination SlotToDestination(const CommsSettingsImage& image, int slot) {
   const Slot s = SlotFields(slot);
   GPRSDestination d;

@@ -93,18 +93,11 @@ struct GPRSDestination {
   std::uint16_t port = 0;
 };
 
-// One site of the suite's FTP site list: the destination's fields, then the name.
-struct FtpSiteEntry {
-  char address[201] = {};
-  char remoteFolder[51] = {};
-  char userName[51] = {};
-  char password[51] = {};
-  std::int32_t passive = 0;
-  std::uint16_t port = 0;
+// One site of the suite's FTP site list: the destination's fields, then the
+// name; a site is copied into a destination as it stands.
+struct FtpSiteEntry : GPRSDestination {
   char siteName[202] = {};
 };
-// Copies the leading fields the two records share.
-void CopySite(const FtpSiteEntry& site, GPRSDestination& out);
 
 // Server slot 1 or 2 of the image to and from a destination record.
 GPRSDestination SlotToDestination(const CommsSettingsImage& image, int slot);

@@ -7,6 +7,7 @@
 
 #include "common/container_bytes.h"
 #include "gprs_dialog_test_support.h"
+#include "site_list_bytes.h"
 
 namespace {
 
@@ -96,22 +97,12 @@ TEST_F(FtpUpdateDlgTest, CancelLeavesTheRecord) {
   EXPECT_TRUE(Same(d, before));
 }
 
-Bytes SiteList() {
-  Bytes payload(CFtpSiteList::kRecordSize, 0);
-  const auto put = [&payload](std::size_t entry, std::size_t offset, const std::string& s) {
-    std::memcpy(payload.data() + entry * CFtpSiteList::kEntrySize + offset, s.data(), s.size());
-  };
-  put(1, 0, "ftp.site.net");
-  put(1, 201, "up");
-  put(1, 252, "site-user");
-  put(1, 303, "site-pass");
-  put(1, 357, "Site two");
-  payload[1 * CFtpSiteList::kEntrySize + 354] = 0;  // active; port left 0
-  return container_bytes::Container(container_bytes::RawRecord(84, 2, static_cast<unsigned>(payload.size() + 4), payload));
-}
-
 TEST_F(FtpUpdateDlgTest, SelectFillsTheEditsFromTheChosenSiteAndOkStoresThem) {
-  container_bytes::PutFile(folder_ / "tnftplist.000", SiteList());
+  site_list_bytes::WriteSiteFile(
+      folder_ / "tnftplist.000",
+      site_list_bytes::SiteRecord({Bytes(CFtpSiteList::kEntrySize, 0),
+                                   site_list_bytes::SiteEntry("ftp.site.net", "up", "site-user", "site-pass", 0, 0,
+                                                              "Site two")}));
   GPRSDestination d = Record();
   Play("when dialog 7363 is shown\npress 7104\n"
        "when dialog \"FTP sites\" is shown\nchoose list item 100 by index 1\npress 1\n"

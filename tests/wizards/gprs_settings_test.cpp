@@ -7,12 +7,16 @@
 #include <vector>
 
 #include "common/container_bytes.h"
+#include "site_list_bytes.h"
 #include "platform/text.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 using container_bytes::Bytes;
+using site_list_bytes::SiteEntry;
+using site_list_bytes::SiteRecord;
+using site_list_bytes::WriteSiteFile;
 using Image = CommsSettingsImage;
 
 struct KindCase {
@@ -106,31 +110,6 @@ TEST(GprsFields, RecordToSlotCutsTextsToTheImageFieldsAndSlotToRecordReadsThemBa
 
 // --- the FTP site list -----------------------------------------------------------------
 
-Bytes SiteEntry(const std::string& address, const std::string& folder, const std::string& user,
-                const std::string& password, int passive, unsigned port, const std::string& name) {
-  Bytes e(CFtpSiteList::kEntrySize, 0);
-  std::memcpy(e.data() + 0, address.data(), std::min<std::size_t>(address.size(), 201));
-  std::memcpy(e.data() + 201, folder.data(), std::min<std::size_t>(folder.size(), 51));
-  std::memcpy(e.data() + 252, user.data(), std::min<std::size_t>(user.size(), 51));
-  std::memcpy(e.data() + 303, password.data(), std::min<std::size_t>(password.size(), 51));
-  e[354] = static_cast<std::uint8_t>(passive);
-  container_bytes::PutLe16(e, 355, port);
-  std::memcpy(e.data() + 357, name.data(), std::min<std::size_t>(name.size(), 200));
-  return e;
-}
-
-Bytes SiteRecord(const std::vector<Bytes>& entries, std::size_t length = CFtpSiteList::kRecordSize) {
-  Bytes payload;
-  for (const auto& e : entries) payload.insert(payload.end(), e.begin(), e.end());
-  payload.resize(length, 0);
-  return payload;
-}
-
-void WriteSiteFile(const std::string& path, const Bytes& payload, int tag = 84, int id = 2) {
-  container_bytes::PutFile(path, container_bytes::Container(container_bytes::RawRecord(
-                                     tag, id, static_cast<unsigned>(payload.size() + 4), payload)));
-}
-
 void ExpectEmpty(const FtpSiteEntry& e) {
   EXPECT_STREQ(e.address, "");
   EXPECT_STREQ(e.remoteFolder, "");
@@ -174,8 +153,7 @@ TEST(FtpSiteList, EntriesReadWithPortZeroAsTwentyOneAndFullFieldsCutByOne) {
   EXPECT_EQ(b.port, 990);
   ExpectEmpty(list.Entry(2));
 
-  GPRSDestination d;
-  gprs::CopySite(a, d);
+  const GPRSDestination d = a;
   EXPECT_STREQ(d.address, "ftp.example.org");
   EXPECT_EQ(d.port, 21);
   EXPECT_EQ(d.passive, 1);
