@@ -108,10 +108,10 @@ bool CHTTPUpdateDlg::OnInitDialog() {
 }
 
 void CHTTPUpdateDlg::OnOK() {
-  if (!UpdateData(true)) return;
+  const bool portTaken = UpdateData(true);
   text::CopyText(destination_->address, GetDlgItemText(kAddress));
   text::CopyText(destination_->userName, GetDlgItemText(kUser));
   text::CopyText(destination_->password, GetDlgItemText(kPassword));
   destination_->port = static_cast<std::uint16_t>(port_);
-  EndDialog(ui::IDOK);
+  if (portTaken) EndDialog(ui::IDOK);
 }

@@ -176,7 +176,7 @@ class GprsTestRun : public page_test::PageTest {
     return out;
   }
   CurrentTempFolder dir_;
-  const std::string program_ = std::string(BRELVINOR_BINARY_DIR) + "/Vandolux.exe";
+  const std::string program_ = std::string(BRELVINOR_BINARY_DIR) + "/siblings/Vandolux.exe";
 };
 
 TEST_F(GprsTestRun, PassingTestGivesOneAndTheProgramGetsTheArguments) {

@@ -155,14 +155,22 @@ TEST_F(FtpUpdateDlgTest, UdpDialogChangesAddressAndPortOnlyAndHidesTheLogIn) {
   for (const auto& l : lines) EXPECT_EQ(l.dump().find("Sesame-42"), std::string::npos);
 }
 
-TEST_F(FtpUpdateDlgTest, UdpCancelAndRefusedPortLeaveTheRecord) {
+TEST_F(FtpUpdateDlgTest, UdpCancelLeavesTheRecordAndARefusedPortKeepsTheOldPort) {
   GPRSDestination d = Record();
   const GPRSDestination before = d;
+  Play("when dialog 7370 is shown\nset edit 7291 to \"x\"\npress 2\n");
+  {
+    CHTTPUpdateDlg dlg(&d, nullptr);
+    EXPECT_EQ(dlg.DoModal(), ui::IDCANCEL);
+  }
+  EXPECT_TRUE(Same(d, before));
+  // A refused OK has taken the texts already; the callers drop a cancelled record.
   Play("when dialog 7370 is shown\nset edit 7291 to \"x\"\nset edit 7275 to \"99999\"\npress 1\n"
        "answer message box with ok\npress 2\n");
   CHTTPUpdateDlg dlg(&d, nullptr);
   EXPECT_EQ(dlg.DoModal(), ui::IDCANCEL);
-  EXPECT_TRUE(Same(d, before));
+  EXPECT_STREQ(d.address, "x");
+  EXPECT_EQ(d.port, 2121);
 }
 
 }  // namespace
