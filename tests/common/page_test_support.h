@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -75,6 +76,9 @@ class RecordingDriver : public ui::Driver {
   int AnswerMessageBox(const ui::MessageBoxRequest& box) override {
     boxes.push_back(box);
     return inner_->AnswerMessageBox(box);
+  }
+  std::optional<std::string> AnswerFileDialog(const ui::FileDialogRequest& request) override {
+    return inner_->AnswerFileDialog(request);
   }
   void DialogShown(ui::Dialog& dialog) override { inner_->DialogShown(dialog); }
   void DialogEnded(ui::Dialog& dialog, int code) override { inner_->DialogEnded(dialog, code); }
