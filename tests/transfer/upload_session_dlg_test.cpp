@@ -99,12 +99,6 @@ class PingPeer : public platform::serial::FakePeer {
 
 class UploadSession : public CommsDialogFixture {
  protected:
-  int Run(CUploadSessionDlg& dlg, const std::string& script = "when dialog 7038 is shown\n") {
-    Script(script);
-    const int code = dlg.DoModal();
-    EXPECT_TRUE(script_->Finished()) << "steps left in the script";
-    return code;
-  }
   PingPeer line;
 };
 
