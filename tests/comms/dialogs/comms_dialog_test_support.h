@@ -154,6 +154,14 @@ class CommsDialogFixture : public ui_test::UiTest {
     SetSystemSettings(nullptr);
   }
 
+  // Runs a progress dialog under a user script, which must be used up.
+  int Run(ui::Dialog& dlg, const std::string& script = "when dialog 7038 is shown\n") {
+    Script(script);
+    const int code = dlg.DoModal();
+    EXPECT_TRUE(script_->Finished()) << "steps left in the script";
+    return code;
+  }
+
   static ConnectionJob Job(int kind, int subMode = 0, int type = 56) {
     ConnectionJob job{};
     std::memset(&job, 0, sizeof job);

@@ -162,15 +162,7 @@ class DroppingPeer : public platform::serial::FakePeer {
   platform::serial::FakePeer* inner_;
 };
 
-class CommsProgressDlgTest : public CommsDialogFixture {
- protected:
-  int Run(TestLinkDlg& dlg, const std::string& script = "when dialog 7038 is shown\n") {
-    Script(script);
-    const int code = dlg.DoModal();
-    EXPECT_TRUE(script_->Finished()) << "steps left in the script";
-    return code;
-  }
-};
+class CommsProgressDlgTest : public CommsDialogFixture {};
 
 // --- the connection scripts, kind by kind ----------------------------------------------------
 
