@@ -24,11 +24,6 @@ std::intptr_t RunAdvancedDownload(ui::ImageList*, COfficeNameTable*, CLoggerSess
   return 0;
 }
 
-int CUploadToFTPDlg::DoModal() {
-  ShowNotBuilt("The upload of waiting export files is not built yet.");
-  return 2;
-}
-
 int CSynchroniseHarborixDlg::DoModal() {
   ShowNotBuilt("The synchronisation with the web data service is not built yet.");
   return 2;

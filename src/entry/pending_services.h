@@ -35,16 +35,6 @@ std::intptr_t RunAdvancedDownload(ui::ImageList* imageList, COfficeNameTable* of
                                   CLoggerSession* session, ConnectionJob* job, char* locationKey,
                                   int calibration);
 
-// PLACEHOLDER (upload of waiting export files): the modal prompt.
-class CUploadToFTPDlg {
- public:
-  explicit CUploadToFTPDlg(ui::Window* parent) : parent_(parent) {}
-  int DoModal();
-
- private:
-  ui::Window* parent_;
-};
-
 // PLACEHOLDER (synchronisation with the web data service).
 class CSynchroniseHarborixDlg {
  public:

@@ -16,12 +16,16 @@ const std::uint8_t* PortRow(const CSystemSettings& settings, std::size_t index) 
   return settings.Bytes() + sp::kPortTable + index * sp::kPortRowSize;
 }
 
-bool HasEnabledExportPort(const CSystemSettings& settings) {
+int FirstExportRow(const CSystemSettings& settings) {
   for (std::size_t i = 0; i < sp::kPortCount; ++i) {
     const std::uint8_t* row = PortRow(settings, i);
-    if (row[0] != 0 && row[2] == kKindExport) return true;
+    if (row[0] != 0 && row[2] == kKindExport) return static_cast<int>(i);
   }
-  return false;
+  return -1;
+}
+
+bool HasEnabledExportPort(const CSystemSettings& settings) {
+  return FirstExportRow(settings) >= 0;
 }
 
 }  // namespace
@@ -29,13 +33,34 @@ bool HasEnabledExportPort(const CSystemSettings& settings) {
 int CountPendingExports(const char* folder) {
   const CSystemSettings* settings = GetSystemSettings();
   if (!settings || !HasEnabledExportPort(*settings)) return 0;
-  const std::string dir = folder ? platform::files::NativePath(folder)
-                                 : platform::files::JoinPath(settings->GetDataFolder(), "FTP2AutoExport");
+  const std::string dir = folder ? platform::files::NativePath(folder) : GetExportFolder();
   int count = 0;
   for (const auto& found : platform::files::Find(platform::files::JoinPath(dir, "*.txt"))) {
     if (!found.isDirectory) ++count;
   }
   return count;
+}
+
+std::string GetExportFolder() {
+  const CSystemSettings* settings = GetSystemSettings();
+  if (!settings) return {};
+  return platform::files::JoinPath(settings->GetDataFolder(), "FTP2AutoExport");
+}
+
+std::uint8_t* FindExportFtpTarget() {
+  CSystemSettings* settings = GetSystemSettings();
+  if (!settings) return nullptr;
+  const int row = FirstExportRow(*settings);
+  if (row < 0) return nullptr;
+  return settings->Bytes() + sp::kFtpExportRecords + static_cast<std::size_t>(row) * sp::kFtpExportRecordSize;
+}
+
+std::uint8_t* FindExportHttpTarget() {
+  CSystemSettings* settings = GetSystemSettings();
+  if (!settings) return nullptr;
+  const int row = FirstExportRow(*settings);
+  if (row < 0) return nullptr;
+  return settings->Bytes() + sp::kWebServiceRecords + static_cast<std::size_t>(row) * sp::kWebServiceRecordSize;
 }
 
 int FindHarborixConnection() {
