@@ -40,11 +40,6 @@ std::string Folder(const char* folder) {
   return folder ? files::NativePath(folder) : GetExportFolder();
 }
 
-std::string RecordText(const std::uint8_t* record, std::size_t offset, std::size_t size) {
-  const auto* p = reinterpret_cast<const char*>(record + offset);
-  return std::string(p, strnlen(p, size));
-}
-
 }  // namespace
 
 std::string ExportPostAddress(const std::string& lowerBase) {
@@ -66,7 +61,8 @@ void CExportUploader::SetFileText(const std::string&) {}
 void CExportUploader::SetStatusText(const std::string&) {}
 void CExportUploader::Finished() {}
 
-int CExportUploader::UploadPendingExports(int continueAfterFailure, std::uint8_t* ftpRecord, const char* folder) {
+int CExportUploader::UploadPendingExports(int continueAfterFailure, std::uint8_t* ftpRecord,
+                                          const char* folder) {
   PostExportsHttp(continueAfterFailure, nullptr, folder);
   const int result = SendExportsFtp(ftpRecord, folder);
   Finished();
@@ -144,13 +140,15 @@ int CExportUploader::SendExportsFtp(std::uint8_t* ftpRecord, const char* folder)
   total_ = static_cast<std::int32_t>(found.size());
   current_ = 0;
   if (found.empty()) return 1;
-  const std::string host = RecordText(ftpRecord, fp::kHost, fp::kFolder - fp::kHost);
+  const std::string host = std::string(text::FieldText(ftpRecord + fp::kHost, fp::kFolder - fp::kHost));
   if (host.size() < 2) return 0;
   CSystemSettings* settings = GetSystemSettings();
   const std::span<const std::uint8_t> proxy =
-      settings ? std::span<const std::uint8_t>(settings->GetProxySettings()) : std::span<const std::uint8_t>();
-  const std::string user = RecordText(ftpRecord, fp::kUser, fp::kPassword - fp::kUser);
-  const std::string password = RecordText(ftpRecord, fp::kPassword, fp::kPassive - fp::kPassword);
+      settings ? std::span<const std::uint8_t>(settings->GetProxySettings())
+               : std::span<const std::uint8_t>();
+  const std::string user = std::string(text::FieldText(ftpRecord + fp::kUser, fp::kPassword - fp::kUser));
+  const std::string password =
+      std::string(text::FieldText(ftpRecord + fp::kPassword, fp::kPassive - fp::kPassword));
   const std::string remote = MakeRemotePath(ftpRecord);
   auto session = std::make_unique<CFileTransferSession>(
       host.c_str(), user.c_str(), password.c_str(), remote.c_str(), ftpRecord[fp::kPassive], proxy,

@@ -60,7 +60,8 @@ std::uint8_t* FindExportHttpTarget() {
   if (!settings) return nullptr;
   const int row = FirstExportRow(*settings);
   if (row < 0) return nullptr;
-  return settings->Bytes() + sp::kWebServiceRecords + static_cast<std::size_t>(row) * sp::kWebServiceRecordSize;
+  return settings->Bytes() + sp::kWebServiceRecords +
+         static_cast<std::size_t>(row) * sp::kWebServiceRecordSize;
 }
 
 int FindHarborixConnection() {

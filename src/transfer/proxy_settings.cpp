@@ -9,11 +9,6 @@ namespace net = platform::net;
 
 namespace {
 
-std::string Field(std::span<const std::uint8_t> record, std::size_t offset, std::size_t size) {
-  const auto* p = reinterpret_cast<const char*>(record.data() + offset);
-  return std::string(p, strnlen(p, size));
-}
-
 net::Proxy Explicit(std::span<const std::uint8_t> record, bool withDomain) {
   namespace pp = proxy_pos;
   net::Proxy proxy;
@@ -21,8 +16,8 @@ net::Proxy Explicit(std::span<const std::uint8_t> record, bool withDomain) {
   proxy.host = ProxyAddressText(bytes::U32(record.data() + pp::kAddress));
   proxy.port = static_cast<int>(bytes::U32(record.data() + pp::kPort));
   if (record[pp::kLogin] != 0) {
-    proxy.user = Field(record, pp::kUser, pp::kUserSize);
-    proxy.password = Field(record, pp::kPassword, pp::kPasswordSize);
+    proxy.user = std::string(text::FieldText(record.data() + pp::kUser, pp::kUserSize));
+    proxy.password = std::string(text::FieldText(record.data() + pp::kPassword, pp::kPasswordSize));
   }
   if (withDomain && record[pp::kSecondAddressFlag] != 0) {
     proxy.domain = ProxyAddressText(bytes::U32(record.data() + pp::kSecondAddress));

@@ -55,10 +55,6 @@ const SmsFamily kFamilies[] = {
     {{14, 15}, 2500, 120, 5000, 1442, false},
 };
 
-std::string JobText(const char* field, std::size_t size) {
-  return std::string(field, strnlen(field, size));
-}
-
 // The path text of the first enabled command-folder port, or none.
 bool FindCommandFolder(std::string& path) {
   const CSystemSettings* settings = GetSystemSettings();
@@ -196,9 +192,9 @@ void CSMSUploadDialog::QueueCommandSms() {
       const std::int64_t now = settings->NowForLogger(nullptr);
       const auto when = static_cast<std::int32_t>(now + std::int64_t{family_->secondSmsSpacing} * queued);
       CRemoteRequestQueue queue(settings->GetDataFolder(), 0, 0);
-      written = queue.AddRequest("Command SMS", 'S', when, 0,
-                                 JobText(job_->smsNumber, sizeof job_->smsNumber).c_str(), nullptr, m.data(),
-                                 static_cast<int>(m.length()), -1, -1, -1, 0) == 1;
+      written =
+          queue.AddRequest("Command SMS", 'S', when, 0, std::string(text::FieldText(job_->smsNumber)).c_str(),
+                           nullptr, m.data(), static_cast<int>(m.length()), -1, -1, -1, 0) == 1;
     }
     if (!written) {
       ShowErrorBox(this, WordText(family_->commandFolderFailureText));
@@ -215,8 +211,8 @@ void CSMSUploadDialog::WriteUploadFile() {
   m.Close();
   TimeStamp now;
   CSystemSettings::GetNowStamp(&now, 0);
-  const std::string name = UploadFileName(JobText(job_->smsNumber, sizeof job_->smsNumber), now.year,
-                                          now.month, now.day, now.hour, now.minute, now.second);
+  const std::string name = UploadFileName(std::string(text::FieldText(job_->smsNumber)), now.year, now.month,
+                                          now.day, now.hour, now.minute, now.second);
   std::string commandFolder;
   if (FindCommandFolder(commandFolder)) {
     if (!WriteCommandFile(commandFolder, name, m.data(), m.length())) {
@@ -225,10 +221,10 @@ void CSMSUploadDialog::WriteUploadFile() {
     return;
   }
   WriteHexTextFile(name, m.data(), m.length());
-  DeliverCommandFile(name, job_->webAddress, JobText(job_->ftpHost, sizeof job_->ftpHost).c_str(),
-                     JobText(job_->ftpFolder, sizeof job_->ftpFolder).c_str(),
-                     JobText(job_->ftpUser, sizeof job_->ftpUser).c_str(),
-                     JobText(job_->ftpPassword, sizeof job_->ftpPassword).c_str(),
+  DeliverCommandFile(name, job_->webAddress, std::string(text::FieldText(job_->ftpHost)).c_str(),
+                     std::string(text::FieldText(job_->ftpFolder)).c_str(),
+                     std::string(text::FieldText(job_->ftpUser)).c_str(),
+                     std::string(text::FieldText(job_->ftpPassword)).c_str(),
                      static_cast<std::int32_t>(job_->ftpPassive), static_cast<std::int32_t>(job_->ftpPort),
                      true, family_->upperCaseRemoteNames);
 }

@@ -14,6 +14,7 @@
 #include "support/ftp_server.h"
 #include "support/http_recorder.h"
 #include "support/net_hooks.h"
+#include "support/recording_proxy.h"
 #include "support/temp_folder.h"
 #include "support/test_certificates.h"
 #include "transfer/upload_to_ftp_dlg.h"
@@ -191,6 +192,43 @@ TEST_F(ExportUploadTest, CancelDuringTheFtpPass_StopsBeforeTheNextFile) {
   EXPECT_TRUE(files::Exists(ftp_.Local("FTP2A_1.TXT")));
   EXPECT_FALSE(files::Exists(ftp_.Local("FTP2B_2.TXT")));
   EXPECT_EQ(Waiting(), std::vector<std::string>{"ftp2b_2.txt"});
+}
+
+TEST_F(ExportUploadTest, Post_GoesThroughTheWebRecordsOwnProxy) {
+  RecordingProxy proxy;
+  ASSERT_TRUE(proxy.ok()) << proxy.error();
+  proxy.Route("service.test:80", http_.port());
+  hooks_.Unset("BRELVINOR_NET_CONNECT_TO");
+  Target("http://service.test/base", "127.0.0.1", "", "");
+  std::uint8_t* own = WebRecord() + settings_pos::kProxyInRecord;
+  own[0] = 2;
+  bytes::PutU32(own + 1, static_cast<std::uint32_t>(proxy.port()));
+  bytes::PutU32(own + 5, 0x7F000001);
+  Export("ftp2a_1.txt", "FIRST");
+  CExportUploader uploader;
+  EXPECT_EQ(uploader.PostExportsHttp(0, nullptr, nullptr), 1);
+  const auto seen = proxy.Requests();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].method, "POST");
+  EXPECT_EQ(seen[0].target, "http://service.test/base/harborix/httpmessagereceiver.html");
+  ASSERT_EQ(http_.Requests().size(), 1u);
+  EXPECT_TRUE(Waiting().empty());
+}
+
+
+// The user's click lands while the window pumps its messages between files.
+TEST_F(ExportUploadTest, CancelClickedDuringTheHttpPass_StopsBeforeTheNextFile) {
+  Target("http://service.test/base", "127.0.0.1", "", "");
+  Export("ftp2a_1.txt", "FIRST");
+  Export("ftp2b_2.txt", "SECOND");
+  Play("when dialog 7371 is shown\npress 7307\npress 2\n");
+  CUploadToFTPDlg dialog(nullptr);
+  EXPECT_EQ(dialog.DoModal(), ui::IDCANCEL);
+  ASSERT_EQ(http_.Requests().size(), 1u);
+  EXPECT_EQ(http_.Requests()[0].fields.at("message"), "FIRST");
+  EXPECT_EQ(Waiting(), std::vector<std::string>{"ftp2b_2.txt"});
+  EXPECT_FALSE(files::Exists(ftp_.Local("FTP2B_2.TXT")));
+  EXPECT_TRUE(user_->Finished());
 }
 
 }  // namespace
