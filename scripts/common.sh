@@ -30,10 +30,29 @@ install_packages() {
   fi
 }
 
+# Configures the build folder and builds the targets given (all without any).
+# CI starts from an empty ccache, where it only costs time: there it is off.
 build() {
-  local werror=OFF
-  [ "${CI:-}" = "true" ] && werror=ON
+  local werror=OFF ccache=ON
+  if [ "${CI:-}" = "true" ]; then
+    werror=ON
+    ccache=OFF
+  fi
   cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" \
-    -DBRELVINOR_WERROR="$werror" >/dev/null
-  cmake --build "$BUILD_DIR" -j "$(nproc)"
+    -DBRELVINOR_WERROR="$werror" -DBRELVINOR_CCACHE="${BRELVINOR_CCACHE:-$ccache}" >/dev/null
+  local targets=()
+  for t in "$@"; do targets+=(--target "$t"); done
+  cmake --build "$BUILD_DIR" -j "$(nproc)" "${targets[@]}"
+}
+
+# What git reports of the source tree, build folders aside (.gitignore lists
+# them; one given by BUILD_DIR inside the tree is left out too). Empty when
+# the tree is not a git work tree.
+tree_status() {
+  git -C "$ROOT" rev-parse --is-inside-work-tree >/dev/null 2>&1 || return 0
+  local exclude=()
+  case "$BUILD_DIR/" in
+    "$ROOT"/*) exclude=(":(exclude)${BUILD_DIR#"$ROOT"/}") ;;
+  esac
+  git -C "$ROOT" status --porcelain --untracked-files=all -- . "${exclude[@]}"
 }

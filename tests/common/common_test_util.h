@@ -17,7 +17,9 @@ using ::ScopedCurrentFolder;
 using ::TempFolder;
 
 inline std::string Fixture(const std::string& name) {
-  return std::string(BRELVINOR_SOURCE_DIR) + "/tests/fixtures/common/" + name;
+  // Appended in steps: GCC 12 at -O1 misreads the chained '+' as an overrun.
+  std::string path = BRELVINOR_SOURCE_DIR;
+  return path.append("/tests/fixtures/common/").append(name);
 }
 
 // Zones the date tests run under: one east and one west of UTC, with summer time.

@@ -127,7 +127,7 @@ TEST(MakeRemotePath, FolderThenSubFolder) {
   text::CopyText(reinterpret_cast<char*>(record + 273), 51, "secret");
   EXPECT_EQ(MakeRemotePath(record), "/exports/site7");
   std::memset(record + 201, 'f', 21);  // an unterminated folder stops at its field's end
-  EXPECT_EQ(MakeRemotePath(record), std::string(21, 'f') + "/site7");
+  EXPECT_EQ(MakeRemotePath(record), std::string(21, 'f').append("/site7"));
 }
 
 class OfferedTypes : public ::testing::Test {

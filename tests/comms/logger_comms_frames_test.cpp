@@ -9,18 +9,14 @@
 #include "comms/logger_comms.h"
 #include "comms_test_support.h"
 #include "platform/bytes.h"
+#include "support/command_run.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::string RunCommand(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[512];
-  while (std::fgets(buf, sizeof buf, p)) out += buf;
-  pclose(p);
+std::string CommandOutput(const std::string& command) {
+  std::string out = RunCommand(command).out;
   while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
   return out;
 }
@@ -28,11 +24,12 @@ std::string RunCommand(const std::string& command) {
 // Printable CRC characters computed by crcmod's Modbus CRC, outside our code.
 std::string PythonPrintableCrc(const Bytes& data) {
   const std::string hex = bytes::ToHex(data, false);
-  return RunCommand(
+  return CommandOutput(
       "/usr/bin/python3 -c \"import sys,crcmod.predefined as p;"
       "c=p.mkCrcFun('modbus')(bytes.fromhex(sys.argv[1]));"
       "f=lambda v:(v&0x7F)+64 if (v&0x7F)<32 else (v&0x7F);"
-      "print('%02X%02X'%(f(c>>8),f(c&0xFF)))\" '" + hex + "'");
+      "print('%02X%02X'%(f(c>>8),f(c&0xFF)))\" '" +
+      hex + "'");
 }
 
 TEST(LoggerFrames, Crc16Printable_CheckString_GivesK7) {
@@ -227,8 +224,8 @@ TEST_F(HexLinesTest, FortyBytes_GiveLinesOf32And8_ReadBackBySrecCat) {
     std::ofstream f(hexPath);
     for (const auto& l : lines) f << l << "\n";
   }
-  const std::string rc = RunCommand("srec_cat " + hexPath +
-                                    " -Intel -offset -0x1234 -o lines.bin -Binary 2>&1; echo $?");
+  const std::string rc =
+      CommandOutput("srec_cat " + hexPath + " -Intel -offset -0x1234 -o lines.bin -Binary 2>&1; echo $?");
   ASSERT_EQ(rc.substr(rc.size() - 1), "0") << rc;
   std::vector<std::uint8_t> back;
   ASSERT_TRUE(platform::files::ReadWholeFile("lines.bin", back));
@@ -254,8 +251,8 @@ TEST_F(HexLinesTest, ExtraByte_RaisesEachCount_AndLeadsEachLine_CrModeEndsLines)
       std::ofstream f("extra.hex");
       f << lines[i].substr(0, lines[i].size() - 1) << "\n:00000001FF\n";
     }
-    const std::string rc = RunCommand("srec_cat extra.hex -Intel -crop 0 0x10000 -offset -" +
-                                      std::to_string(i * 32) + " -o extra.bin -Binary 2>&1; echo $?");
+    const std::string rc = CommandOutput("srec_cat extra.hex -Intel -crop 0 0x10000 -offset -" +
+                                         std::to_string(i * 32) + " -o extra.bin -Binary 2>&1; echo $?");
     ASSERT_EQ(rc.substr(rc.size() - 1), "0") << rc;
     std::vector<std::uint8_t> back;
     ASSERT_TRUE(platform::files::ReadWholeFile("extra.bin", back));

@@ -11,6 +11,7 @@
 #include "comms/protocol_test_support.h"
 #include "loggersim/hayes_modem_peer.h"
 #include "loggersim/sim_logger_peer.h"
+#include "support/test_names.h"
 
 namespace {
 
@@ -143,6 +144,11 @@ TEST_P(IdentifyAgainstLogger, FindsTheType) {
   EXPECT_EQ(logger.headerAnswers(), 1);
 }
 
+std::string IdentifyName(const IdentifyCase& c) {
+  std::string name = test_names::Join("mode", c.mode, "line", c.lineRate, "type", c.loggerType);
+  return c.loggerRate ? test_names::Join(name, "hears", c.loggerRate) : name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Types, IdentifyAgainstLogger,
                          ::testing::Values(IdentifyCase{0, 9600, 56, 0, 56}, IdentifyCase{0, 9600, 84, 0, 84},
                                            IdentifyCase{0, 9600, 65, 0, 65}, IdentifyCase{0, 9600, 66, 0, 66},
@@ -152,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(Types, IdentifyAgainstLogger,
                                            IdentifyCase{1, 9600, 56, 19200, 56},
                                            IdentifyCase{1, 9600, 14, 19200, 14},
                                            IdentifyCase{1, 9600, 15, 19200, 15},
-                                           IdentifyCase{1, 1200, 3, 9600, 3}));
+                                           IdentifyCase{1, 1200, 3, 9600, 3}),
+                         [](const auto& i) { return IdentifyName(i.param); });
 
 // The header reply of a main-family logger, with and without the 110-byte
 // extension of the 426+110 types, or longer still: only the first 12 + 426

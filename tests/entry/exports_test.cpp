@@ -56,7 +56,7 @@ TEST(Exports, HostPrintsVersion) {
   char buf[64] = {};
   ASSERT_NE(std::fgets(buf, sizeof buf, p), nullptr);
   EXPECT_EQ(pclose(p), 0);
-  EXPECT_STREQ(buf, "V4.84.1\n");
+  EXPECT_STREQ(buf, "result: V4.84.1\n");
 }
 
 }  // namespace

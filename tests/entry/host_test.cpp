@@ -2,11 +2,12 @@
 // settings from a data folder and calls one export; a script answers the
 // boxes and the transcript says what the user saw.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/system_settings.h"
@@ -14,30 +15,22 @@
 #include "platform/bytes.h"
 #include "platform/files.h"
 #include "platform/text.h"
-#include "support/ftp_server.h"
-#include "support/http_recorder.h"
-#include "support/test_certificates.h"
+#include "support/command_run.h"
+#include "support/net/ftp_server.h"
+#include "support/net/http_recorder.h"
+#include "support/net/test_certificates.h"
 
 namespace {
 
 namespace files = platform::files;
 using nlohmann::json;
 
-struct HostRun {
-  int status = -1;
-  std::string out;
-};
+using HostRun = CommandRun;
 
-HostRun RunHost(const std::string& env, const std::string& args) {
-  const std::string cmd = "env " + env + " " BRELVINOR_HOST_PATH " " + args + " 2>&1";
-  HostRun r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[512];
-  while (std::fgets(buf, sizeof buf, p)) r.out += buf;
-  const int raw = pclose(p);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return r;
+// The host's output, standard error included unless only standard output is wanted.
+HostRun RunHost(const std::string& env, const std::string& args, bool stdoutOnly = false) {
+  return RunCommand("env " + env + " " BRELVINOR_HOST_PATH " " + args +
+                    (stdoutOnly ? " 2>/dev/null" : " 2>&1"));
 }
 
 std::vector<json> ReadTranscript(const std::string& path) {
@@ -156,24 +149,79 @@ TEST_F(HostRoad, AdvancedDownload_ResultIsOneOrZero) {
   EXPECT_EQ(events.back()["value"], 0);
 }
 
-TEST_F(HostRoad, BadArguments_AreRefusedBeforeTheCall) {
-  const std::string image(100, '\0');
-  ASSERT_TRUE(files::WriteFileAtomic(tmp_.Path("short.bin"), image));
-  const char* cases[] = {
-      "BrelvinorDisplayParams --type 12",                     // no image
-      "BrelvinorDisplayParams --type 300 --image /dev/null",  // type out of range
-      "BrelvinorWizardDownload --colour blue",                // no such option
-      "BrelvinorWizardDownload --job SHORT",                  // job of the wrong size
-      "BrelvinorDisplayLastKnownParams",                      // no key
-      "NoSuchExport",
+// A host failure is told by the exit status, apart from the export's result;
+// each is refused before the export is called.
+TEST_F(HostRoad, Failures_EndWithTheirOwnStatusAndSayWhatWasWrong) {
+  ASSERT_TRUE(files::WriteFileAtomic(tmp_.Path("short.bin"), std::string(100, '\0')));
+  ASSERT_TRUE(files::WriteFileAtomic(tmp_.Path("image.bin"), std::string(7926, '\0')));
+  ASSERT_TRUE(files::WriteFileAtomic(tmp_.Path("press.txt"), std::string("press 1\n")));
+  ASSERT_TRUE(files::CreateFolderPath(tmp_.Path("data")));
+  entry_test::WriteWordFiles(tmp_.Path("data"));
+  struct Case {
+    std::string args;
+    int status;
+    const char* says;
+  } cases[] = {
+      // usage errors
+      {"", 64, "no command given"},
+      {"NoSuchExport", 64, "unknown command NoSuchExport"},
+      {"--colour blue version", 64, "unknown option --colour"},
+      {"BrelvinorWizardDownload --colour blue", 64, "BrelvinorWizardDownload takes no option --colour"},
+      {"BrelvinorDisplayParams --type 12", 64, "BrelvinorDisplayParams needs --image"},
+      {"BrelvinorDisplayParams --type 300 --image IMAGE", 64, "--type wants a number from 0 to 255"},
+      {"BrelvinorDisplayLastKnownParams", 64, "BrelvinorDisplayLastKnownParams needs --key"},
+      {"BrelvinorWizardDownload --key", 64, "--key needs a value"},
+      {"BrelvinorWizardDownload --context 12", 64, "--context wants 40 hex digits"},
+      {"version --data " + tmp_.path(), 64, "--data goes before the command"},
+      {"BrelvinorSynchroniseHarborixDlg --script SCRIPT", 64, "--script goes before the command"},
+      {"version --key 0001001", 64, "version takes no options"},
+      {"--type 12 BrelvinorDisplayParams --image IMAGE", 64, "--type goes after the command"},
+      // files that are missing, unreadable or of the wrong size
+      {"BrelvinorWizardDownload --job SHORT", 66, "holds 100 bytes; a connection job has 744"},
+      {"BrelvinorDisplayParams --type 12 --image MISSING", 66, "cannot read"},
+      {"--data MISSING version", 66, "no data folder"},
+      {"--script MISSING version", 66, "cannot read the script"},
+      // the library
+      {"--library MISSING version", 69, "cannot load"},
+      // a script that does not fit the dialogs
+      {"--data DATA --script SCRIPT BrelvinorSynchroniseHarborixDlg", 65,
+       "script failed: a message box came, but the next step (line 1: press 1) does not answer it"},
   };
-  for (const char* c : cases) {
-    SCOPED_TRACE(c);
-    std::string args = c;
-    if (const auto at = args.find("SHORT"); at != std::string::npos)
-      args.replace(at, 5, tmp_.Path("short.bin"));
-    EXPECT_EQ(RunHost(Env(), args).status, 2);
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    for (const auto& [word, path] : {std::pair{"SHORT", tmp_.Path("short.bin")},
+                                     {"IMAGE", tmp_.Path("image.bin")},
+                                     {"MISSING", tmp_.Path("missing")},
+                                     {"SCRIPT", tmp_.Path("press.txt")},
+                                     {"DATA", tmp_.Path("data")}})
+      if (const auto at = c.args.find(word); at != std::string::npos)
+        c.args.replace(at, std::strlen(word), path);
+    const HostRun run = RunHost(Env(), c.args);
+    EXPECT_EQ(run.status, c.status) << run.out;
+    EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("result:"), std::string::npos) << run.out;
   }
+  // Nothing ran, so the demo data folder was never made.
+  EXPECT_FALSE(files::Exists(tmp_.Path("xdg/brelvinor-demo")));
+}
+
+TEST_F(HostRoad, Help_PrintsTheUsageOnStandardOutput) {
+  for (const char* args : {"--help", "-h", "help", "BrelvinorDisplayParams --help", "--data x -h"}) {
+    SCOPED_TRACE(args);
+    const HostRun run = RunHost(Env(), args, true);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind("usage: brelvinor-host", 0), 0u) << run.out;
+    // Every command and every exit status is listed.
+    for (const char* listed : {"version", "BrelvinorAdvancedDownload", "--transcript FILE",
+                               "--image-list 0|1", "\n  64 ", "\n  65 ", "\n  66 ", "\n  69 "})
+      EXPECT_NE(run.out.find(listed), std::string::npos) << listed;
+  }
+}
+
+TEST_F(HostRoad, Version_IsPrintedAsTheResult) {
+  const HostRun run = RunHost(Env(), "version", true);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "result: V4.84.1\n");
 }
 
 // The export's prompt delivers the waiting export files: each is posted to

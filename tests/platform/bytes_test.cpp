@@ -6,6 +6,8 @@
 #include <limits>
 #include <vector>
 
+#include "support/test_names.h"
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -105,7 +107,10 @@ INSTANTIATE_TEST_SUITE_P(
                       RangeCase{8, 0, 8, true}, RangeCase{7, 0, 8, false}, RangeCase{4, 4, 0, true},
                       RangeCase{4, 5, 0, false}, RangeCase{4, SIZE_MAX, 2, false},
                       RangeCase{4, 2, SIZE_MAX - 1, false}, RangeCase{16, 3, 13, true},
-                      RangeCase{16, 4, 13, false}));
+                      RangeCase{16, 4, 13, false}),
+    [](const auto& i) {
+      return test_names::Join("size", i.param.size, "at", i.param.offset, "width", i.param.width);
+    });
 
 TEST(Reader, ReadsInOrderAndTracksPosition) {
   const Bytes b = Hex("07 34 12 78 56 34 12 41 42 43 FF");
@@ -193,9 +198,10 @@ TEST_P(FromHexCases, AcceptsDigitsAndBlanksOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, FromHexCases,
-                         ::testing::Values(HexCase{"00ff", true, "00 FF"}, HexCase{"0a Bc\n1F", true, "0A BC 1F"},
-                                           HexCase{"", true, ""}, HexCase{"abc", false, ""},
-                                           HexCase{"0g", false, ""}, HexCase{"0x10", false, ""},
-                                           HexCase{"1 2", true, "12"}));
+                         ::testing::Values(HexCase{"00ff", true, "00 FF"},
+                                           HexCase{"0a Bc\n1F", true, "0A BC 1F"}, HexCase{"", true, ""},
+                                           HexCase{"abc", false, ""}, HexCase{"0g", false, ""},
+                                           HexCase{"0x10", false, ""}, HexCase{"1 2", true, "12"}),
+                         [](const auto& i) { return test_names::Join(test_names::Spelled{i.param.text}); });
 
 }  // namespace

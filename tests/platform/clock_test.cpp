@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "support/test_names.h"
+
 namespace {
 
 namespace clk = platform::clock;
@@ -180,13 +182,14 @@ TEST_P(BreakDownCases, BreaksDownAndComposesBack) {
   EXPECT_EQ(clk::Compose(t), c.seconds);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Instants, BreakDownCases,
-    ::testing::Values(BreakCase{0, 1970, 1, 1, 0, 0, 0, 4, 0}, BreakCase{-1, 1969, 12, 31, 23, 59, 59, 3, 364},
-                      BreakCase{951782400, 2000, 2, 29, 0, 0, 0, 2, 59},
-                      BreakCase{2147483647, 2038, 1, 19, 3, 14, 7, 2, 18},
-                      BreakCase{4294967295, 2106, 2, 7, 6, 28, 15, 0, 37},
-                      BreakCase{-86401, 1969, 12, 30, 23, 59, 59, 2, 363}));
+INSTANTIATE_TEST_SUITE_P(Instants, BreakDownCases,
+                         ::testing::Values(BreakCase{0, 1970, 1, 1, 0, 0, 0, 4, 0},
+                                           BreakCase{-1, 1969, 12, 31, 23, 59, 59, 3, 364},
+                                           BreakCase{951782400, 2000, 2, 29, 0, 0, 0, 2, 59},
+                                           BreakCase{2147483647, 2038, 1, 19, 3, 14, 7, 2, 18},
+                                           BreakCase{4294967295, 2106, 2, 7, 6, 28, 15, 0, 37},
+                                           BreakCase{-86401, 1969, 12, 30, 23, 59, 59, 2, 363}),
+                         [](const auto& i) { return test_names::Join("at", i.param.seconds); });
 
 // --- time zones --------------------------------------------------------------------------
 
@@ -224,6 +227,14 @@ constexpr const char* kCet = "CET-1CEST,M3.5.0,M10.5.0/3";
 constexpr const char* kUs = "EST5EDT,M3.2.0,M11.1.0";
 constexpr const char* kSydney = "AEST-10AEDT,M10.1.0,M4.1.0/3";
 
+test_names::Spelled RuleLabel(const char* rule) {
+  const std::string_view r(rule);
+  if (r == kCet) return {"CET"};
+  if (r == kUs) return {"US"};
+  if (r == kSydney) return {"Sydney"};
+  return {r};
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Rules, PosixOffsets,
     ::testing::Values(
@@ -241,13 +252,16 @@ INSTANTIATE_TEST_SUITE_P(
         OffsetCase{kSydney, 1712419200, 36000, false}, OffsetCase{kSydney, 1728144000 - 1, 36000, false},
         OffsetCase{kSydney, 1728144000, 39600, true},
         // Julian day forms: J60 is 1 March in every year; 59 (counted from 0) is 29 February in a leap year.
-        OffsetCase{"AAA0BBB,J60,J300", 1709258400 - 1, 0, false}, OffsetCase{"AAA0BBB,J60,J300", 1709258400, 3600, true},
-        OffsetCase{"AAA0BBB,J60,J300", 1677636000, 3600, true}, OffsetCase{"AAA0BBB,59,300", 1709172000, 3600, true},
+        OffsetCase{"AAA0BBB,J60,J300", 1709258400 - 1, 0, false},
+        OffsetCase{"AAA0BBB,J60,J300", 1709258400, 3600, true},
+        OffsetCase{"AAA0BBB,J60,J300", 1677636000, 3600, true},
+        OffsetCase{"AAA0BBB,59,300", 1709172000, 3600, true},
         OffsetCase{"AAA0BBB,59,300", 1709172000 - 1, 0, false},
         OffsetCase{"AAA0BBB,59,300", 1677636000 - 1, 0, false},
         // An explicit summer offset and a quoted name.
         OffsetCase{"NZST-12NZDT-13,M9.5.0,M4.1.0/3", 1705316400, 46800, true},
-        OffsetCase{"<+03>-3", 1719828000, 10800, false}, OffsetCase{"UTC0", 1719828000, 0, false}));
+        OffsetCase{"<+03>-3", 1719828000, 10800, false}, OffsetCase{"UTC0", 1719828000, 0, false}),
+    [](const auto& i) { return test_names::Join(RuleLabel(i.param.rule), "at", i.param.utc); });
 
 struct ToUtcCase {
   const char* what;
@@ -267,19 +281,20 @@ TEST_P(PosixToUtc, WallTimeToUtc_StandardReadingWinsInGapsAndOverlaps) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, PosixToUtc,
-    ::testing::Values(
-        ToUtcCase{"CET winter", kCet, Civil(2024, 1, 15, 12), 1705316400},
-        ToUtcCase{"CET summer", kCet, Civil(2024, 7, 1, 12), 1719828000},
-        ToUtcCase{"CET before the gap", kCet, Civil(2024, 3, 31, 1, 59, 59), 1711846800 - 1},
-        ToUtcCase{"CET in the gap", kCet, Civil(2024, 3, 31, 2, 30), 1711848600},
-        ToUtcCase{"CET after the gap", kCet, Civil(2024, 3, 31, 3, 0), 1711846800},
-        ToUtcCase{"CET summer hour before the overlap", kCet, Civil(2024, 10, 27, 1, 30), 1729989000 - 3600},
-        ToUtcCase{"CET in the overlap", kCet, Civil(2024, 10, 27, 2, 30), 1729992600},
-        ToUtcCase{"CET after the overlap", kCet, Civil(2024, 10, 27, 3, 0), 1729990800 + 3600},
-        ToUtcCase{"US in the gap", kUs, Civil(2024, 3, 10, 2, 30), 1710055800},
-        ToUtcCase{"US after the gap", kUs, Civil(2024, 3, 10, 3, 0), 1710054000},
-        ToUtcCase{"US in the overlap", kUs, Civil(2024, 11, 3, 1, 30), 1730615400},
-        ToUtcCase{"US summer", kUs, Civil(2024, 7, 1, 6), 1719828000}));
+    ::testing::Values(ToUtcCase{"CET winter", kCet, Civil(2024, 1, 15, 12), 1705316400},
+                      ToUtcCase{"CET summer", kCet, Civil(2024, 7, 1, 12), 1719828000},
+                      ToUtcCase{"CET before the gap", kCet, Civil(2024, 3, 31, 1, 59, 59), 1711846800 - 1},
+                      ToUtcCase{"CET in the gap", kCet, Civil(2024, 3, 31, 2, 30), 1711848600},
+                      ToUtcCase{"CET after the gap", kCet, Civil(2024, 3, 31, 3, 0), 1711846800},
+                      ToUtcCase{"CET summer hour before the overlap", kCet, Civil(2024, 10, 27, 1, 30),
+                                1729989000 - 3600},
+                      ToUtcCase{"CET in the overlap", kCet, Civil(2024, 10, 27, 2, 30), 1729992600},
+                      ToUtcCase{"CET after the overlap", kCet, Civil(2024, 10, 27, 3, 0), 1729990800 + 3600},
+                      ToUtcCase{"US in the gap", kUs, Civil(2024, 3, 10, 2, 30), 1710055800},
+                      ToUtcCase{"US after the gap", kUs, Civil(2024, 3, 10, 3, 0), 1710054000},
+                      ToUtcCase{"US in the overlap", kUs, Civil(2024, 11, 3, 1, 30), 1730615400},
+                      ToUtcCase{"US summer", kUs, Civil(2024, 7, 1, 6), 1719828000}),
+    test_names::ByWhat());
 
 TEST(TimeZone, RoundTripThroughLocalTimeOutsideGaps) {
   for (const char* rule : {kCet, kUs, kSydney}) {

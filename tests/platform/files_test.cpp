@@ -1,7 +1,10 @@
 #include "platform/files.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "support/temp_folder.h"
+#include "support/test_names.h"
 
 namespace {
 
@@ -137,12 +141,12 @@ INSTANTIATE_TEST_SUITE_P(
     Files, StdioReadLines,
     ::testing::Values(
         ReadCase{"mixed line ends", "one\r\ntwo\nthree\r\n\r\nlast", {"one", "two", "three", "", "last"}},
-        ReadCase{"empty file", "", {}},
-        ReadCase{"only a line end", "\r\n", {""}},
+        ReadCase{"empty file", "", {}}, ReadCase{"only a line end", "\r\n", {""}},
         ReadCase{"lone CR inside a line stays", "a\rb\r\n", {"a\rb"}},
         ReadCase{"CR at the end of the file", "end\r", {"end"}},
         ReadCase{"CR LF split across the read buffer", kLongLine + "\r\nnext\r\n", {kLongLine, "next"}},
-        ReadCase{"NUL inside a line", std::string("a\0b\n", 4), {std::string("a\0b", 3)}}));
+        ReadCase{"NUL inside a line", std::string("a\0b\n", 4), {std::string("a\0b", 3)}}),
+    test_names::ByWhat());
 
 TEST_F(Files, StdioFileBinaryMode_KeepsTheCarriageReturn) {
   const std::string path = dir_ / "in.bin";
@@ -229,15 +233,56 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"folder opened for writing", "folder", File::kWrite | File::kCreate, OpenError::Denied},
         OpenCase{"folder opened for reading and writing", "folder", File::kReadWrite, OpenError::Denied},
         OpenCase{"name too long", std::string(300, 'n'), File::kRead, OpenError::Other},
-        OpenCase{"symbolic link loop", "loop1", File::kRead, OpenError::Other}));
+        OpenCase{"symbolic link loop", "loop1", File::kRead, OpenError::Other}),
+    test_names::ByWhat());
 
+// Root may open any file, so the refusal is checked in a child that runs as
+// an unprivileged user ("nobody" when the suite runs as root). Where no such
+// child can be had, or it cannot reach the temporary folder, the test says
+// why it is skipped.
 TEST_F(Files, Open_WithoutPermission_IsDenied) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may open any file";
-  const std::string path = dir_ / "locked.txt";
-  Put(path, "x");
-  ::chmod(path.c_str(), 0);
-  File f;
-  EXPECT_EQ(f.Open(path, File::kRead), OpenError::Denied);
+  const std::string open = dir_ / "open.txt", locked = dir_ / "locked.txt";
+  Put(open, "x");
+  Put(locked, "x");
+  ASSERT_EQ(::chmod(open.c_str(), 0644), 0);
+  ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 0711), 0);  // others may pass through to the files
+  enum ChildStatus { kDenied, kNoUser, kCannotDrop, kUnreachable, kOpenFileRefused, kLockedFileOpened };
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0) {
+      const passwd* nobody = ::getpwnam("nobody");
+      if (!nobody) ::_exit(kNoUser);
+      if (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0 ||
+          ::setuid(0) == 0)
+        ::_exit(kCannotDrop);
+    }
+    // Whether the user can reach the folder at all, apart from the code under test.
+    if (::access(open.c_str(), R_OK) != 0) ::_exit(kUnreachable);
+    File readable, refused;
+    if (readable.Open(open, File::kRead) != OpenError::None) ::_exit(kOpenFileRefused);
+    ::_exit(refused.Open(locked, File::kRead) == OpenError::Denied ? kDenied : kLockedFileOpened);
+  }
+  int raw = 0;
+  ASSERT_EQ(::waitpid(child, &raw, 0), child);
+  ASSERT_TRUE(WIFEXITED(raw));
+  switch (WEXITSTATUS(raw)) {
+    case kDenied:
+      break;
+    case kNoUser:
+      GTEST_SKIP() << "running as root, and there is no user \"nobody\" to check the refusal as";
+    case kCannotDrop:
+      GTEST_SKIP() << "running as root without the right to become \"nobody\" (setuid refused), so "
+                      "every file opens";
+    case kUnreachable:
+      GTEST_SKIP() << "an unprivileged user cannot reach " << open
+                   << " (a folder on the way to the temporary folder is closed to others)";
+    case kOpenFileRefused:
+      FAIL() << "a file the user may read was refused: " << open;
+    default:
+      FAIL() << "a file without permission was opened";
+  }
 }
 
 TEST_F(Files, InjectedOpenFailures_GiveTheirCauseThenOpensWorkAgain) {
@@ -293,17 +338,17 @@ TEST_P(ShareModes, HeldShareModeDecidesTheSecondOpen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, ShareModes,
-    ::testing::Values(
-        ShareCase{"exclusive against exclusive", File::kRead | File::kShareExclusive,
-                  File::kRead | File::kShareExclusive, OpenError::Sharing},
-        ShareCase{"exclusive against deny-write", File::kReadWrite | File::kShareExclusive,
-                  File::kRead | File::kShareDenyWrite, OpenError::Sharing},
-        ShareCase{"deny-write against exclusive", File::kRead | File::kShareDenyWrite,
-                  File::kReadWrite | File::kShareExclusive, OpenError::Sharing},
-        ShareCase{"two readers with deny-write", File::kRead | File::kShareDenyWrite,
-                  File::kRead | File::kShareDenyWrite, OpenError::None},
-        ShareCase{"an open without a share mode is not checked", File::kRead | File::kShareExclusive,
-                  File::kRead, OpenError::None}));
+    ::testing::Values(ShareCase{"exclusive against exclusive", File::kRead | File::kShareExclusive,
+                                File::kRead | File::kShareExclusive, OpenError::Sharing},
+                      ShareCase{"exclusive against deny-write", File::kReadWrite | File::kShareExclusive,
+                                File::kRead | File::kShareDenyWrite, OpenError::Sharing},
+                      ShareCase{"deny-write against exclusive", File::kRead | File::kShareDenyWrite,
+                                File::kReadWrite | File::kShareExclusive, OpenError::Sharing},
+                      ShareCase{"two readers with deny-write", File::kRead | File::kShareDenyWrite,
+                                File::kRead | File::kShareDenyWrite, OpenError::None},
+                      ShareCase{"an open without a share mode is not checked",
+                                File::kRead | File::kShareExclusive, File::kRead, OpenError::None}),
+    test_names::ByWhat());
 
 TEST_F(Files, ExclusiveOpen_TruncatesOnlyOnceTheLockIsOurs) {
   const std::string path = dir_ / "t.dat";
@@ -528,19 +573,22 @@ TEST_P(Wildcards, MatchWithoutRegardToCase) {
 
 INSTANTIATE_TEST_SUITE_P(
     Patterns, Wildcards,
-    ::testing::Values(MatchCase{"*", "anything.txt", true}, MatchCase{"*", "noext", true},
-                      MatchCase{"*.*", "noext", true}, MatchCase{"*.*", "a.b.c", true},
-                      MatchCase{"*.txt", "NOTES.TXT", true}, MatchCase{"*.TXT", "notes.txt", true},
-                      MatchCase{"*.txt", "notes.txt.bak", false}, MatchCase{"*.txt", "notestxt", false},
-                      MatchCase{"R???????.dat", "r0001001.DAT", true}, MatchCase{"R???????.dat", "R001001.dat", false},
-                      MatchCase{"R???????.dat", "R00010011.dat", false}, MatchCase{"?", "", false},
-                      MatchCase{"*.", "README", true}, MatchCase{"*.", "readme.txt", false},
-                      MatchCase{"upd*.", "UPDATE", true}, MatchCase{"abc.", "ABC", true},
-                      MatchCase{"abc.", "abc.d", false}, MatchCase{"data.*", "DATA", true},
-                      MatchCase{"data.*", "data.bin", true}, MatchCase{"data.*", "database", false},
-                      MatchCase{"data.*", "data.x.y", true}, MatchCase{"*a*b*", "xAyBz", true},
-                      MatchCase{"*a*b*", "xbya", false}, MatchCase{"lastdnld.nam", "LastDnld.NAM", true},
-                      MatchCase{"", "x", false}));
+    ::testing::Values(
+        MatchCase{"*", "anything.txt", true}, MatchCase{"*", "noext", true}, MatchCase{"*.*", "noext", true},
+        MatchCase{"*.*", "a.b.c", true}, MatchCase{"*.txt", "NOTES.TXT", true},
+        MatchCase{"*.TXT", "notes.txt", true}, MatchCase{"*.txt", "notes.txt.bak", false},
+        MatchCase{"*.txt", "notestxt", false}, MatchCase{"R???????.dat", "r0001001.DAT", true},
+        MatchCase{"R???????.dat", "R001001.dat", false}, MatchCase{"R???????.dat", "R00010011.dat", false},
+        MatchCase{"?", "", false}, MatchCase{"*.", "README", true}, MatchCase{"*.", "readme.txt", false},
+        MatchCase{"upd*.", "UPDATE", true}, MatchCase{"abc.", "ABC", true}, MatchCase{"abc.", "abc.d", false},
+        MatchCase{"data.*", "DATA", true}, MatchCase{"data.*", "data.bin", true},
+        MatchCase{"data.*", "database", false}, MatchCase{"data.*", "data.x.y", true},
+        MatchCase{"*a*b*", "xAyBz", true}, MatchCase{"*a*b*", "xbya", false},
+        MatchCase{"lastdnld.nam", "LastDnld.NAM", true}, MatchCase{"", "x", false}),
+    [](const auto& i) {
+      return test_names::Join(test_names::Spelled{i.param.pattern}, "against",
+                              test_names::Spelled{i.param.name});
+    });
 
 class FindFixture : public Files {
  protected:

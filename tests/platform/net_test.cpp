@@ -7,12 +7,12 @@
 
 #include "platform/files.h"
 #include "platform/process.h"
-#include "support/ftp_server.h"
-#include "support/http_recorder.h"
-#include "support/net_hooks.h"
-#include "support/recording_proxy.h"
+#include "support/net/ftp_server.h"
+#include "support/net/http_recorder.h"
+#include "support/net/net_hooks.h"
+#include "support/net/recording_proxy.h"
 #include "support/temp_folder.h"
-#include "support/test_certificates.h"
+#include "support/net/test_certificates.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 
 #include "platform/files.h"
 #include "support/temp_folder.h"
+#include "support/test_names.h"
 
 namespace {
 
@@ -59,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ExitCase{"true", {"/bin/true"}, 0}, ExitCase{"false", {"/bin/false"}, 1},
                       ExitCase{"exit 3", {"/bin/sh", "-c", "exit 3"}, 3},
                       ExitCase{"found on PATH", {"true"}, 0},
-                      ExitCase{"ended by SIGTERM", {"/bin/sh", "-c", "kill -TERM $$"}, 128 + SIGTERM}));
+                      ExitCase{"ended by SIGTERM", {"/bin/sh", "-c", "kill -TERM $$"}, 128 + SIGTERM}),
+    test_names::ByWhat());
 
 TEST(Process, RunAndWait_GivesExitCode) {
   int code = -1;
@@ -113,12 +115,12 @@ TEST_P(ProcessStartFailure, StartFailsWithTheCause) {
 
 INSTANTIATE_TEST_SUITE_P(
     Causes, ProcessStartFailure,
-    ::testing::Values(
-        StartFailure{"missing program", {"/nonexistent/loader-missing"}, "", ENOENT},
-        StartFailure{"missing program on PATH", {"no-such-program-brelvinor"}, "", 0},
-        StartFailure{"missing working folder", {"/bin/true"}, "/nonexistent/folder", ENOENT},
-        StartFailure{"not a program", {"/etc/passwd"}, "", EACCES},
-        StartFailure{"empty argument vector", {}, "", EINVAL}));
+    ::testing::Values(StartFailure{"missing program", {"/nonexistent/loader-missing"}, "", ENOENT},
+                      StartFailure{"missing program on PATH", {"no-such-program-brelvinor"}, "", 0},
+                      StartFailure{"missing working folder", {"/bin/true"}, "/nonexistent/folder", ENOENT},
+                      StartFailure{"not a program", {"/etc/passwd"}, "", EACCES},
+                      StartFailure{"empty argument vector", {}, "", EINVAL}),
+    test_names::ByWhat());
 
 TEST(Process, WorkingFolder_IsTheChildsCurrentFolder) {
   TempFolder dir;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/test_names.h"
+
 namespace {
 
 namespace sys = platform::system;
@@ -49,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TextCase{{0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x00, 0x00}, "0011223344550000"},
                       TextCase{{0xAB, 0xCD, 0xEF, 0x01, 0x9A, 0xFF, 0x00, 0x00}, "abcdef019aff0000"},
                       TextCase{{}, "0000000000000000"},
-                      TextCase{{1, 2, 3, 4, 5, 6, 7, 8}, "0102030405060708"}));
+                      TextCase{{1, 2, 3, 4, 5, 6, 7, 8}, "0102030405060708"}),
+    [](const auto& i) { return test_names::Join(i.param.text); });
 
 struct PickCase {
   const char* what;
@@ -73,36 +76,36 @@ TEST_P(PickAdapter, ChoosesTheFirstRealAdapterPaddedToEightBytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, PickAdapter,
-    ::testing::Values(
-        PickCase{"no interfaces", {}, false, {}},
-        PickCase{"loopback only", {{"lo", true, true, {0, 0, 0, 0, 0, 0}}}, false, {}},
-        PickCase{"loopback skipped",
-                 {{"lo", true, true, {0, 0, 0, 0, 0, 0}}, {"eth0", false, true, kMac}},
-                 true,
-                 {0x02, 0xfc, 0x00, 0x00, 0x00, 0x01, 0, 0}},
-        PickCase{"an up adapter wins over an earlier one that is down",
-                 {{"ifb0", false, false, kOther}, {"eth0", false, true, kMac}},
-                 true,
-                 {0x02, 0xfc, 0x00, 0x00, 0x00, 0x01, 0, 0}},
-        PickCase{"the first of two up adapters",
-                 {{"eth0", false, true, kOther}, {"eth1", false, true, kMac}},
-                 true,
-                 {0x4e, 0xac, 0x78, 0x6d, 0x8c, 0x77, 0, 0}},
-        PickCase{"a down adapter when none is up",
-                 {{"lo", true, true, {}}, {"eth0", false, false, kMac}},
-                 true,
-                 {0x02, 0xfc, 0x00, 0x00, 0x00, 0x01, 0, 0}},
-        PickCase{"no hardware address (tunnel) skipped",
-                 {{"tun0", false, true, {}}, {"eth0", false, true, kMac}},
-                 true,
-                 {0x02, 0xfc, 0x00, 0x00, 0x00, 0x01, 0, 0}},
-        PickCase{"all-zero address skipped",
-                 {{"dummy0", false, true, {0, 0, 0, 0, 0, 0}}, {"eth0", false, true, kMac}},
-                 true,
-                 {0x02, 0xfc, 0x00, 0x00, 0x00, 0x01, 0, 0}},
-        PickCase{"a longer address is cut to eight bytes",
-                 {{"ib0", false, true, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}},
-                 true,
-                 {1, 2, 3, 4, 5, 6, 7, 8}}));
+    ::testing::Values(PickCase{"no interfaces", {}, false, {}},
+                      PickCase{"loopback only", {{"lo", true, true, {0, 0, 0, 0, 0, 0}}}, false, {}},
+                      PickCase{"loopback skipped",
+                               {{"lo", true, true, {0, 0, 0, 0, 0, 0}}, {"eth0", false, true, kMac}},
+                               true,
+                               {0x02, 0xfc, 0x00, 0x00, 0x00, 0x01, 0, 0}},
+                      PickCase{"an up adapter wins over an earlier one that is down",
+                               {{"ifb0", false, false, kOther}, {"eth0", false, true, kMac}},
+                               true,
+                               {0x02, 0xfc, 0x00, 0x00, 0x00, 0x01, 0, 0}},
+                      PickCase{"the first of two up adapters",
+                               {{"eth0", false, true, kOther}, {"eth1", false, true, kMac}},
+                               true,
+                               {0x4e, 0xac, 0x78, 0x6d, 0x8c, 0x77, 0, 0}},
+                      PickCase{"a down adapter when none is up",
+                               {{"lo", true, true, {}}, {"eth0", false, false, kMac}},
+                               true,
+                               {0x02, 0xfc, 0x00, 0x00, 0x00, 0x01, 0, 0}},
+                      PickCase{"no hardware address (tunnel) skipped",
+                               {{"tun0", false, true, {}}, {"eth0", false, true, kMac}},
+                               true,
+                               {0x02, 0xfc, 0x00, 0x00, 0x00, 0x01, 0, 0}},
+                      PickCase{"all-zero address skipped",
+                               {{"dummy0", false, true, {0, 0, 0, 0, 0, 0}}, {"eth0", false, true, kMac}},
+                               true,
+                               {0x02, 0xfc, 0x00, 0x00, 0x00, 0x01, 0, 0}},
+                      PickCase{"a longer address is cut to eight bytes",
+                               {{"ib0", false, true, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}},
+                               true,
+                               {1, 2, 3, 4, 5, 6, 7, 8}}),
+    test_names::ByWhat());
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/test_names.h"
+
 namespace {
 
 // --- checked formatting ------------------------------------------------------------
@@ -71,9 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
         FallbackCase{"percent at the end", text::FormatChecked("50%", 1), "50% 1"},
         FallbackCase{"star width given a text", text::FormatChecked("%*d", "5", 1), "%*d 5 1"},
         FallbackCase{"star width missing its value", text::FormatChecked("%*d", 5), "%*d 5"},
-        FallbackCase{"a character argument shown as the character",
-                     text::FormatChecked("%s", 'Q'), "%s Q"},
-        FallbackCase{"no arguments for a conversion", text::FormatChecked("%s"), "%s"}));
+        FallbackCase{"a character argument shown as the character", text::FormatChecked("%s", 'Q'), "%s Q"},
+        FallbackCase{"no arguments for a conversion", text::FormatChecked("%s"), "%s"}),
+    test_names::ByWhat());
 
 TEST(FormatChecked, EmbeddedNul_IsNeverTakenForAConversion) {
   // A NUL inside a word text is plain text, not a flag or conversion letter.
@@ -126,7 +128,8 @@ INSTANTIATE_TEST_SUITE_P(Lengths, CopyTextIntoField,
                                            CopyCase{"ab", {'a', 'b', 0, 0, 0, 0}},
                                            CopyCase{"abcde", {'a', 'b', 'c', 'd', 'e', 0}},
                                            CopyCase{"abcdef", {'a', 'b', 'c', 'd', 'e', 0}},
-                                           CopyCase{"abcdefghij", {'a', 'b', 'c', 'd', 'e', 0}}));
+                                           CopyCase{"abcdefghij", {'a', 'b', 'c', 'd', 'e', 0}}),
+                         [](const auto& i) { return test_names::Join(test_names::Spelled{i.param.src}); });
 
 TEST(CopyText, SizeOneLeavesOnlyTheTerminatorAndSizeZeroWritesNothing) {
   char field[3] = {'x', 'y', 'z'};
@@ -164,7 +167,11 @@ INSTANTIATE_TEST_SUITE_P(Ids, CopyTextExactWidth,
                                            ExactCase{"00010010", '\0', "00010010"},
                                            ExactCase{"000100109", '\0', "00010010"},
                                            ExactCase{"12", ' ', "12      "},
-                                           ExactCase{"", '\0', "\0\0\0\0\0\0\0\0"}));
+                                           ExactCase{"", '\0', "\0\0\0\0\0\0\0\0"}),
+                         [](const auto& i) {
+                           return test_names::Join(test_names::Spelled{i.param.src}, "pad",
+                                                   test_names::Spelled{std::string_view(&i.param.pad, 1)});
+                         });
 
 TEST(FieldText, StopsAtNulOrAtTheFieldsEnd) {
   const char terminated[6] = {'a', 'b', 0, 'c', 'd', 'e'};
@@ -224,12 +231,15 @@ TEST_P(ParseIntCases, AcceptsOnlyAWholeDecimalNumberThatFits) {
   EXPECT_EQ(v, GetParam().ok ? GetParam().value : 12345) << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, ParseIntCases,
-    ::testing::Values(IntCase{"42", true, 42}, IntCase{" -17 ", true, -17}, IntCase{"+8", true, 8},
-                      IntCase{"9223372036854775807", true, LLONG_MAX}, IntCase{"9223372036854775808", false, 0},
-                      IntCase{"", false, 0}, IntCase{"  ", false, 0}, IntCase{"12abc", false, 0},
-                      IntCase{"0x10", false, 0}, IntCase{"1 2", false, 0}, IntCase{"-", false, 0}));
+INSTANTIATE_TEST_SUITE_P(Texts, ParseIntCases,
+                         ::testing::Values(IntCase{"42", true, 42}, IntCase{" -17 ", true, -17},
+                                           IntCase{"+8", true, 8},
+                                           IntCase{"9223372036854775807", true, LLONG_MAX},
+                                           IntCase{"9223372036854775808", false, 0}, IntCase{"", false, 0},
+                                           IntCase{"  ", false, 0}, IntCase{"12abc", false, 0},
+                                           IntCase{"0x10", false, 0}, IntCase{"1 2", false, 0},
+                                           IntCase{"-", false, 0}),
+                         [](const auto& i) { return test_names::Join(test_names::Spelled{i.param.text}); });
 
 TEST(ParseDouble, AcceptsAWholeNumberAndRefusesTrailingText) {
   double d = 0;

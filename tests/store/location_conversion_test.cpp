@@ -12,6 +12,7 @@
 #include "store/store_test_support.h"
 #include "store/store_version.h"
 #include "support/temp_folder.h"
+#include "support/test_names.h"
 
 namespace fx = store_fixture;
 
@@ -213,7 +214,8 @@ TEST_P(Version100UnitKind, FollowsTheTransducerKind) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Version100UnitKind,
                          ::testing::Values(UnitKindCase{3, 1}, UnitKindCase{2, 1}, UnitKindCase{4, 1},
-                                           UnitKindCase{1, 2}, UnitKindCase{0, 2}, UnitKindCase{6, 2}));
+                                           UnitKindCase{1, 2}, UnitKindCase{0, 2}, UnitKindCase{6, 2}),
+                         [](const auto& i) { return test_names::Join("kind", i.param.kind); });
 
 struct MethodCase {
   std::int32_t code;
@@ -239,7 +241,11 @@ TEST_P(ConnectionKindOf230, SubModeOneOfKindZeroBecomesKindTwo) {
 INSTANTIATE_TEST_SUITE_P(Cases, ConnectionKindOf230,
                          ::testing::Values(MethodCase{230, 0, 1, 2}, MethodCase{230, 0, 2, 0},
                                            MethodCase{230, 3, 1, 3}, MethodCase{100, 0, 1, 2},
-                                           MethodCase{220, 0, 1, 2}));
+                                           MethodCase{220, 0, 1, 2}),
+                         [](const auto& i) {
+                           return test_names::Join("version", i.param.code, "kind", i.param.kind, "submode",
+                                                   i.param.subMode);
+                         });
 
 TEST(ConvertLocation, Version220ValueAt70BecomesFloat) {
   std::vector<std::uint8_t> src(3180, 0);

@@ -11,6 +11,7 @@
 #include "store/store_test_support.h"
 #include "store/store_version.h"
 #include "store/zone_table.h"
+#include "support/test_names.h"
 
 namespace fx = store_fixture;
 namespace fs = std::filesystem;
@@ -43,6 +44,12 @@ TEST_P(FolderNames, FollowThePaddingRules) {
   EXPECT_EQ(path, std::string("/data/") + c.expect);
 }
 
+std::string FolderCaseName(const FolderCase& c) {
+  if (c.key) return test_names::Join("key", c.key);
+  if (c.location) return test_names::Join("zone", c.zone, "location", c.location);
+  return test_names::Join("zone", c.zone);
+}
+
 INSTANTIATE_TEST_SUITE_P(Examples, FolderNames,
                          ::testing::Values(FolderCase{"0001", nullptr, nullptr, 4, 3, "R0001___"},
                                            FolderCase{"0001", "2", nullptr, 4, 3, "R0001___/R0001__2"},
@@ -51,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(Examples, FolderNames,
                                            FolderCase{"000123", "4", nullptr, 4, 3, "R0001___/R0001__4"},
                                            FolderCase{"ab", "c", nullptr, 4, 3, "R__AB___/R__AB__C"},
                                            FolderCase{"12345", "67", nullptr, 5, 2, "R12345__/R1234567"},
-                                           FolderCase{nullptr, "", "0001", 4, 3, "R0001___/R0001"}));
+                                           FolderCase{nullptr, "", "0001", 4, 3, "R0001___/R0001"}),
+                         [](const auto& i) { return FolderCaseName(i.param); });
 
 TEST(FolderNames, PadLeftWithUnderscores_RightAlignsOrCuts) {
   std::string out;
@@ -87,7 +95,8 @@ TEST_P(UnsafeIds, AreRefusedBeforeAnyPathIsBuilt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ids, UnsafeIds,
-                         ::testing::Values("", "..", "a/b", "a\\b", "x..y", ".", "ab\ncd", "\x01", "a\x7f"));
+                         ::testing::Values("", "..", "a/b", "a\\b", "x..y", ".", "ab\ncd", "\x01", "a\x7f"),
+                         [](const auto& i) { return test_names::Join(test_names::Spelled{i.param}); });
 
 class EnsureTest : public store_test::DataFolderTest {
  protected:

@@ -1,4 +1,3 @@
-#include "common/system_settings.h"
 #include "store/location_list.h"
 
 #include <gtest/gtest.h>
@@ -6,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "common/system_settings.h"
 #include "store/location_table.h"
 #include "store/store_fixture.h"
 #include "store/store_version.h"
 #include "support/temp_folder.h"
+#include "support/test_names.h"
 
 namespace fx = store_fixture;
 
@@ -44,7 +45,12 @@ INSTANTIATE_TEST_SUITE_P(
                       TailCase{6, "", "", "123", "123", false, false, false, false},
                       TailCase{6, "555", "ABCdef", "555", "abcDEF", true, false, false, false},
                       TailCase{3, "99123", "88123", "123", "7123", true, true, true, true},
-                      TailCase{-2, "1", "", "2", "", true, false, false, false}));
+                      TailCase{-2, "1", "", "2", "", true, false, false, false}),
+    [](const auto& i) {
+      return test_names::Join(i.param.digits, "digits", test_names::Spelled{i.param.a1},
+                              test_names::Spelled{i.param.a2}, "against", test_names::Spelled{i.param.b1},
+                              test_names::Spelled{i.param.b2});
+    });
 
 struct RadioCase {
   std::uint8_t type;
@@ -70,7 +76,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, RadioIds,
                                            RadioCase{73, "1", "582030000000001"},
                                            RadioCase{163, "99999999999999999", "618359999999999"},
                                            RadioCase{12, "58203777", "00000777"},
-                                           RadioCase{12, "+441234", "+441234"}));
+                                           RadioCase{12, "+441234", "+441234"}),
+                         [](const auto& i) {
+                           return test_names::Join("type", i.param.type, test_names::Spelled{i.param.stored});
+                         });
 
 TEST(ConnectionMethods, LastPortBytesPerConnectionKind) {
   std::vector<std::uint8_t> block(84603, 0);

@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "store/store_fixture.h"
 #include "store/store_test_support.h"
+#include "support/test_names.h"
 
 namespace fx = store_fixture;
 
@@ -93,7 +94,10 @@ TEST_P(CompleteScale, ScaleNotAboveZeroTakesTheSettingsUnitsScale) {
 INSTANTIATE_TEST_SUITE_P(Cases, CompleteScale,
                          ::testing::Values(ScaleCase{0.0f, 100.0f, 100.0f}, ScaleCase{0.0f, 4.0f, 4.0f},
                                            ScaleCase{-3.0f, 4.0f, 4.0f}, ScaleCase{NAN, 4.0f, 4.0f},
-                                           ScaleCase{12.5f, 4.0f, 12.5f}));
+                                           ScaleCase{12.5f, 4.0f, 12.5f}),
+                         [](const auto& i) {
+                           return test_names::Join(i.param.stored, "units", i.param.units);
+                         });
 
 TEST(LocationRecord, Complete_FixesTextsLimitsExportCharsAndBaud) {
   StoreEnvironment env = TestEnvironment();

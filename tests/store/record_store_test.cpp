@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "store/store_fixture.h"
 #include "support/temp_folder.h"
+#include "support/test_names.h"
 
 namespace fx = store_fixture;
 namespace fs = std::filesystem;
@@ -304,7 +305,8 @@ TEST_P(RecordStoreFullFile, NextRecordGoesWhereBytesUsedSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, RecordStoreFullFile,
-                         ::testing::Values(FullCase{1023999, ".000"}, FullCase{1024000, ".001"}));
+                         ::testing::Values(FullCase{1023999, ".000"}, FullCase{1024000, ".001"}),
+                         [](const auto& i) { return test_names::Join("used", i.param.bytesUsed); });
 
 TEST(RecordStoreFiles, GapInDataFiles_AppendsToFirstRunAndIterationStillLoadsLaterFile) {
   TempFolder dir;
@@ -367,7 +369,8 @@ INSTANTIATE_TEST_SUITE_P(Headers, RecordStoreVersion,
                          ::testing::Values(VersionCase{2.1f, 6, 1, 210, 4, 3},
                                            VersionCase{1.0f, 0, 0, 100, 4, 3},
                                            VersionCase{2.2f, 5, 2, 220, 5, 2},
-                                           VersionCase{3.1f, 4, 3, 310, 4, 3}));
+                                           VersionCase{3.1f, 4, 3, 310, 4, 3}),
+                         [](const auto& i) { return test_names::Join("version", i.param.version); });
 
 TEST(RecordStoreFiles, MissingIndex_FailsEverythingAndCreatesNothing) {
   TempFolder dir;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "support/ftp_server.h"
-#include "support/net_hooks.h"
+#include "support/net/ftp_server.h"
+#include "support/net/net_hooks.h"
 #include "support/temp_folder.h"
 
 namespace {

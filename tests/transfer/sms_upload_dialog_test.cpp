@@ -12,11 +12,11 @@
 #include "platform/bytes.h"
 #include "platform/files.h"
 #include "platform/text.h"
-#include "support/ftp_server.h"
-#include "support/http_recorder.h"
-#include "support/net_hooks.h"
+#include "support/net/ftp_server.h"
+#include "support/net/http_recorder.h"
+#include "support/net/net_hooks.h"
 #include "support/temp_folder.h"
-#include "support/test_certificates.h"
+#include "support/net/test_certificates.h"
 #include "transfer/request_file_walker.h"
 
 namespace {

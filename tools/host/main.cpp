@@ -9,15 +9,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/parameter_image.h"
 #include "common/system_settings.h"
 #include "entry/exports.h"
 #include "host/demo_folder.h"
-#include "common/parameter_image.h"
 #include "platform/bytes.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -31,55 +32,73 @@ namespace files = platform::files;
 
 namespace {
 
-// Exit statuses of the host itself (a failed script inside the library exits
-// with ui::kScriptFailedExit).
-constexpr int kExitLoadFailed = 1;
-constexpr int kExitUsage = 2;
+// Exit statuses, after sysexits: the export's own result is printed, never
+// given as the status.
+constexpr int kExitRan = 0;
+constexpr int kExitUsage = 64;        // the command line is wrong
+constexpr int kExitScript = 65;       // the script has an error or did not fit the dialogs
+constexpr int kExitNoInput = 66;      // a file or folder named is missing, unreadable or of the wrong size
+constexpr int kExitUnavailable = 69;  // the library cannot be loaded or lacks the export
+constexpr int kExitCannotWrite = 73;  // the transcript or the demo data folder cannot be written
+// A failed script ends the process inside the library, with this status.
+static_assert(kExitScript == ui::kScriptFailedExit);
 
 // The connection job and the host context as the host keeps them: plain bytes
 // of the record's size.
 constexpr std::size_t kConnectionJobSize = 744;
 constexpr std::size_t kPermissionTableSize = 12000;
 
-void Usage() {
-  std::fprintf(stderr,
-               "usage: brelvinor-host [options] COMMAND [command options]\n"
-               "options:\n"
-               "  --library PATH          the library to load (default: beside the host)\n"
-               "  --data DIR              the data folder (default: the demo data folder,\n"
-               "                          made on first use: $XDG_DATA_HOME/brelvinor-demo,\n"
-               "                          else ~/.local/share/brelvinor-demo)\n"
-               "  --script FILE           drive the dialogs by the steps in FILE\n"
-               "                          (without it the terminal drives them)\n"
-               "  --transcript FILE       write what was shown and answered as JSON Lines\n"
-               "commands (an export's own name runs it; its arguments are options):\n"
-               "  version                 print the library's version text\n"
-               "  BrelvinorDisplayParams --type N --image FILE [--option-a N] [--option-b N]\n"
-               "                         [--upload 0|1] [--load-save 0|1]\n"
-               "                          FILE holds a 7926-byte parameter image\n"
-               "  BrelvinorWizardDownload [--job FILE] [--key KEY]\n"
-               "  BrelvinorWizardUpload [--job FILE] [--key KEY]\n"
-               "                          FILE holds a 744-byte connection job; KEY is a\n"
-               "                          location key (zone id and location id)\n"
-               "  CheckPromptPerformFTP2ToHarborixUpload\n"
-               "  BrelvinorSynchroniseHarborixDlg\n"
-               "  BrelvinorDisplayParamsFromDataHeaderFile --file PATH\n"
-               "  BrelvinorDisplayLastKnownParams --key KEY\n"
-               "  BrelvinorAdvancedDownload [--job FILE] [--key KEY] [--calibration 0|1]\n"
-               "                          prints the key of the location last chosen\n"
-               "options of every export but the version query:\n"
-               "  --context HEX           the 20-byte host context as 40 hex digits (default 0s)\n"
-               "  --permissions FILE      the host's 12000 bytes of option rights (default:\n"
-               "                          none, which allows everything)\n"
-               "  --image-list 0|1        1: pass the host's own list of the 155 icons;\n"
-               "                          0 (default): none, the library builds its own\n"
-               "The host window is always null. The host reads DATA/fennic.cfg (defaults\n"
-               "without one), makes DATA the settings' data folder and runs the export with\n"
-               "DATA as the current folder, where the library finds its word files.\n"
-               "exit status: the export's result where it has one; 1 when the library\n"
-               "cannot be loaded; 2 for a usage, data or script error; %d when the script\n"
-               "did not fit the dialogs (the dialog's state is printed on stderr)\n",
-               ui::kScriptFailedExit);
+constexpr const char kUsage[] =
+    "usage: brelvinor-host [options] COMMAND [command options]\n"
+    "       brelvinor-host --help\n"
+    "options (before the command):\n"
+    "  --library PATH          the library to load (default: beside the host)\n"
+    "  --data DIR              the data folder (default: the demo data folder,\n"
+    "                          made on first use: $XDG_DATA_HOME/brelvinor-demo,\n"
+    "                          else ~/.local/share/brelvinor-demo)\n"
+    "  --script FILE           drive the dialogs by the steps in FILE\n"
+    "                          (without it the terminal drives them)\n"
+    "  --transcript FILE       write what was shown and answered as JSON Lines\n"
+    "commands (an export's own name runs it; its arguments are options after it):\n"
+    "  version                 the library's version text\n"
+    "  BrelvinorDisplayParams --type N --image FILE [--option-a N] [--option-b N]\n"
+    "                         [--upload 0|1] [--load-save 0|1]\n"
+    "                          FILE holds a 7926-byte parameter image\n"
+    "  BrelvinorWizardDownload [--job FILE] [--key KEY]\n"
+    "  BrelvinorWizardUpload [--job FILE] [--key KEY]\n"
+    "                          FILE holds a 744-byte connection job; KEY is a\n"
+    "                          location key (zone id and location id)\n"
+    "  CheckPromptPerformFTP2ToHarborixUpload\n"
+    "  BrelvinorSynchroniseHarborixDlg\n"
+    "  BrelvinorDisplayParamsFromDataHeaderFile --file PATH\n"
+    "  BrelvinorDisplayLastKnownParams --key KEY\n"
+    "  BrelvinorAdvancedDownload [--job FILE] [--key KEY] [--calibration 0|1]\n"
+    "                          prints the key of the location last chosen\n"
+    "  help                    this text (also --help, -h)\n"
+    "options of every export but the version query:\n"
+    "  --context HEX           the 20-byte host context as 40 hex digits (default 0s)\n"
+    "  --permissions FILE      the host's 12000 bytes of option rights (default:\n"
+    "                          none, which allows everything)\n"
+    "  --image-list 0|1        1: pass the host's own list of the 155 icons;\n"
+    "                          0 (default): none, the library builds its own\n"
+    "The host window is always null. The host reads DATA/fennic.cfg (defaults\n"
+    "without one), makes DATA the settings' data folder and runs the export with\n"
+    "DATA as the current folder, where the library finds its word files.\n"
+    "It prints the export's result as \"result: N\" (the version text for version).\n"
+    "exit status:\n"
+    "  0   the export ran (whatever its result)\n"
+    "  64  usage error: unknown command or option, missing or bad value\n"
+    "  65  the script has an error, or did not fit the dialogs (the dialog's\n"
+    "      state is printed on stderr)\n"
+    "  66  a file or folder named is missing, unreadable or of the wrong size\n"
+    "  69  the library cannot be loaded or lacks the export\n"
+    "  73  the transcript or the demo data folder cannot be written\n";
+
+// A usage error: what was wrong, then where to read more.
+int UsageError(const std::string& what) {
+  std::fprintf(stderr, "brelvinor-host: %s\n(brelvinor-host --help lists the commands and options)\n",
+               what.c_str());
+  return kExitUsage;
 }
 
 std::string DefaultLibraryPath() {
@@ -138,70 +157,106 @@ bool Contains(const std::vector<std::string>& list, const std::string& s) {
   return false;
 }
 
-bool ParseOptions(const std::vector<std::string>& args, Options& o) {
+bool IsHostOption(const std::string& name) {
+  return name == "--library" || name == "--data" || name == "--script" || name == "--transcript";
+}
+
+bool IsExportOption(const std::string& name) {
+  if (Contains(kCommonOptions, name)) return true;
+  for (const ExportSpec& entry : Exports())
+    if (Contains(entry.options, name)) return true;
+  return false;
+}
+
+bool IsHelp(const std::string& arg) {
+  return arg == "--help" || arg == "-h" || arg == "help";
+}
+
+bool IsVersion(const std::string& command) {
+  return command == "version" || command == "BrelvinorDLLGetVersion";
+}
+
+enum class Parsed { Run, Help, Wrong };
+
+// Reads the command line into o; on a wrong one says why (kExitUsage).
+Parsed ParseOptions(const std::vector<std::string>& args, Options& o) {
+  for (const std::string& arg : args)
+    if (IsHelp(arg) && arg != "help") return Parsed::Help;
   std::size_t i = 0;
-  while (i < args.size() && args[i].rfind("--", 0) == 0) {
+  while (i < args.size() && args[i].rfind("-", 0) == 0) {
     const std::string& name = args[i];
-    if (name == "--help") {
-      Usage();
-      std::exit(0);
-    }
     std::string* target = nullptr;
     if (name == "--library") target = &o.library;
     if (name == "--data") target = &o.data;
     if (name == "--script") target = &o.script;
     if (name == "--transcript") target = &o.transcript;
     if (!target) {
-      std::fprintf(stderr, "brelvinor-host: unknown option %s\n", name.c_str());
-      return false;
+      UsageError(IsExportOption(name) ? name + " goes after the command" : "unknown option " + name);
+      return Parsed::Wrong;
     }
     if (i + 1 >= args.size()) {
-      std::fprintf(stderr, "brelvinor-host: %s needs a value\n", name.c_str());
-      return false;
+      UsageError(name + " needs a value");
+      return Parsed::Wrong;
     }
     *target = args[i + 1];
     i += 2;
   }
-  if (i >= args.size()) return false;
+  if (i >= args.size()) {
+    UsageError("no command given");
+    return Parsed::Wrong;
+  }
   o.command = args[i++];
-  if (o.command == "version" || o.command == "BrelvinorDLLGetVersion") return i == args.size();
+  if (o.command == "help") return Parsed::Help;
   const ExportSpec* entry = FindExport(o.command);
-  if (!entry) {
-    std::fprintf(stderr, "brelvinor-host: unknown command %s\n", o.command.c_str());
-    return false;
+  if (!entry && !IsVersion(o.command)) {
+    UsageError("unknown command " + o.command);
+    return Parsed::Wrong;
   }
   while (i < args.size()) {
     const std::string& name = args[i];
+    if (IsHostOption(name)) {
+      UsageError(name + " goes before the command");
+      return Parsed::Wrong;
+    }
+    if (!entry) {
+      UsageError(o.command + " takes no options");
+      return Parsed::Wrong;
+    }
     if (!Contains(entry->options, name) && !Contains(kCommonOptions, name)) {
-      std::fprintf(stderr, "brelvinor-host: %s takes no option %s\n", entry->name, name.c_str());
-      return false;
+      UsageError(std::string(entry->name) + " takes no option " + name);
+      return Parsed::Wrong;
     }
     if (i + 1 >= args.size()) {
-      std::fprintf(stderr, "brelvinor-host: %s needs a value\n", name.c_str());
-      return false;
+      UsageError(name + " needs a value");
+      return Parsed::Wrong;
     }
     o.exportOptions[name] = args[i + 1];
     i += 2;
   }
-  return true;
+  return Parsed::Run;
 }
 
 // Checks the options and hands the driver set-up to the library through the
-// environment, which it reads when it first shows something.
-bool PrepareDriver(Options& o) {
+// environment, which it reads when it first shows something. kExitRan when
+// all is well, else the exit status.
+int PrepareDriver(Options& o) {
   if (!o.data.empty()) {
     if (!files::IsDirectory(o.data)) {
       std::fprintf(stderr, "brelvinor-host: no data folder %s\n", o.data.c_str());
-      return false;
+      return kExitNoInput;
     }
     o.data = Absolute(o.data);
   }
   if (!o.script.empty()) {
     // A script that does not parse is refused before anything runs.
-    std::string error;
+    std::string content, error;
+    if (!files::ReadWholeFile(o.script, content)) {
+      std::fprintf(stderr, "brelvinor-host: cannot read the script %s\n", o.script.c_str());
+      return kExitNoInput;
+    }
     if (!ui::ScriptedDriver::FromFile(o.script, error)) {
       std::fprintf(stderr, "brelvinor-host: %s\n", error.c_str());
-      return false;
+      return kExitScript;
     }
     o.script = Absolute(o.script);
     ::setenv("BRELVINOR_SCRIPT", o.script.c_str(), 1);
@@ -214,25 +269,25 @@ bool PrepareDriver(Options& o) {
     ui::Transcript start;
     if (!start.Open(o.transcript, false)) {
       std::fprintf(stderr, "brelvinor-host: cannot write %s\n", o.transcript.c_str());
-      return false;
+      return kExitCannotWrite;
     }
     ::setenv("BRELVINOR_TRANSCRIPT", o.transcript.c_str(), 1);
   } else {
     ::unsetenv("BRELVINOR_TRANSCRIPT");
   }
-  return true;
+  return kExitRan;
 }
 
 // The data folder: the one given, or the demo folder, made when missing.
-bool PrepareDataFolder(Options& o) {
-  if (!o.data.empty()) return true;  // checked with the other options
+int PrepareDataFolder(Options& o) {
+  if (!o.data.empty()) return kExitRan;  // checked with the other options
   o.data = Absolute(host::DemoFolderPath());
   std::string error;
   if (!host::EnsureDemoFolder(o.data, host::DefaultWordListFolder(), error)) {
     std::fprintf(stderr, "brelvinor-host: %s\n", error.c_str());
-    return false;
+    return kExitCannotWrite;
   }
-  return true;
+  return kExitRan;
 }
 
 template <class Value>
@@ -261,7 +316,7 @@ bool IntOption(const Options& o, const char* name, std::int32_t& out, long long 
   if (it == o.exportOptions.end()) return true;
   long long v = 0;
   if (!text::ParseInt(it->second, v) || v < lo || v > hi) {
-    std::fprintf(stderr, "brelvinor-host: %s wants a number from %lld to %lld\n", name, lo, hi);
+    UsageError(text::Format("%s wants a number from %lld to %lld", name, lo, hi));
     return false;
   }
   out = static_cast<std::int32_t>(v);
@@ -282,70 +337,66 @@ bool ReadSizedFile(const std::string& path, std::size_t size, std::vector<std::u
   return true;
 }
 
-bool PrepareInputs(const Options& o, CallInputs& in) {
+// Reads the export's options into in; kExitRan, or the exit status.
+int PrepareInputs(const Options& o, CallInputs& in) {
   const auto opt = [&o](const char* name) -> const std::string* {
     const auto it = o.exportOptions.find(name);
     return it == o.exportOptions.end() ? nullptr : &it->second;
   };
+  const auto need = [&](std::initializer_list<const char*> names) {
+    for (const char* name : names)
+      if (!opt(name)) return UsageError(o.command + " needs " + name);
+    return kExitRan;
+  };
+  if (o.command == "BrelvinorDisplayParams") {
+    if (const int rc = need({"--type", "--image"})) return rc;
+  } else if (o.command == "BrelvinorDisplayLastKnownParams") {
+    if (const int rc = need({"--key"})) return rc;
+  } else if (o.command == "BrelvinorDisplayParamsFromDataHeaderFile") {
+    if (const int rc = need({"--file"})) return rc;
+  }
+  // Values first, files after: a wrong command line is told apart from a
+  // missing file.
   if (const std::string* hex = opt("--context")) {
     std::vector<std::uint8_t> bytes;
-    if (!bytes::FromHex(*hex, bytes) || bytes.size() != sizeof in.context) {
-      std::fprintf(stderr, "brelvinor-host: --context wants 40 hex digits\n");
-      return false;
-    }
+    if (!bytes::FromHex(*hex, bytes) || bytes.size() != sizeof in.context)
+      return UsageError("--context wants 40 hex digits");
     std::memcpy(in.context.bytes, bytes.data(), sizeof in.context);
   }
-  if (const std::string* path = opt("--permissions")) {
-    if (!ReadSizedFile(*path, kPermissionTableSize, in.permissions, "a permission table")) return false;
-  }
   std::int32_t ownList = 0;
-  if (!IntOption(o, "--image-list", ownList, 0, 1)) return false;
-  if (ownList) {
-    in.imageList = std::make_unique<ui::ImageList>();
-    BuildTypeImageList(*in.imageList);
-  }
-  if (o.command == "BrelvinorDisplayParams") {
-    const std::string* image = opt("--image");
-    if (!opt("--type") || !image) {
-      std::fprintf(stderr, "brelvinor-host: BrelvinorDisplayParams needs --type and --image\n");
-      return false;
-    }
-    std::vector<std::uint8_t> bytes;
-    if (!ReadSizedFile(*image, sizeof(ParameterImage), bytes, "a parameter image")) return false;
-    in.image = std::make_unique<ParameterImage>();
-    std::memcpy(in.image.get(), bytes.data(), sizeof(ParameterImage));
-  }
-  if (!IntOption(o, "--type", in.type, 0, 255) ||
+  if (!IntOption(o, "--image-list", ownList, 0, 1) || !IntOption(o, "--type", in.type, 0, 255) ||
       !IntOption(o, "--option-a", in.optionA, -2147483648LL, 2147483647) ||
       !IntOption(o, "--option-b", in.optionB, -2147483648LL, 2147483647) ||
       !IntOption(o, "--upload", in.upload, 0, 1) || !IntOption(o, "--load-save", in.loadSave, 0, 1) ||
       !IntOption(o, "--calibration", in.calibration, 0, 1))
-    return false;
-  if (const std::string* path = opt("--job")) {
-    if (!ReadSizedFile(*path, kConnectionJobSize, in.job, "a connection job")) return false;
-  }
+    return kExitUsage;
   if (const std::string* key = opt("--key")) {
     in.key = *key;
     in.hasKey = true;
-    if (o.command == "BrelvinorAdvancedDownload" && in.key.size() >= sizeof in.keyBuffer) {
-      std::fprintf(stderr, "brelvinor-host: --key is longer than %zu characters\n", sizeof in.keyBuffer - 1);
-      return false;
-    }
+    if (o.command == "BrelvinorAdvancedDownload" && in.key.size() >= sizeof in.keyBuffer)
+      return UsageError(text::Format("--key is longer than %zu characters", sizeof in.keyBuffer - 1));
     text::CopyText(in.keyBuffer, sizeof in.keyBuffer, in.key);
   }
-  if (o.command == "BrelvinorDisplayLastKnownParams" && !in.hasKey) {
-    std::fprintf(stderr, "brelvinor-host: BrelvinorDisplayLastKnownParams needs --key\n");
-    return false;
+  if (const std::string* file = opt("--file")) in.file = Absolute(*file);
+
+  if (const std::string* path = opt("--permissions")) {
+    if (!ReadSizedFile(*path, kPermissionTableSize, in.permissions, "a permission table"))
+      return kExitNoInput;
   }
-  if (o.command == "BrelvinorDisplayParamsFromDataHeaderFile") {
-    const std::string* file = opt("--file");
-    if (!file) {
-      std::fprintf(stderr, "brelvinor-host: BrelvinorDisplayParamsFromDataHeaderFile needs --file\n");
-      return false;
-    }
-    in.file = Absolute(*file);
+  if (const std::string* image = opt("--image")) {
+    std::vector<std::uint8_t> bytes;
+    if (!ReadSizedFile(*image, sizeof(ParameterImage), bytes, "a parameter image")) return kExitNoInput;
+    in.image = std::make_unique<ParameterImage>();
+    std::memcpy(in.image.get(), bytes.data(), sizeof(ParameterImage));
   }
-  return true;
+  if (const std::string* path = opt("--job")) {
+    if (!ReadSizedFile(*path, kConnectionJobSize, in.job, "a connection job")) return kExitNoInput;
+  }
+  if (ownList) {
+    in.imageList = std::make_unique<ui::ImageList>();
+    BuildTypeImageList(*in.imageList);
+  }
+  return kExitRan;
 }
 
 template <class Fn>
@@ -402,60 +453,67 @@ int RunVersion(void* handle, const Options& options) {
   using GetVersionFn = const char* (*)();
   auto fn = Resolve<GetVersionFn>(handle, "BrelvinorDLLGetVersion");
   if (!fn) {
-    std::fprintf(stderr, "brelvinor-host: BrelvinorDLLGetVersion not exported\n");
-    return kExitLoadFailed;
+    std::fprintf(stderr, "brelvinor-host: the library lacks BrelvinorDLLGetVersion\n");
+    return kExitUnavailable;
   }
   const char* version = fn();
-  std::printf("%s\n", version);
+  std::printf("result: %s\n", version ? version : "");
   RecordResult(options, "BrelvinorDLLGetVersion", std::string(version ? version : ""));
-  return 0;
+  return kExitRan;
 }
 
-int RunExport(void* handle, Options& options) {
-  if (!PrepareDataFolder(options)) return kExitUsage;
-  CallInputs inputs;
-  if (!PrepareInputs(options, inputs)) return kExitUsage;
+int RunExport(void* handle, Options& options, CallInputs& inputs) {
+  if (const int rc = PrepareDataFolder(options)) return rc;
   CSystemSettings settings;
   std::string error;
   if (!host::LoadSettings(options.data, settings, error)) {
     std::fprintf(stderr, "brelvinor-host: %s\n", error.c_str());
-    return kExitUsage;
+    return kExitNoInput;
   }
   // The library looks for its word files in the current folder first.
   std::error_code ec;
   std::filesystem::current_path(options.data, ec);
   if (ec) {
     std::fprintf(stderr, "brelvinor-host: cannot change into %s\n", options.data.c_str());
-    return kExitUsage;
+    return kExitNoInput;
   }
   long long result = 0;
   if (!CallExport(handle, options.command, settings, inputs, result)) {
-    std::fprintf(stderr, "brelvinor-host: %s not exported\n", options.command.c_str());
-    return kExitLoadFailed;
+    std::fprintf(stderr, "brelvinor-host: the library lacks %s\n", options.command.c_str());
+    return kExitUnavailable;
   }
   std::printf("result: %lld\n", result);
   std::fflush(stdout);
   RecordResult(options, options.command.c_str(), result);
-  return static_cast<int>(result & 0xFF);
+  return kExitRan;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   Options options;
-  if (!ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options)) {
-    Usage();
-    return kExitUsage;
+  switch (ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options)) {
+    case Parsed::Help:
+      std::fputs(kUsage, stdout);
+      return kExitRan;
+    case Parsed::Wrong:
+      return kExitUsage;
+    case Parsed::Run:
+      break;
   }
-  if (!PrepareDriver(options)) return kExitUsage;
+  if (const int rc = PrepareDriver(options)) return rc;
+  const bool version = IsVersion(options.command);
+  CallInputs inputs;
+  if (!version) {
+    if (const int rc = PrepareInputs(options, inputs)) return rc;
+  }
 
   void* handle = dlopen(options.library.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     std::fprintf(stderr, "brelvinor-host: cannot load %s: %s\n", options.library.c_str(), dlerror());
-    return kExitLoadFailed;
+    return kExitUnavailable;
   }
-  const bool version = options.command == "version" || options.command == "BrelvinorDLLGetVersion";
-  const int rc = version ? RunVersion(handle, options) : RunExport(handle, options);
+  const int rc = version ? RunVersion(handle, options) : RunExport(handle, options, inputs);
   dlclose(handle);
   return rc;
 }

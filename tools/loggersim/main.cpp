@@ -2,10 +2,7 @@
 // device's path as its first line, so a test can point BRELVINOR_COM<n> at
 // it, then plays its part until it is done, fails, or its time runs out.
 //
-//   loggersim --script FILE [--limit MS] [--linger MS] [--trace]
-//   loggersim [--modem [--dial-result WORD]] (--logger TYPE [--rate N]
-//             [--memory FILE --base ADDR] [--reads N] [--extra N] [logger options] | --pager)
-//             [--limit MS] [--linger MS] [--trace] [--unpaced]
+// loggersim --help explains every option.
 //
 // Behind --modem the logger or pager is reached by dialling; the run is done
 // when the modem has hung up, or for a pager alone when a message came. A
@@ -44,25 +41,156 @@ void OnSignal(int) {
   if (gSimulator != nullptr) gSimulator->Stop();
 }
 
-int Usage(const char* why) {
-  std::fprintf(stderr,
-               "loggersim: %s\nusage: loggersim --script FILE [--limit MS] [--linger MS] [--trace] [--unpaced]\n"
-               "       loggersim [--modem [--dial-result WORD]] (--logger TYPE [--rate N] [--memory FILE --base ADDR]"
-               " [--reads N] [--extra N] [logger options] | --pager) [--limit MS] [--linger MS] [--trace]"
-               " [--unpaced]\n"
-               "logger options: [--params FILE] [--settings FILE] [--block-type 0|64|128] [--block-size N]\n"
-               "       [--acks 0|1] [--ack-lines] [--clear-reply TEXT] [--csq N,M] [--save FILE]\n"
-               "       [--short N] [--nak N] [--bad-check N] [--silent-after N] [--wrong-number N]"
-               " [--garbage N] [--fault-once]\n%s%s",
-               why, loggersim::TransceiverCommandLine::Synopsis(), loggersim::TransceiverCommandLine::Help());
+// Every option the command line takes, so that a usage error shows them all.
+constexpr const char kSynopsis[] =
+    "usage: loggersim --script FILE [run options]\n"
+    "       loggersim [--modem [--dial-result WORD]] (--logger TYPE [logger options]\n"
+    "                 | --pager) [run options]\n"
+    "       loggersim --transceiver [--radio ADDR [--radio-memory KIND FILE]...]...\n"
+    "                 [transceiver options] [run options]\n"
+    "       loggersim --help\n"
+    "logger options: [--rate BAUD] [--memory FILE [--base ADDR]] [--params FILE]\n"
+    "       [--settings FILE] [--block-type 0|64|128] [--block-size N] [--acks 0|1]\n"
+    "       [--ack-lines] [--clear-reply TEXT] [--csq N,M] [--save FILE] [--reads N]\n"
+    "       [--extra N] [--short N] [--nak N] [--bad-check N] [--wrong-number N]\n"
+    "       [--silent-after N] [--garbage N] [--fault-once]\n";
+constexpr const char kRunSynopsis[] = "run options: [--limit MS] [--linger MS] [--trace] [--unpaced]\n";
+
+constexpr const char kHelp[] =
+    "Plays a peer of the library's serial ports on a pseudo-terminal. The first\n"
+    "line printed is the terminal's slave path: set BRELVINOR_COM<n> to it and the\n"
+    "library's \"COM<n>\" opens it. \"done\" is printed when the peer is done.\n"
+    "\n"
+    "what to play (one of; --transceiver below):\n"
+    "  --script FILE       replay the exchange file FILE (expect, send, wait and\n"
+    "                      line steps; see README)\n"
+    "  --logger TYPE       simulate a logger whose type code (0-255, the number the\n"
+    "                      library identifies a logger type by) is TYPE; it speaks\n"
+    "                      its type's family: ten-word 1 2 4 5 6 48 51 52 144-146,\n"
+    "                      twenty-word 3 50, plain ten 57, fifty-word 49, forty-word\n"
+    "                      53, main frame 11-13 56 60 63 65-69 72 84, frame D 10 61\n"
+    "                      62, frame 71, frame B 75 77 79 83, frame C 58, frame 81\n"
+    "                      81 82, escape-framed 14 15 (see README); a logger of any\n"
+    "                      other type answers nothing. Alone, it runs until it is\n"
+    "                      stopped (SIGTERM) or --limit runs out\n"
+    "  --pager             simulate a TAP paging service\n"
+    "logger options:\n"
+    "  --rate BAUD         the one line rate, in bits per second, the logger hears\n"
+    "                      at (default 0: any rate)\n"
+    "  --memory FILE       the logger's memory, the raw bytes of FILE (default: none;\n"
+    "                      every byte reads 0xFF)\n"
+    "  --base ADDR         the memory address of FILE's first byte, a decimal number\n"
+    "                      (default 0)\n"
+    "  --params FILE       what the header command returns: the parameter block, with\n"
+    "                      the 12-byte preamble where the family sends one (default:\n"
+    "                      a block made for the type)\n"
+    "  --settings FILE     what 'G' returns (default: 238 bytes for the word\n"
+    "                      families, 200 for the frame families)\n"
+    "  --block-type 0|64|128  the blocks of framed replies: type 0 (up to 255 bytes)\n"
+    "                      or the long types (up to 8192) (default 0)\n"
+    "  --block-size N      the payload of each block, in bytes, up to 8192 (default:\n"
+    "                      128 for type 0, 8192 for the long types)\n"
+    "  --acks 0|1          whether Intel HEX replies wait for each line's\n"
+    "                      acknowledgement (default: as the type does)\n"
+    "  --ack-lines         uploaded Intel HEX lines are answered with 'A' lines, not\n"
+    "                      ACK or NAK\n"
+    "  --clear-reply TEXT  the answer to \"CLR\" (default \"CLR CONF\")\n"
+    "  --csq N,M           the signal quality of \"+CSQ: N,M\" (default 21,99)\n"
+    "  --save FILE         at the end, write the memory image to FILE, the parameter\n"
+    "                      block to FILE.params and the writes, one a line, to\n"
+    "                      FILE.writes (default: nothing is written)\n"
+    "logger faults (a unit is one Intel HEX line, SYN block, SOH frame or\n"
+    "escape-framed reply, counted from 1 in each reply; for uploads the lines or\n"
+    "blocks received; by default there is no fault):\n"
+    "  --reads N           answer N escape-framed memory reads, then fall silent\n"
+    "                      (default: all)\n"
+    "  --extra N           lengthen every read reply by N bytes, 0-1000 (default 0)\n"
+    "  --short N           shorten every read reply by N bytes (default 0)\n"
+    "  --nak N             refuse the Nth unit received\n"
+    "  --bad-check N       send the Nth unit with a wrong check\n"
+    "  --wrong-number N    send the Nth unit with a wrong block number or address\n"
+    "  --silent-after N    send and answer nothing more after N units (default:\n"
+    "                      never)\n"
+    "  --garbage N         send a stray byte before the Nth unit\n"
+    "  --fault-once        a fault hits the first sending of its unit only\n"
+    "modem options:\n"
+    "  --modem             put a Hayes modem in front of the logger or pager; the\n"
+    "                      run is done when the modem has hung up\n"
+    "  --dial-result WORD  what a dial ends with: CONNECT (default), BUSY,\n"
+    "                      \"NO CARRIER\", \"NO ANSWER\", \"NO DIALTONE\", ERROR, or \"\"\n"
+    "                      for no answer at all\n"
+    "run options:\n"
+    "  --limit MS          give up after MS milliseconds in all (default 30000;\n"
+    "                      0: never)\n"
+    "  --linger MS         stay MS milliseconds after the peer is done, so that late\n"
+    "                      bytes still count (default 200)\n"
+    "  --trace             print the traffic on standard error, one line a chunk\n"
+    "  --unpaced           send at once what a simulated device sends (default: at\n"
+    "                      the line's rate, ten bit times a byte)\n"
+    "  --help, -h          this text\n";
+
+constexpr const char kExitStatus[] =
+    "\n"
+    "exit status: 0 the peer is done as scripted (or a logger or the transceiver\n"
+    "alone was stopped without a problem), 1 it is not (the problem is printed),\n"
+    "2 a usage error.\n";
+
+int Usage(const std::string& why) {
+  std::fprintf(stderr, "loggersim: %s\n%s%s%s(loggersim --help explains every option)\n", why.c_str(), kSynopsis,
+               loggersim::TransceiverCommandLine::Synopsis(), kRunSynopsis);
   return 2;
 }
 
-bool ReadMs(const char* text, std::int64_t& out) {
+bool ReadNumber(const char* text, std::int64_t& out) {
   long long v = 0;
   if (!text::ParseInt(text, v) || v < 0) return false;
   out = v;
   return true;
+}
+
+// What the modem simulator can end a dial with.
+bool IsDialResult(const std::string& word) {
+  for (const char* known : {"CONNECT", "BUSY", "NO CARRIER", "NO ANSWER", "NO DIALTONE", "ERROR", ""})
+    if (word == known) return true;
+  return false;
+}
+
+// The options that take a value, with what the value is.
+struct ValueOption {
+  const char* name;
+  const char* value;
+};
+constexpr ValueOption kValueOptions[] = {
+    {"--script", "an exchange file"},
+    {"--limit", "milliseconds"},
+    {"--linger", "milliseconds"},
+    {"--dial-result", "a result word"},
+    {"--logger", "a type code from 0 to 255"},
+    {"--rate", "a rate in bits per second"},
+    {"--memory", "a memory image file"},
+    {"--base", "an address from 0 to 4294967295"},
+    {"--reads", "a count"},
+    {"--extra", "a count from 0 to 1000"},
+    {"--short", "a count from 0 to 100000"},
+    {"--params", "a parameter block file that can be read and is not empty"},
+    {"--settings", "a settings file that can be read and is not empty"},
+    {"--block-type", "0, 64 or 128"},
+    {"--block-size", "a size from 0 to 8192"},
+    {"--acks", "0 or 1"},
+    {"--clear-reply", "a text"},
+    {"--csq", "two numbers, N,M"},
+    {"--save", "a file name"},
+    {"--nak", "a unit from 0 to 1048576"},
+    {"--bad-check", "a unit from 0 to 1048576"},
+    {"--silent-after", "a count from 0 to 1048576"},
+    {"--wrong-number", "a unit from 0 to 1048576"},
+    {"--garbage", "a unit from 0 to 1048576"},
+};
+
+const ValueOption* FindValueOption(const std::string& name) {
+  for (const ValueOption& option : kValueOptions)
+    if (name == option.name) return &option;
+  return nullptr;
 }
 
 bool ReadFile(const std::string& path, std::vector<std::uint8_t>& out) {
@@ -122,63 +250,88 @@ int main(int argc, char** argv) {
   bool logger = false;
   std::string memoryFile;
   std::string savePath;
-  std::int64_t number = 0;
   // The USB radio transceiver: its options, its peer and the writes it reports.
   loggersim::TransceiverCommandLine transceiver;
   std::unique_ptr<loggersim::TransceiverPeer> radios;
   std::string why;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    const bool hasValue = i + 1 < argc;
-    if (const int radioTook = transceiver.Take(argc, argv, i, why); radioTook != 0) {
-      if (radioTook < 0) return Usage(why.c_str());
-      i += radioTook - 1;
-    } else if (const int took = LoggerOption(arg, hasValue ? argv[i + 1] : nullptr, loggerOptions, savePath);
-               took != 0) {
-      if (took < 0) return Usage((arg + " has a bad value").c_str());
-      i += took - 1;
-    } else if (arg == "--unpaced") {
-      options.paced = false;
-    } else if (arg == "--script" && hasValue) {
-      script = argv[++i];
-    } else if (arg == "--limit" && hasValue) {
-      if (!ReadMs(argv[++i], options.limitMs)) return Usage("--limit needs milliseconds");
-    } else if (arg == "--linger" && hasValue) {
-      if (!ReadMs(argv[++i], options.lingerMs)) return Usage("--linger needs milliseconds");
-    } else if (arg == "--modem") {
+    if (arg != "--help" && arg != "-h") {
+      if (const int radioTook = transceiver.Take(argc, argv, i, why); radioTook != 0) {
+        if (radioTook < 0) return Usage(why);
+        i += radioTook - 1;
+        continue;
+      }
+    }
+    if (arg == "--help" || arg == "-h") {
+      std::printf("%s%s%s\n%s%s%s", kSynopsis, loggersim::TransceiverCommandLine::Synopsis(), kRunSynopsis, kHelp,
+                  loggersim::TransceiverCommandLine::Help(), kExitStatus);
+      return 0;
+    }
+    if (arg == "--modem") {
       modem = true;
-    } else if (arg == "--dial-result" && hasValue) {
-      modemOptions.dialResult = argv[++i];
-    } else if (arg == "--pager") {
+      continue;
+    }
+    if (arg == "--pager") {
       pager = true;
-    } else if (arg == "--logger" && hasValue) {
-      if (!ReadMs(argv[++i], number) || number > 255) return Usage("--logger needs a type code");
+      continue;
+    }
+    if (arg == "--trace") {
+      options.trace = true;
+      continue;
+    }
+    if (arg == "--unpaced") {
+      options.paced = false;
+      continue;
+    }
+    if (LoggerOption(arg, nullptr, loggerOptions, savePath) != 0) continue;  // a logger flag
+    const ValueOption* option = FindValueOption(arg);
+    if (!option) return Usage("unknown option " + arg);
+    if (i + 1 >= argc) return Usage(arg + " needs a value: " + option->value);
+    const std::string value = argv[++i];
+    std::int64_t number = 0;
+    const bool isNumber = ReadNumber(value.c_str(), number);
+    const auto wrong = [&] { return Usage(arg + " wants " + option->value + ", not \"" + value + "\""); };
+    if (const int took = LoggerOption(arg, value.c_str(), loggerOptions, savePath)) {
+      if (took < 0) return wrong();
+    } else if (arg == "--script") {
+      script = value;
+    } else if (arg == "--memory") {
+      memoryFile = value;
+    } else if (arg == "--dial-result") {
+      if (!IsDialResult(value)) return Usage("--dial-result does not know the word \"" + value + "\"");
+      modemOptions.dialResult = value;
+    } else if (!isNumber) {
+      return wrong();
+    } else if (arg == "--limit") {
+      options.limitMs = number;
+    } else if (arg == "--linger") {
+      options.lingerMs = number;
+    } else if (arg == "--logger") {
+      if (number > 255) return wrong();
       loggerOptions.typeCode = static_cast<int>(number);
       logger = true;
-    } else if (arg == "--rate" && hasValue) {
-      if (!ReadMs(argv[++i], number)) return Usage("--rate needs a baud rate");
+    } else if (arg == "--rate") {
+      if (number > 0xFFFFFFFFLL) return wrong();
       loggerOptions.baudRate = static_cast<std::uint32_t>(number);
-    } else if (arg == "--memory" && hasValue) {
-      memoryFile = argv[++i];
-    } else if (arg == "--base" && hasValue) {
-      if (!ReadMs(argv[++i], number) || number > 0xFFFFFFFFLL) return Usage("--base needs an address");
+    } else if (arg == "--base") {
+      if (number > 0xFFFFFFFFLL) return wrong();
       loggerOptions.baseAddress = static_cast<std::uint32_t>(number);
-    } else if (arg == "--reads" && hasValue) {
-      if (!ReadMs(argv[++i], number)) return Usage("--reads needs a count");
+    } else if (arg == "--reads") {
+      if (number > 0x7FFFFFFF) return wrong();
       loggerOptions.readsAnswered = static_cast<int>(number);
-    } else if (arg == "--extra" && hasValue) {
-      if (!ReadMs(argv[++i], number) || number > 1000) return Usage("--extra needs a count");
+    } else if (arg == "--extra") {
+      if (number > 1000) return wrong();
       loggerOptions.extraReplyBytes = static_cast<int>(number);
-    } else if (arg == "--trace") {
-      options.trace = true;
-    } else {
-      return Usage(("unknown argument " + arg).c_str());
     }
   }
-  if (script.empty() && !logger && !pager && !transceiver.requested()) return Usage("nothing to play");
-  if (transceiver.requested() && !(radios = transceiver.Make(why))) return Usage(why.c_str());
+  if (script.empty() && !logger && !pager && !transceiver.requested())
+    return Usage("nothing to play: --script, --logger, --pager or --transceiver");
+  if (transceiver.requested() && !(radios = transceiver.Make(why))) return Usage(why);
   loggersim::TransceiverPeer* const radioPeer = radios.get();
   if (logger && pager) return Usage("a logger or a pager, not both");
+  if (!script.empty() && (logger || pager || modem || radioPeer))
+    return Usage("--script plays alone, without a simulated device");
 
   platform::serial::ScriptedPeer scripted;
   std::string error;
@@ -194,7 +347,7 @@ int main(int argc, char** argv) {
   } else {
     if (!memoryFile.empty()) {
       std::ifstream in(memoryFile, std::ios::binary);
-      if (!in) return Usage(("cannot read " + memoryFile).c_str());
+      if (!in) return Usage("cannot read the memory image " + memoryFile);
       loggerOptions.memory.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     if (radios) {

@@ -19,9 +19,9 @@ bool ReadCount(const char* text, long long max, long long& out) {
 }  // namespace
 
 const char* TransceiverCommandLine::Synopsis() {
-  return "       loggersim --transceiver [--radio ADDR [--radio-memory KIND FILE]...]... [transceiver "
-         "options]\n"
-         "                 [--limit MS] [--linger MS] [--trace]\n";
+  return "transceiver options: [--radio-requests N] [--radio-chunk N] [--radio-drop N]\n"
+         "       [--radio-bad-check N] [--radio-split N] [--radio-foreign N] [--radio-noise]\n"
+         "       [--radio-etx] [--radio-silent-after N]\n";
 }
 
 const char* TransceiverCommandLine::Help() {
@@ -37,7 +37,8 @@ const char* TransceiverCommandLine::Help() {
          "  --radio-requests N  done once N reads and writes were answered (default:\n"
          "                      it runs until it is stopped, SIGTERM, or --limit)\n"
          "  --radio-chunk N     data bytes in a read reply frame, 1-245 (default 245)\n"
-         "transceiver faults (N counts the read reply frames from 0):\n"
+         "transceiver faults (N counts the read reply frames from 0; by default there is\n"
+         "no fault):\n"
          "  --radio-drop N      frame N is not sent\n"
          "  --radio-bad-check N frame N goes with a wrong check\n"
          "  --radio-split N     frame N goes in two writes, 40 ms apart\n"

@@ -19,6 +19,7 @@ class TransceiverCommandLine {
   // named); null when a memory file cannot be read (why says which).
   std::unique_ptr<TransceiverPeer> Make(std::string& why) const;
 
+  // The options of the usage line, and what each of them means.
   static const char* Synopsis();
   static const char* Help();
 

@@ -27,7 +27,16 @@ void Usage(std::FILE* to) {
                "      highest number listed (later numbers then read as \"*****\").\n"
                "  brelvinor-wordfile lan --name NAME --ext EXT OUTPUT\n"
                "      Builds default.lan naming the translation's extension EXT (1-3 chars).\n"
-               "  brelvinor-wordfile --help\n");
+               "  brelvinor-wordfile --help\n"
+               "exit status: 0 the file was written, 1 the list could not be read or\n"
+               "built, or the file not written, 2 a usage error\n");
+}
+
+// A usage error: what was wrong, then the usage.
+int UsageError(const std::string& what) {
+  std::fprintf(stderr, "brelvinor-wordfile: %s\n", what.c_str());
+  Usage(stderr);
+  return 2;
 }
 
 bool WriteOut(const std::string& path, const std::vector<std::uint8_t>& data) {
@@ -49,20 +58,23 @@ int Words(const std::vector<std::string>& args) {
   int first = -1, count = -1;
   std::vector<std::string> files;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if ((args[i] == "--first" || args[i] == "--count") && i + 1 < args.size()) {
-      if (!IntArg(args[i + 1], args[i] == "--first" ? first : count)) {
-        std::fprintf(stderr, "brelvinor-wordfile: bad number %s\n", args[i + 1].c_str());
-        return 2;
-      }
+    if (args[i] == "--first" || args[i] == "--count") {
+      if (i + 1 >= args.size()) return UsageError(args[i] + " needs a number");
+      if (!IntArg(args[i + 1], args[i] == "--first" ? first : count))
+        return UsageError(args[i] + " wants a number from 0 to 1000000, not \"" + args[i + 1] + "\"");
       ++i;
+    } else if (args[i].rfind("--", 0) == 0) {
+      return UsageError("words takes no option " + args[i]);
     } else {
       files.push_back(args[i]);
     }
   }
-  if (first < 0 || files.size() != 2) {
-    Usage(stderr);
-    return 2;
-  }
+  if (first < 0) return UsageError("words needs --first");
+  if (files.size() < 2)
+    return UsageError(files.empty() ? "words needs a LIST and an OUTPUT file" : "words needs an OUTPUT file");
+  if (files.size() > 2)
+    return UsageError("words takes one LIST and one OUTPUT file, not " + std::to_string(files.size()) +
+                      " files");
   std::string content;
   if (!platform::files::ReadWholeFile(files[0], content)) {
     std::fprintf(stderr, "brelvinor-wordfile: cannot read %s\n", files[0].c_str());
@@ -81,21 +93,19 @@ int Words(const std::vector<std::string>& args) {
 int Lan(const std::vector<std::string>& args) {
   std::string name, ext, output;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--name" && i + 1 < args.size()) {
-      name = args[++i];
-    } else if (args[i] == "--ext" && i + 1 < args.size()) {
-      ext = args[++i];
+    if (args[i] == "--name" || args[i] == "--ext") {
+      if (i + 1 >= args.size()) return UsageError(args[i] + " needs a value");
+      (args[i] == "--name" ? name : ext) = args[i + 1];
+      ++i;
+    } else if (args[i].rfind("--", 0) == 0) {
+      return UsageError("lan takes no option " + args[i]);
     } else if (output.empty()) {
       output = args[i];
     } else {
-      Usage(stderr);
-      return 2;
+      return UsageError("lan takes one OUTPUT file; " + args[i] + " is one too many");
     }
   }
-  if (output.empty()) {
-    Usage(stderr);
-    return 2;
-  }
+  if (output.empty()) return UsageError("lan needs an OUTPUT file");
   std::vector<std::uint8_t> out;
   std::string error;
   if (!wordfile::BuildLanguageFile(name, ext, out, error)) {
@@ -109,14 +119,16 @@ int Lan(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty() || args[0] == "--help" || args[0] == "-h") {
-    Usage(args.empty() ? stderr : stdout);
-    return args.empty() ? 2 : 0;
+  for (const std::string& arg : args) {
+    if (arg == "--help" || arg == "-h" || (arg == "help" && &arg == &args[0])) {
+      Usage(stdout);
+      return 0;
+    }
   }
+  if (args.empty()) return UsageError("no command given");
   const std::string command = args[0];
   args.erase(args.begin());
   if (command == "words") return Words(args);
   if (command == "lan") return Lan(args);
-  Usage(stderr);
-  return 2;
+  return UsageError("unknown command " + command);
 }

@@ -86,7 +86,7 @@ void ForgetDriver();
 }  // namespace testing
 
 // The exit status of a process whose script failed (the host reports it).
-constexpr int kScriptFailedExit = 3;
+constexpr int kScriptFailedExit = 65;
 
 // Installs a driver (and optionally a transcript) for the life of the object.
 class ScopedDriver {

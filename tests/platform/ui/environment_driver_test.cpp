@@ -120,11 +120,11 @@ struct HostCase {
 TEST_F(EnvironmentDriverTest, Host_RefusesBadOptionsBeforeCallingAnything) {
   const std::string bad = Write("bad.txt", "press 1\njump 3\n");
   const HostCase cases[] = {
-      {"--script " + bad + " version", 2, "line 2: unknown step: jump 3"},
-      {"--script " + (folder_ / "missing.txt").string() + " version", 2, "cannot read the script"},
-      {"--data " + (folder_ / "nowhere").string() + " version", 2, "no data folder"},
-      {"--script", 2, "--script needs a value"},
-      {"--colour red version", 2, "unknown option --colour"},
+      {"--script " + bad + " version", 65, "line 2: unknown step: jump 3"},
+      {"--script " + (folder_ / "missing.txt").string() + " version", 66, "cannot read the script"},
+      {"--data " + (folder_ / "nowhere").string() + " version", 66, "no data folder"},
+      {"--script", 64, "--script needs a value"},
+      {"--colour red version", 64, "unknown option --colour"},
   };
   for (const auto& c : cases) {
     std::string errors;

@@ -1,11 +1,11 @@
-#include "support/http_recorder.h"
+#include "support/net/http_recorder.h"
 
 #include <httplib.h>
 
 #include <chrono>
 
 #include "platform/text.h"
-#include "support/test_certificates.h"
+#include "support/net/test_certificates.h"
 
 std::string HttpRecorder::Request::Header(const std::string& lowerName) const {
   const auto it = headers.find(lowerName);

@@ -1,4 +1,4 @@
-#include "support/ftp_server.h"
+#include "support/net/ftp_server.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "platform/files.h"
-#include "support/loopback.h"
+#include "support/net/loopback.h"
 
 extern char** environ;
 

@@ -1,9 +1,9 @@
-#include "support/net_hooks.h"
+#include "support/net/net_hooks.h"
 
 #include <cstdlib>
 
 #include "platform/net.h"
-#include "support/test_certificates.h"
+#include "support/net/test_certificates.h"
 
 ScopedNetHooks::~ScopedNetHooks() {
   for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {

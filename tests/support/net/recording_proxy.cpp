@@ -1,4 +1,4 @@
-#include "support/recording_proxy.h"
+#include "support/net/recording_proxy.h"
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "platform/text.h"
-#include "support/loopback.h"
+#include "support/net/loopback.h"
 
 namespace {
 

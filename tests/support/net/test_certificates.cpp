@@ -1,4 +1,4 @@
-#include "support/test_certificates.h"
+#include "support/net/test_certificates.h"
 
 #include <memory>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "support/loopback.h"
+#include "support/net/loopback.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
