@@ -4,6 +4,7 @@
 
 namespace {
 HostContext g_hostContext{};
+ui::Window* g_callHostWindow = nullptr;
 }  // namespace
 
 void StoreHostContext(const HostContext* context) {
@@ -11,3 +12,10 @@ void StoreHostContext(const HostContext* context) {
 }
 
 HostContext* GetHostContext() { return &g_hostContext; }
+
+ui::Window* GetCallHostWindow() {
+  return g_callHostWindow;
+}
+void SetCallHostWindow(ui::Window* window) {
+  g_callHostWindow = window;
+}

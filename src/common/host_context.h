@@ -3,6 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace ui {
+class Window;
+}
+
 // The 20-byte record the host passes into every export (five 32-bit words).
 // Most of it is opaque to us and passed on as it stands; the bytes we read
 // are named below.
@@ -26,3 +30,8 @@ inline constexpr std::size_t kOnlyType58 = 16;
 // an earlier call; before any call the copy is all zero.
 void StoreHostContext(const HostContext* context);
 HostContext* GetHostContext();
+
+// The host's window of the export call in progress (not owned; may be null),
+// on which the dialogs centre.
+ui::Window* GetCallHostWindow();
+void SetCallHostWindow(ui::Window* window);

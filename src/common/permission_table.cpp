@@ -25,3 +25,17 @@ const std::uint8_t* CPermissionTable::GetTable(std::int32_t* size) const {
   if (size) *size = block_ ? kSize : 0;
   return block_.get();
 }
+
+namespace {
+const CPermissionTable* g_callPermissions = nullptr;
+}  // namespace
+
+const CPermissionTable* GetCallPermissions() {
+  return g_callPermissions;
+}
+void SetCallPermissions(const CPermissionTable* table) {
+  g_callPermissions = table;
+}
+int IsCallAllowed(int group, int item) {
+  return g_callPermissions ? g_callPermissions->IsAllowed(group, item) : 1;
+}

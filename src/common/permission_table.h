@@ -27,3 +27,10 @@ class CPermissionTable {
  private:
   std::unique_ptr<std::uint8_t[]> block_;
 };
+
+// The table of the export call in progress, which the export frame installs;
+// null outside calls (everything is then allowed).
+const CPermissionTable* GetCallPermissions();
+void SetCallPermissions(const CPermissionTable* table);
+// A right of the call in progress.
+int IsCallAllowed(int group, int item);

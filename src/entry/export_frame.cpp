@@ -1,6 +1,7 @@
 #include "entry/export_frame.h"
 
 #include "common/date_utils.h"
+#include "common/host_context.h"
 #include "common/office_name_table.h"
 #include "common/permission_table.h"
 #include "common/system_settings.h"
@@ -38,8 +39,10 @@ void EnterHostCall(const std::uint8_t* permissions, ui::Window* hostWindow) {
     g_ownedWords = words.release();
     SetWordTable(g_ownedWords);
     g_permissions = rights.release();
+    SetCallPermissions(g_permissions);
   }
   g_hostWindow = hostWindow;
+  SetCallHostWindow(hostWindow);
   ++g_callCount;
   const CSystemSettings* settings = GetSystemSettings();
   if (settings && settings->Bytes()[settings_pos::kPersianCalendar] == 1) SetPersianCalendarFlag(true);
@@ -50,8 +53,10 @@ void LeaveHostCall() {
   if (g_callCount <= 0 && g_ownedWords) {
     delete g_ownedWords;  // its destructor uninstalls it
     g_ownedWords = nullptr;
+    SetCallPermissions(nullptr);
     delete g_permissions;
     g_permissions = nullptr;
+    SetCallHostWindow(nullptr);
   }
   ReleasePersianDates();
 }

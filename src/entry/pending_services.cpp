@@ -18,10 +18,8 @@ int ShowLastKnownParameters(CallFrame&, const char*) {
   return 0;
 }
 
-std::intptr_t RunAdvancedDownload(ui::ImageList*, COfficeNameTable*, CLoggerSession*, ConnectionJob*, char*,
-                                  int) {
-  ShowNotBuilt("The advanced download is not built yet.");
-  return 0;
+void ShowSessionParameters(ui::ImageList*, ConnectionJob*) {
+  ShowNotBuilt("The parameter sheets are not built yet.");
 }
 
 int CSynchroniseHarborixDlg::DoModal() {

@@ -29,11 +29,9 @@ int DisplayParametersForType(ParameterImage* image, int type, ui::ImageList* ima
 int ShowDataHeaderFileParameters(CallFrame& frame, const char* path);
 int ShowLastKnownParameters(CallFrame& frame, const char* locationKey);
 
-// PLACEHOLDER (advanced-download loop): 1 when the loop's last data download
-// was stored. Gives 0 and leaves the key buffer as it is.
-std::intptr_t RunAdvancedDownload(ui::ImageList* imageList, COfficeNameTable* officeNames,
-                                  CLoggerSession* session, ConnectionJob* job, char* locationKey,
-                                  int calibration);
+// PLACEHOLDER (parameter display dispatcher): advanced action 4, new
+// parameters for the job's type in the sheet with Upload, Load and Save.
+void ShowSessionParameters(ui::ImageList* imageList, ConnectionJob* job);
 
 // PLACEHOLDER (synchronisation with the web data service).
 class CSynchroniseHarborixDlg {

@@ -10,6 +10,7 @@
 #include "common/system_settings.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/transcript.h"
@@ -71,7 +72,14 @@ class BoxDriver : public ui::Driver {
   std::function<void(const ui::MessageBoxRequest&)> onBox;
   std::vector<ui::MessageBoxRequest> boxes;
 
-  ui::InputResult Input(ui::Dialog&, const ui::InputContext&) override {
+  // What the user does when a dialog waits; without it a waiting dialog fails the test.
+  std::function<void(ui::Dialog&)> onDialog;
+
+  ui::InputResult Input(ui::Dialog& active, const ui::InputContext&) override {
+    if (onDialog) {
+      onDialog(active);
+      return ui::InputResult::Acted;
+    }
     ADD_FAILURE() << "a dialog waited for input";
     return ui::InputResult::Nothing;
   }

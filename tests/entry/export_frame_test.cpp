@@ -13,6 +13,9 @@
 #include "common/office_name_table.h"
 #include "common/permission_table.h"
 #include "common/word_table.h"
+#include "common/connection_job.h"
+#include "common/system_settings.h"
+#include "entry/advanced_download.h"
 #include "entry/export_calls.h"
 #include "entry_test_support.h"
 #include "params/model/logger_session.h"
@@ -212,6 +215,12 @@ TEST_F(ExportFrame, OfficeNames_OnlyForTheWizardsAndTheAdvancedDownload) {
       seen = CallFrame::Innermost()->officeNames();
       if (seen) folder = seen->dataFolder();
     };
+    // The advanced download opens its options dialog: looked at, then cancelled.
+    driver_->onDialog = [&](ui::Dialog& dialog) {
+      seen = CallFrame::Innermost()->officeNames();
+      if (seen) folder = seen->dataFolder();
+      dialog.EndDialog(ui::IDCANCEL);
+    };
     c.run(args_);
     EXPECT_EQ(seen != nullptr, c.officeNames);
     if (c.officeNames) {
@@ -244,7 +253,16 @@ TEST_F(ExportFrame, PersianCalendar_FlagSetWhenTheSettingsAskForIt) {
 TEST_F(ExportFrame, ExceptionInsideTheWork_GivesZeroAndReleasesEverything) {
   driver_->onBox = [](const ui::MessageBoxRequest&) { throw std::runtime_error("inside a dialog"); };
   EXPECT_EQ(Display(), 0);
+  // The advanced download throws from an action after its options dialog.
+  settings_.Bytes()[settings_pos::kCurrentLoggerType] = 12;
+  AdvancedDownloadServices services;
+  services.runLoggerLink = [](ConnectionJob&, CLoggerSession&, bool) -> LinkOutcome {
+    throw std::runtime_error("inside the link");
+  };
+  SetAdvancedDownloadServices(std::move(services));
+  driver_->onDialog = [](ui::Dialog& dialog) { dialog.EndDialog(ui::IDOK); };
   EXPECT_EQ(entry::AdvancedDownload(args_, nullptr, nullptr, 1), 0);
+  SetAdvancedDownloadServices({});
   // TearDown checks that the counters and objects are back to none.
 }
 
@@ -311,11 +329,6 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceholderCase{"LastKnown", "Showing the last-known parameters is",
                         [](const HostCallArgs& a, ParameterImage*) {
                           return entry::DisplayLastKnownParams(a, "0001001");
-                        }},
-        PlaceholderCase{"AdvancedDownload", "The advanced download is",
-                        [](const HostCallArgs& a, ParameterImage*) {
-                          char key[16] = "0001001";
-                          return static_cast<std::int32_t>(entry::AdvancedDownload(a, nullptr, key, 1));
                         }}),
     [](const ::testing::TestParamInfo<PlaceholderCase>& p) { return std::string(p.param.name); });
 

@@ -12,6 +12,7 @@
 
 #include "common/system_settings.h"
 #include "entry_test_support.h"
+#include "host_run.h"
 #include "platform/bytes.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -23,29 +24,10 @@
 namespace {
 
 namespace files = platform::files;
+using entry_test::HostRun;
+using entry_test::ReadTranscript;
+using entry_test::RunHost;
 using nlohmann::json;
-
-using HostRun = CommandRun;
-
-// The host's output, standard error included unless only standard output is wanted.
-HostRun RunHost(const std::string& env, const std::string& args, bool stdoutOnly = false) {
-  return RunCommand("env " + env + " " BRELVINOR_HOST_PATH " " + args +
-                    (stdoutOnly ? " 2>/dev/null" : " 2>&1"));
-}
-
-std::vector<json> ReadTranscript(const std::string& path) {
-  std::string content;
-  EXPECT_TRUE(files::ReadWholeFile(path, content));
-  std::vector<json> events;
-  std::size_t start = 0;
-  while (start < content.size()) {
-    std::size_t end = content.find('\n', start);
-    if (end == std::string::npos) end = content.size();
-    if (end > start) events.push_back(json::parse(content.substr(start, end - start)));
-    start = end + 1;
-  }
-  return events;
-}
 
 class HostRoad : public ::testing::Test {
  protected:
@@ -138,13 +120,17 @@ TEST_F(HostRoad, Synchronise_ReadsTheDataFoldersSettings) {
 }
 
 TEST_F(HostRoad, AdvancedDownload_ResultIsOneOrZero) {
+  ASSERT_TRUE(files::WriteFileAtomic(tmp_.Path("cancel-options.txt"),
+                                     std::string("when dialog 7042 is shown\npress 2\n")));
   const HostRun run =
-      RunHost(Env(), "--script " + tmp_.Path("answer.txt") + " --transcript " + tmp_.Path("a.jsonl") +
+      RunHost(Env(), "--script " + tmp_.Path("cancel-options.txt") + " --transcript " + tmp_.Path("a.jsonl") +
                          " BrelvinorAdvancedDownload --key 0001001 --calibration 0");
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_NE(run.out.find("key: 0001001"), std::string::npos) << run.out;
   const auto events = ReadTranscript(tmp_.Path("a.jsonl"));
   ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.front()["event"], "dialog");
+  EXPECT_EQ(events.front()["template"], 7042);
   EXPECT_EQ(events.back()["export"], "BrelvinorAdvancedDownload");
   EXPECT_EQ(events.back()["value"], 0);
 }

@@ -37,14 +37,23 @@ int FillJobFromLocation(const char* locationKey, CLoggerSession& session, Connec
   }
   LocationView view(record);
 
-  session.SetType(view.LoggerType(), 0, 0);
+  TakeLocationConnection(view, session, job);
   const std::string zoneName(text::FieldText(zone.zoneName, sizeof zone.zoneName));
   const std::string zoneKey(text::FieldText(zone.zoneId, sizeof zone.zoneId));
   const std::string storedKey(view.Key());
   const std::string locationId = storedKey.size() > n ? storedKey.substr(n) : std::string();
   const std::string locationName(view.Name());
   session.SetIdStrings(zoneKey.c_str(), zoneName.c_str(), locationId.c_str(), locationName.c_str());
+  ResetFtpFields(job);
+  job.lineFlag = LineFlagForType(job.loggerType);
 
+  locations.Close();
+  zones.Close();
+  return 1;
+}
+
+void TakeLocationConnection(const LocationView& view, CLoggerSession& session, ConnectionJob& job) {
+  session.SetType(view.LoggerType(), 0, 0);
   job.connectionKind = view.ConnectionKind();
   job.baudIndex = view.BaudIndex();
   job.loggerType = view.LoggerType();
@@ -54,10 +63,16 @@ int FillJobFromLocation(const char* locationKey, CLoggerSession& session, Connec
   job.subMode = view.SubMode();
   const LoggerTypeEntry* row = session.GetTypeRow();
   job.channelCount = row ? row->channels : FindLoggerType(job.loggerType).channels;
-  ResetFtpFields(job);
-  job.lineFlag = LineFlagForType(job.loggerType);
+}
 
+int TakeStoredLocationConnection(const char* locationKey, CLoggerSession& session, ConnectionJob& job) {
+  if (!locationKey) return 0;
+  const StoreEnvironment& env = CurrentStoreEnvironment();
+  CLocationTable locations(env);
+  locations.Open(env.dataFolder, false);
+  LocationRecord record;
+  const bool found = locations.Read(locationKey, record) == 0;
+  if (found) TakeLocationConnection(LocationView(record), session, job);
   locations.Close();
-  zones.Close();
-  return 1;
+  return found ? 1 : 0;
 }

@@ -1,5 +1,7 @@
 #include "platform/ui/script_step.h"
 
+#include <functional>
+
 #include "platform/text.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
@@ -432,6 +434,12 @@ bool BlockedByPage(const Window& control, const Dialog& active, const Step& step
 template <class T>
 T* Usable(Dialog& active, const Step& step, std::string_view what, std::string& error) {
   Window* w = FindControl(active, step.id);
+  if (w && !dynamic_cast<T*>(w)) {
+    // A dialog's label and a control on one of its pages may share an id:
+    // the step means the one it can work.
+    if (Window* other = FindControl(active, step.id, [](const Window& c) { return dynamic_cast<const T*>(&c); }))
+      w = other;
+  }
   if (!w) {
     error = "no control " + std::to_string(step.id);
     return nullptr;
@@ -556,6 +564,10 @@ std::vector<Dialog*> DialogAndPages(Dialog& dialog) {
 }
 
 Window* FindControl(Dialog& dialog, int id) {
+  return FindControl(dialog, id, [](const Window&) { return true; });
+}
+
+Window* FindControl(Dialog& dialog, int id, const std::function<bool(const Window&)>& fits) {
   // A control on view wins; then a hidden one on shown pages; then one on a hidden page.
   Window* best = nullptr;
   int bestRank = 3;
@@ -566,7 +578,7 @@ Window* FindControl(Dialog& dialog, int id) {
         level.push_back(child);
         continue;
       }
-      if (child->GetDlgCtrlID() != id || child->GetKind() == Kind::Window) continue;
+      if (child->GetDlgCtrlID() != id || child->GetKind() == Kind::Window || !fits(*child)) continue;
       if (child->IsWindowVisible()) return child;
       int rank = 1;
       for (const Dialog* page : PagesAbove(*child, dialog)) {

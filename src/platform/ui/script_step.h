@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -77,6 +79,8 @@ int ParseAnswerWord(std::string_view word);
 // Finds a control of the dialog by id: its own controls and those of its
 // visible pages; a visible one wins over a hidden one.
 Window* FindControl(Dialog& dialog, int id);
+// The same among the controls that fit.
+Window* FindControl(Dialog& dialog, int id, const std::function<bool(const Window&)>& fits);
 // Whether a dialog (the active one or one of its visible pages) is the one
 // the step names.
 bool DialogMatches(const Dialog& dialog, const Step& step);

@@ -353,6 +353,37 @@ TEST_F(ScriptedDriverTest, ControlsOnHiddenOrDisabledPages_CannotBeUsed_TheStepN
   EXPECT_EQ(typed, "typed/");
 }
 
+const DialogTemplate kLabelledPage{
+    .id = 9213,
+    .cx = 90,
+    .cy = 40,
+    .style = style::kChild | style::kVisible,
+    .controls = {{30, Kind::CheckBox, "Same id as the label", 5, 5, 60, 10}},
+};
+
+TEST_F(ScriptedDriverTest, LabelAndPageControlShareAnId_TheStepTakesTheOneItCanWork) {
+  Script("check 30\npress 1");
+  const DialogTemplate withLabel{
+      .id = 9214,
+      .cx = 200,
+      .cy = 120,
+      .caption = "Label",
+      .controls = {{30, Kind::Static, "Label", 5, 100, 40, 8},
+                   {1, Kind::Button, "OK", 100, 100, 40, 14},
+                   {2, Kind::Button, "Cancel", 150, 100, 40, 14}},
+  };
+  InitDialog frame(withLabel);
+  Dialog page(kLabelledPage, &frame);
+  frame.init = [&] { return page.Create(); };
+  int checked = -1;
+  frame.MapClicked(1, [&] {
+    checked = page.IsDlgButtonChecked(30);
+    frame.EndDialog(IDOK);
+  });
+  EXPECT_EQ(frame.DoModal(), IDOK);
+  EXPECT_EQ(checked, BST_CHECKED);
+}
+
 const DialogTemplate kMore{
     .id = 9220,
     .cx = 250,

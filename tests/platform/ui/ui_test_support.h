@@ -5,15 +5,29 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/driver.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/message_loop.h"
+#include "platform/ui/script_step.h"
 #include "platform/ui/scripted_driver.h"
 #include "platform/ui/transcript.h"
 
 namespace ui_test {
+
+// A scripted user that also keeps every message box it answered.
+class RecordingScript : public ui::ScriptedDriver {
+ public:
+  using ui::ScriptedDriver::ScriptedDriver;
+  int AnswerMessageBox(const ui::MessageBoxRequest& box) override {
+    boxes.push_back(box);
+    return ui::ScriptedDriver::AnswerMessageBox(box);
+  }
+  std::vector<ui::MessageBoxRequest> boxes;
+};
 
 // Every window-model test runs on a manual clock with a scripted user whose
 // failures fail the test (unless the test expects them).
@@ -39,6 +53,20 @@ class UiTest : public ::testing::Test {
     driver_.reset();
     driver_ = std::make_unique<ui::ScopedDriver>(std::move(driver));
     return *script_;
+  }
+
+  // The same with the boxes kept.
+  RecordingScript& RecordedScript(std::string_view text) {
+    std::vector<ui::Step> steps;
+    std::string error;
+    EXPECT_TRUE(ui::ParseScript(text, steps, error)) << error;
+    auto driver = std::make_unique<RecordingScript>(std::move(steps));
+    driver->SetFailureHandler([](const std::string& e) { ADD_FAILURE() << e; });
+    RecordingScript& recording = *driver;
+    script_ = driver.get();
+    driver_.reset();
+    driver_ = std::make_unique<ui::ScopedDriver>(std::move(driver));
+    return recording;
   }
 
   ui::ScriptedDriver* script_ = nullptr;

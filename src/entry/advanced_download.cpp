@@ -1,0 +1,389 @@
+#include "entry/advanced_download.h"
+
+#include <memory>
+#include <utility>
+
+#include "common/connection_job.h"
+#include "common/gprs_test.h"
+#include "common/logger_type_table.h"
+#include "common/not_built.h"
+#include "common/parameter_image.h"
+#include "common/retry_stdio_file.h"
+#include "common/word_text.h"
+#include "comms/command_files.h"
+#include "comms/dialogs/download_options_dlg.h"
+#include "comms/dialogs/usb_tranceiver_comms_dialog.h"
+#include "entry/exports.h"
+#include "entry/pending_services.h"
+#include "params/model/job_from_location.h"
+#include "params/model/logger_session.h"
+#include "platform/text.h"
+#include "platform/ui/message_box.h"
+#include "store/channel_series_writer.h"
+#include "store/type_set.h"
+
+namespace {
+
+AdvancedDownloadServices& Services() {
+  static AdvancedDownloadServices services;
+  return services;
+}
+
+constexpr int kRadioType = 73;
+constexpr std::uint32_t kIdentifyOnly = 17;
+
+// Types whose actions read the logger over the local line.
+constexpr TypeSet kParameterTypes{{1, 6}, {10, 15}, {48, 53}, 56, 57, {60, 63}, {65, 69}, 71, 72, 75, 77,
+                                  79,     {81, 84}, {144, 146}, 255};
+constexpr TypeSet kRecordingChoiceTypes{12, 13, 56, 60, 65, 68, 81, 82, 84};
+constexpr TypeSet kRecordingTypes{{1, 6}, {10, 15}, {48, 53}, 56, 57, {60, 63}, {65, 69},
+                                  71,     72,       75,       77, 81, 82,       84,       {144, 146}, 255};
+constexpr TypeSet kDataTypes{{1, 6}, {10, 15}, {50, 52}, 56, {60, 63}, {65, 69}, 72};
+// Types that the network and signal-strength actions refuse.
+constexpr TypeSet kNoNetworkTests{14, 15};
+// The identification step reads only the type for these actions.
+constexpr TypeSet kIdentifyAsParameterRead{6, 8, 9, 13};
+
+constexpr int kTextNotForType = 580;
+constexpr int kCaptionNotForType = 1110;
+constexpr int kTextNoAnalogue = 1124;
+constexpr int kCaptionNoAnalogue = 1146;
+
+// --- the services, with what happens while one is not built -----------------
+
+LinkOutcome RunLink(ConnectionJob& job, CLoggerSession& session, bool wantPath) {
+  if (Services().runLoggerLink) return Services().runLoggerLink(job, session, wantPath);
+  ShowNotBuilt("The logger link dialog is not built yet.");
+  return {};
+}
+
+int CheckFirmware(ConnectionJob& job) {
+  if (Services().checkFirmware) return Services().checkFirmware(job);
+  ShowNotBuilt("The firmware check is not built yet.");
+  return 0;
+}
+
+int RunDownloadedData(ui::ImageList* images, COfficeNameTable* offices, ConnectionJob& job,
+                      const std::string& path) {
+  if (Services().runDownloadedData) return Services().runDownloadedData(images, offices, job, path);
+  ShowNotBuilt("The downloaded data dialog is not built yet.");
+  return 0;
+}
+
+bool RunChirpList(ConnectionJob& job, CLoggerSession& session) {
+  std::uint32_t chosen = 0;
+  if (!Services().runChirpList) {
+    ShowNotBuilt("The list of radio loggers is not built yet.");
+    return false;
+  }
+  if (!Services().runChirpList(job, session, chosen)) return false;
+  job.radioLogger = chosen;
+  return true;
+}
+
+int DisplayParameters(ui::ImageList* images, ConnectionJob& job, CLoggerSession& session) {
+  ParameterImage* image = &session.GetWorkingImage();
+  if (Services().displayParameters) return Services().displayParameters(image, job.loggerType, images, 1, 1, 1, 1, &job);
+  return DisplayParametersForType(image, job.loggerType, images, 1, 1, 1, 1, &job);
+}
+
+template <class Operation, class... Args>
+void RunOperation(const Operation& operation, const char* notBuilt, Args&&... args) {
+  if (operation)
+    operation(std::forward<Args>(args)...);
+  else
+    ShowNotBuilt(notBuilt);
+}
+
+// --- shared steps ------------------------------------------------------------
+
+// The block the link or transceiver dialog read becomes the working image.
+void TakeReadBlock(CLoggerSession& session) {
+  session.SetWorkingImage(session.Image());
+}
+
+// After an identified read: the job takes the session's type when it differs
+// (with its channel count and the line speed that worked).
+void TakeIdentifiedType(ConnectionJob& job, const CLoggerSession& session, std::uint32_t lineSpeed) {
+  const int type = session.GetTypeCode();
+  if (job.loggerType != kUnknownLoggerType && job.loggerType == type) return;
+  job.loggerType = static_cast<std::uint8_t>(type);
+  job.channelCount = TypeChannelCount(type);
+  job.baudRate = lineSpeed;
+  job.baudIndex = static_cast<std::uint8_t>(BaudRateToIndex(lineSpeed));
+}
+
+void NotForThisType() {
+  ui::MessageBox(static_cast<ui::Window*>(nullptr), WordText(kTextNotForType), WordText(kCaptionNotForType),
+                 ui::MB_OK | ui::MB_ICONERROR);
+}
+
+// A radio logger's session through the transceiver; true on OK.
+bool RunTransceiver(ConnectionJob& job, CLoggerSession& session, std::vector<std::uint8_t>* data,
+                    std::string* decodedPath) {
+  CUSBTranceiverCommsDialog dialog(&job, &session, 1, nullptr);
+  if (dialog.DoModal() != ui::IDOK) return false;
+  if (data) *data = dialog.GetData();
+  if (decodedPath && dialog.link()) *decodedPath = dialog.link()->CloseDecodedFile();
+  return true;
+}
+
+// The radio logger's data bytes become a decoded download of their own. A
+// file that cannot be made whole is never handed on: the failure is logged.
+bool WriteRadioDownload(const std::string& path, const std::vector<std::uint8_t>& data) {
+  CRetryStdioFile file;
+  const unsigned flags = platform::files::File::kWrite | platform::files::File::kCreate |
+                         platform::files::File::kShareExclusive;
+  if (!file.Open(path, flags)) return false;
+  const bool written = file.Write(data.data(), data.size()) && file.Flush();
+  file.Close();
+  if (!written) LogFileError(path, 1, CRetryStdioFile::kCauseDiskFull);
+  return written;
+}
+
+// The link read of a data action: the downloaded-data dialog gets its file.
+int ReadAndStore(ui::ImageList* images, COfficeNameTable* offices, ConnectionJob& job, CLoggerSession& session,
+                 int& result) {
+  const LinkOutcome link = RunLink(job, session, true);
+  if (!link.ok) return 1;
+  TakeIdentifiedType(job, session, link.lineSpeed);
+  result = RunDownloadedData(images, offices, job, link.decodedPath);
+  return 0;
+}
+
+// Writes the key of the session's location into the host's buffer.
+void WriteLocationKey(char* buffer, const CLoggerSession& session) {
+  const char* zone = session.GetIdString(0);
+  const char* location = session.GetIdString(2);
+  if (!buffer || !zone || !location || !*zone || !*location) return;
+  text::CopyText(buffer, kLocationKeyBufferSize, std::string(zone) + location);
+}
+
+}  // namespace
+
+void SetAdvancedDownloadServices(AdvancedDownloadServices services) {
+  Services() = std::move(services);
+}
+const AdvancedDownloadServices& GetAdvancedDownloadServices() {
+  return Services();
+}
+
+// --- the actions ---------------------------------------------------------------
+
+int DownloadParametersAction(ui::ImageList* images, ConnectionJob& job, CLoggerSession& session) {
+  if (job.loggerType == kRadioType) {
+    // A cancelled choice of logger ends the action: no session with a logger
+    // the user did not pick.
+    if (!RunChirpList(job, session)) return 0;
+    if (RunTransceiver(job, session, nullptr, nullptr)) {
+      TakeReadBlock(session);
+      DisplayParameters(images, job, session);
+    }
+    return 0;
+  }
+  if (!kParameterTypes.Has(job.loggerType)) return 0;
+  const LinkOutcome link = RunLink(job, session, false);
+  if (!link.ok) return 1;
+  TakeIdentifiedType(job, session, link.lineSpeed);
+  job.baudRate = link.lineSpeed;
+  job.baudIndex = static_cast<std::uint8_t>(BaudRateToIndex(link.lineSpeed));
+  TakeReadBlock(session);
+  session.ApplyPage1();
+  CheckFirmware(job);
+  DisplayParameters(images, job, session);
+  return 0;
+}
+
+int DownloadRecordingAction(ui::ImageList* images, COfficeNameTable* offices, ConnectionJob& job,
+                            CLoggerSession& session, int& result) {
+  result = 0;
+  if (job.loggerType == kRadioType) {
+    if (!RunChirpList(job, session)) return 0;
+    std::vector<std::uint8_t> data;
+    std::string path;
+    if (!RunTransceiver(job, session, &data, &path) || data.empty()) return 0;
+    TakeReadBlock(session);
+    if (WriteRadioDownload(path, data)) result = RunDownloadedData(images, offices, job, path);
+    return 0;
+  }
+  if (kRecordingChoiceTypes.Has(job.loggerType)) {
+    bool chosen = false;
+    if (Services().selectRecording)
+      chosen = Services().selectRecording(job);
+    else
+      ShowNotBuilt("The choice of the recording is not built yet.");
+    if (!chosen) return 1;
+  }
+  if (!kRecordingTypes.Has(job.loggerType)) return 0;
+  return ReadAndStore(images, offices, job, session, result);
+}
+
+int DownloadDataAction(ui::ImageList* images, COfficeNameTable* offices, ConnectionJob& job,
+                       CLoggerSession& session, int& result) {
+  result = 0;
+  if (!kDataTypes.Has(job.loggerType)) return 0;
+  return ReadAndStore(images, offices, job, session, result);
+}
+
+int SignalStrengthAction(ui::ImageList* images, COfficeNameTable* offices, ConnectionJob& job,
+                         CLoggerSession& session, char* textBuffer) {
+  if (kNoNetworkTests.Has(job.loggerType)) {
+    NotForThisType();
+    return 1;
+  }
+  const LinkOutcome link = RunLink(job, session, true);
+  if (!link.ok) return 1;
+  RunOperation(Services().runSignalStrengthData, "The signal strength data dialog is not built yet.", textBuffer,
+               images, offices, job, link.decodedPath);
+  return 0;
+}
+
+void ModemNetworkTestAction(ConnectionJob& job, CLoggerSession& session) {
+  RunOperation(Services().modemNetworkTest, "The modem network test is not built yet.", job, session);
+}
+
+void ReadingsMonitorAction(ConnectionJob& job, CLoggerSession& session) {
+  if (kNoNetworkTests.Has(job.loggerType)) {
+    NotForThisType();
+    return;
+  }
+  RunOperation(Services().readingsTest, "The readings test is not built yet.", job, session);
+}
+
+void ZeroTransducerAction(ConnectionJob& job, CLoggerSession& session) {
+  if (job.loggerType != kRadioType) {
+    RunOperation(Services().zeroTransducer, "The zeroing of a transducer is not built yet.", job, session, -1);
+    return;
+  }
+  if (!RunChirpList(job, session)) return;
+  job.actionCode = 0;
+  if (!RunTransceiver(job, session, nullptr, nullptr)) return;
+  TakeReadBlock(session);
+  const ParameterImage& image = session.GetWorkingImage();
+  const BlockSpan block(image.blockArea, sizeof image.blockArea);
+  CChannelSeriesWriter writer;
+  int analogue = -1;
+  for (int channel = 0; channel < job.channelCount; ++channel) {
+    const int inputClass = writer.GetChannelInputClass(kRadioType, block, channel, 0, nullptr);
+    if (inputClass == 0 || inputClass == 2 || inputClass == 3) analogue = channel;
+  }
+  if (analogue < 0) {
+    ui::MessageBox(static_cast<ui::Window*>(nullptr), WordText(kTextNoAnalogue), WordText(kCaptionNoAnalogue),
+                   ui::MB_OK | ui::MB_ICONWARNING);
+    return;
+  }
+  job.actionCode = 7;
+  RunOperation(Services().chirpZeroTransducer, "The zeroing of a radio logger's transducer is not built yet.", job,
+               session, analogue);
+}
+
+// --- the loop ------------------------------------------------------------------
+
+namespace {
+
+// One action; false ends the loop.
+bool Dispatch(ui::ImageList* images, COfficeNameTable* offices, ConnectionJob& job, CLoggerSession& session,
+              char* locationKey, int& result) {
+  const AdvancedDownloadServices& s = Services();
+  switch (job.actionCode) {
+    case 0:
+      return DownloadParametersAction(images, job, session) != 0;
+    case 1:
+      return DownloadRecordingAction(images, offices, job, session, result) != 0;
+    case 2:
+    case 3:
+      return DownloadDataAction(images, offices, job, session, result) != 0;
+    case 4:
+      if (s.showSessionParameters)
+        s.showSessionParameters(images, job);
+      else
+        ShowSessionParameters(images, &job);
+      return true;
+    case 5:
+      ModemNetworkTestAction(job, session);
+      return true;
+    case 6:
+      RunOperation(s.instantValues, "The instantaneous values are not built yet.", job);
+      return true;
+    case 7:
+      RunOperation(s.calibration, "The calibration is not built yet.", job);
+      return true;
+    case 8:
+      ZeroTransducerAction(job, session);
+      return true;
+    case 9:
+      RunOperation(s.channelValueQuery, "The calibration check is not built yet.", job);
+      return true;
+    case 10:
+      return SignalStrengthAction(images, offices, job, session, locationKey) != 0;
+    case 11:
+    case 12:
+      ReadingsMonitorAction(job, session);
+      return true;
+    case 13:
+    case 16:
+      if (s.calibrationEntry) return s.calibrationEntry(job) != 0;
+      ShowNotBuilt("The entry of calibration values is not built yet.");
+      return true;
+    case 15:
+      if (s.runGprsTest)
+        s.runGprsTest(job);
+      else
+        RunGprsTest(job);
+      return true;
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
+std::intptr_t RunAdvancedDownload(ui::ImageList* imageList, COfficeNameTable* officeNames,
+                                  CLoggerSession* session, ConnectionJob* job, char* locationKey,
+                                  int calibration) {
+  if (!session) return 0;
+  std::unique_ptr<ConnectionJob> made;
+  if (!job) {
+    made = MakeDefaultJob(0);
+    job = made.get();
+  }
+  ResetFtpFields(*job);
+  job->lineFlag = LineFlagForType(job->loggerType);
+  if (locationKey && locationKey[0]) FillJobFromLocation(locationKey, *session, *job);
+
+  session->SetType(job->loggerType, 0, 0);
+  // The models that report their own type are asked for as their base types.
+  if (job->loggerType == 14 || job->loggerType == 15) {
+    job->loggerType = job->loggerType == 14 ? 13 : 12;
+    session->SetType(job->loggerType, 0, 0);
+  }
+  const int initialType = job->loggerType;
+
+  CDownloadOptionsDlg options(imageList, officeNames, job, session->GetIdString(0), session->GetIdString(1),
+                              session->GetIdString(2), session->GetIdString(3), calibration, session, nullptr);
+  int result = 0;
+  for (;;) {
+    if (options.DoModal() != ui::IDOK) break;
+    if (job->loggerType != initialType) session->SetType(job->loggerType, 0, 0);
+    job->baudRate = static_cast<std::uint32_t>(BaudIndexToRate(job->baudIndex));
+    WriteLocationKey(locationKey, *session);
+    job->operationFlag = 0;
+    job->channelCount = TypeChannelCount(job->loggerType);
+
+    if (job->actionCode != 4 && IsTypeSetByDownload(job->loggerType)) {
+      const std::uint32_t kept = job->actionCode;
+      job->loggerType = kUnknownLoggerType;
+      job->actionCode = kIdentifyAsParameterRead.Has(static_cast<int>(kept)) ? 0 : kIdentifyOnly;
+      const LinkOutcome link = RunLink(*job, *session, false);
+      if (link.ok) {
+        TakeIdentifiedType(*job, *session, link.lineSpeed);
+        TakeReadBlock(*session);
+      }
+      job->actionCode = kept;
+      ApplyVosketPortOverride(job);
+      if (!link.ok) continue;
+    }
+    if (!Dispatch(imageList, officeNames, *job, *session, locationKey, result)) break;
+  }
+  return result;
+}
