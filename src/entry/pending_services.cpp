@@ -22,11 +22,6 @@ void ShowSessionParameters(ui::ImageList*, ConnectionJob*) {
   ShowNotBuilt("The parameter sheets are not built yet.");
 }
 
-int CUploadToFTPDlg::DoModal() {
-  ShowNotBuilt("The upload of waiting export files is not built yet.");
-  return 2;
-}
-
 int CSynchroniseHarborixDlg::DoModal() {
   ShowNotBuilt("The synchronisation with the web data service is not built yet.");
   return 2;

@@ -33,16 +33,6 @@ int ShowLastKnownParameters(CallFrame& frame, const char* locationKey);
 // parameters for the job's type in the sheet with Upload, Load and Save.
 void ShowSessionParameters(ui::ImageList* imageList, ConnectionJob* job);
 
-// PLACEHOLDER (upload of waiting export files): the modal prompt.
-class CUploadToFTPDlg {
- public:
-  explicit CUploadToFTPDlg(ui::Window* parent) : parent_(parent) {}
-  int DoModal();
-
- private:
-  ui::Window* parent_;
-};
-
 // PLACEHOLDER (synchronisation with the web data service).
 class CSynchroniseHarborixDlg {
  public:

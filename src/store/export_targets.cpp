@@ -26,15 +26,15 @@ std::string GetExportFolder() {
   return platform::files::JoinPath(s ? s->GetDataFolder() : std::string(), "FTP2AutoExport");
 }
 
-const std::uint8_t* FindExportFtpTarget() {
-  const CSystemSettings* s = GetSystemSettings();
+std::uint8_t* FindExportFtpTarget() {
+  CSystemSettings* s = GetSystemSettings();
   const int row = FirstExportRow(s);
   if (row < 0) return nullptr;
   return s->Bytes() + sp::kFtpExportRecords + static_cast<std::size_t>(row) * sp::kFtpExportRecordSize;
 }
 
-const std::uint8_t* FindExportHttpTarget() {
-  const CSystemSettings* s = GetSystemSettings();
+std::uint8_t* FindExportHttpTarget() {
+  CSystemSettings* s = GetSystemSettings();
   const int row = FirstExportRow(s);
   if (row < 0) return nullptr;
   return s->Bytes() + sp::kWebServiceRecords + static_cast<std::size_t>(row) * sp::kWebServiceRecordSize;

@@ -320,9 +320,6 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceholderCase{
             "WizardUpload", "The upload wizard is",
             [](const HostCallArgs& a, ParameterImage*) { return entry::WizardUpload(a, nullptr, nullptr); }},
-        PlaceholderCase{
-            "CheckPrompt", "The upload of waiting export files is",
-            [](const HostCallArgs& a, ParameterImage*) { return entry::CheckPromptPerformUpload(a); }},
         PlaceholderCase{"Synchronise", "The synchronisation with the web data service is",
                         [](const HostCallArgs& a, ParameterImage*) { return entry::SynchroniseHarborix(a); }},
         PlaceholderCase{"DataHeaderFile", "Showing a data-header file is",

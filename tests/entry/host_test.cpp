@@ -13,8 +13,13 @@
 #include "common/system_settings.h"
 #include "entry_test_support.h"
 #include "host_run.h"
+#include "platform/bytes.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "support/command_run.h"
+#include "support/net/ftp_server.h"
+#include "support/net/http_recorder.h"
+#include "support/net/test_certificates.h"
 
 namespace {
 
@@ -203,6 +208,111 @@ TEST_F(HostRoad, Version_IsPrintedAsTheResult) {
   const HostRun run = RunHost(Env(), "version", true);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "result: V4.84.1\n");
+}
+
+// The export's prompt delivers the waiting export files: each is posted to
+// the web data service, and what the service did not take goes to the FTP
+// server, upper-cased and whole. Delivered files are deleted.
+TEST_F(HostRoad, UploadPrompt_PostsThenPutsTheRest) {
+  FtpServer ftp;
+  ASSERT_TRUE(ftp.ok()) << ftp.error();
+  HttpRecorder http;
+  ASSERT_TRUE(http.ok()) << http.error();
+  HttpRecorder https(HttpRecorder::Scheme::Https);
+  ASSERT_TRUE(https.ok()) << https.error();
+  ASSERT_TRUE(ftp.MakeFolder("exports"));
+  ASSERT_TRUE(files::WriteFileAtomic(tmp_.Path("upload.txt"),
+                                     std::string("when dialog 7371 is shown\npress 7307\n")));
+  struct Case {
+    const char* name;
+    const char* base;
+    bool posted;  // the first file goes by post; else both go by FTP
+  } cases[] = {
+      {"http", "HTTP://Service.Test/Base", true},
+      {"https without the test authority", "https://service.test/base", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    http.Clear();
+    http.SetReplies(
+        {HttpRecorder::Reply::Body("ok"), HttpRecorder::Reply::Body("not ok: no such logger here")});
+    files::RemoveTree(ftp.Local("exports/in"));
+    const std::string data = tmp_.Path(std::string("export-") + (c.posted ? "http" : "https"));
+    ASSERT_TRUE(files::CreateFolderPath(data + "/FTP2AutoExport"));
+    entry_test::WriteWordFiles(data);
+    CSystemSettings settings;
+    settings.SetSettingsFolder(data);
+    entry_test::SetPortRow(settings, 4, 1, 20);
+    std::uint8_t* web =
+        settings.Bytes() + settings_pos::kWebServiceRecords + 4 * settings_pos::kWebServiceRecordSize;
+    text::CopyText(reinterpret_cast<char*>(web), 201, c.base);
+    std::uint8_t* f =
+        settings.Bytes() + settings_pos::kFtpExportRecords + 4 * settings_pos::kFtpExportRecordSize;
+    text::CopyText(reinterpret_cast<char*>(f + ftp_export_pos::kHost), 201, "127.0.0.1");
+    text::CopyText(reinterpret_cast<char*>(f + ftp_export_pos::kFolder), ftp_export_pos::kFolderSize,
+                   "exports/");
+    text::CopyText(reinterpret_cast<char*>(f + ftp_export_pos::kSubFolder), ftp_export_pos::kSubFolderSize,
+                   "in");
+    text::CopyText(reinterpret_cast<char*>(f + ftp_export_pos::kUser), 51, FtpServer::kUser);
+    text::CopyText(reinterpret_cast<char*>(f + ftp_export_pos::kPassword), 51, FtpServer::kPassword);
+    f[ftp_export_pos::kPassive] = 1;
+    bytes::PutU32(f + ftp_export_pos::kPort, static_cast<std::uint32_t>(ftp.port()));
+    ASSERT_EQ(settings.ReadWriteFile(true, nullptr), 1);
+    const std::string first = "FTP2+447700900123_0001001_A0001.txt";
+    const std::string second = "FTP2+447700900123_0001001_A0002.txt";
+    ASSERT_TRUE(files::WriteFileAtomic(data + "/FTP2AutoExport/" + first, std::string("0104A1B2\r\n")));
+    ASSERT_TRUE(files::WriteFileAtomic(data + "/FTP2AutoExport/" + second, std::string("0204C3D4\r\n")));
+
+    const std::string env =
+        Env() + " BRELVINOR_NET_CONNECT_TO=service.test:80:127.0.0.1:" + std::to_string(http.port()) +
+        ",service.test:443:127.0.0.1:" + std::to_string(https.port());
+    const std::string transcript = data + ".jsonl";
+    const HostRun run =
+        RunHost(env, "--data " + data + " --script " + tmp_.Path("upload.txt") + " --transcript " +
+                         transcript + " CheckPromptPerformFTP2ToHarborixUpload");
+    ASSERT_EQ(run.status, 0) << run.out;
+    const auto events = ReadTranscript(transcript);
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events.front()["event"], "dialog");
+    EXPECT_EQ(events.front()["template"], 7371);
+    EXPECT_EQ(events.back()["export"], "CheckPromptPerformFTP2ToHarborixUpload");
+    EXPECT_EQ(events.back()["value"], 0);
+    for (const auto& e : events) EXPECT_NE(e["event"], "message_box") << e.dump();
+
+    std::vector<std::string> waiting;
+    for (const auto& found : files::Find(data + "/FTP2AutoExport/*")) {
+      if (!found.isDirectory) waiting.push_back(found.name);
+    }
+    EXPECT_TRUE(waiting.empty());
+    std::string put;
+    EXPECT_TRUE(files::ReadWholeFile(ftp.Local("exports/in/" + text::ToUpper(second)), put));
+    EXPECT_EQ(put, "0204C3D4\r\n");
+    const bool firstByFtp = files::Exists(ftp.Local("exports/in/" + text::ToUpper(first)));
+    EXPECT_EQ(firstByFtp, !c.posted);
+    EXPECT_TRUE(https.Requests().empty());
+    std::string reply;
+    if (c.posted) {
+      const auto requests = http.Requests();
+      ASSERT_EQ(requests.size(), 2u);
+      EXPECT_EQ(requests[0].path, "/base/harborix/httpmessagereceiver.html");
+      EXPECT_EQ(requests[0].fields.at("message"), "0104A1B2");
+      EXPECT_TRUE(files::ReadWholeFile(data + "/FTP2ToHarborixHtppError.txt", reply));
+      EXPECT_EQ(reply, "not ok: no such logg");
+    } else {
+      EXPECT_TRUE(http.Requests().empty());
+      std::string log;
+      EXPECT_TRUE(files::ReadWholeFile(data + "/FTP2ToHarborixHtppError.xml", log));
+      EXPECT_NE(log.find("certificate"), std::string::npos) << log;
+    }
+    // No password in anything the run left.
+    for (const auto& found : files::Find(data + "/*")) {
+      std::string content;
+      if (found.isDirectory || !files::ReadWholeFile(found.path, content)) continue;
+      if (found.name == "fennic.cfg") continue;
+      EXPECT_EQ(content.find(FtpServer::kPassword), std::string::npos) << found.name;
+    }
+    EXPECT_EQ(run.out.find(FtpServer::kPassword), std::string::npos);
+  }
 }
 
 }  // namespace
