@@ -128,7 +128,7 @@ TEST_P(AdvancedDownloadRoad, OptionsPortQuestionAndTheLinkOverThePty) {
 
 INSTANTIATE_TEST_SUITE_P(
     Host, AdvancedDownloadRoad,
-    ::testing::Values(RoadCase{"Parameters", "check 7147\n", 0,
+    ::testing::Values(RoadCase{"Parameters", "check 7148\n", 0,
                                "when dialog 7038 is shown\n"
                                "when dialog 7038 is shown\n"
                                "answer message box containing \"parameter sheets are not built yet\" with ok\n",
