@@ -13,6 +13,7 @@
 #include "comms/command_files.h"
 #include "comms/dialogs/download_options_dlg.h"
 #include "comms/dialogs/usb_tranceiver_comms_dialog.h"
+#include "entry/download_dialogs.h"
 #include "entry/exports.h"
 #include "entry/pending_services.h"
 #include "params/model/job_from_location.h"
@@ -24,8 +25,13 @@
 
 namespace {
 
+// The built dialogs until a caller puts others in their place; the data
+// dialog gets its own ways up at the same moment.
 AdvancedDownloadServices& Services() {
-  static AdvancedDownloadServices services;
+  static AdvancedDownloadServices services = [] {
+    SetDownloadedDataServices(DefaultDownloadedDataServices());
+    return DefaultAdvancedDownloadServices();
+  }();
   return services;
 }
 
@@ -57,15 +63,15 @@ LinkOutcome RunLink(ConnectionJob& job, CLoggerSession& session, bool wantPath) 
   return {};
 }
 
-int CheckFirmware(ConnectionJob& job) {
-  if (Services().checkFirmware) return Services().checkFirmware(job);
+int CheckFirmware(ConnectionJob& job, CLoggerSession& session) {
+  if (Services().checkFirmware) return Services().checkFirmware(job, session);
   ShowNotBuilt("The firmware check is not built yet.");
   return 0;
 }
 
-int RunDownloadedData(ui::ImageList* images, COfficeNameTable* offices, ConnectionJob& job,
+int RunDownloadedData(ui::ImageList* images, COfficeNameTable* offices, ConnectionJob& job, CLoggerSession& session,
                       const std::string& path) {
-  if (Services().runDownloadedData) return Services().runDownloadedData(images, offices, job, path);
+  if (Services().runDownloadedData) return Services().runDownloadedData(images, offices, job, session, path);
   ShowNotBuilt("The downloaded data dialog is not built yet.");
   return 0;
 }
@@ -147,7 +153,7 @@ int ReadAndStore(ui::ImageList* images, COfficeNameTable* offices, ConnectionJob
   const LinkOutcome link = RunLink(job, session, true);
   if (!link.ok) return 1;
   TakeIdentifiedType(job, session, link.lineSpeed);
-  result = RunDownloadedData(images, offices, job, link.decodedPath);
+  result = RunDownloadedData(images, offices, job, session, link.decodedPath);
   return 0;
 }
 
@@ -189,7 +195,7 @@ int DownloadParametersAction(ui::ImageList* images, ConnectionJob& job, CLoggerS
   job.baudIndex = static_cast<std::uint8_t>(BaudRateToIndex(link.lineSpeed));
   TakeReadBlock(session);
   session.ApplyPage1();
-  CheckFirmware(job);
+  CheckFirmware(job, session);
   DisplayParameters(images, job, session);
   return 0;
 }
@@ -203,7 +209,7 @@ int DownloadRecordingAction(ui::ImageList* images, COfficeNameTable* offices, Co
     std::string path;
     if (!RunTransceiver(job, session, &data, &path) || data.empty()) return 0;
     TakeReadBlock(session);
-    if (WriteRadioDownload(path, data)) result = RunDownloadedData(images, offices, job, path);
+    if (WriteRadioDownload(path, data)) result = RunDownloadedData(images, offices, job, session, path);
     return 0;
   }
   if (kRecordingChoiceTypes.Has(job.loggerType)) {

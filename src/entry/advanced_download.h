@@ -25,16 +25,18 @@ struct LinkOutcome {
 };
 
 // The dialogs and operations the loop reaches that live in other parts of the
-// library. Each is installed by the code that builds it; an empty one says
-// that its work is not built (a box) and gives the result of a cancel, except
-// the parameter display and the GPRS test, which default to the library's own.
+// library. The built dialogs are the defaults (DefaultAdvancedDownloadServices);
+// an empty entry says that its work is not built (a box) and gives the result
+// of a cancel, except the parameter display and the GPRS test, which default
+// to the library's own.
 struct AdvancedDownloadServices {
   // The logger link dialog over the job and the session, run modally.
   std::function<LinkOutcome(ConnectionJob& job, CLoggerSession& session, bool wantDecodedPath)> runLoggerLink;
   // The firmware check after a parameter read: 1, 0 or -1.
-  std::function<int(ConnectionJob& job)> checkFirmware;
+  std::function<int(ConnectionJob& job, CLoggerSession& session)> checkFirmware;
   // The downloaded-data dialog on a decoded download: its stored flag.
-  std::function<int(ui::ImageList* images, COfficeNameTable* offices, ConnectionJob& job, const std::string& path)>
+  std::function<int(ui::ImageList* images, COfficeNameTable* offices, ConnectionJob& job, CLoggerSession& session,
+                    const std::string& path)>
       runDownloadedData;
   // The downloaded signal-strength dialog.
   std::function<void(char* textBuffer, ui::ImageList* images, COfficeNameTable* offices, ConnectionJob& job,

@@ -10,6 +10,7 @@
 
 #include "comms/dialogs/comms_dialog_test_support.h"
 #include "common/permission_table.h"
+#include "entry/download_dialogs.h"
 #include "entry/exports.h"
 #include "loggersim/transceiver_peer.h"
 #include "params/model/logger_session.h"
@@ -54,11 +55,12 @@ class AdvancedDownloadTest : public commstest::CommsDialogFixture {
       if (linkOk) sess.SetType(reportedType, 0, 0);
       return o;
     };
-    s.checkFirmware = [this](ConnectionJob&) {
+    s.checkFirmware = [this](ConnectionJob&, CLoggerSession&) {
       ran.push_back("firmware");
       return 0;
     };
-    s.runDownloadedData = [this](ui::ImageList*, COfficeNameTable*, ConnectionJob& j, const std::string& path) {
+    s.runDownloadedData = [this](ui::ImageList*, COfficeNameTable*, ConnectionJob& j, CLoggerSession&,
+                                 const std::string& path) {
       ran.push_back("data " + path);
       dataJob = j;
       if (files::Exists(path)) files::ReadWholeFile(path, dataFile);
@@ -103,7 +105,7 @@ class AdvancedDownloadTest : public commstest::CommsDialogFixture {
     SetAdvancedDownloadServices(std::move(s));
   }
   ~AdvancedDownloadTest() override {
-    SetAdvancedDownloadServices({});
+    SetAdvancedDownloadServices(DefaultAdvancedDownloadServices());
     SetCallPermissions(nullptr);
   }
 
@@ -380,6 +382,30 @@ TEST_F(RadioLoopTest, Action8_ZeroesTheLastAnalogueChannel) {
             0);
   EXPECT_TRUE(recorded_->boxes.empty());
   EXPECT_EQ(ran, (std::vector<std::string>{"chirp list", "radio zero 1 action 7"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The loop's defaults are the built dialogs; what is not built stays empty
+// and keeps its box. The data dialog gets its ways up with them.
+TEST(AdvancedDownloadDefaults, TheBuiltDialogsAndTheDataDialogsWaysUp) {
+  SetDownloadedDataServices({});
+  SetAdvancedDownloadServices(DefaultAdvancedDownloadServices());
+  const AdvancedDownloadServices& s = GetAdvancedDownloadServices();
+  EXPECT_TRUE(s.runLoggerLink);
+  EXPECT_TRUE(s.checkFirmware);
+  EXPECT_TRUE(s.runDownloadedData);
+  EXPECT_TRUE(s.runSignalStrengthData);
+  EXPECT_FALSE(s.runChirpList);
+  EXPECT_FALSE(s.selectRecording);
+  EXPECT_FALSE(s.calibrationEntry);
+  EXPECT_FALSE(s.modemNetworkTest);
+  const DownloadedDataServices data = DefaultDownloadedDataServices();
+  EXPECT_TRUE(data.showParameters);
+  EXPECT_TRUE(data.uploadPendingExports);
+  SetDownloadedDataServices(data);
 }
 
 }  // namespace

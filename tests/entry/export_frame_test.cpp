@@ -16,6 +16,7 @@
 #include "common/connection_job.h"
 #include "common/system_settings.h"
 #include "entry/advanced_download.h"
+#include "entry/download_dialogs.h"
 #include "entry/export_calls.h"
 #include "entry_test_support.h"
 #include "params/model/logger_session.h"
@@ -262,7 +263,7 @@ TEST_F(ExportFrame, ExceptionInsideTheWork_GivesZeroAndReleasesEverything) {
   SetAdvancedDownloadServices(std::move(services));
   driver_->onDialog = [](ui::Dialog& dialog) { dialog.EndDialog(ui::IDOK); };
   EXPECT_EQ(entry::AdvancedDownload(args_, nullptr, nullptr, 1), 0);
-  SetAdvancedDownloadServices({});
+  SetAdvancedDownloadServices(DefaultAdvancedDownloadServices());
   // TearDown checks that the counters and objects are back to none.
 }
 

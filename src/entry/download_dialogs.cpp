@@ -1,0 +1,45 @@
+#include "entry/download_dialogs.h"
+
+#include "comms/dialogs/downloaded_signal_strength_dialog.h"
+#include "comms/dialogs/firmware_check.h"
+#include "comms/dialogs/logger_link_dlg.h"
+#include "entry/pending_services.h"
+#include "params/model/logger_session.h"
+#include "transfer/upload_to_ftp_dlg.h"
+
+AdvancedDownloadServices DefaultAdvancedDownloadServices() {
+  AdvancedDownloadServices s;
+  s.runLoggerLink = [](ConnectionJob& job, CLoggerSession& session, bool wantDecodedPath) {
+    CLoggerLinkDlg dialog(&job, &session, nullptr);
+    LinkOutcome outcome;
+    outcome.ok = dialog.DoModal() == ui::IDOK;
+    if (CLoggerProtocol* engine = dialog.commsWindow()) {
+      outcome.lineSpeed = engine->baudRate();
+      if (wantDecodedPath) outcome.decodedPath = engine->CloseDecodedFile();
+    }
+    return outcome;
+  };
+  s.checkFirmware = [](ConnectionJob& job, CLoggerSession& session) {
+    return CheckLoggerFirmware(job, session.GetWorkingImage(), nullptr);
+  };
+  s.runDownloadedData = [](ui::ImageList* images, COfficeNameTable*, ConnectionJob& job, CLoggerSession& session,
+                           const std::string& path) {
+    return RunDownloadedDataDialog(&session, images, &job, path.c_str());
+  };
+  s.runSignalStrengthData = [](char*, ui::ImageList*, COfficeNameTable*, ConnectionJob&, const std::string& path) {
+    RunDownloadedSignalStrengthDialog(path.c_str());
+  };
+  return s;
+}
+
+DownloadedDataServices DefaultDownloadedDataServices() {
+  DownloadedDataServices s;
+  s.showParameters = [](ParameterImage* image, int type, ui::ImageList* images, ConnectionJob* job) {
+    DisplayParametersForType(image, type, images, 1, 1, 1, 1, job);
+  };
+  s.uploadPendingExports = [] {
+    CUploadToFTPDlg prompt(nullptr);
+    prompt.DoModal();
+  };
+  return s;
+}
