@@ -388,6 +388,8 @@ TEST_F(LinkDlgTest, Type14ExtendedReads_LandInTheSessionsBlock) {
   EXPECT_EQ(dlg.job().loggerType, 14);
   const std::uint8_t* area = session_.GetWorkingImage().blockArea;
   EXPECT_TRUE(std::equal(tail.begin(), tail.end(), area + 542)) << "the tail after the kind header";
+  EXPECT_EQ(area[426], 1) << "the record read marks the block as extended";
+  EXPECT_TRUE(std::equal(record.begin(), record.end(), area + 2204)) << "the record stretch";
   EXPECT_TRUE(std::equal(status.begin(), status.end(), area + 4252)) << "the status stretch";
 }
 
