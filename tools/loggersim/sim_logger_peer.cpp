@@ -541,8 +541,13 @@ void SimLoggerPeer::AnswerFrame(const wire::Bytes& body, platform::serial::PeerO
   const char letter = static_cast<char>(body[1]);
   const std::uint8_t selector = body.size() > 2 ? body[2] : 0;
   switch (letter) {
-    case 'H':
     case 'h':
+      if (!options_.controlBlock.empty()) {
+        StartBlockReply(0, Sized(options_.controlBlock), answered, out);
+        return;
+      }
+      [[fallthrough]];
+    case 'H':
       ++headerAnswers_;
       StartBlockReply(0, Sized(options_.header), answered, out);
       return;
@@ -673,6 +678,13 @@ wire::Bytes SimLoggerPeer::ReadMemory(std::uint32_t address, std::size_t count) 
     const std::uint64_t at = static_cast<std::uint64_t>(address) + i;
     if (at >= options_.baseAddress && at - options_.baseAddress < options_.memory.size()) {
       data[i] = options_.memory[at - options_.baseAddress];
+      continue;
+    }
+    for (const auto& [start, bytes] : options_.areas) {
+      if (at >= start && at - start < bytes.size()) {
+        data[i] = bytes[at - start];
+        break;
+      }
     }
   }
   return data;

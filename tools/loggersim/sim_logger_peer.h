@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "loggersim/logger_wire.h"
@@ -44,8 +45,14 @@ class SimLoggerPeer : public platform::serial::FakePeer {
     // Memory the data reads see, from baseAddress on.
     std::uint32_t baseAddress = 0;
     wire::Bytes memory;
+    // Further stretches of memory at their own addresses, for loggers whose
+    // memory map has gaps; what none of them holds reads 0xFF.
+    std::vector<std::pair<std::uint32_t, wire::Bytes>> areas;
     // What 'G' returns; empty: one made for the family.
     wire::Bytes settings;
+    // What a framed 'h' returns (the control block of the types that have
+    // one); empty: the header, as for 'H'.
+    wire::Bytes controlBlock;
     // Faults: answer only this many read requests, then fall silent (-1: all).
     int readsAnswered = -1;
     // Bytes added to (or taken from) the data of every read reply.

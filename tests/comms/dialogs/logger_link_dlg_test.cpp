@@ -184,6 +184,9 @@ struct RoadCase {
   std::vector<std::pair<int, std::uint8_t>> blockBytes;
   Codes ran;
   std::vector<int> pageReads;
+  // A command the dialog sends, as it goes on the wire, or one it must not send.
+  const char* sent = nullptr;
+  const char* notSent = nullptr;
 };
 
 class LinkRoads : public LinkDlgTest, public ::testing::WithParamInterface<RoadCase> {};
@@ -206,6 +209,13 @@ TEST_P(LinkRoads, CodesAndReads) {
   EXPECT_EQ(logger.pageReads(), c.pageReads);
   EXPECT_EQ(logger.Problem(), "");
   EXPECT_EQ(dlg.job().loggerType, c.type);
+  const std::string wire = fake.WrittenText();
+  if (c.sent) {
+    EXPECT_NE(wire.find(c.sent), std::string::npos) << wire;
+  }
+  if (c.notSent) {
+    EXPECT_EQ(wire.find(c.notSent), std::string::npos) << wire;
+  }
   if (c.action != 16) {
     // The working image holds the block as the logger sent it.
     const Bytes header = logger.header();
@@ -224,7 +234,13 @@ INSTANTIATE_TEST_SUITE_P(
         RoadCase{"Type68Action14Firmware317", 68, 14, 317, {}, {36, 44, 50}, {2}},
         RoadCase{"Type68Action14Firmware318", 68, 14, 318, {}, {36, 44, 51, 50, 51}, {0, 2, 0}},
         // Type 63 has no larger settings layouts: 44 stays.
-        RoadCase{"Type63", 63, 0, 318, {{0, 20}}, {36, 44}, {}}),
+        RoadCase{"Type63", 63, 0, 318, {{0, 20}}, {36, 44}, {}},
+        // Signal strength and the text page reads are exchanges whose replies nothing
+        // reads: the block read first stays the working image.
+        RoadCase{"Type68SignalStrength", 68, 10, 318, {}, {36, 44, 51, 50, 47}, {0, 2}, "...SIGSTRENGTH\r"},
+        RoadCase{"Type56HasNoSignalText", 56, 10, 318, {}, {36, 47}, {}, nullptr, "SIGSTRENGTH"},
+        RoadCase{"Type68TextPage1", 68, 13, 317, {}, {36, 44, 51, 50, 48}, {0, 2}, "...001PDAE0\r"},
+        RoadCase{"Type65TextPage2", 65, 13, 317, {}, {36, 44, 51, 50, 49}, {0, 2}, "...002PDAE0\r"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // The settings capability of a type-13 block picks the larger layouts.
@@ -250,6 +266,131 @@ TEST_F(LinkDlgTest, Type13CapabilityAsksForTheLargerSettingsLayouts) {
     EXPECT_EQ(dlg.ProtocolRan(), (Codes{36, c.code, 51, 50}));
     EXPECT_EQ(std::count(dlg.script().begin(), dlg.script().end(), 44), 0) << "44 was replaced in place";
   }
+}
+
+// Type 84's extra block is its 768-byte control block, asked for with 'h' and
+// kept after the parameter block; a reply of another size is a failed read.
+struct ControlBlockCase {
+  const char* name;
+  std::size_t size;
+  bool read;
+};
+
+class Type84ControlBlock : public LinkDlgTest, public ::testing::WithParamInterface<ControlBlockCase> {};
+
+TEST_P(Type84ControlBlock, LandsAfterTheParameterBlock) {
+  const ControlBlockCase& c = GetParam();
+  loggersim::SimLoggerPeer::Options o;
+  o.typeCode = 84;
+  o.firmware = 318;
+  o.controlBlock.resize(c.size);
+  for (std::size_t i = 0; i < c.size; ++i) o.controlBlock[i] = static_cast<std::uint8_t>(i % 97);
+  loggersim::SimLoggerPeer logger(o);
+  fake.SetPeer(&logger);
+  SetFirmware(3, 18);
+  ConnectionJob job = Job(1, 0, 84);
+  WatchedLinkDlg dlg(&job, &session_, nullptr);
+  if (c.read) {
+    EXPECT_EQ(Run(dlg), ui::IDOK);
+    EXPECT_EQ(dlg.result(), 0);
+    EXPECT_EQ(dlg.ProtocolRan(), (Codes{36, 41, 44, 51, 50}));
+    EXPECT_EQ(logger.pageReads(), (std::vector<int>{0, 2}));
+  } else {
+    EXPECT_EQ(Run(dlg, "when dialog 7038 is shown\nanswer message box containing \"t999\" with ok\n"),
+              ui::IDCANCEL);
+    EXPECT_EQ(dlg.result(), CLoggerLinkDlg::kReaderFailed);
+    EXPECT_EQ(dlg.ProtocolRan(), (Codes{36, 41}));
+  }
+  EXPECT_EQ(logger.headerAnswers(), 1) << "'h' is not the header command";
+  EXPECT_EQ(logger.Problem(), "");
+  const std::uint8_t* area = session_.GetWorkingImage().blockArea;
+  const Bytes header = logger.header();
+  EXPECT_TRUE(std::equal(header.begin() + 12, header.begin() + 12 + 426, area)) << "the parameter block stays";
+  if (c.read) {
+    EXPECT_TRUE(std::equal(o.controlBlock.begin(), o.controlBlock.end(), area + 536));
+  } else {
+    EXPECT_TRUE(std::all_of(area + 536, area + 536 + 768, [](std::uint8_t b) { return b == 0; }))
+        << "nothing of a short reply is kept";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Type84ControlBlock,
+                         ::testing::Values(ControlBlockCase{"Whole", 768, true},
+                                           ControlBlockCase{"CutShort", 700, false}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// Types 75 and 77 read their 512-byte block a second time as the extra block
+// only when the block's option bit 224 says so; otherwise nothing is sent and
+// the job's action becomes 0.
+struct Block512Case {
+  const char* name;
+  int type;
+  bool optionBit;
+};
+
+class Type75ExtraBlock : public LinkDlgTest, public ::testing::WithParamInterface<Block512Case> {};
+
+TEST_P(Type75ExtraBlock, ReadsTheBlockAgainWhenTheOptionSaysSo) {
+  const Block512Case& c = GetParam();
+  loggersim::SimLoggerPeer::Options o;
+  o.typeCode = c.type;
+  o.header.resize(512);
+  for (std::size_t i = 0; i < 512; ++i) o.header[i] = static_cast<std::uint8_t>(i % 89);
+  o.header[224] = c.optionBit ? 0x01 : 0x00;
+  loggersim::SimLoggerPeer logger(o);
+  fake.SetPeer(&logger);
+  ConnectionJob job = Job(1, 0, c.type);
+  job.actionCode = 5;
+  WatchedLinkDlg dlg(&job, &session_, nullptr);
+  EXPECT_EQ(Run(dlg), ui::IDOK);
+  EXPECT_EQ(dlg.result(), 0);
+  EXPECT_EQ(dlg.ProtocolRan(), (Codes{36, 41}));
+  EXPECT_EQ(logger.headerAnswers(), c.optionBit ? 2 : 1);
+  EXPECT_EQ(dlg.job().actionCode, c.optionBit ? 5 : 0);
+  EXPECT_EQ(logger.Problem(), "");
+  EXPECT_EQ(session_.GetTypeCode(), c.type);
+  EXPECT_TRUE(std::equal(o.header.begin(), o.header.end(), session_.BlockArea())) << "the block as read";
+  // Only the extra block's read makes it the working image.
+  const std::uint8_t* working = session_.GetWorkingImage().blockArea;
+  EXPECT_EQ(std::equal(o.header.begin(), o.header.end(), working), c.optionBit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Type75ExtraBlock,
+                         ::testing::Values(Block512Case{"Type75WithOption", 75, true},
+                                           Block512Case{"Type77WithOption", 77, true},
+                                           Block512Case{"Type75WithoutOption", 75, false}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// Types 14 and 15 read three more stretches of their memory after the kind
+// header (41, 56, 57) and the live values (58); each lands at its own place
+// in the session's block.
+TEST_F(LinkDlgTest, Type14ExtendedReads_LandInTheSessionsBlock) {
+  auto stretch = [](std::size_t size, int seed) {
+    Bytes b(size);
+    for (std::size_t i = 0; i < size; ++i) b[i] = static_cast<std::uint8_t>((i * 7 + static_cast<std::size_t>(seed)) % 251);
+    return b;
+  };
+  loggersim::SimLoggerPeer::Options o;
+  o.typeCode = 14;
+  const Bytes tail = stretch(1662, 1);
+  const Bytes record(2048, 0);
+  const Bytes status(234, 0);
+  o.areas = {{0x43F000, tail}, {0x43F800, record}, {0x60000000, status}};
+  loggersim::SimLoggerPeer logger(o);
+  fake.SetPeer(&logger);
+  ConnectionJob job = Job(1, 0, 14);
+  WatchedLinkDlg dlg(&job, &session_, nullptr);
+  EXPECT_EQ(Run(dlg), ui::IDOK);
+  EXPECT_EQ(dlg.result(), 0);
+  EXPECT_EQ(dlg.ProtocolRan(), (Codes{36, 41, 56, 57, 58}));
+  EXPECT_EQ(logger.headerAnswers(), 1);
+  EXPECT_EQ(logger.Problem(), "");
+  EXPECT_EQ(dlg.job().loggerType, 14);
+  const std::uint8_t* area = session_.GetWorkingImage().blockArea;
+  EXPECT_TRUE(std::equal(tail.begin(), tail.end(), area + 542)) << "the tail after the kind header";
+  EXPECT_EQ(area[426], 1) << "the record read marks the block as extended";
+  EXPECT_TRUE(std::equal(record.begin(), record.end(), area + 2204)) << "the record stretch";
+  EXPECT_TRUE(std::equal(status.begin(), status.end(), area + 4252)) << "the status stretch";
 }
 
 // Type 57 reads its data with the block: codes 37 and 40 send nothing, and
