@@ -100,12 +100,12 @@ void BM_BlockReadOverPty(benchmark::State& state) {
     BenchProtocol comms;
     if (comms.OpenPort(kPortIndex, kBaud, 0) != 0) std::abort();
     comms.StartTimer(kTickMs);
-    CommsStepSpec spec;
-    spec.transactionType = 12;
+    CommsStepSpec step;
+    step.transactionType = 12;
     CommsTransaction t;
     t.data = reinterpret_cast<const std::uint8_t*>("D");
     t.length = 1;
-    t.stepSpec = &spec;
+    t.stepSpec = &step;
     t.stepTimeoutSeconds = 3;
     t.blockAckMode = 1;
     const double cpu0 = commsbench::ThreadCpuSeconds();

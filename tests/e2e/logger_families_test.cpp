@@ -65,12 +65,12 @@ void HeaderCommand(RoadProtocol& r, int type, int mode) {
 
 // An SOH frame with a one-letter request; the reply comes as SOH frames.
 void SohRequest(RoadProtocol& r, const char* text) {
-  CommsStepSpec spec;
-  spec.transactionType = 11;
+  CommsStepSpec step;
+  step.transactionType = 11;
   CommsTransaction t;
   t.data = reinterpret_cast<const std::uint8_t*>(text);
   t.length = static_cast<std::int32_t>(std::strlen(text));
-  t.stepSpec = &spec;
+  t.stepSpec = &step;
   t.stepTimeoutSeconds = 5;
   r.StartTransaction(t);
 }
@@ -553,15 +553,15 @@ TEST(FamilyReadAnsweredByLines, TenWordHeaderComesWhole) {
   const Family& f = FamilyNamed("TenWord");
   FamilyRoad road;
   ASSERT_TRUE(StartSim(road, f));
-  CommsStepSpec spec;
-  spec.transactionType = 0;
+  CommsStepSpec step;
+  step.transactionType = 0;
   const std::string word = ".ZAV10H";
   CommsTransaction t;
   t.data = reinterpret_cast<const std::uint8_t*>(word.data());
   t.length = static_cast<std::int32_t>(word.size());
   t.hexAckMode = 2;
   t.blockAckMode = 1;
-  t.stepSpec = &spec;
+  t.stepSpec = &step;
   t.stepTimeoutSeconds = 5;
   t.byteGapMs = 250;
   t.preDelayMs = 1500;

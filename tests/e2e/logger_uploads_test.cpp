@@ -45,18 +45,18 @@ Bytes SynFrame(const Bytes& records) {
 // A transaction of type 1: the word, the logger's character, the lines.
 void LinesAfterWord(RoadProtocol& r, const char* word, char wait, const Bytes& data, std::uint16_t start,
                     int blockAck) {
-  CommsStepSpec spec;
-  spec.transactionType = 1;
-  spec.waitCharacter = static_cast<std::uint8_t>(wait);
-  spec.data = data.data();
-  spec.dataLength = static_cast<std::int32_t>(data.size());
-  spec.startAddress = start;
+  CommsStepSpec step;
+  step.transactionType = 1;
+  step.waitCharacter = static_cast<std::uint8_t>(wait);
+  step.data = data.data();
+  step.dataLength = static_cast<std::int32_t>(data.size());
+  step.startAddress = start;
   CommsTransaction t;
   t.data = reinterpret_cast<const std::uint8_t*>(word);
   t.length = static_cast<std::int32_t>(std::string(word).size());
   t.hexAckMode = 1;
   t.blockAckMode = blockAck;
-  t.stepSpec = &spec;
+  t.stepSpec = &step;
   t.stepTimeoutSeconds = 5;
   t.byteGapMs = 250;
   t.preDelayMs = 1500;

@@ -25,12 +25,12 @@ inline std::string WordListPath(const char* name) {
 
 // Our English word files, built into a folder.
 inline void WriteWordFiles(const std::string& folder) {
-  struct Spec {
+  struct WordFileCase {
     const char* list;
     const char* file;
     int first;
   };
-  for (const Spec& s : {Spec{"gnrlword.txt", "gnrlword.eng", 0}, Spec{"manlword.txt", "manlword.eng", 788}}) {
+  for (const WordFileCase& s : {WordFileCase{"gnrlword.txt", "gnrlword.eng", 0}, WordFileCase{"manlword.txt", "manlword.eng", 788}}) {
     std::string content, error;
     ASSERT_TRUE(platform::files::ReadWholeFile(WordListPath(s.list), content));
     std::vector<wordfile::Entry> entries;
