@@ -421,7 +421,9 @@ const std::vector<Family>& Families() {
   return rows;
 }
 
-std::string RowName(const ::testing::TestParamInfo<Family>& info) {
+// Each table's cases are named by their rows' names.
+template <typename Row>
+std::string RowName(const ::testing::TestParamInfo<Row>& info) {
   return info.param.name;
 }
 
@@ -544,7 +546,7 @@ TEST_P(FamilyRead, MemoryRead_TheMemoryTheLoggerHolds) {
   EXPECT_EQ(road.Stop(), 0) << road.SimErrors();
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, FamilyRead, ::testing::ValuesIn(Families()), RowName);
+INSTANTIATE_TEST_SUITE_P(Families, FamilyRead, ::testing::ValuesIn(Families()), RowName<Family>);
 
 // An Intel HEX reply answered with acknowledgement lines (mode 2): the
 // engine takes each next line at the address it acknowledged, and the data
@@ -589,10 +591,6 @@ void PrintTo(const Identified& row, std::ostream* os) {
   *os << row.name;
 }
 
-std::string IdentifiedName(const ::testing::TestParamInfo<Identified>& info) {
-  return info.param.name;
-}
-
 const std::vector<Identified>& IdentifiedRows() {
   static const std::vector<Identified> rows = {
       {"MainFrame56", 56, 9600, 0, Join(Preamble(), Block(426, 5, {{0, 1}, {274, '1'}})), 56},
@@ -622,7 +620,7 @@ TEST_P(FamilyIdentify, FindsTheType) {
   EXPECT_EQ(road.Stop(), 0) << road.SimErrors();
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, FamilyIdentify, ::testing::ValuesIn(IdentifiedRows()), IdentifiedName);
+INSTANTIATE_TEST_SUITE_P(Families, FamilyIdentify, ::testing::ValuesIn(IdentifiedRows()), RowName<Identified>);
 
 // Faults injected by the logger: each ends with the engine's code, and a
 // read that did not come whole is not taken as complete by its reader.
@@ -638,10 +636,6 @@ struct FaultRow {
 // Rows print as their names (the test names carry them too).
 void PrintTo(const FaultRow& row, std::ostream* os) {
   *os << row.name;
-}
-
-std::string FaultName(const ::testing::TestParamInfo<FaultRow>& info) {
-  return info.param.name;
 }
 
 const std::vector<FaultRow>& FaultRows() {
@@ -716,7 +710,7 @@ TEST_P(FamilyFault, EndsWithItsCode_NothingPartialTakenAsComplete) {
   EXPECT_EQ(road.Stop(), 0) << road.SimErrors();
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, FamilyFault, ::testing::ValuesIn(FaultRows()), FaultName);
+INSTANTIATE_TEST_SUITE_P(Families, FamilyFault, ::testing::ValuesIn(FaultRows()), RowName<FaultRow>);
 
 // The communication settings ('G') of the families that have them, as the
 // logger was given them.
@@ -769,6 +763,6 @@ TEST_P(FamilySettings, TheSettingsTheLoggerHolds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, FamilySettings, ::testing::ValuesIn(SettingsRows()),
-                         [](const ::testing::TestParamInfo<SettingsRow>& row) { return row.param.name; });
+                         RowName<SettingsRow>);
 
 }  // namespace
