@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "common/connection_job.h"
+#include "common/decoded_file.h"
 #include "common/logger_type_table.h"
 #include "common/not_built.h"
-#include "common/retry_stdio_file.h"
 #include "common/system_settings.h"
 #include "common/word_text.h"
 #include "comms/dialogs/logger_link_dlg.h"
@@ -120,19 +120,6 @@ void EnableButton(ui::Dialog& dialog, int id, bool enable, int textNumber = -1) 
     b->EnableWindow(enable);
     if (textNumber >= 0) b->SetWindowText(WordText(textNumber));
   }
-}
-
-// The radio logger's memory becomes the decoded download; a file that cannot
-// be made whole is logged and never handed on.
-bool WriteRadioDownload(const std::string& path, const std::vector<std::uint8_t>& data) {
-  CRetryStdioFile file;
-  const unsigned flags = platform::files::File::kWrite | platform::files::File::kCreate |
-                         platform::files::File::kShareExclusive;
-  if (path.empty() || !file.Open(path, flags)) return false;
-  const bool written = file.Write(data.data(), data.size()) && file.Flush();
-  file.Close();
-  if (!written) LogFileError(path, 1, CRetryStdioFile::kCauseDiskFull);
-  return written;
 }
 
 }  // namespace
@@ -564,7 +551,7 @@ int CDownloadWizardDlg::PerformDownload() {
     if (!radio.ok) return 0;
     decodedPath_ = radio.decodedPath;
     session_->SetWorkingImage(session_->Image());
-    if (!WriteRadioDownload(decodedPath_, radio.data)) return 0;
+    if (!decoded_file::WriteRadioDownload(decodedPath_, radio.data)) return 0;
   } else {
     if (IsTypeSetByDownload(type_)) {
       type_ = kUnknownLoggerType;
