@@ -55,6 +55,19 @@ std::string ControlText(const json& dialog, int id) {
   return {};
 }
 
+// The host's job file: a direct cable to a logger of the type, at the fifth
+// line speed, with the hours the last-hours download asks for.
+bool WriteCableJob(const std::string& path, int type, std::uint32_t hours) {
+  ConnectionJob job{};
+  std::memset(&job, 0, sizeof job);
+  job.connectionKind = 1;
+  job.loggerType = static_cast<std::uint8_t>(type);
+  job.baudIndex = 4;
+  job.channelCount = 4;
+  job.hourCount = hours;
+  return files::WriteFileAtomic(path, &job, sizeof job);
+}
+
 TEST_P(AdvancedDownloadRoad, OptionsPortQuestionAndTheLinkOverThePty) {
   const RoadCase& c = GetParam();
   // A logger on a direct cable which reports its own type: the loop asks
@@ -62,13 +75,7 @@ TEST_P(AdvancedDownloadRoad, OptionsPortQuestionAndTheLinkOverThePty) {
   e2e::LoggersimProcess sim;
   ASSERT_TRUE(sim.Start({"--logger", std::to_string(c.logger), "--limit", "120000"}));
 
-  ConnectionJob job{};
-  std::memset(&job, 0, sizeof job);
-  job.connectionKind = 1;
-  job.loggerType = static_cast<std::uint8_t>(c.logger);
-  job.baudIndex = 4;
-  job.channelCount = 4;
-  ASSERT_TRUE(files::WriteFileAtomic(tmp_.Path("job.bin"), &job, sizeof job));
+  ASSERT_TRUE(WriteCableJob(tmp_.Path("job.bin"), c.logger, 0));
   const std::string script = "when dialog 7042 is shown\n"
                              "select combo 7141 by data 2\n" +
                              c.choose +
@@ -228,14 +235,7 @@ TEST(AdvancedDownloadStoreRoad, LastDayStoredIntoANewLocationGivesOne) {
   ASSERT_TRUE(sim.Start({"--logger", "68", "--params", tmp.Path("params.bin"), "--memory", tmp.Path("memory.bin"),
                          "--base", std::to_string(store_road::kMemoryStart), "--limit", "120000"}));
 
-  ConnectionJob job{};
-  std::memset(&job, 0, sizeof job);
-  job.connectionKind = 1;
-  job.loggerType = 68;
-  job.baudIndex = 4;
-  job.channelCount = 4;
-  job.hourCount = 24;
-  ASSERT_TRUE(files::WriteFileAtomic(tmp.Path("job.bin"), &job, sizeof job));
+  ASSERT_TRUE(WriteCableJob(tmp.Path("job.bin"), 68, 24));
   // The last hours, COM3; identification, then the range read; the zone and
   // the location of the logger's id are made; OK stores, and the data
   // action ends the loop.
