@@ -136,15 +136,18 @@ INSTANTIATE_TEST_SUITE_P(
                                 "dialog_end 7038", "dialog 7038", "dialog_end 7038",
                                 "box The parameter sheets are not built yet.", "result 0"},
                                {"Reading the logger", "Reading communication settings"}},
+                      // The simulated type-68 logger has no analogue channel: the
+                      // calibration reads it for calibration, then says so.
                       RoadCase{"Calibration", "select tab 7163 by data 1\ncheck 7158\n", 1,
                                "when dialog 7038 is shown\n"
-                               "answer message box containing \"calibration is not built yet\" with ok\n"
+                               "answer message box containing \"no analogue channel\" with ok\n"
                                "when dialog 7042 is shown\n"
                                "press 2\n",
                                {"dialog 7042", "box " + kPortQuestion, "dialog_end 7042", "dialog 7038",
-                                "dialog_end 7038", "box The calibration is not built yet.", "dialog 7042",
-                                "dialog_end 7042", "result 0"},
-                               {"Reading the logger"}}),
+                                "dialog_end 7038", "dialog 7038", "dialog_end 7038",
+                                "box The logger has no analogue channel.", "dialog 7042", "dialog_end 7042",
+                                "result 0"},
+                               {"Reading the logger", "Reading the logger"}}),
     [](const ::testing::TestParamInfo<RoadCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
