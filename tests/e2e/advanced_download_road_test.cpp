@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "dialog_end 7038", "dialog 7038", "dialog_end 7038",
                                 "box The logger has no analogue channel.", "dialog 7042", "dialog_end 7042",
                                 "result 0"},
-                               {"Reading the logger", "Reading the logger"}}),
+                               {"Reading the logger", "Reading a logger memory page"}}),
     [](const ::testing::TestParamInfo<RoadCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
