@@ -156,15 +156,18 @@ INSTANTIATE_TEST_SUITE_P(
                       // Type 12 is asked for the larger settings layout its block reports.
                       RoadCase{"ParametersType12", 12, "check 7148\n", 0, kParametersLinks, kParametersRoad,
                                {"Reading the logger", "Reading communication settings"}},
+                      // The simulated type-68 logger has no analogue channel: the
+                      // calibration reads it for calibration, then says so.
                       RoadCase{"Calibration", 68, "select tab 7163 by data 1\ncheck 7158\n", 1,
                                "when dialog 7038 is shown\n"
-                               "answer message box containing \"calibration is not built yet\" with ok\n"
+                               "answer message box containing \"no analogue channel\" with ok\n"
                                "when dialog 7042 is shown\n"
                                "press 2\n",
                                {"dialog 7042", "box " + kPortQuestion, "dialog_end 7042", "dialog 7038",
-                                "dialog_end 7038", "box The calibration is not built yet.", "dialog 7042",
-                                "dialog_end 7042", "result 0"},
-                               {"Reading the logger"}}),
+                                "dialog_end 7038", "dialog 7038", "dialog_end 7038",
+                                "box The logger has no analogue channel.", "dialog 7042", "dialog_end 7042",
+                                "result 0"},
+                               {"Reading the logger", "Reading a logger memory page"}}),
     [](const ::testing::TestParamInfo<RoadCase>& p) { return std::string(p.param.name); });
 
 // The storing road: the last day's data of a logging type-68 logger read

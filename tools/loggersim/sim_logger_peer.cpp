@@ -234,6 +234,7 @@ void SimLoggerPeer::OnBytes(std::span<const std::uint8_t> written, platform::ser
 // awake; it is told from the dots that lead a command frame by the quiet
 // after it.
 void SimLoggerPeer::OnPoll(platform::serial::PeerOutput& out) {
+  StreamCalibration(out);
   if (!Hears() || mode_ != Mode::Idle || heard_.empty()) return;
   if (platform::clock::TickMs() - lastHeardMs_ < kQuietMs) return;
   // The line end of the probe depends on the sender's CR mode.
@@ -322,6 +323,7 @@ void SimLoggerPeer::Scan(platform::serial::PeerOutput& out) {
 // --- commands ---------------------------------------------------------------------------------
 
 bool SimLoggerPeer::HearCommand(platform::serial::PeerOutput& out) {
+  if (HearCalibration(out)) return true;
   if (HearText(out) || HearSohFrame(out)) return true;
   if (IsWordFamily(family_)) return HearWord(out);
   if (IsFrameFamily(family_)) return HearFrame(out);
@@ -714,5 +716,65 @@ wire::Bytes SimLoggerPeer::Sized(wire::Bytes data) const {
   data.insert(data.end(), static_cast<std::size_t>(options_.extraReplyBytes), 0x5A);
   return data;
 }
+
+// --- calibration mode ----------------------------------------------------------------
+
+bool SimLoggerPeer::HearCalibration(platform::serial::PeerOutput& out) {
+  for (const std::string_view word : {std::string_view("cal"), std::string_view("zero")}) {
+    const std::size_t at = Find(heard_, word);
+    if (at == std::string_view::npos || at < 4 || heard_[at - 4] != '.' || !std::isdigit(heard_[at - 1])) continue;
+    const auto channel = static_cast<std::uint8_t>(heard_[at - 1] - '0');
+    Erase(heard_, at + word.size());
+    Log(word[0], channel, 0, {});
+    calMode_ = 1;
+    calLine_ = 0;
+    calEnded_ = false;
+    nextCalMs_ = platform::clock::TickMs() + options_.calibrationLineMs;
+    return true;
+  }
+  if (calMode_ != 0) {
+    const std::uint8_t b = heard_[0];
+    Erase(heard_, 1);
+    if (b == wire::kCr && calMode_ == 1) {
+      calMode_ = 2;
+    } else if (b == wire::kCr || b == 0x1B) {
+      if (b == wire::kCr) out.SendText("??\r\n", kAnswerDelayMs);
+      calMode_ = 0;
+      calEnded_ = true;
+    }
+    return true;
+  }
+  if (calEnded_ && heard_[0] == 0x1B) {
+    Erase(heard_, 1);
+    return true;
+  }
+  if (calEnded_ && heard_[0] == 'S') {
+    // The values are stored; the logger says so and ends its lines.
+    Erase(heard_, 1);
+    Log('S', 0, 0, {});
+    calEnded_ = false;
+    out.SendText("##\r\n??\r\n", kAnswerDelayMs);
+    return true;
+  }
+  calEnded_ = false;
+  return false;
+}
+
+void SimLoggerPeer::StreamCalibration(platform::serial::PeerOutput& out) {
+  if (calMode_ == 0 || options_.calibrationLines.empty()) return;
+  const std::int64_t now = platform::clock::TickMs();
+  if (now < nextCalMs_) return;
+  nextCalMs_ = now + options_.calibrationLineMs;
+  std::string line = options_.calibrationLines[std::min(calLine_, options_.calibrationLines.size() - 1)];
+  if (calLine_ + 1 < options_.calibrationLines.size()) ++calLine_;
+  const std::size_t low = line.find("CL");
+  if (calMode_ == 2 && low != std::string::npos) line[low + 1] = 'H';
+  out.SendText(line + "\r\n", 0);
+  if (line.find("??") != std::string::npos || line.find("$$") != std::string::npos) {
+    calMode_ = 0;
+    calEnded_ = true;
+  }
+}
+
 
 }  // namespace loggersim

@@ -77,6 +77,13 @@ class SimLoggerPeer : public platform::serial::FakePeer {
     // command "..XXXPDAPF" with rows of the page's bytes from memory; all
     // else is ignored.
     bool bootLoader = false;
+    // Calibration and zeroing ("...<n>cal", "...<n>zero"): the lines streamed,
+    // one every calibrationLineMs, in order, the last one repeating; in the
+    // high phase (after a CR) "CL" reads "CH". A line holding "??" or "$$"
+    // ends the stream; a second CR (answered "??") or ESC ends it too. An 'S'
+    // after the stream stores the values: "##", then "??".
+    std::vector<std::string> calibrationLines = {"CL [512]"};
+    int calibrationLineMs = 500;
     std::string clearReply = "CLR CONF";
     std::string signalQuality = "21,99";
     Faults faults;
@@ -211,6 +218,12 @@ class SimLoggerPeer : public platform::serial::FakePeer {
   bool HearSynFrame(platform::serial::PeerOutput& out);
   void AnswerUpload(bool good, platform::serial::PeerOutput& out, const wire::HexRecord& record);
   void Log(char command, std::uint8_t selector, std::uint32_t address, wire::Bytes bytes);
+  // Calibration mode: its commands and its stream (sim_logger_peer_replies.cpp).
+  bool HearCalibration(platform::serial::PeerOutput& out);
+  void StreamCalibration(platform::serial::PeerOutput& out);
+  // A 'W' block of {0x83, 'E', address low, high, 0, value} items: each
+  // byte lands where its address lies.
+  void StoreByteWrites(const wire::Bytes& payload);
   // Stores uploaded bytes where their address lies: the parameter block
   // from 0, the memory image from its base.
   void Store(std::uint32_t address, const wire::Bytes& bytes);
@@ -253,6 +266,12 @@ class SimLoggerPeer : public platform::serial::FakePeer {
   bool rangeAsked_ = false;
   std::uint32_t rangeAddress_ = 0;
   std::size_t rangeLength_ = 0;
+
+  // Calibration mode: 0 off, 1 low point, 2 high point.
+  int calMode_ = 0;
+  std::size_t calLine_ = 0;
+  std::int64_t nextCalMs_ = 0;
+  bool calEnded_ = false;
 
   bool silenced_ = false;
   int headerAnswers_ = 0;
