@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/retry_stdio_file.h"
 #include "platform/bytes.h"
 
 namespace files = platform::files;
@@ -108,6 +109,16 @@ bool ReadDataBytes(const std::string& path, std::uint8_t* out, std::size_t n) {
     return copied < n;
   });
   return copied == n;
+}
+
+bool WriteRadioDownload(const std::string& path, const std::vector<std::uint8_t>& data) {
+  CRetryStdioFile file;
+  const unsigned flags = files::File::kWrite | files::File::kCreate | files::File::kShareExclusive;
+  if (path.empty() || !file.Open(path, flags)) return false;
+  const bool written = file.Write(data.data(), data.size()) && file.Flush();
+  file.Close();
+  if (!written) LogFileError(path, 1, CRetryStdioFile::kCauseDiskFull);
+  return written;
 }
 
 }  // namespace decoded_file

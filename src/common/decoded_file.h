@@ -95,4 +95,9 @@ std::size_t CountDataBytes(const std::string& path);
 // The first n payload bytes into out; false when fewer were found.
 bool ReadDataBytes(const std::string& path, std::uint8_t* out, std::size_t n);
 
+// A radio logger's data bytes become a decoded download of their own. A file
+// that cannot be made whole is never handed on: false, and the failure is
+// logged to the file-error log.
+bool WriteRadioDownload(const std::string& path, const std::vector<std::uint8_t>& data);
+
 }  // namespace decoded_file

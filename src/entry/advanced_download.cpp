@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/connection_job.h"
+#include "common/decoded_file.h"
 #include "common/gprs_test.h"
 #include "common/logger_type_table.h"
 #include "common/not_built.h"
@@ -134,19 +135,6 @@ bool RunTransceiver(ConnectionJob& job, CLoggerSession& session, std::vector<std
   return true;
 }
 
-// The radio logger's data bytes become a decoded download of their own. A
-// file that cannot be made whole is never handed on: the failure is logged.
-bool WriteRadioDownload(const std::string& path, const std::vector<std::uint8_t>& data) {
-  CRetryStdioFile file;
-  const unsigned flags = platform::files::File::kWrite | platform::files::File::kCreate |
-                         platform::files::File::kShareExclusive;
-  if (!file.Open(path, flags)) return false;
-  const bool written = file.Write(data.data(), data.size()) && file.Flush();
-  file.Close();
-  if (!written) LogFileError(path, 1, CRetryStdioFile::kCauseDiskFull);
-  return written;
-}
-
 // The link read of a data action: the downloaded-data dialog gets its file.
 int ReadAndStore(ui::ImageList* images, COfficeNameTable* offices, ConnectionJob& job, CLoggerSession& session,
                  int& result) {
@@ -209,7 +197,7 @@ int DownloadRecordingAction(ui::ImageList* images, COfficeNameTable* offices, Co
     std::string path;
     if (!RunTransceiver(job, session, &data, &path) || data.empty()) return 0;
     TakeReadBlock(session);
-    if (WriteRadioDownload(path, data)) result = RunDownloadedData(images, offices, job, session, path);
+    if (decoded_file::WriteRadioDownload(path, data)) result = RunDownloadedData(images, offices, job, session, path);
     return 0;
   }
   if (kRecordingChoiceTypes.Has(job.loggerType)) {
@@ -312,7 +300,7 @@ bool Dispatch(ui::ImageList* images, COfficeNameTable* offices, ConnectionJob& j
       RunOperation(s.instantValues, "The instantaneous values are not built yet.", job);
       return true;
     case 7:
-      RunOperation(s.calibration, "The calibration is not built yet.", job);
+      RunOperation(s.calibration, "The calibration is not built yet.", job, session);
       return true;
     case 8:
       ZeroTransducerAction(job, session);

@@ -67,6 +67,18 @@ std::vector<std::uint8_t> CCalibrationWriteDlg::BlockPayload(const std::vector<M
   return payload;
 }
 
+std::vector<std::uint8_t> CCalibrationWriteDlg::FramedBlock(const std::vector<std::uint8_t>& payload) {
+  std::vector<std::uint8_t> buffer;
+  std::size_t end = CLoggerComms::BeginFramedBlock(buffer, kBlockCapacity);
+  std::uint32_t rawCount = 0;
+  CLoggerComms::AppendStuffed(buffer, end, payload.data(), payload.size(), rawCount);
+  std::size_t start = 0;
+  std::size_t length = 0;
+  CLoggerComms::FinishFramedBlock(buffer, end, rawCount, start, length, 0);
+  return std::vector<std::uint8_t>(buffer.begin() + static_cast<long>(start),
+                                   buffer.begin() + static_cast<long>(start + length));
+}
+
 int CCalibrationWriteDlg::AddProtocolSteps(int index) {
   if (index < 0 || index >= kScriptLength) return index;
   firstOwnStep_ = index;
@@ -78,17 +90,10 @@ int CCalibrationWriteDlg::BeforeStep() {
   SetStatusText(WordText(kSendingText));
   if (CurrentCode() != kWriteStep) return 0;
   AppendStatusText(status_);
-  const std::vector<std::uint8_t> payload = BlockPayload(writes_);
-  std::vector<std::uint8_t> block;
-  std::size_t end = CLoggerComms::BeginFramedBlock(block, kBlockCapacity);
-  std::uint32_t rawCount = 0;
-  CLoggerComms::AppendStuffed(block, end, payload.data(), payload.size(), rawCount);
-  std::size_t start = 0;
-  std::size_t length = 0;
-  CLoggerComms::FinishFramedBlock(block, end, rawCount, start, length, 0);
+  const std::vector<std::uint8_t> block = FramedBlock(BlockPayload(writes_));
   // The engine copies the block when the transaction starts.
-  commsWindow()->SendBinaryCommand('W', block.data() + start, static_cast<std::int32_t>(length), 0, 0, 0,
-                                   nullptr, kFrameGapMs);
+  commsWindow()->SendBinaryCommand('W', block.data(), static_cast<std::int32_t>(block.size()), 0, 0, 0, nullptr,
+                                   kFrameGapMs);
   return 0;
 }
 

@@ -61,6 +61,9 @@ class CCalibrationWriteDlg : public CCalibrationWriteBase {
   // The block's payload before stuffing: {0x83, 'E', address low, high, 0,
   // value} per entry, in list order.
   static std::vector<std::uint8_t> BlockPayload(const std::vector<MemoryByteWrite>& writes);
+  // A whole framed data block around a payload (one '_' of padding), as a
+  // 'W' command sends it.
+  static std::vector<std::uint8_t> FramedBlock(const std::vector<std::uint8_t>& payload);
 
   int AddProtocolSteps(int index) override;
   int BeforeStep() override;

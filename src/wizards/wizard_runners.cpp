@@ -7,6 +7,7 @@
 #include "common/not_built.h"
 #include "params/model/job_from_location.h"
 #include "params/model/logger_session.h"
+#include "wizards/download_wizard_dlg.h"
 
 namespace {
 
@@ -41,11 +42,10 @@ int RunDownloadWizard(ui::ImageList* images, COfficeNameTable* offices, CLoggerS
   std::unique_ptr<ConnectionJob> made;
   int found = 0;
   ConnectionJob& j = PrepareJob(job, made, 1, session, locationKey, found);
-  if (!Services().runDownloadWizard) {
-    ShowNotBuilt("The download wizard is not built yet.");
-    return 0;
-  }
-  return Services().runDownloadWizard(j, images, offices, found) ? 1 : 0;
+  if (Services().runDownloadWizard) return Services().runDownloadWizard(j, images, offices, found) ? 1 : 0;
+  CDownloadWizardDlg wizard(&j, images, offices, found, session, nullptr);
+  wizard.DoModal();
+  return wizard.GetSavedFlag() ? 1 : 0;
 }
 
 int RunUploadWizard(ui::ImageList* images, COfficeNameTable* offices, CLoggerSession* session,

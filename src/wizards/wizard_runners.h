@@ -9,11 +9,11 @@ namespace ui {
 class ImageList;
 }
 
-// How the runners reach the download and upload wizards: the wizard code
-// installs these when it is linked in. Each constructs its wizard on the job
-// (found: start at the wizard's step 4), runs it modally with no parent and
-// deletes it; the download wizard gives its stored-download flag. Without
-// them the runners say that the wizard is not built.
+// Stand-ins for the download and upload wizards (tests install them). Each
+// constructs its wizard on the job (found: start at the wizard's step 4),
+// runs it modally with no parent and deletes it; the download wizard gives
+// its stored-download flag. Without one the download runner runs the
+// download wizard itself; the upload runner says that its wizard is not built.
 struct WizardServices {
   std::function<int(ConnectionJob& job, ui::ImageList* images, COfficeNameTable* offices, int found)>
       runDownloadWizard;

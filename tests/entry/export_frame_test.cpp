@@ -71,7 +71,7 @@ TEST_F(ExportFrame, NestedCall_ReusesWordTableAndSession_LastOutFreesThem) {
       // A reload would now find no word files.
       platform::files::DeleteFile(folder_.Path("gnrlword.eng"));
       platform::files::DeleteFile(folder_.Path("manlword.eng"));
-      innerResult = entry::WizardDownload(args_, nullptr, "0001001");
+      innerResult = entry::WizardUpload(args_, nullptr, "0001001");
       EXPECT_EQ(frame_testing::CallCount(), 1);
       EXPECT_EQ(frame_testing::SessionUseCount(), 1);
       EXPECT_EQ(GetWordTable(), outerWords);
@@ -230,6 +230,21 @@ TEST_F(ExportFrame, OfficeNames_OnlyForTheWizardsAndTheAdvancedDownload) {
   }
 }
 
+TEST_F(ExportFrame, WizardDownload_RunsTheDownloadWizardAndCancelGivesZero) {
+  int shown = 0;
+  std::string caption;
+  driver_->onDialog = [&](ui::Dialog& dialog) {
+    if (dialog.GetTemplateId() == 7055) {
+      ++shown;
+      caption = dialog.GetWindowText();
+    }
+    dialog.EndDialog(ui::IDCANCEL);
+  };
+  EXPECT_EQ(entry::WizardDownload(args_, nullptr, "0001001"), 0);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(caption, entry_test::ListedWord(1175));
+}
+
 TEST_F(ExportFrame, DisplayParams_HostImageBecomesTheWorkingImage) {
   for (std::size_t i = 0; i < sizeof(ParameterImage); ++i)
     reinterpret_cast<std::uint8_t*>(image_.get())[i] = static_cast<std::uint8_t>(i * 7);
@@ -313,10 +328,6 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceholderCase{"DisplayParams", "The parameter sheets are",
                         [](const HostCallArgs& a, ParameterImage* i) {
                           return entry::DisplayParams(a, i, 12, 1, 0, 1, 1);
-                        }},
-        PlaceholderCase{"WizardDownload", "The download wizard is",
-                        [](const HostCallArgs& a, ParameterImage*) {
-                          return entry::WizardDownload(a, nullptr, "0001001");
                         }},
         PlaceholderCase{
             "WizardUpload", "The upload wizard is",

@@ -459,6 +459,7 @@ bool SimLoggerPeer::HearUploadBlock(platform::serial::PeerOutput& out) {
         options_.typeCode != 66)
       ApplyChannelModes(payload);
     Log(uploadCommand_, uploadSelector_, 0, payload);
+    if (uploadCommand_ == 'W') StoreByteWrites(payload);
     if (uploadAnswered_) out.SendText(std::string(1, static_cast<char>(wire::kAck)), kNextUnitDelayMs);
   } else if (uploadAnswered_) {
     out.SendText(std::string(1, static_cast<char>(wire::kNak)), kNextUnitDelayMs);
@@ -564,6 +565,14 @@ bool SimLoggerPeer::Save(const std::string& path, std::string& error) const {
   return put(path, std::string(options_.memory.begin(), options_.memory.end())) &&
          put(path + ".params", std::string(options_.header.begin(), options_.header.end())) &&
          put(path + ".writes", writes);
+}
+
+void SimLoggerPeer::StoreByteWrites(const Bytes& payload) {
+  if (payload.size() < 6 || payload[0] != 0x83 || payload[1] != 'E') return;
+  for (std::size_t i = 0; i + 6 <= payload.size(); i += 6) {
+    if (payload[i] != 0x83 || payload[i + 1] != 'E') return;
+    Store(static_cast<std::uint32_t>(payload[i + 2] | (payload[i + 3] << 8)), {payload[i + 5]});
+  }
 }
 
 }  // namespace loggersim

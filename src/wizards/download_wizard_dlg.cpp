@@ -1,0 +1,713 @@
+#include "wizards/download_wizard_dlg.h"
+
+#include <algorithm>
+#include <cstring>
+#include <span>
+#include <utility>
+
+#include "common/connection_job.h"
+#include "common/decoded_file.h"
+#include "common/logger_type_table.h"
+#include "common/not_built.h"
+#include "common/system_settings.h"
+#include "common/word_text.h"
+#include "comms/dialogs/logger_link_dlg.h"
+#include "comms/dialogs/usb_tranceiver_comms_dialog.h"
+#include "params/model/block184_view.h"
+#include "params/model/block224_view.h"
+#include "params/model/block224_view71.h"
+#include "params/model/block384_view.h"
+#include "params/model/block426_ext_view.h"
+#include "params/model/block426_view.h"
+#include "params/model/block512_view.h"
+#include "params/model/block74_view.h"
+#include "params/model/downloaded_data_store.h"
+#include "params/model/location_writer.h"
+#include "params/model/logger_session.h"
+#include "params/model/parameter_view_factory.h"
+#include "platform/bytes.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/message_box.h"
+#include "resources/wizard_templates.h"
+#include "store/channel_settings_set.h"
+#include "store/data_folder_transfer.h"
+#include "store/export_targets.h"
+#include "store/location_record.h"
+#include "store/location_table.h"
+#include "store/store_environment.h"
+#include "store/zone_record.h"
+#include "store/zone_table.h"
+#include "transfer/upload_to_ftp_dlg.h"
+#include "wizards/connection_type_wizard_page.h"
+#include "wizards/file_name_wizard_page.h"
+#include "wizards/logger_identity_wizard_page.h"
+#include "wizards/logger_type_wizard_page.h"
+#include "wizards/message_wizard_page.h"
+#include "wizards/tel_number_wizard_page.h"
+
+namespace {
+
+constexpr int kNextText = 636;
+constexpr int kPreviousText = 637;
+constexpr int kCancelText = 1;
+constexpr int kCloseText = 638;
+constexpr int kRadioKind = 7;
+constexpr int kIdWidth = 7;
+constexpr std::size_t kNumberWidth = 30;
+constexpr std::size_t kZoneNameWidth = 40;
+constexpr std::size_t kLocationNameWidth = 50;
+constexpr std::size_t kSerialCopied = 30;
+constexpr int kDisabledChannelText = 1448;
+constexpr int kDisabledChannelCaption = 1447;
+// Byte 54 of the block tells the type-11 build of a 426-byte logger.
+constexpr std::size_t kModelByte = 54;
+constexpr std::uint8_t kType11Model = 7;
+constexpr std::size_t kType11SerialWord = 290;
+constexpr std::size_t kRadioSerialValue = 262;
+constexpr char kRadioSerialTemplate[] = "582030000000000";
+
+// The channel and closing rules of the logger families the wizard knows.
+enum class Family { Block74, Block184, Block384, Block426, Block426Ext, Block224Pair, Block224, Type71, None };
+
+struct FamilyRow {
+  Family family;
+  std::vector<int> types;
+};
+
+const FamilyRow kFamilies[] = {
+    {Family::Block74, {1, 2, 4, 5, 6, 51, 52, 145, 144, 146}},
+    {Family::Block184, {3, 50}},
+    {Family::Block384, {10, 61, 62}},
+    {Family::Block426, {11, 66, 73}},
+    {Family::Block426Ext, {12, 13, 14, 15, 56, 60, 63, 65, 67, 68, 69, 72, 79, 81, 82, 83, 84}},
+    {Family::Block224Pair, {49}},
+    {Family::Block224, {53}},
+    {Family::Type71, {71}},
+};
+
+Family FamilyOf(int type) {
+  for (const FamilyRow& row : kFamilies)
+    if (std::find(row.types.begin(), row.types.end(), type) != row.types.end()) return row.family;
+  return Family::None;
+}
+
+bool HasCalibrationPage(Family f) {
+  return f == Family::Block74 || f == Family::Block184;
+}
+
+DownloadWizardServices& Services() {
+  static DownloadWizardServices services = DefaultDownloadWizardServices();
+  return services;
+}
+
+CSystemSettings* Settings() {
+  return GetSystemSettings();
+}
+
+std::uint8_t SettingsByte(std::size_t offset) {
+  const CSystemSettings* s = Settings();
+  return s ? s->Bytes()[offset] : 0;
+}
+
+std::string Cut(const std::string& s, std::size_t n) {
+  return s.substr(0, std::min(s.size(), n));
+}
+
+void EnableButton(ui::Dialog& dialog, int id, bool enable, int textNumber = -1) {
+  if (ui::Window* b = dialog.GetDlgItem(id)) {
+    b->EnableWindow(enable);
+    if (textNumber >= 0) b->SetWindowText(WordText(textNumber));
+  }
+}
+
+}  // namespace
+
+DownloadWizardServices DefaultDownloadWizardServices() {
+  DownloadWizardServices s;
+  s.runLoggerLink = [](ConnectionJob& job, CLoggerSession& session) {
+    CLoggerLinkDlg dialog(&job, &session, nullptr);
+    DownloadLinkOutcome outcome;
+    outcome.ok = dialog.DoModal() == ui::IDOK;
+    if (CLoggerProtocol* engine = dialog.commsWindow()) {
+      outcome.lineSpeed = engine->baudRate();
+      if (outcome.ok) outcome.decodedPath = engine->CloseDecodedFile();
+    }
+    return outcome;
+  };
+  s.runTransceiver = [](ConnectionJob& job, CLoggerSession& session) {
+    CUSBTranceiverCommsDialog dialog(&job, &session, 1, nullptr);
+    DownloadLinkOutcome outcome;
+    outcome.ok = dialog.DoModal() == ui::IDOK;
+    if (outcome.ok) {
+      outcome.data = dialog.GetData();
+      if (dialog.link()) outcome.decodedPath = dialog.link()->CloseDecodedFile();
+    }
+    return outcome;
+  };
+  s.confirmStore = [](CLoggerSession& session, int type, int blockFirst, const std::string& path, int recordSet,
+                      ui::Window* parent) {
+    CDownloadedDataStore store(&session);
+    return store.ConfirmStore(type, blockFirst, path.c_str(), recordSet, parent);
+  };
+  s.storeDownload = [](CLoggerSession& session, int type, const std::string& path, const std::string& zoneId,
+                       const std::string& locationId, const std::string& comment, ui::Window* parent) {
+    CDownloadedDataStore store(&session);
+    return store.StoreDownload(type, 1, path.c_str(), zoneId.c_str(), locationId.c_str(), comment.c_str(), 0, parent);
+  };
+  s.uploadPendingExports = [] {
+    CUploadToFTPDlg prompt(nullptr);
+    prompt.DoModal();
+  };
+  return s;
+}
+
+void SetDownloadWizardServices(DownloadWizardServices services) {
+  Services() = std::move(services);
+}
+
+int StepToChannel(int step) {
+  if (step < CDownloadWizardDlg::kFirstChannelStep || step > CDownloadWizardDlg::kLastChannelStep) return 0;
+  return (step - CDownloadWizardDlg::kFirstChannelStep) / 4;
+}
+
+int NextChannelGroup(int step) {
+  if (step < CDownloadWizardDlg::kFirstChannelStep || step > 74) return step;
+  return CDownloadWizardDlg::kFirstChannelStep + 4 * (StepToChannel(step) + 1);
+}
+
+CDownloadWizardDlg::CDownloadWizardDlg(ConnectionJob* job, ui::ImageList* images, COfficeNameTable* officeNames,
+                                       int startAtDownload, CLoggerSession* session, ui::Window* parent)
+    : CWizardFrameDlg(WordText(1175), WordText(1036), WordText(1037), kConnectStep,
+                      startAtDownload ? kConnectStep : -1, parent),
+      job_(job), hostImages_(images), officeNames_(officeNames), session_(session) {
+  InitFromJob();
+}
+
+CDownloadWizardDlg::~CDownloadWizardDlg() {
+  DestroyPages();
+}
+
+void CDownloadWizardDlg::InitFromJob() {
+  if (!job_) return;
+  kind_ = job_->connectionKind;
+  baudIndex_ = job_->baudIndex;
+  type_ = job_->loggerType;
+  subMode_ = job_->subMode;
+  firstNumber_ = std::string(text::FieldText(job_->number));
+  secondNumber_ = std::string(text::FieldText(job_->secondNumber));
+}
+
+void CDownloadWizardDlg::DestroyPages() {
+  DisposePage(typePage_);
+  DisposePage(identityPage_);
+  DisposePage(connectionPage_);
+  DisposePage(connectPage_);
+  DisposePage(saveDataPage_);
+  DisposePage(finishedPage_);
+  DisposePage(numberPage_);
+  for (auto& page : channelPages_) DisposePage(page);
+  for (auto& page : calibrationPages_) DisposePage(page);
+  DisposePage(fileNamePage_);
+}
+
+ui::Dialog* CDownloadWizardDlg::CreatePage(int& templateId, std::string& header, std::string& option) {
+  const int step = GetTopStep();
+  ui::Dialog* page = nullptr;
+  switch (step) {
+    case kTypeStep:
+      typePage_ = std::make_unique<CDownloadLoggerTypeWizardPage>(this, step, type_, job_, hostImages_, officeNames_,
+                                                                  session_);
+      typePage_->SetJobLoaded([this] { InitFromJob(); });
+      page = typePage_.get();
+      templateId = resources::kComboChoicePageTemplate;
+      header = WordText(304);
+      option = text::FormatChecked(WordText(1206), WordText(722));
+      break;
+    case kConnectionStep:
+      connectionPage_ =
+          std::make_unique<CConnectionTypeWizardPage>(this, step, type_, kind_, subMode_, 0, 0, -1, this);
+      page = connectionPage_.get();
+      templateId = resources::kConnectionTypePageTemplate;
+      header = WordText(478);
+      option = WordText(1040);
+      break;
+    case kNumberStep:
+      numberPage_ = std::make_unique<CTelNumberWizardPage>(this, step, firstNumber_, secondNumber_,
+                                                           subMode_ == 1 || subMode_ == 2, this);
+      page = numberPage_.get();
+      templateId = resources::kTelNumberPageTemplate;
+      header = WordText(476);
+      option = WordText(1041);
+      break;
+    case kConnectStep:
+      connectPage_ = std::make_unique<CConnectWizardPage>(this, step);
+      page = connectPage_.get();
+      templateId = resources::kMessagePageTemplate;
+      header = WordText(1177);
+      option = WordText(1043);
+      break;
+    case kIdentityStep: {
+      if (type_ == 144 || type_ == 146) {
+        type_ = 1;
+        if (job_) job_->loggerType = 1;
+      }
+      const char* first = session_ ? session_->GetIdString(0) : nullptr;
+      const char* second = session_ ? session_->GetIdString(2) : nullptr;
+      identityPage_ = std::make_unique<CLoggerIdentityWizardPage>(this, step, hostImages_, first ? first : "",
+                                                                  second ? second : "", type_, this);
+      page = identityPage_.get();
+      templateId = resources::kLoggerIdentityPageTemplate;
+      header = WordText(1188);
+      const CSystemSettings* s = Settings();
+      option = WordText(s && s->IsFreeFormId() ? 1189 : 1190);
+      break;
+    }
+    case kFileNameStep:
+      fileNamePage_ = std::make_unique<CFileNameWizardPage>(this, step, zoneId_, locationId_, comment_, this);
+      page = fileNamePage_.get();
+      templateId = resources::kFileNamePageTemplate;
+      header = WordText(1179);
+      option = WordText(1180);
+      break;
+    case kSaveStep:
+      saveDataPage_ = std::make_unique<CSaveDataWizardPage>(this);
+      page = saveDataPage_.get();
+      templateId = resources::kMessagePageTemplate;
+      header = WordText(1181);
+      option = WordText(1182);
+      break;
+    case kFinishedStep:
+      finishedPage_ = std::make_unique<CDownloadFinishedWizardPage>(this);
+      page = finishedPage_.get();
+      templateId = resources::kMessagePageTemplate;
+      header = WordText(1067);
+      option = WordText(1183);
+      break;
+    default:
+      page = CreateTypePage(templateId, header, option);
+      break;
+  }
+  SetButtons(step);
+  return page;
+}
+
+ui::Dialog* CDownloadWizardDlg::CreateTypePage(int& /*templateId*/, std::string& /*header*/, std::string& /*option*/) {
+  const int step = GetTopStep();
+  if (step >= kFirstChannelStep && step <= kLastChannelStep && (step - kFirstChannelStep) % 4 == 0)
+    ApplyChannelCalibration(StepToChannel(step));
+  // The channel pages of each logger type come with their own pages; until
+  // then a channel step shows none and Next passes it unchanged.
+  return nullptr;
+}
+
+void CDownloadWizardDlg::SetButtons(int step) {
+  const bool finished = step == kFinishedStep;
+  EnableButton(*this, kNext, !finished, kNextText);
+  EnableButton(*this, kPrevious, step != kTypeStep && !finished, kPreviousText);
+  EnableButton(*this, kCancel, true, finished ? kCloseText : kCancelText);
+}
+
+void CDownloadWizardDlg::ApplyChannelCalibration(int channel) {
+  if (!session_) return;
+  if (SettingsByte(settings_pos::kApplyTotaliserCalibration) == 1 || newLocation_ == 1)
+    session_->ApplyTotaliserCalibration(job_ ? job_->loggerType : type_, channel);
+}
+
+int CDownloadWizardDlg::GetNextStep(int step) {
+  switch (step) {
+    case -1:
+      return kTypeStep;
+    case kTypeStep:
+      if (typePage_) type_ = static_cast<std::uint8_t>(typePage_->GetLoggerType());
+      return kConnectionStep;
+    case kConnectionStep:
+      if (connectionPage_) {
+        kind_ = static_cast<std::uint8_t>(connectionPage_->GetConnectionKind());
+        subMode_ = static_cast<std::uint8_t>(connectionPage_->GetSubMode());
+        baudIndex_ = static_cast<std::uint8_t>(connectionPage_->GetBaudIndex());
+      }
+      return kind_ == 1 || kind_ == 4 || kind_ == kRadioKind ? kConnectStep : kNumberStep;
+    case kNumberStep:
+      if (numberPage_) {
+        firstNumber_ = numberPage_->GetTelNumber();
+        secondNumber_ = numberPage_->GetPagerNumber();
+      }
+      return kConnectStep;
+    case kConnectStep:
+      return PerformDownload() == 1 ? kIdentityStep : kConnectStep;
+    case kIdentityStep:
+      if (identityPage_) {
+        zoneId_ = identityPage_->GetZoneId();
+        locationId_ = identityPage_->GetLocationId();
+      }
+      LoadStoredLocation();
+      if (identityPage_) {
+        zoneName_ = identityPage_->GetZoneName();
+        locationName_ = identityPage_->GetLocationName();
+      }
+      return StepAfterIdentity();
+    case kFileNameStep:
+      if (fileNamePage_ && !fileNamePage_->GetComment(comment_)) return kFileNameStep;
+      return kSaveStep;
+    case kSaveStep:
+      return SaveData();
+    case kFinishedStep:
+      return kFinishedStep;
+    default:
+      break;
+  }
+  if (step >= kFirstChannelStep && step <= kLastChannelStep) {
+    const int slot = (step - kFirstChannelStep) % 4;
+    if (slot == 0) return StepAfterChannelPage(step);
+    if (slot == 1) return StepAfterCalibrationPage(step);
+  }
+  return step;
+}
+
+bool CDownloadWizardDlg::IsUsableChannel(int channel) {
+  if (!session_ || !job_ || channel < 0 || channel >= kChannels || channel >= job_->channelCount) return false;
+  std::uint8_t* block = session_->GetWorkingImage().blockArea;
+  switch (FamilyOf(type_)) {
+    case Family::Block74: {
+      std::unique_ptr<CBlock74View> view = MakeBlock74View(type_, block);
+      if (!view) view = std::make_unique<CBlock74View>(block);
+      return view->IsValidChannel(channel) && view->IsChannelEnabled(channel);
+    }
+    case Family::Block184: {
+      CBlock184View view(block);
+      return view.IsValidChannel(channel) && view.IsChannelEnabled(channel);
+    }
+    case Family::Block384:
+      return CBlock384View(block).IsChannelConfigured(channel) != 0;
+    case Family::Block426:
+    case Family::Block426Ext: {
+      CBlock426ExtView view(block);
+      return view.HasChannelSensor(channel) && view.IsChannelEnabled(0, channel);
+    }
+    default:
+      return false;
+  }
+}
+
+int CDownloadWizardDlg::UsableChannelStep(int from) {
+  for (int channel = from; channel < kChannels; ++channel)
+    if (IsUsableChannel(channel)) return kFirstChannelStep + 4 * channel;
+  return kFileNameStep;
+}
+
+void CDownloadWizardDlg::WriteLoggerId() {
+  if (!session_) return;
+  std::uint8_t* block = session_->GetWorkingImage().blockArea;
+  const char* zone = zoneId_.c_str();
+  const char* location = locationId_.c_str();
+  std::string part1 = zoneId_;
+  std::string part2 = locationId_;
+  switch (ViewKindForType(type_)) {
+    case ParameterViewKind::Block74:
+    case ParameterViewKind::Block74Type4:
+    case ParameterViewKind::Block74Type48:
+    case ParameterViewKind::Block74Type57:
+      if (std::unique_ptr<CBlock74View> view = MakeBlock74View(type_, block)) view->SetLoggerNumber(zone, location);
+      break;
+    case ParameterViewKind::Block184:
+      CBlock184View(block).SetLoggerId(zone, location);
+      break;
+    case ParameterViewKind::Block224Pair:
+      CBlock224PairView(block).SetLoggerNumber(zone, location);
+      break;
+    case ParameterViewKind::Block224:
+      CBlock224View(block).SetLoggerId(zone, location);
+      break;
+    case ParameterViewKind::Block224Type71:
+      CBlock224View71(block).SetLoggerId(zone, location);
+      break;
+    case ParameterViewKind::Block384:
+      CBlock384View(block).SetLoggerId(zone, location);
+      break;
+    case ParameterViewKind::Block426:
+      CBlock426View(block).SetLoggerId(zone, location);
+      break;
+    case ParameterViewKind::Block426Ext:
+    case ParameterViewKind::Block426ExtPrv:
+      CBlock426ExtView(block).SetLoggerId(zone, location);
+      break;
+    case ParameterViewKind::Block512:
+      CBlock512View(block).SetLoggerId(zone, location);
+      break;
+    case ParameterViewKind::None:
+      return;
+  }
+  // The texts show the id as the block now holds it.
+  GetLoggerIdFromView(type_, block, part1, part2);
+  if (!part1.empty() || !part2.empty()) {
+    zoneId_ = part1;
+    locationId_ = part2;
+  }
+}
+
+int CDownloadWizardDlg::StepAfterIdentity() {
+  const Family family = FamilyOf(type_);
+  WriteLoggerId();
+  switch (family) {
+    case Family::Block224Pair:
+    case Family::Block224:
+    case Family::Type71:
+      return kFirstChannelStep;
+    case Family::None:
+      // No channel pages, but the download must still reach its save.
+      return kFileNameStep;
+    default:
+      return UsableChannelStep(0);
+  }
+}
+
+bool CDownloadWizardDlg::ConfirmDisabledChannel(int channel) {
+  const std::string question = text::FormatChecked(WordText(kDisabledChannelText), channel + 1);
+  return ui::MessageBox(this, question, WordText(kDisabledChannelCaption), ui::MB_YESNO | ui::MB_ICONWARNING) ==
+         ui::IDYES;
+}
+
+int CDownloadWizardDlg::StepAfterChannelPage(int step) {
+  const int channel = StepToChannel(step);
+  const int count = job_ ? job_->channelCount : 0;
+  switch (FamilyOf(type_)) {
+    case Family::Block74:
+    case Family::Block184: {
+      // Without its page the channel is left as the block holds it.
+      bool enabled = false;
+      if (session_) {
+        std::uint8_t* block = session_->GetWorkingImage().blockArea;
+        if (FamilyOf(type_) == Family::Block184) {
+          enabled = CBlock184View(block).IsChannelEnabled(channel) != 0;
+        } else {
+          std::unique_ptr<CBlock74View> view = MakeBlock74View(type_, block);
+          enabled = view && view->IsChannelEnabled(channel);
+        }
+      }
+      if (enabled) return channel < count ? step + 1 : kFileNameStep;
+      if (!ConfirmDisabledChannel(channel)) return step;
+      return UsableChannelStep(channel + 1);
+    }
+    case Family::Block384:
+    case Family::Block426:
+    case Family::Block426Ext:
+      return UsableChannelStep(channel + 1);
+    case Family::Block224Pair:
+    case Family::Block224:
+      return channel + 1 < count ? kFirstChannelStep + 4 * (channel + 1) : kFileNameStep;
+    case Family::Type71:
+      return kFileNameStep;
+    case Family::None:
+      break;
+  }
+  return step;
+}
+
+int CDownloadWizardDlg::StepAfterCalibrationPage(int step) {
+  if (!HasCalibrationPage(FamilyOf(type_))) return step;
+  return UsableChannelStep(StepToChannel(step) + 1);
+}
+
+int CDownloadWizardDlg::PerformDownload() {
+  if (!job_ || !session_) return 0;
+  CSystemSettings* settings = Settings();
+  int port = 0;
+  if (settings)
+    port = GetLastPortForConnectionKind(std::span<const std::uint8_t>(settings->Bytes(), settings_pos::kBlockSize),
+                                        kind_);
+  newLocation_ = 1;
+
+  ConnectionJob& job = *job_;
+  job.connectionKind = kind_;
+  job.baudIndex = baudIndex_;
+  job.loggerType = type_;
+  job.channelCount = TypeChannelCount(type_);
+  text::CopyText(job.number, Cut(firstNumber_, kNumberWidth));
+  text::CopyText(job.secondNumber, Cut(secondNumber_, kNumberWidth));
+  job.subMode = subMode_;
+  job.baudRate = static_cast<std::uint32_t>(BaudIndexToRate(baudIndex_));
+  job.operationFlag = 0;
+  job.portIndex = static_cast<std::uint32_t>(port);
+  if (settings) {
+    const std::uint8_t* modem = settings->Bytes() + settings_pos::kPortModem + settings_pos::kPortModemSize * port;
+    job.pulseDialling = modem[0];
+    text::CopyText(job.modemInitText,
+                   text::FieldText(reinterpret_cast<const char*>(modem + 1), settings_pos::kPortModemSize - 1));
+  }
+  decodedPath_.clear();
+
+  if (kind_ == kRadioKind) {
+    std::uint32_t chosen = 0;
+    if (!Services().runChirpList) {
+      ShowNotBuilt("The list of radio loggers (CChirpListDlg) is not built yet.");
+      return 0;
+    }
+    if (!Services().runChirpList(job, *session_, chosen)) return 0;
+    job.radioLogger = chosen;
+    if (!Services().runTransceiver) return 0;
+    DownloadLinkOutcome radio = Services().runTransceiver(job, *session_);
+    if (!radio.ok) return 0;
+    decodedPath_ = radio.decodedPath;
+    session_->SetWorkingImage(session_->Image());
+    if (!decoded_file::WriteRadioDownload(decodedPath_, radio.data)) return 0;
+  } else {
+    if (IsTypeSetByDownload(type_)) {
+      type_ = kUnknownLoggerType;
+      job.loggerType = kUnknownLoggerType;
+    }
+    if (!Services().runLoggerLink) return 0;
+    DownloadLinkOutcome link = Services().runLoggerLink(job, *session_);
+    if (!link.ok) return 0;
+    decodedPath_ = link.decodedPath;
+    type_ = static_cast<std::uint8_t>(session_->GetTypeCode());
+    job.loggerType = type_;
+    job.channelCount = TypeChannelCount(type_);
+    if (link.lineSpeed) {
+      job.baudRate = link.lineSpeed;
+      job.baudIndex = static_cast<std::uint8_t>(BaudRateToIndex(link.lineSpeed));
+    }
+    if (type_ == 11 || type_ == 66) {
+      // The job keeps the code the logger gave.
+      type_ = session_->Image().BlockArea()[kModelByte] == kType11Model ? 11 : 66;
+      session_->SetType(type_, 1, 0);
+    }
+  }
+  if (!Services().confirmStore) return 0;
+  return Services().confirmStore(*session_, job.loggerType, job.actionCode == 1, decodedPath_, job.operationFlag,
+                                 this) != 0
+             ? 1
+             : 0;
+}
+
+void CDownloadWizardDlg::LoadStoredLocation() {
+  const StoreEnvironment& env = CurrentStoreEnvironment();
+  CLocationTable locations(env);
+  locations.Open(env.dataFolder, false);
+  auto record = std::make_unique<LocationRecord>();
+  if (locations.Read(zoneId_ + locationId_, *record) != 0) {
+    newLocation_ = 1;
+  } else {
+    if (session_) session_->GetChannelSettings().LoadFromLocation(zoneId_.c_str(), locationId_.c_str(), record.get());
+    newLocation_ = 0;
+  }
+  locations.Close();
+}
+
+void CDownloadWizardDlg::SetSerialText() {
+  if (!session_) return;
+  const std::uint8_t* block = session_->GetWorkingImage().blockArea;
+  char* serial = reinterpret_cast<char*>(session_->GetCommsSettings().bytes + CommsSettingsImage::kSerialText);
+  const std::size_t size = CommsSettingsImage::kSerialTextSize + 1;
+  const int type = job_ ? job_->loggerType : type_;
+  if (type == 11 || type == 66) {
+    text::CopyText(serial, size, text::Format("62938107%06d", static_cast<int>(bytes::U16(block + kType11SerialWord))));
+  } else if (type == 73) {
+    std::string digits = text::Format("%lu", static_cast<unsigned long>(bytes::U32(block + kRadioSerialValue)));
+    std::string serialText = kRadioSerialTemplate;
+    if (digits.size() > serialText.size()) digits = digits.substr(digits.size() - serialText.size());
+    serialText.replace(serialText.size() - digits.size(), digits.size(), digits);
+    text::CopyText(serial, size, serialText);
+  }
+}
+
+int CDownloadWizardDlg::SaveData() {
+  for (;;) {
+    SetSerialText();
+    if (SaveLocation()) break;
+    const std::string failed = text::FormatChecked(WordText(738), WordText(694)) + " " +
+                               text::FormatChecked(WordText(740), CurrentStoreEnvironment().dataFolder);
+    if (ui::MessageBox(this, failed, WordText(977), ui::MB_RETRYCANCEL | ui::MB_ICONERROR) != ui::IDRETRY)
+      return kSaveStep;
+  }
+  const std::string zone = Cut(zoneId_, kIdWidth);
+  const std::string location = Cut(locationId_, kIdWidth);
+  if (!session_ || !Services().storeDownload ||
+      !Services().storeDownload(*session_, job_ ? job_->loggerType : type_, decodedPath_, zone, location, comment_,
+                                this))
+    return kSaveStep;
+  saved_ = 1;
+  if (CountPendingExports(nullptr) > 0 && Services().uploadPendingExports) Services().uploadPendingExports();
+  if (SettingsByte(settings_pos::kMirrorFlag) == 1)
+    if (const CSystemSettings* s = Settings()) CDataFolderTransfer(s->GetMirrorFolder(), zone.c_str(), location).Run();
+  return kFinishedStep;
+}
+
+int CDownloadWizardDlg::SaveLocation() {
+  const StoreEnvironment& env = CurrentStoreEnvironment();
+  CZoneTable zones(env);
+  zones.Open(env.dataFolder, false);
+  CLocationTable locations(env);
+  locations.Open(env.dataFolder, false);
+  auto record = std::make_unique<LocationRecord>();
+  InitLocationRecord(*record, env);
+  const std::string zoneKey = Cut(zoneId_, static_cast<std::size_t>(std::max(env.idPart1Length, 0)));
+  const std::string key = zoneId_ + locationId_;
+  CLocationWriter writer;
+  writer.SetParent(this);
+  int result = 1;
+  const int count = std::clamp(job_ ? job_->channelCount : 0, 0, kChannels);
+  CChannelSettingsSet* channels = session_ ? &session_->GetChannelSettings() : nullptr;
+  const std::string serial =
+      session_ ? std::string(text::FieldText(reinterpret_cast<const char*>(session_->GetCommsSettings().bytes +
+                                                                           CommsSettingsImage::kSerialText),
+                                             CommsSettingsImage::kSerialTextSize + 1))
+               : std::string();
+
+  ZoneRecord zone{};
+  if (zones.Read(zoneKey, zone) != 0) {
+    ZoneRecord fresh{};
+    text::CopyText(fresh.zoneId, zoneKey);
+    text::CopyText(fresh.zoneName, Cut(zoneName_, kZoneNameWidth));
+    if (!writer.SaveZone(fresh)) result = 0;
+  }
+  if (result) {
+    auto stored = std::make_unique<LocationRecord>();
+    LocationView view(*record);
+    if (locations.Read(key, *stored) != 0) {
+      view.SetKey(key);
+      view.SetName(Cut(locationName_, kLocationNameWidth));
+      if (job_) {
+        view.SetLoggerType(job_->loggerType);
+        view.SetBaudIndex(job_->baudIndex);
+        view.SetConnectionKind(job_->connectionKind);
+        view.SetDataNumber(text::FieldText(job_->number));
+        text::CopyText(reinterpret_cast<char*>(view.data() + location_record::kSecondNumber),
+                       location_record::kSecondNumberSize, text::FieldText(job_->secondNumber));
+        view.SetSubMode(job_->subMode);
+      }
+      if (!serial.empty()) view.SetMobileNumber(Cut(serial, kSerialCopied));
+      for (int k = 0; channels && k < count; ++k) {
+        if (channels->records[k]) std::memcpy(view.Channel(k).data(), channels->records[k], view.Channel(k).size());
+        if (channels->typeEntries[k])
+          std::memcpy(view.ChannelType(k).data(), channels->typeEntries[k], view.ChannelType(k).size());
+      }
+      if (!writer.SaveLocation(*record, nullptr, nullptr, nullptr, 0, 1)) result = 0;
+    } else {
+      LocationView old(*stored);
+      bool changed = false;
+      if (!serial.empty() && old.MobileNumber() != Cut(serial, kSerialCopied)) {
+        old.SetMobileNumber(Cut(serial, kSerialCopied));
+        changed = true;
+      }
+      for (int k = 0; channels && k < count; ++k) {
+        auto channel = old.Channel(k);
+        if (channels->records[k] && std::memcmp(channel.data(), channels->records[k], channel.size()) != 0) {
+          std::memcpy(channel.data(), channels->records[k], channel.size());
+          changed = true;
+        }
+        auto name = old.ChannelType(k);
+        if (channels->typeEntries[k] && std::memcmp(name.data(), channels->typeEntries[k], name.size()) != 0) {
+          std::memcpy(name.data(), channels->typeEntries[k], name.size());
+          changed = true;
+        }
+      }
+      // A failed rewrite of a stored location is a failed save.
+      if (changed && !writer.SaveLocation(*stored, nullptr, nullptr, nullptr, 0, 1)) result = 0;
+    }
+  }
+  locations.Close();
+  zones.Close();
+  return result;
+}
