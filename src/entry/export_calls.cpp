@@ -10,6 +10,7 @@
 #include "common/parameter_image.h"
 #include "platform/ui/message_box.h"
 #include "transfer/pending_exports.h"
+#include "transfer/synchronise_harborix_dlg.h"
 #include "transfer/upload_to_ftp_dlg.h"
 
 namespace entry {

@@ -22,7 +22,3 @@ void ShowSessionParameters(ui::ImageList*, ConnectionJob*) {
   ShowNotBuilt("The parameter sheets are not built yet.");
 }
 
-int CSynchroniseHarborixDlg::DoModal() {
-  ShowNotBuilt("The synchronisation with the web data service is not built yet.");
-  return 2;
-}

@@ -32,16 +32,3 @@ int ShowLastKnownParameters(CallFrame& frame, const char* locationKey);
 // PLACEHOLDER (parameter display dispatcher): advanced action 4, new
 // parameters for the job's type in the sheet with Upload, Load and Save.
 void ShowSessionParameters(ui::ImageList* imageList, ConnectionJob* job);
-
-// PLACEHOLDER (synchronisation with the web data service).
-class CSynchroniseHarborixDlg {
- public:
-  CSynchroniseHarborixDlg(ui::ImageList* imageList, ui::Window* parent)
-      : imageList_(imageList), parent_(parent) {}
-  virtual ~CSynchroniseHarborixDlg() = default;
-  int DoModal();
-
- private:
-  ui::ImageList* imageList_;
-  ui::Window* parent_;
-};

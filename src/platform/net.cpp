@@ -102,6 +102,22 @@ bool TakePutFault(std::int64_t& after) {
 
 // --- the log -------------------------------------------------------------------
 
+// A URL's "password=" values, whatever they hold, show as "***".
+std::string MaskQueryPasswords(std::string line) {
+  constexpr std::string_view kKey = "password=";
+  std::size_t from = 0;
+  for (;;) {
+    const std::string lower = text::ToLower(line);
+    const std::size_t at = lower.find(kKey, from);
+    if (at == std::string::npos) return line;
+    const std::size_t start = at + kKey.size();
+    std::size_t end = line.find_first_of("& \t\r\n", start);
+    if (end == std::string::npos) end = line.size();
+    line.replace(start, end - start, "***");
+    from = start + 3;
+  }
+}
+
 // Lines of one operation, with every secret masked before it is kept.
 class Log {
  public:
@@ -116,6 +132,7 @@ class Log {
     for (const std::string& secret : secrets_) {
       if (!secret.empty()) line = text::ReplaceAll(line, secret, "***");
     }
+    line = MaskQueryPasswords(std::move(line));
     out_ += line;
     out_ += '\n';
   }
@@ -677,5 +694,22 @@ void SetDefaultReadTimeoutMs(std::int64_t ms) {
 }
 
 }  // namespace testing
+
+std::string PercentEncode(std::string_view value) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char ch : value) {
+    const auto c = static_cast<unsigned char>(ch);
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+        c == '_' || c == '~') {
+      out += ch;
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 0x0F];
+    }
+  }
+  return out;
+}
 
 }  // namespace platform::net

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -148,6 +149,11 @@ class FtpClient {
   std::unique_ptr<Handle> handle_;
   std::string log_;
 };
+
+// A query value as one value: every byte other than letters, digits and
+// "-._~" becomes %XX (upper-case hex), so '&', '=', '+' and blanks cannot
+// change what the request says.
+std::string PercentEncode(std::string_view value);
 
 namespace testing {
 // Reads the test hooks from the environment again and restarts their counts.

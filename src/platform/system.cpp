@@ -68,7 +68,26 @@ bool PickAdapterAddress(const std::vector<Interface>& interfaces, AdapterAddress
   return true;
 }
 
-bool FirstAdapterAddress(AdapterAddress& out) { return PickAdapterAddress(ListInterfaces(), out); }
+namespace {
+const AdapterAddress* g_pinnedAdapter = nullptr;
+}  // namespace
+
+bool FirstAdapterAddress(AdapterAddress& out) {
+  if (g_pinnedAdapter) {
+    out = *g_pinnedAdapter;
+    return true;
+  }
+  return PickAdapterAddress(ListInterfaces(), out);
+}
+
+testing::ScopedAdapterAddress::ScopedAdapterAddress(const AdapterAddress& address)
+    : previous_(g_pinnedAdapter), address_(address) {
+  g_pinnedAdapter = &address_;
+}
+
+testing::ScopedAdapterAddress::~ScopedAdapterAddress() {
+  g_pinnedAdapter = previous_;
+}
 
 std::string AdapterAddressText(const AdapterAddress& address) {
   static const char kDigits[] = "0123456789abcdef";

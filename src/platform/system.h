@@ -38,4 +38,20 @@ std::string AdapterAddressText(const AdapterAddress& address);
 // The first adapter's address as text; zeros when the machine has none.
 std::string FirstAdapterAddressText();
 
+namespace testing {
+// Pins the first adapter's address for the life of the object (nested ones
+// stack), so that what is sent with it can be checked.
+class ScopedAdapterAddress {
+ public:
+  explicit ScopedAdapterAddress(const AdapterAddress& address);
+  ~ScopedAdapterAddress();
+  ScopedAdapterAddress(const ScopedAdapterAddress&) = delete;
+  ScopedAdapterAddress& operator=(const ScopedAdapterAddress&) = delete;
+
+ private:
+  const AdapterAddress* previous_;
+  AdapterAddress address_;
+};
+}  // namespace testing
+
 }  // namespace platform::system

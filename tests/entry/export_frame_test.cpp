@@ -332,8 +332,6 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceholderCase{
             "WizardUpload", "The upload wizard is",
             [](const HostCallArgs& a, ParameterImage*) { return entry::WizardUpload(a, nullptr, nullptr); }},
-        PlaceholderCase{"Synchronise", "The synchronisation with the web data service is",
-                        [](const HostCallArgs& a, ParameterImage*) { return entry::SynchroniseHarborix(a); }},
         PlaceholderCase{"DataHeaderFile", "Showing a data-header file is",
                         [](const HostCallArgs& a, ParameterImage*) {
                           return entry::DisplayParamsFromDataHeaderFile(a, "R0001___/M0001001.01H");

@@ -5,21 +5,30 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <tuple>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "common/system_settings.h"
+#include "params/model/location_writer.h"
 #include "entry_test_support.h"
 #include "host_run.h"
 #include "platform/bytes.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "store/location_record.h"
+#include "store/location_table.h"
+#include "store/record_store.h"
+#include "store/store_environment.h"
+#include "store/zone_table.h"
 #include "support/command_run.h"
 #include "support/net/ftp_server.h"
 #include "support/net/http_recorder.h"
 #include "support/net/test_certificates.h"
+#include "transfer/synchronise_harborix_dlg.h"
 
 namespace {
 
@@ -83,40 +92,188 @@ TEST_F(HostRoad, DisplayParams_OnTheDemoData_AnswersThePlaceholderBox) {
 // The settings come from the data folder's "fennic.cfg" and the texts from
 // its word files, found by the library's own search of the current folder.
 TEST_F(HostRoad, Synchronise_ReadsTheDataFoldersSettings) {
-  struct Case {
-    const char* name;
-    std::uint8_t enabled;
-    std::string text;
-    std::string caption;
-  } cases[] = {
-      {"no web-service port", 0, entry_test::ListedWord(1531), entry_test::ListedWord(1530)},
-      {"web-service port", 1, "The synchronisation with the web data service is not built yet.", "Error"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string data = tmp_.Path(std::string("data-") + char('0' + c.enabled));
+  ASSERT_TRUE(files::WriteFileAtomic(tmp_.Path("cancel-sync.txt"),
+                                     std::string("when dialog 7385 is shown\npress 2\n")));
+  // Without a web-service port: the error box; with one: the dialog.
+  for (const std::uint8_t enabled : {0, 1}) {
+    SCOPED_TRACE(enabled ? "web-service port" : "no web-service port");
+    const std::string data = tmp_.Path(std::string("data-") + char('0' + enabled));
     ASSERT_TRUE(files::CreateFolderPath(data));
     entry_test::WriteWordFiles(data);
     CSystemSettings settings;
     settings.SetSettingsFolder(data);
-    entry_test::SetPortRow(settings, 6, c.enabled, 19);
+    entry_test::SetPortRow(settings, 6, enabled, 19);
     ASSERT_EQ(settings.ReadWriteFile(true, nullptr), 1);
 
     const std::string transcript = data + ".jsonl";
-    const HostRun run =
-        RunHost(Env(), "--data " + data + " --script " + tmp_.Path("answer-any.txt") + " --transcript " +
-                           transcript + " BrelvinorSynchroniseHarborixDlg");
+    const std::string script = tmp_.Path(enabled ? "cancel-sync.txt" : "answer-any.txt");
+    const HostRun run = RunHost(Env(), "--data " + data + " --script " + script + " --transcript " + transcript +
+                                           " BrelvinorSynchroniseHarborixDlg");
     ASSERT_EQ(run.status, 0) << run.out;
     const auto events = ReadTranscript(transcript);
-    ASSERT_EQ(events.size(), 2u);
-    EXPECT_EQ(events[0]["event"], "message_box");
-    EXPECT_EQ(events[0]["text"], c.text);
-    EXPECT_EQ(events[0]["caption"], c.caption);
-    EXPECT_EQ(events[0]["icon"], "error");
-    EXPECT_EQ(events[1]["export"], "BrelvinorSynchroniseHarborixDlg");
-    EXPECT_EQ(events[1]["value"], 0);
+    ASSERT_EQ(events.size(), enabled ? 3u : 2u);
+    if (enabled) {
+      EXPECT_EQ(events[0]["event"], "dialog");
+      EXPECT_EQ(events[0]["template"], 7385);
+      EXPECT_EQ(events[0]["caption"], entry_test::ListedWord(1532));
+      EXPECT_EQ(events[1]["event"], "dialog_end");
+      EXPECT_EQ(events[1]["code"], 2);
+    } else {
+      EXPECT_EQ(events[0]["event"], "message_box");
+      EXPECT_EQ(events[0]["text"], entry_test::ListedWord(1531));
+      EXPECT_EQ(events[0]["caption"], entry_test::ListedWord(1530));
+      EXPECT_EQ(events[0]["icon"], "error");
+    }
+    EXPECT_EQ(events.back()["export"], "BrelvinorSynchroniseHarborixDlg");
+    EXPECT_EQ(events.back()["value"], 0);
+    EXPECT_FALSE(files::Exists(data + "/HarborixLoggers.xml"));
   }
   EXPECT_FALSE(files::Exists(tmp_.Path("xdg/brelvinor-demo")));
+}
+
+// The synchronisation end to end: the host's settings name an HTTPS service
+// (trusted through the test authority's hook); the list creates, leaves
+// and updates stored loggers, and the differences dialog's grid is in the
+// transcript.
+TEST_F(HostRoad, Synchronise_OverTls_CreatesAndUpdatesTheStores) {
+  HttpRecorder https(HttpRecorder::Scheme::Https);
+  ASSERT_TRUE(https.ok()) << https.error();
+  const std::string data = tmp_.Path("sync");
+  ASSERT_TRUE(files::CreateFolderPath(data));
+  entry_test::WriteWordFiles(data);
+  CSystemSettings settings;
+  settings.SetSettingsFolder(data);
+  entry_test::PointAt(settings, data);
+  settings.SetIdPartLengths(4, 3);
+  settings.Bytes()[settings_pos::kPhoneCompareOptions] = 9;
+  entry_test::SetPortRow(settings, 7, 1, 19);
+  std::uint8_t* web = settings.Bytes() + settings_pos::kWebServiceRecords + 7 * settings_pos::kWebServiceRecordSize;
+  text::CopyText(reinterpret_cast<char*>(web), 201, "https://service.test/harborix");
+  text::CopyText(reinterpret_cast<char*>(web + 201), 51, "crew");
+  text::CopyText(reinterpret_cast<char*>(web + 252), 51, "S3cret&more");
+  bytes::PutI32(settings.Bytes() + 24322, 5);
+  ASSERT_EQ(settings.ReadWriteFile(true, nullptr), 1);
+
+  // Two stored loggers, as an earlier synchronisation left them.
+  for (const char* name : {"zonedb", "loggerdb"}) {
+    CRecordStore store;
+    store.Open(data, name, false, false);
+    ASSERT_EQ(store.Create(4, 3), 0);
+  }
+  SetSystemSettings(&settings);
+  for (const auto& [key, mobile, name] : {std::tuple{"0900111", "07700900111", "Same"},
+                                          std::tuple{"0900222", "07700900222", "Old name"}}) {
+    ServiceLogger logger{"1", mobile, "S1", "JT GPRS", "site", name, {}, {}};
+    logger.channelTypes[0] = "Flow";
+    logger.flowPulseFactors[0] = "2";
+    LocationRecord r;
+    InitLocationRecord(r);
+    LocationView(r).SetKey(key);
+    WriteServiceValues(r, logger);
+    ZoneRecord zone{};
+    text::CopyText(zone.zoneId, "0900");
+    CLocationWriter writer;
+    ASSERT_NE(writer.SaveZone(zone), 0);
+    ASSERT_EQ(writer.SaveLocation(r, nullptr, nullptr, nullptr, 0, 1), 1);
+  }
+  SetSystemSettings(nullptr);
+
+  https.SetReplies({HttpRecorder::Reply::Body(
+      "<loggers>"
+      "<logger><id>1</id><mobileNumber>0123456789</mobileNumber><serialNumber>N1</serialNumber><type>JT GPRS</type>"
+      "<siteId>1</siteId><siteName>New hill</siteName><channel1Type>Flow</channel1Type></logger>"
+      "<logger><id>3</id><mobileNumber>07700900111</mobileNumber><serialNumber>S1</serialNumber><type>JT GPRS</type>"
+      "<siteId>3</siteId><siteName>Same</siteName><channel1Type>Flow</channel1Type>"
+      "<flowPulseFactor1>2</flowPulseFactor1></logger>"
+      "<logger><id>4</id><mobileNumber>07700900222</mobileNumber><serialNumber>S1</serialNumber><type>JT GPRS</type>"
+      "<siteId>4</siteId><siteName>New name</siteName><channel1Type>Flow</channel1Type>"
+      "<flowPulseFactor1>3.5</flowPulseFactor1></logger>"
+      "<logger><id>5</id><mobileNumber>07700900333</mobileNumber><serialNumber>S5</serialNumber><type>JT GPRS</type>"
+      "<siteName>No site id</siteName></logger>"
+      "<logger><id>6</id><mobileNumber>07700900444</mobileNumber><serialNumber>S6</serialNumber><type>jt gprs</type>"
+      "<siteId>6</siteId><siteName>Lower type</siteName></logger>"
+      "</loggers>")});
+  ASSERT_TRUE(files::WriteFileAtomic(
+      tmp_.Path("sync.txt"), std::string("when dialog 7385 is shown\npress 1\n"
+                                         "when dialog 7386 is shown\nclick grid 7359 cell 1 0\npress 1\n")));
+  const std::string env = Env() + " BRELVINOR_NET_CONNECT_TO=service.test:443:127.0.0.1:" +
+                          std::to_string(https.port()) + " BRELVINOR_NET_CA_FILE=" + GetTestCertificates().caFile;
+  const std::string transcript = tmp_.Path("sync.jsonl");
+  const HostRun run = RunHost(env, "--data " + data + " --script " + tmp_.Path("sync.txt") + " --transcript " +
+                                       transcript + " BrelvinorSynchroniseHarborixDlg");
+  ASSERT_EQ(run.status, 0) << run.out;
+
+  const auto requests = https.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].path, "/harborix/loggerapi.html");
+  EXPECT_EQ(requests[0].query.rfind("action=getloggers&username=crew&password=S3cret%26more&software=Vellichordan+V4841+", 0),
+            0u)
+      << requests[0].query;
+  std::string saved;
+  ASSERT_TRUE(files::ReadWholeFile(data + "/HarborixLoggers.xml", saved));
+  EXPECT_EQ(saved.substr(saved.size() - 12), "</loggers>\r\n");
+
+  const auto events = ReadTranscript(transcript);
+  std::vector<int> dialogs;
+  const json* grid = nullptr;
+  for (const auto& e : events) {
+    EXPECT_NE(e["event"], "message_box") << e.dump();
+    if (e["event"] == "dialog") dialogs.push_back(e["template"]);
+    if (e["event"] == "dialog" && e["template"] == 7386) {
+      EXPECT_EQ(e["caption"], "07700900222");
+      for (const auto& c : e["controls"]) {
+        if (c["id"] == 1) {
+          EXPECT_EQ(c["text"], entry_test::ListedWord(1539));
+        }
+      }
+    }
+    if (e["event"] == "dialog_end" && e["template"] == 7386) {
+      for (const auto& c : e["controls"]) {
+        if (c["id"] == 7359) grid = &c;
+      }
+    }
+  }
+  EXPECT_EQ(dialogs, (std::vector<int>{7385, 7386}));  // one logger differed
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ((*grid)["kind"], "grid");
+  EXPECT_EQ((*grid)["items"][0], json::parse(R"(["","Fennic","Harborix"])"));
+  EXPECT_EQ((*grid)["items"][1][1], "Old name");
+  EXPECT_EQ((*grid)["items"][1][2], "New name");
+  EXPECT_EQ((*grid)["cells"][1][1]["image"], 148);  // the label was clicked: local chosen
+  EXPECT_EQ((*grid)["cells"][1][2]["image"], 149);
+  EXPECT_EQ((*grid)["cells"][1][0]["colour"], 255);
+  EXPECT_EQ((*grid)["cells"][6][2]["image"], 148);  // the flow factor stays on the service side
+  EXPECT_EQ((*grid)["focus_cell"], json::parse("[1,0]"));
+  EXPECT_EQ(events.back()["export"], "BrelvinorSynchroniseHarborixDlg");
+  EXPECT_EQ(events.back()["value"], 0);
+  std::string all;
+  files::ReadWholeFile(transcript, all);
+  EXPECT_EQ(all.find("S3cret"), std::string::npos);
+  EXPECT_EQ(run.out.find("S3cret"), std::string::npos);
+
+  // The stores read back.
+  StoreEnvironment env2;
+  env2.dataFolder = data;
+  env2.idPart1Length = 4;
+  env2.idPart2Length = 3;
+  CLocationTable table(env2);
+  table.Open(data, false);
+  std::map<std::string, LocationRecord> stored;
+  LocationRecord r;
+  for (std::uint8_t s = table.ReadFirst(r); s == 1; s = table.ReadNext(r)) stored[std::string(LocationView(r).Key())] = r;
+  table.Close();
+  std::vector<std::string> keys;
+  for (const auto& [k, v] : stored) keys.push_back(k);
+  EXPECT_EQ(keys, (std::vector<std::string>{"0900111", "0900222", "0900444", "3456789"}));
+  EXPECT_EQ(LocationView(stored["3456789"]).Name(), "New hill");
+  EXPECT_EQ(LocationView(stored["3456789"]).LoggerType(), 13);
+  EXPECT_EQ(LocationView(stored["0900222"]).Name(), "Old name");
+  EXPECT_EQ(bytes::F32(stored["0900222"].bytes.data() + location_record::kChannelRecords + 12), 3.5f);
+  EXPECT_EQ(LocationView(stored["0900444"]).Name(), "Lower type");
+  CZoneTable zones(env2);
+  zones.Open(data, false);
+  ZoneRecord zone{};
+  EXPECT_EQ(zones.Read("3456", zone), 0);
 }
 
 TEST_F(HostRoad, AdvancedDownload_ResultIsOneOrZero) {

@@ -215,6 +215,9 @@ class SimLoggerPeer : public platform::serial::FakePeer {
   void StartBlockUpload(char command, std::uint8_t selector, bool answered,
                         platform::serial::PeerOutput& out);
   bool HearUploadBlock(platform::serial::PeerOutput& out);
+  // The 'A' records of a first-recording 'W' block set the low two bits of
+  // their channel's mode byte (block byte 56 + 2 x (channel - 1)).
+  void ApplyChannelModes(const wire::Bytes& records);
   bool HearSynFrame(platform::serial::PeerOutput& out);
   void AnswerUpload(bool good, platform::serial::PeerOutput& out, const wire::HexRecord& record);
   void Log(char command, std::uint8_t selector, std::uint32_t address, wire::Bytes bytes);

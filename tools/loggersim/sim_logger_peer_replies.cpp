@@ -402,6 +402,43 @@ void SimLoggerPeer::StartBlockUpload(char command, std::uint8_t selector, bool a
   out.SendText("W", kAnswerDelayMs);
 }
 
+void SimLoggerPeer::ApplyChannelModes(const Bytes& records) {
+  // Record lengths by code, the code byte included; the walk stops at the
+  // padding or at a code it does not know.
+  auto length = [](std::uint8_t code) -> std::size_t {
+    switch (code) {
+      case 0x0B: case 0x1C: case 0x6C: return 1;
+      case 0x23: return 2;
+      case 0x40: return 3;
+      case 0x1F: case 0x42: case 0x44: return 4;
+      case 0x41: case 0x4A: case 0x6F: return 5;
+      case 0x49: case 0x83: return 6;
+      case 0x01: case 0x10: case 0x11: return 7;
+      case 0x12: return 9;
+      case 0x64: return 10;
+      case 0x91: return 11;
+      case 0x43: return 14;
+      case 0x09: return 17;
+      case 0x6A: return 22;
+      case 0x0D: return 129;
+      default: return 0;
+    }
+  };
+  constexpr std::size_t kPreamble = 12;
+  constexpr std::size_t kChannelBytes = 56;
+  for (std::size_t i = 0; i < records.size();) {
+    const std::size_t n = length(records[i]);
+    if (n == 0 || i + n > records.size()) return;
+    const std::uint8_t channel = records[i + 1];
+    if (records[i] == 0x41 && channel >= 1 && channel <= 4) {
+      const std::size_t at = kPreamble + kChannelBytes + 2u * (channel - 1u);
+      if (at < options_.header.size())
+        options_.header[at] = static_cast<std::uint8_t>((options_.header[at] & ~0x03) | (records[i + 2] & 0x03));
+    }
+    i += n;
+  }
+}
+
 bool SimLoggerPeer::HearUploadBlock(platform::serial::PeerOutput& out) {
   // SYN 0x80, number 0, a three-byte count, the payload, the pair sum, EOT CR.
   Bytes plain;
@@ -416,8 +453,13 @@ bool SimLoggerPeer::HearUploadBlock(platform::serial::PeerOutput& out) {
   const bool good = plain.size() == 7 + count + 2 && plain[0] == wire::kVeryLongBlock && plain[1] == 0 &&
                     plain[2] == 0 && plain[3] == 0 && wire::PairSumOk(plain);
   if (good && !Hits(options_.faults.nakUnit, received_)) {
-    Log(uploadCommand_, uploadSelector_, 0, Bytes(plain.begin() + 7, plain.end() - 2));
-    if (uploadCommand_ == 'W') StoreByteWrites(Bytes(plain.begin() + 7, plain.end() - 2));
+    const Bytes payload(plain.begin() + 7, plain.end() - 2);
+    // Types 11 and 66 keep another block layout.
+    if (uploadCommand_ == 'W' && uploadSelector_ == 0 && family_ == Family::Frame && options_.typeCode != 11 &&
+        options_.typeCode != 66)
+      ApplyChannelModes(payload);
+    Log(uploadCommand_, uploadSelector_, 0, payload);
+    if (uploadCommand_ == 'W') StoreByteWrites(payload);
     if (uploadAnswered_) out.SendText(std::string(1, static_cast<char>(wire::kAck)), kNextUnitDelayMs);
   } else if (uploadAnswered_) {
     out.SendText(std::string(1, static_cast<char>(wire::kNak)), kNextUnitDelayMs);

@@ -89,6 +89,7 @@ constexpr const char* kHelp =
     "       double-click list item ID by ... | check list item ID by ... | uncheck list item ID by ... |\n"
     "       expand tree item ID by ... | collapse tree item ID by ... | select tab ID by ... |\n"
     "       set date ID to YYYY-MM-DD | set time ID to HH:MM:SS | step spin ID up|down |\n"
+    "       click grid ID cell ROW COL |\n"
     "       press ID (1 = OK, 2 = Cancel) | press enter | press escape | press tab | show | help\n";
 
 constexpr const char* kBoxHelp =

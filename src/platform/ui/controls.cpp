@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/text.h"
+#include "platform/ui/grid_ctrl.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/tab_control.h"
 #include "platform/ui/tree_view.h"
@@ -637,6 +638,8 @@ std::unique_ptr<Window> MakeControl(Kind kind) {
       return std::make_unique<Animation>();
     case Kind::Custom:
       return std::make_unique<CustomControl>();
+    case Kind::Grid:
+      return std::make_unique<GridCtrl>();
     case Kind::Window:
     case Kind::Dialog:
       return std::make_unique<Window>();

@@ -55,6 +55,27 @@ std::string Quoted(const std::string& s) {
   return "\"" + s + "\"";
 }
 
+// A grid's rows, one line each: every cell's text with its image, colour and
+// data where set; '*' marks the focus cell's row and '>' the focus cell.
+std::string DescribeGridRows(const ControlState& c) {
+  std::string out;
+  for (std::size_t r = 0; r < c.cells.size(); ++r) {
+    std::string line;
+    for (std::size_t col = 0; col < c.cells[r].size(); ++col) {
+      const GridCellState& cell = c.cells[r][col];
+      const bool focus = static_cast<int>(r) == c.focusRow && static_cast<int>(col) == c.focusColumn;
+      std::string text = (focus ? ">" : "") + Quoted(cell.text);
+      if (cell.image >= 0) text += " image " + std::to_string(cell.image);
+      if (cell.colour != 0) text += " colour " + std::to_string(cell.colour);
+      if (cell.data != 0) text += " data " + std::to_string(cell.data);
+      line += (col ? " | " : "") + text;
+    }
+    out += std::string(static_cast<int>(r) == c.focusRow ? "    *" : "     ") + "[" + std::to_string(r) + "] " +
+           line + "\n";
+  }
+  return out;
+}
+
 // A script failure in a process that was set up from the environment: the
 // host's exit status says so.
 void FailProcess(const std::string& error) {
@@ -153,6 +174,10 @@ std::string DescribeText(const DialogSnapshot& snapshot) {
     }
     if (!extra.empty()) out += " (" + extra + ")";
     out += "\n";
+    if (c.kind == Kind::Grid) {
+      out += DescribeGridRows(c);
+      continue;
+    }
     const std::size_t count = c.kind == Kind::ListView ? c.rows.size() : c.items.size();
     for (std::size_t i = 0; i < count; ++i) {
       std::string text;

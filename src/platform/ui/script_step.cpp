@@ -6,6 +6,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/driver.h"
+#include "platform/ui/grid_ctrl.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/tab_control.h"
@@ -282,6 +283,11 @@ bool ParseBody(Parser& p, Step& step) {
       return false;
     }
     return p.End();
+  }
+  if (p.Accept("click")) {
+    step.kind = StepKind::ClickCell;
+    return p.Expect("grid") && p.Id(step.id) && p.Expect("cell") && p.Id(step.row) && p.Id(step.column) &&
+           p.End();
   }
   if (p.Accept("cancel")) {
     step.kind = StepKind::CancelFile;
@@ -758,6 +764,17 @@ bool ApplyStep(const Step& step, Dialog& active, std::string& error) {
       const int index = RowOf(*list, step);
       if (index < 0) return NothingToChoose("list", "item", step, error);
       if (list->GetCheck(index) != (step.kind == StepKind::CheckItem)) list->UserToggleCheck(index);
+      return true;
+    }
+    case StepKind::ClickCell: {
+      auto* grid = Usable<GridCtrl>(active, step, "a grid", error);
+      if (!grid) return false;
+      if (!grid->IsValid(step.row, step.column)) {
+        error = "grid " + std::to_string(step.id) + " has no cell " + std::to_string(step.row) + " " +
+                std::to_string(step.column);
+        return false;
+      }
+      grid->UserClickCell(step.row, step.column);
       return true;
     }
     case StepKind::Expand:

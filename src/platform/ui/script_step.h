@@ -35,6 +35,7 @@ enum class StepKind {
   UncheckItem,  // uncheck list item 7014 by index 0
   Expand,       // expand tree item 7255 by text "x"
   Collapse,     // collapse tree item 7255 by data 3
+  ClickCell,    // click grid 7359 cell 3 2
   ChooseFile,   // choose file "name.txt" (a file dialog)
   CancelFile,   // cancel file dialog
   Answer,       // answer message box containing "x" with yes
@@ -61,6 +62,8 @@ struct Step {
   SystemTime time{};
   int answer = 0;  // IDOK, IDCANCEL, IDYES, IDNO, IDRETRY
   std::int64_t waitMs = 0;
+  int row = 0;  // grid cell
+  int column = 0;
 };
 
 struct StepParse {

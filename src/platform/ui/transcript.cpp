@@ -59,7 +59,7 @@ std::string ControlJson(const ControlState& c) {
                     ",\"focused\":" + Bool(c.focused) + ",\"page\":" + std::to_string(c.page);
   out += ",\"items\":[";
   bool first = true;
-  if (c.kind == Kind::ListView) {
+  if (c.kind == Kind::ListView || c.kind == Kind::Grid) {
     for (const auto& row : c.rows) {
       out += first ? "[" : ",[";
       first = false;
@@ -85,6 +85,15 @@ std::string ControlJson(const ControlState& c) {
   out += ",\"position\":" + std::to_string(c.hasPosition ? c.position : 0);
   out += ",\"range\":" + (c.hasPosition ? "[" + std::to_string(c.lower) + "," + std::to_string(c.upper) + "]"
                                         : std::string("[]"));
+  out += ",\"cells\":" + JsonArray(c.cells, [](const std::vector<GridCellState>& row) {
+           return JsonArray(row, [](const GridCellState& cell) {
+             return "{\"text\":" + JsonString(cell.text) + ",\"image\":" + std::to_string(cell.image) +
+                    ",\"colour\":" + std::to_string(cell.colour) + ",\"data\":" + std::to_string(cell.data) + "}";
+           });
+         });
+  out += ",\"focus_cell\":" + (c.focusRow >= 0 && c.focusColumn >= 0
+                                   ? "[" + std::to_string(c.focusRow) + "," + std::to_string(c.focusColumn) + "]"
+                                   : std::string("[]"));
   return out + "}";
 }
 

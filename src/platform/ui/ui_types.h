@@ -173,6 +173,7 @@ enum class Kind {
   Progress,
   Animation,
   Custom,  // owner-drawn control (segmented progress bar)
+  Grid,    // grid window: fixed and normal rows and columns of cells
 };
 
 // The short name used by drivers, the transcript and the step language.

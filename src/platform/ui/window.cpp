@@ -51,6 +51,8 @@ std::string_view KindName(Kind kind) {
       return "animation";
     case Kind::Custom:
       return "custom";
+    case Kind::Grid:
+      return "grid";
   }
   return "window";
 }

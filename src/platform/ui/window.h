@@ -20,6 +20,14 @@ constexpr std::uint32_t kExpanded = 1u << 2;
 constexpr std::uint32_t kDropHighlighted = 1u << 3;
 }  // namespace item_state
 
+// One cell of a grid as drivers show it.
+struct GridCellState {
+  std::string text;
+  int image = -1;
+  std::uint32_t colour = 0;  // text colour, 0x00BBGGRR
+  std::intptr_t data = 0;
+};
+
 // What a driver shows of one control (and what the transcript records).
 struct ControlState {
   int id = 0;
@@ -45,6 +53,10 @@ struct ControlState {
   int upper = 0;
   int page = 0;        // template id of the page the control lies on; 0: the dialog itself
   std::string detail;  // kind-specific extras for people
+  // Grid: every row's cells and the focus cell (-1, -1 when none).
+  std::vector<std::vector<GridCellState>> cells;
+  int focusRow = -1;
+  int focusColumn = -1;
 };
 
 // A window of the headless window system. The object and the window part
