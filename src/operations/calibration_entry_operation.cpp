@@ -24,6 +24,7 @@ constexpr int kCaptionUnprogrammed = 1436;
 constexpr int kTextWritten = 1373;
 constexpr int kCaptionWritten = 1111;
 constexpr int kTextUnreadable = 999;
+constexpr int kTextWriting = 1372;
 
 enum class Group { None, FourChannels, OneRecord, Image, LinkOnly };
 
@@ -77,7 +78,7 @@ ReferencePoints PointsInDump(const MemoryDumpText& dump, std::uint16_t address) 
   return r;
 }
 
-void AppendWords(std::vector<EntryByteWrite>& out, std::uint16_t base, std::uint16_t word1, std::uint16_t word2) {
+void AppendWords(std::vector<MemoryByteWrite>& out, std::uint16_t base, std::uint16_t word1, std::uint16_t word2) {
   out.push_back({base, static_cast<std::uint8_t>(word1 & 0xFF)});
   out.push_back({static_cast<std::uint16_t>(base + 1), static_cast<std::uint8_t>(word1 >> 8)});
   out.push_back({static_cast<std::uint16_t>(base + 2), static_cast<std::uint8_t>(word2 & 0xFF)});
@@ -106,6 +107,15 @@ CalibrationEntryServices DefaultCalibrationEntryServices() {
                                                 nullptr) != 0;
     }
     return link;
+  };
+  s.writeBytes = [](ConnectionJob& job, const std::vector<MemoryByteWrite>& writes, bool asText) {
+    const auto count = static_cast<std::int32_t>(writes.size());
+    if (asText) {
+      CCalibrationTextWriteDlg dialog(&job, count, writes.data(), WordText(kTextWriting), nullptr);
+      return dialog.DoModal();
+    }
+    CCalibrationWriteDlg dialog(&job, count, writes.data(), WordText(kTextWriting), nullptr);
+    return dialog.DoModal();
   };
   return s;
 }
@@ -170,7 +180,7 @@ int RunCalibrationEntryOperation(ConnectionJob* job, CLoggerSession* session) {
   ParameterImage& working = session->GetWorkingImage();
   const BlockSpan span(working.blockArea, sizeof working.blockArea);
   CChannelSeriesWriter writer;
-  std::vector<EntryByteWrite> writes;
+  std::vector<MemoryByteWrite> writes;
   std::vector<EntryRecordWrite> records;
   bool warn = false;
   bool oneRecordWords = false;

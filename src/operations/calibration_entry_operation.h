@@ -22,12 +22,9 @@ struct CalibrationEntryLink {
   std::array<std::uint8_t, 256> page{};
 };
 
-// One byte of logger memory and one 48-byte calibration record, as the
-// entry writes them.
-struct EntryByteWrite {
-  std::uint16_t address = 0;
-  std::uint8_t value = 0;
-};
+#include "operations/calibration_write_dlg.h"
+
+// One 48-byte calibration record, as the entry writes it.
 struct EntryRecordWrite {
   std::uint32_t index = 0;
   std::array<std::uint8_t, 48> record{};
@@ -40,7 +37,7 @@ struct CalibrationEntryServices {
   std::function<CalibrationEntryLink(ConnectionJob& job, CLoggerSession& session)> runLink;
   // The memory byte writes: in one binary block, or one text command each
   // when the memory was read as a text dump.
-  std::function<int(ConnectionJob& job, const std::vector<EntryByteWrite>& writes, bool asText)> writeBytes;
+  std::function<int(ConnectionJob& job, const std::vector<MemoryByteWrite>& writes, bool asText)> writeBytes;
   // The follow-up sessions: the type-12 family upload with only its fourth
   // action, the parameter write session with only its third.
   std::function<int(ConnectionJob& job)> type12Upload;

@@ -7,6 +7,7 @@
 #include "common/control_utils.h"
 #include "common/not_built.h"
 #include "common/word_text.h"
+#include "operations/framed_records.h"
 #include "operations/operation_rows.h"
 #include "params/model/logger_session.h"
 #include "platform/bytes.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/list_view.h"
 #include "platform/ui/message_box.h"
 #include "store/channel_series_writer.h"
-#include "transfer/command_records.h"
 
 namespace {
 
@@ -154,10 +154,9 @@ int CChannelValueQueryDlg::BeforeStep() {
   };
   auto release = [&](std::uint8_t selector) {
     SetStatusText(WordText(kStatusRelease));
-    command_records::FramedBlock block;
-    block.Append({kReleaseRecord});
-    const std::span<const std::uint8_t> frame = block.Finish(false);
-    engine->SendBinaryCommand('W', frame.data(), static_cast<std::int32_t>(frame.size()), selector, 0, 0,
+    const std::uint8_t records[] = {kReleaseRecord};
+    frame_ = FrameRecords(records);
+    engine->SendBinaryCommand('W', frame_.data(), static_cast<std::int32_t>(frame_.size()), selector, 0, 0,
                               &session_->GetWorkingImage(), kByteGapMs);
     return 0;
   };

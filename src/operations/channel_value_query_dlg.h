@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "comms/dialogs/comms_battery_progress_dlg.h"
 
@@ -65,6 +66,7 @@ class CChannelValueQueryDlg : public CCommsBatteryProgressDlg {
   bool heldSecond_ = false;
   bool releasing_ = false;
   std::int32_t endResult_ = 0;
+  std::vector<std::uint8_t> frame_;
 };
 
 // Runs the query on the job with the process-wide session.

@@ -10,6 +10,7 @@
 #include "common/stamp_conversions.h"
 #include "common/word_text.h"
 #include "common/year_bytes.h"
+#include "operations/framed_records.h"
 #include "operations/operation_rows.h"
 #include "params/model/logger_session.h"
 #include "params/model/unit_record.h"
@@ -20,7 +21,6 @@
 #include "store/channel_record.h"
 #include "store/channel_series_writer.h"
 #include "store/channel_settings_set.h"
-#include "transfer/command_records.h"
 
 namespace instant_values {
 
@@ -239,14 +239,12 @@ int CInstantValuesDlg::BeforeStep() {
   const ParameterImage* image = &session_->GetWorkingImage();
   const bool cancelled = cancelAsked_ || engine->cancelFlag() != 0;
   auto sendFramed = [&](const std::vector<std::uint8_t>& records, bool type71) {
-    command_records::FramedBlock block;
-    block.Append(records);
-    const std::span<const std::uint8_t> frame = block.Finish(false);
+    frame_ = FrameRecords(records);
     if (type71)
-      engine->SendBinaryCommand71('W', frame.data(), static_cast<std::int32_t>(frame.size()), 0, 0, image,
+      engine->SendBinaryCommand71('W', frame_.data(), static_cast<std::int32_t>(frame_.size()), 0, 0, image,
                                   kByteGapMs);
     else
-      engine->SendBinaryCommand('W', frame.data(), static_cast<std::int32_t>(frame.size()), 1, 0, 0, image,
+      engine->SendBinaryCommand('W', frame_.data(), static_cast<std::int32_t>(frame_.size()), 1, 0, 0, image,
                                 kByteGapMs);
   };
   const std::int32_t code = Code();

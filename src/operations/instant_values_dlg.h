@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "comms/dialogs/comms_battery_progress_dlg.h"
 
@@ -100,6 +101,7 @@ class CInstantValuesDlg : public CCommsBatteryProgressDlg {
   std::array<instant_values::AverageWindow, kChannels> windows_{};
   int battery_ = 0;
   std::array<std::uint8_t, 3> sampling_{2, 0, 0};
+  std::vector<std::uint8_t> frame_;
 };
 
 // The operation: a radio logger through its radio dialogs, any other logger

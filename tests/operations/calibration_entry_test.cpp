@@ -204,7 +204,7 @@ class EntryOperation : public EntryDialog {
       ++links;
       return link;
     };
-    services.writeBytes = [this](ConnectionJob&, const std::vector<EntryByteWrite>& w, bool asText) {
+    services.writeBytes = [this](ConnectionJob&, const std::vector<MemoryByteWrite>& w, bool asText) {
       written = w;
       text = asText;
       return ui::IDOK;
@@ -228,7 +228,7 @@ class EntryOperation : public EntryDialog {
   CalibrationEntryServices services;
   CalibrationEntryLink link;
   int links = 0;
-  std::vector<EntryByteWrite> written;
+  std::vector<MemoryByteWrite> written;
   bool text = false;
   int uploads = 0;
   int parameterWrites = 0;
@@ -259,6 +259,109 @@ TEST_F(EntryOperation, PageThatCannotBeRead_EndsWithTheReadError_NoWrite) {
   EXPECT_EQ(RunCalibrationEntryOperation(&job, &session), 1);
   EXPECT_TRUE(script_->Finished());
   EXPECT_TRUE(written.empty());
+}
+
+// A logger whose link read left the type, its analogue channels, the block
+// indices and the reference points.
+class EntryRoad : public EntryOperation {
+ protected:
+  void Logger(int type, std::vector<int> analogue, std::vector<std::uint8_t> blockIndex = {}) {
+    services.runLink = [this, type, analogue, blockIndex](ConnectionJob&, CLoggerSession& s) {
+      ++links;
+      s.SetType(type, 1, 0);
+      std::uint8_t* block = s.Image().BlockArea();
+      for (int c = 0; c < 4; ++c) block[282 + c] = 1;
+      for (int c : analogue) block[282 + c] = 2;
+      for (std::size_t i = 0; i < blockIndex.size(); ++i) block[i] = blockIndex[i];
+      return link;
+    };
+    SetCalibrationEntryServices(services);
+    link.ok = true;
+  }
+  void Points(std::size_t at, std::uint16_t w0, std::uint16_t w1, std::uint16_t w2, std::uint16_t w3) {
+    link.pageRead = true;
+    link.pageOk = true;
+    bytes::PutU16(link.page.data() + at, w0);
+    bytes::PutU16(link.page.data() + at + 2, w1);
+    bytes::PutU16(link.page.data() + at + 4, w2);
+    bytes::PutU16(link.page.data() + at + 6, w3);
+  }
+  static std::string Row(int k, const char* v1, const char* v2, const char* v3) {
+    return "set edit " + std::to_string(7149 + k) + " to \"" + v1 + "\"\nset edit " + std::to_string(7283 + 2 * k) +
+           " to \"" + v2 + "\"\nset edit " + std::to_string(7284 + 2 * k) + " to \"" + v3 + "\"\n";
+  }
+  using Writes = std::vector<std::pair<int, int>>;
+  Writes Written() const {
+    Writes out;
+    for (const MemoryByteWrite& w : written) out.emplace_back(w.address, w.value);
+    return out;
+  }
+};
+
+TEST_F(EntryRoad, OneRecordGroup_WordsOfTheSet_WrittenAt32To35_ThenTheParameterSession) {
+  Logger(68, {0, 1});
+  Points(88, 0, 1000, 10000, 11000);
+  ConnectionJob job = EntryJob(68, 4);
+  Script("when dialog 7368 is shown\n" + Row(0, "0.5", "2.0", "10") +
+         "press 1\nanswer message box containing \"t1373\" with ok\n");
+  EXPECT_EQ(RunCalibrationEntryOperation(&job, &session), 1);
+  EXPECT_TRUE(script_->Finished());
+  EXPECT_EQ(Written(), (Writes{{32, 0xDC}, {33, 0x05}, {34, 0xD0}, {35, 0x07}})) << "1500 and 2000";
+  EXPECT_FALSE(text);
+  EXPECT_EQ(parameterWrites, 1);
+  EXPECT_EQ(uploads, 0);
+}
+
+TEST_F(EntryRoad, OneRecordGroup_OnlyTheThirdRowChecked_WritesNothing) {
+  Logger(68, {0, 1, 2});
+  Points(88, 0, 1000, 10000, 11000);
+  ConnectionJob job = EntryJob(68, 4);
+  Script("when dialog 7368 is shown\n" + Row(2, "0.5", "2.0", "10") + "press 1\n");
+  EXPECT_EQ(RunCalibrationEntryOperation(&job, &session), 1);
+  EXPECT_TRUE(script_->Finished());
+  EXPECT_TRUE(written.empty());
+  EXPECT_EQ(parameterWrites, 0);
+}
+
+TEST_F(EntryRoad, EqualReferencePoints_RowWritesNothing) {
+  Logger(68, {0, 1});
+  Points(88, 5000, 1000, 5000, 1000);
+  ConnectionJob job = EntryJob(68, 4);
+  Script("when dialog 7368 is shown\n" + Row(0, "0.5", "2.0", "10") + "press 1\n");
+  EXPECT_EQ(RunCalibrationEntryOperation(&job, &session), 1);
+  EXPECT_TRUE(script_->Finished());
+  EXPECT_TRUE(written.empty());
+}
+
+TEST_F(EntryRoad, FourChannelGroup_UnprogrammedSetsAskOnce_CancelWritesNothing) {
+  Logger(12, {0, 1}, {0x10, 0x20});
+  Points(128, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF);
+  Points(136, 0xFFFF, 1000, 10000, 11000);
+  ConnectionJob job = EntryJob(12, 4);
+  Script("when dialog 7368 is shown\n" + Row(0, "0.5", "2.0", "10") + Row(1, "0.5", "2.0", "10") +
+         "press 1\nanswer message box containing \"t1437\" with cancel\n");
+  EXPECT_EQ(RunCalibrationEntryOperation(&job, &session), 1);
+  EXPECT_TRUE(script_->Finished()) << "one question for both channels";
+  EXPECT_TRUE(written.empty());
+}
+
+TEST_F(EntryRoad, FourChannelGroup_TextDump_ChannelBlocksByIndex_ThenTheFamilyUpload) {
+  Logger(12, {0, 1}, {0x20, 0x10});
+  TempFolder folder;
+  const std::string dump =
+      "0280 00 00 e8 03 10 27 f8 2a 00 00 e8 03 10 27 f8 2a\r\n"
+      "0290 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00\r\n";
+  ASSERT_TRUE(platform::files::WriteFileAtomic(folder.Path("coma0201.tmp"), dump));
+  link.decodedPath = folder.Path("coma0201.tmp");
+  ConnectionJob job = EntryJob(12, 4);
+  Script("when dialog 7368 is shown\n" + Row(0, "0", "1.0", "10") +
+         "press 1\nanswer message box containing \"t1373\" with ok\n");
+  EXPECT_EQ(RunCalibrationEntryOperation(&job, &session), 1);
+  EXPECT_TRUE(script_->Finished());
+  EXPECT_TRUE(text);
+  // Channel 1 keeps its words in block 1: addresses 36 to 39.
+  EXPECT_EQ(Written(), (Writes{{36, 0xE8}, {37, 0x03}, {38, 0xE8}, {39, 0x03}})) << "1000 and 1000";
+  EXPECT_EQ(uploads, 1);
 }
 
 }  // namespace
