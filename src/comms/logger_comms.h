@@ -205,6 +205,8 @@ class CLoggerComms : public CHexDecoder {
   bool filesOpen() const { return decodedFile_.IsOpen() || rawFile_.IsOpen(); }
   std::int32_t tickLength() const { return tickLengthMs_; }
   std::int32_t stepTimeout() const { return stepTimeout_; }
+  // Shortens or lengthens the running step's wait, in ticks.
+  void SetStepTimeout(std::int32_t ticks) { stepTimeout_ = ticks; }
   std::uint8_t cancelFlag() const { return cancel_; }
   void SetCancelFlag(std::uint8_t flag) { cancel_ = flag; }
   const std::vector<std::string>& hexLines() const { return hexLines_; }

@@ -3,8 +3,14 @@
 #include "comms/dialogs/downloaded_signal_strength_dialog.h"
 #include "comms/dialogs/firmware_check.h"
 #include "comms/dialogs/logger_link_dlg.h"
+#include "entry/export_frame.h"
 #include "entry/pending_services.h"
 #include "operations/run_calibration_operation.h"
+#include "operations/calibration_entry_operation.h"
+#include "operations/channel_value_query_dlg.h"
+#include "operations/instant_values_dlg.h"
+#include "operations/modem_network_test_dlg.h"
+#include "operations/readings_test_dlg.h"
 #include "params/model/logger_session.h"
 #include "transfer/upload_to_ftp_dlg.h"
 
@@ -34,6 +40,17 @@ AdvancedDownloadServices DefaultAdvancedDownloadServices() {
   s.zeroTransducer = [](ConnectionJob& job, CLoggerSession& session, int channel) {
     RunZeroTransducer(job, session, channel);
   };
+  s.modemNetworkTest = [](ConnectionJob& job, CLoggerSession& session) {
+    CModemNetworkTestDlg dialog(&job, &session, nullptr);
+    dialog.DoModal();
+  };
+  s.readingsTest = [](ConnectionJob& job, CLoggerSession& session) {
+    CReadingsTestDlg dialog(&job, &session, nullptr);
+    dialog.DoModal();
+  };
+  s.channelValueQuery = [](ConnectionJob& job) { RunChannelValueQueryOperation(&job, GetSession()); };
+  s.instantValues = [](ConnectionJob& job) { RunInstantValuesOperation(&job, GetSession()); };
+  s.calibrationEntry = [](ConnectionJob& job) { return RunCalibrationEntryOperation(&job, GetSession()); };
   return s;
 }
 

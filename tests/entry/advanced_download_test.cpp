@@ -400,8 +400,11 @@ TEST(AdvancedDownloadDefaults, TheBuiltDialogsAndTheDataDialogsWaysUp) {
   EXPECT_TRUE(s.runSignalStrengthData);
   EXPECT_FALSE(s.runChirpList);
   EXPECT_FALSE(s.selectRecording);
-  EXPECT_FALSE(s.calibrationEntry);
-  EXPECT_FALSE(s.modemNetworkTest);
+  EXPECT_TRUE(s.calibrationEntry);
+  EXPECT_TRUE(s.modemNetworkTest);
+  EXPECT_TRUE(s.readingsTest);
+  EXPECT_TRUE(s.instantValues);
+  EXPECT_TRUE(s.channelValueQuery);
   const DownloadedDataServices data = DefaultDownloadedDataServices();
   EXPECT_TRUE(data.showParameters);
   EXPECT_TRUE(data.uploadPendingExports);

@@ -334,6 +334,32 @@ bool SimLoggerPeer::HearCommand(platform::serial::PeerOutput& out) {
 // The short texts every logger here understands: the auto-baud probe, the
 // signal-quality question of a GSM logger, the clear command and TERM.
 bool SimLoggerPeer::HearText(platform::serial::PeerOutput& out) {
+  // "...<n>check": the channel's values as lines.
+  if (const std::size_t at = Find(heard_, "check"); at != std::string_view::npos && at > 0) {
+    std::size_t digits = at;
+    while (digits > 0 && heard_[digits - 1] >= '0' && heard_[digits - 1] <= '9') --digits;
+    const std::string channel(heard_.begin() + static_cast<long>(digits), heard_.begin() + static_cast<long>(at));
+    Erase(heard_, at + 5);
+    std::int64_t delay = kAnswerDelayMs;
+    for (const std::string& line : options_.checkLines) {
+      std::string text = line;
+      if (const std::size_t mark = text.find("%d"); mark != std::string::npos) text.replace(mark, 2, channel);
+      out.SendText(text + "\r\n", delay);
+      delay += 1000;
+    }
+    return true;
+  }
+  for (const char* command : {"NETTEST0", "NETTESTD"}) {
+    const std::size_t at = Find(heard_, command);
+    if (at == std::string_view::npos) continue;
+    Erase(heard_, at + 8);
+    std::int64_t delay = command[7] == '0' ? options_.testDelayMs : kAnswerDelayMs;
+    for (const std::string& line : options_.testLines) {
+      out.SendText(line + "\r\n", delay);
+      delay = kAnswerDelayMs;
+    }
+    return true;
+  }
   struct Text {
     std::string_view heard;
     int kind;

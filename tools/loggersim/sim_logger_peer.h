@@ -85,6 +85,12 @@ class SimLoggerPeer : public platform::serial::FakePeer {
     std::vector<std::string> calibrationLines = {"CL [512]"};
     int calibrationLineMs = 500;
     std::string clearReply = "CLR CONF";
+    // The lines a "...<n>check" streams (one a second), with "%d" in a line
+    // standing for the channel asked for; and the result lines of the
+    // readings test ("...NETTEST0" after testDelayMs, "...NETTESTD" at once).
+    std::vector<std::string> checkLines = {"X?[05%d2]"};
+    std::vector<std::string> testLines = {"Site 1 Min: 12 Max: 40 Ave: 25"};
+    std::int64_t testDelayMs = 20000;
     std::string signalQuality = "21,99";
     Faults faults;
   };
