@@ -19,6 +19,11 @@ class CallLog {
  public:
   void Add(std::string call) { calls_.push_back(std::move(call)); }
   void Clear() { calls_.clear(); }
+  // Logs "name channel" and gives back the result, for one-line getters.
+  int Channel(std::string_view name, int channel, int result = 0) {
+    calls_.push_back(std::string(name) + " " + std::to_string(channel));
+    return result;
+  }
   const std::vector<std::string>& Calls() const { return calls_; }
   // How many calls begin with the text.
   int Count(std::string_view prefix) const {

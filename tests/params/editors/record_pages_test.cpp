@@ -52,26 +52,26 @@ class Type66Record : public CLoggerParametersQvixCompressedTypeRecordDlg {
     log.Add("SetDataTolerance");
     tolerance = value;
   }
-  int IsChannelEnabled(int ch) override { return Logged("IsChannelEnabled", ch, v_.IsChannelEnabled(ch)); }
+  int IsChannelEnabled(int ch) override { return log.Channel("IsChannelEnabled", ch, v_.IsChannelEnabled(ch)); }
   std::uint8_t GetChannelLogFlag(int ch) override {
-    return static_cast<std::uint8_t>(Logged("GetChannelLogFlag", ch, v_.GetChannelLogFlag(ch)));
+    return static_cast<std::uint8_t>(log.Channel("GetChannelLogFlag", ch, v_.GetChannelLogFlag(ch)));
   }
   std::uint8_t GetChannelLogCode(int ch) override {
-    return static_cast<std::uint8_t>(Logged("GetChannelLogCode", ch, v_.GetChannelLogCode(ch)));
+    return static_cast<std::uint8_t>(log.Channel("GetChannelLogCode", ch, v_.GetChannelLogCode(ch)));
   }
   void SetChannelLogFlag(int ch, int v) override {
-    Logged("SetChannelLogFlag", ch, 0);
+    log.Channel("SetChannelLogFlag", ch, 0);
     v_.SetChannelLogFlag(ch, v);
   }
   void SetChannelLogCode(int ch, int v) override {
-    Logged("SetChannelLogCode", ch, 0);
+    log.Channel("SetChannelLogCode", ch, 0);
     v_.SetChannelLogCode(ch, v);
   }
   void SetChannelEnabled(int ch, int on) override {
-    Logged("SetChannelEnabled", ch, 0);
+    log.Channel("SetChannelEnabled", ch, 0);
     v_.SetChannelEnabled(ch, on);
   }
-  int IsChannelAvailable(int ch) override { return Logged("IsChannelAvailable", ch, ch != unavailable); }
+  int IsChannelAvailable(int ch) override { return log.Channel("IsChannelAvailable", ch, ch != unavailable); }
   void FillDataToleranceCombo(ui::ComboBox* combo) override {
     if (!fillTolerance) return;
     combo->ResetContent();
@@ -88,10 +88,6 @@ class Type66Record : public CLoggerParametersQvixCompressedTypeRecordDlg {
   bool fillTolerance = true;
 
  private:
-  int Logged(const char* name, int ch, int result) {
-    log.Add(std::string(name) + " " + std::to_string(ch));
-    return result;
-  }
   CBlock426View& v_;
 };
 
@@ -294,33 +290,29 @@ class Type75Record : public CLoggerParametersTwoChannelRecordDlg {
   Type75Record(CBlock512View& view, int channels) : CLoggerParametersTwoChannelRecordDlg(channels, nullptr), v_(view) {}
   int GetRecordSampleRate() override { return v_.GetSecondInterval(); }
   void SetRecordSampleRate(int s) override { v_.SetSecondInterval(s); }
-  int IsChannelEnabled(int ch) override { return Logged("IsChannelEnabled", ch, v_.IsSecondChannelEnabled(ch)); }
+  int IsChannelEnabled(int ch) override { return log.Channel("IsChannelEnabled", ch, v_.IsSecondChannelEnabled(ch)); }
   std::uint8_t GetChannelLogFlag(int ch) override {
-    return static_cast<std::uint8_t>(Logged("GetChannelLogFlag", ch, v_.GetSecondChannelLogFlag(ch)));
+    return static_cast<std::uint8_t>(log.Channel("GetChannelLogFlag", ch, v_.GetSecondChannelLogFlag(ch)));
   }
   std::uint8_t GetChannelLogCode(int ch) override {
-    return static_cast<std::uint8_t>(Logged("GetChannelLogCode", ch, v_.GetSecondChannelLogCode(ch)));
+    return static_cast<std::uint8_t>(log.Channel("GetChannelLogCode", ch, v_.GetSecondChannelLogCode(ch)));
   }
   void SetChannelLogFlag(int ch, int v) override {
-    Logged("SetChannelLogFlag", ch, 0);
+    log.Channel("SetChannelLogFlag", ch, 0);
     v_.SetSecondChannelLogFlag(ch, v);
   }
   void SetChannelLogCode(int ch, int v) override {
-    Logged("SetChannelLogCode", ch, 0);
+    log.Channel("SetChannelLogCode", ch, 0);
     v_.SetSecondChannelLogCode(ch, v);
   }
   void SetChannelEnabled(int ch, int on) override {
-    Logged("SetChannelEnabled", ch, 0);
+    log.Channel("SetChannelEnabled", ch, 0);
     v_.SetSecondChannelEnabled(ch, on);
   }
 
   CallLog log;
 
  private:
-  int Logged(const char* name, int ch, int result) {
-    log.Add(std::string(name) + " " + std::to_string(ch));
-    return result;
-  }
   CBlock512View& v_;
 };
 
