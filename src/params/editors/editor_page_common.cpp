@@ -1,5 +1,8 @@
 #include "params/editors/editor_page_common.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "common/date_utils.h"
 #include "common/time_stamp.h"
 #include "common/word_text.h"
@@ -61,7 +64,9 @@ void ShowTime(ui::Dialog& page, int timeId, int dateId, std::int64_t seconds) {
 }
 
 std::int32_t ReadTime(const ui::Dialog& page, int timeId, int dateId) {
-  return static_cast<std::int32_t>(GetDlgItemDayStart(&page, dateId) + GetDlgItemTimeOfDay(&page, timeId));
+  const std::int64_t seconds = GetDlgItemDayStart(&page, dateId) + GetDlgItemTimeOfDay(&page, timeId);
+  // A date past January 2038 does not fit the 32-bit times: it stops at the last one.
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(seconds, 0, std::numeric_limits<std::int32_t>::max()));
 }
 
 void ShowRate(ui::Dialog& page, int pickerId, std::int64_t seconds) {

@@ -62,7 +62,8 @@ bool CheckIntegerEdit(ui::Dialog& page, int editId, int maximum, int minimum, bo
 // A time in seconds since 1970 on a time-of-day picker and a date picker
 // (seconds below ten days are shown ten days later).
 void ShowTime(ui::Dialog& page, int timeId, int dateId, std::int64_t seconds);
-// Start of the day of the date picker plus the time of day of the other.
+// Start of the day of the date picker plus the time of day of the other;
+// a date past the last 32-bit time gives that time.
 std::int32_t ReadTime(const ui::Dialog& page, int timeId, int dateId);
 
 // A rate in seconds on a time-of-day picker shown as "HH:mm:ss": the

@@ -104,6 +104,8 @@ const TimeCase kTimeCases[] = {
     {"JustBelowTenDays", 863999, "1970-01-20 23:59:59", 863999 + 864000},
     {"TenDays", 864000, "1970-01-11 00:00:00", 864000},
     {"December2026", 1797242400, "2026-12-14 10:00:00", 1797242400},
+    // Past January 2038 the 32-bit time stops at its last second instead of wrapping.
+    {"Year2040", 2209032000, "2040-01-01 12:00:00", 2147483647},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, TimesOnPickers, ::testing::ValuesIn(kTimeCases),
                          [](const auto& c) { return std::string(c.param.name); });
