@@ -60,7 +60,8 @@ std::uint32_t U32(const Bytes& b, std::size_t at) {
 
 SimLoggerPeer::SimLoggerPeer(Options options) : options_(std::move(options)), family_(FamilyOf(options_.typeCode)) {
   if (options_.header.empty()) options_.header = DefaultHeader(options_.typeCode);
-  if (options_.settings.empty()) options_.settings = DefaultSettings(options_.typeCode);
+  settingsGiven_ = !options_.settings.empty();
+  if (!settingsGiven_) options_.settings = DefaultSettings(options_.typeCode);
   // The framed families send a 12-byte preamble before the block.
   const std::size_t block = IsFrameFamily(family_) ? 12 : 0;
   auto put = [&](int offset, std::uint8_t value) {
@@ -183,6 +184,23 @@ wire::Bytes SimLoggerPeer::DefaultHeader(int typeCode) {
 
 wire::Bytes SimLoggerPeer::DefaultSettings(int typeCode) {
   return Patterned(IsWordFamily(FamilyOf(typeCode)) ? 238 : 200, 0x40 + typeCode);
+}
+
+wire::Bytes SimLoggerPeer::DefaultSettings(int typeCode, char letter) {
+  // The loggers with the larger layouts are asked for them by their own
+  // letters: 'e' the 456-byte block, 'f' the 768-byte one.
+  switch (letter) {
+    case 'e':
+      return Patterned(456, 0x40 + typeCode);
+    case 'f':
+      return Patterned(768, 0x40 + typeCode);
+    default:
+      return DefaultSettings(typeCode);
+  }
+}
+
+wire::Bytes SimLoggerPeer::SettingsReply(char letter) const {
+  return settingsGiven_ ? options_.settings : DefaultSettings(options_.typeCode, letter);
 }
 
 void SimLoggerPeer::OnConnect(platform::serial::PeerOutput&) { heard_.clear(); }
@@ -566,7 +584,7 @@ void SimLoggerPeer::AnswerFrame(const wire::Bytes& body, platform::serial::PeerO
     case 'G':
     case 'e':
     case 'f':
-      StartBlockReply(0, Sized(options_.settings), answered, out);
+      StartBlockReply(0, Sized(SettingsReply(letter)), answered, out);
       return;
     case 'M': {
       // 'E' and the page number times 256 in three bytes.

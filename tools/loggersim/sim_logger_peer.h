@@ -48,7 +48,8 @@ class SimLoggerPeer : public platform::serial::FakePeer {
     // Further stretches of memory at their own addresses, for loggers whose
     // memory map has gaps; what none of them holds reads 0xFF.
     std::vector<std::pair<std::uint32_t, wire::Bytes>> areas;
-    // What 'G' returns; empty: one made for the family.
+    // What the settings letters 'G', 'e' and 'f' return; empty: for each
+    // letter a block of the size it asks for (200 or 238, 456, 768 bytes).
     wire::Bytes settings;
     // What a framed 'h' returns (the control block of the types that have
     // one); empty: the header, as for 'H'.
@@ -100,6 +101,9 @@ class SimLoggerPeer : public platform::serial::FakePeer {
   // The header a logger of the type gives when none is set.
   static wire::Bytes DefaultHeader(int typeCode);
   static wire::Bytes DefaultSettings(int typeCode);
+  // What a logger of the type answers to a settings letter ('G', 'e', 'f')
+  // when no settings are given.
+  static wire::Bytes DefaultSettings(int typeCode, char letter);
 
   // FILE gets the memory image, FILE.params the parameter block and
   // FILE.writes one line per write: command, selector and address in hex,
@@ -172,6 +176,8 @@ class SimLoggerPeer : public platform::serial::FakePeer {
   wire::Bytes ReadMemory(std::uint32_t address, std::size_t count) const;
   // The data of a read reply with the length faults applied.
   wire::Bytes Sized(wire::Bytes data) const;
+  // What a settings letter returns: the settings given, else the letter's own.
+  wire::Bytes SettingsReply(char letter) const;
 
   // Replies and uploads (sim_logger_peer_replies.cpp).
   void StartHexReply(const wire::Bytes& head, std::uint32_t memoryAddress, const wire::Bytes& memory,
@@ -215,6 +221,7 @@ class SimLoggerPeer : public platform::serial::FakePeer {
   void SendUnit(platform::serial::PeerOutput& out, int unit, const wire::Bytes& bytes, std::int64_t delayMs);
 
   Options options_;
+  bool settingsGiven_ = false;
   Family family_;
   std::int64_t lastHeardMs_ = 0;
   int dotProbes_ = 0;
