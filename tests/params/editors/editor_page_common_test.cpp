@@ -22,7 +22,8 @@ constexpr int kRate = 14;
 void RegisterPage() {
   static const bool done = [] {
     using ui::Kind;
-    ui::DialogTemplate t{.id = kTemplate, .cx = 200, .cy = 100, .style = ui::style::kChild};
+    // The registry keeps the address.
+    static ui::DialogTemplate t{.id = kTemplate, .cx = 200, .cy = 100, .style = ui::style::kChild};
     t.controls = {
         {.id = kList, .kind = Kind::ComboBox, .x = 5, .y = 5, .cx = 80, .cy = 60},
         {.id = kEdit, .kind = Kind::Edit, .x = 5, .y = 20, .cx = 80, .cy = 12},
@@ -70,7 +71,7 @@ const DateCase kDateCases[] = {
     {"Year110Reads2010", {15, 3, 110}, "2010-03-15", {15, 3, 110}},
     {"MonthHighBitsIgnored", {15, 0x93, 110}, "2010-03-15", {15, 3, 110}},
     {"YearByteBelow50Is20xx", {1, 12, 26}, "2026-12-01", {1, 12, 126}},
-    {"YearByte50Is1950", {1, 1, 50}, "1970-01-01" /* before 1970: 1 January 2000 */, {1, 1, 100}},
+    {"YearByte50Is1950ShownAs2000", {1, 1, 50}, "2000-01-01" /* the picker's repair before 1970 */, {1, 1, 100}},
     {"DayZeroIsTheFirst", {0, 7, 126}, "2026-07-01", {1, 7, 126}},
     {"Month13IsJanuary", {9, 13, 126}, "2026-01-09", {9, 1, 126}},
 };

@@ -19,11 +19,22 @@ class CallLog {
  public:
   void Add(std::string call) { calls_.push_back(std::move(call)); }
   void Clear() { calls_.clear(); }
+  // Logs "name channel" and gives back the result, for one-line getters.
+  int Channel(std::string_view name, int channel, int result = 0) {
+    calls_.push_back(std::string(name) + " " + std::to_string(channel));
+    return result;
+  }
   const std::vector<std::string>& Calls() const { return calls_; }
   // How many calls begin with the text.
   int Count(std::string_view prefix) const {
     int n = 0;
     for (const std::string& c : calls_) n += c.starts_with(prefix) ? 1 : 0;
+    return n;
+  }
+  // How many calls are exactly the text.
+  int Times(std::string_view call) const {
+    int n = 0;
+    for (const std::string& c : calls_) n += c == call ? 1 : 0;
     return n;
   }
   // The calls that begin with the text, in order.
@@ -50,8 +61,12 @@ class EditorPageTest : public sheet_test::SheetTest {
     sheet_test::TestSheet sheet(type, {{&page, templateId, "Editor"}});
     sheet.SetUploadVisible(1);
     if (seen) sheet.onInit = seen;
+    if (atCancel) sheet.onCancel = atCancel;
     sheet.DoModal();
   }
+  // Runs when the user cancels the sheet, before it ends: the page's
+  // controls as the script left them.
+  std::function<void()> atCancel;
 
   // Item data of a list's selection; -1 without one.
   static std::intptr_t Selected(const ui::Dialog& page, int id) {
