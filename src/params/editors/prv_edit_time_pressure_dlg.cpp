@@ -11,8 +11,8 @@
 #include "resources/prv_editors_templates.h"
 
 namespace {
-constexpr int kDayList = 7067;
-constexpr int kTimePicker = 7071;
+using prv_times::kDayList;
+using prv_times::kTimePicker;
 constexpr int kPressureEdit = 7110;
 constexpr float kPressureLimit = 6553.0f;
 constexpr int kMinuteByte = 6;
@@ -34,17 +34,15 @@ void CEditPRVTimePressureDlg::DoDataExchange(ui::DataExchange& dx) {
 
 bool CEditPRVTimePressureDlg::OnInitDialog() {
   ui::Dialog::OnInitDialog();
-  SetWindowText(WordText(346));
-  editor_page::SetLabels(*this, {{7062, 347}, {7063, 299}, {7064, 1315}, {7107, 925}, {1, 0}, {2, 1}});
-  prv_times::FillDayList(this, kDayList, GetTimeEntryDay(entry_));
-  prv_times::ShowEntryTime(this, kTimePicker, entry_[kHourByte], entry_[kMinuteByte]);
+  prv_times::ShowEntry(this, entry_, entry_[kHourByte], entry_[kMinuteByte]);
+  editor_page::SetLabels(*this, {{7107, 925}});
   ApplyDayRule();
   return true;
 }
 
 void CEditPRVTimePressureDlg::ApplyDayRule() {
   editor_page::EnableControls(*this, {7064, 7107, kTimePicker, kPressureEdit},
-                           ComboRef(this, kDayList).GetSelectedData() > 0);
+                              prv_times::EntryDayChosen(this));
 }
 
 void CEditPRVTimePressureDlg::ConvertPressure() {
@@ -59,9 +57,8 @@ void CEditPRVTimePressureDlg::ConvertPressure() {
 void CEditPRVTimePressureDlg::OnOK() {
   // Enter leaves the focus in the edit, so its entry has not been converted yet.
   if (ui::Window::GetFocus() == GetDlgItem(kPressureEdit)) ConvertPressure();
-  prv_times::ReadEntryTime(this, kTimePicker, entry_[kHourByte], entry_[kMinuteByte]);
-  if (const auto code = ComboRef(this, kDayList).GetSelectedData(); code != -1)
-    SetTimeEntryDay(entry_, static_cast<int>(code));
+  prv_times::ReadEntryTime(this, entry_[kHourByte], entry_[kMinuteByte]);
+  prv_times::StoreEntryDay(this, entry_);
   SetTimeEntryPressure(entry_, pressure_);
   EndDialog(ui::IDOK);
 }

@@ -8,8 +8,8 @@
 #include "resources/prv_editors_templates.h"
 
 namespace {
-constexpr int kDayList = 7067;
-constexpr int kTimePicker = 7071;
+using prv_times::kDayList;
+using prv_times::kTimePicker;
 constexpr int kStateList = 7069;
 }  // namespace
 
@@ -21,10 +21,8 @@ CEditPRVTimesDlg::CEditPRVTimesDlg(std::uint8_t* entry, ui::Window* parent)
 
 bool CEditPRVTimesDlg::OnInitDialog() {
   ui::Dialog::OnInitDialog();
-  SetWindowText(WordText(346));
-  editor_page::SetLabels(*this, {{7062, 347}, {7063, 299}, {7064, 1315}, {7065, 300}, {1, 0}, {2, 1}});
-  prv_times::FillDayList(this, kDayList, GetTimeEntryDay(entry_));
-  prv_times::ShowEntryTime(this, kTimePicker, entry_[2], entry_[1]);
+  prv_times::ShowEntry(this, entry_, entry_[2], entry_[1]);
+  editor_page::SetLabels(*this, {{7065, 300}});
   ComboRef states(this, kStateList);
   states.Reset();
   const bool on = IsTimeEntryStateSet(entry_) != 0;
@@ -36,13 +34,12 @@ bool CEditPRVTimesDlg::OnInitDialog() {
 
 void CEditPRVTimesDlg::ApplyDayRule() {
   editor_page::EnableControls(*this, {7064, 7065, kTimePicker, kStateList},
-                           ComboRef(this, kDayList).GetSelectedData() > 0);
+                              prv_times::EntryDayChosen(this));
 }
 
 void CEditPRVTimesDlg::OnOK() {
-  prv_times::ReadEntryTime(this, kTimePicker, entry_[2], entry_[1]);
-  if (const auto code = ComboRef(this, kDayList).GetSelectedData(); code != -1)
-    SetTimeEntryDay(entry_, static_cast<int>(code));
+  prv_times::ReadEntryTime(this, entry_[2], entry_[1]);
+  prv_times::StoreEntryDay(this, entry_);
   if (const auto state = ComboRef(this, kStateList).GetSelectedData(); state != -1)
     SetTimeEntryState(entry_, static_cast<int>(state));
   EndDialog(ui::IDOK);

@@ -8,7 +8,9 @@
 #include "common/system_settings.h"
 #include "common/time_stamp.h"
 #include "common/word_text.h"
+#include "params/editors/editor_page_common.h"
 #include "params/editors/prv_editor_helpers.h"
+#include "params/model/block512_view.h"
 #include "platform/text.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/list_view.h"
@@ -167,26 +169,44 @@ TimeStamp DayMonthStamp(const ui::Dialog* page, int pickerId) {
   return stamp;
 }
 
-void FillDayList(ui::Dialog* dialog, int listId, int code) {
-  ComboRef list(dialog, listId);
+std::vector<Row> ReadEntries(const std::function<void(Row&)>& fill) {
+  std::vector<Row> entries(kEntryCount);
+  for (int i = 0; i < kEntryCount; ++i) {
+    entries[static_cast<std::size_t>(i)].index = i;
+    fill(entries[static_cast<std::size_t>(i)]);
+  }
+  return entries;
+}
+
+void ShowEntry(ui::Dialog* dialog, const std::uint8_t* entry, int hour, int minute) {
+  dialog->SetWindowText(WordText(346));
+  editor_page::SetLabels(*dialog, {{7062, 347}, {7063, 299}, {7064, 1315}, {1, 0}, {2, 1}});
+  const int code = GetTimeEntryDay(entry);
+  ComboRef list(dialog, kDayList);
   list.Reset();
   list.AddItem(WordText(kUnusedText), 0, code == 0);
   for (int c = 1; c <= kEveryDay; ++c) list.AddItem(WordText(kFirstDayText + c), c, c == code);
-}
-
-void ShowEntryTime(ui::Dialog* dialog, int pickerId, int hour, int minute) {
   TimeStamp stamp;
   stamp.minute = static_cast<std::uint8_t>(minute);
   stamp.hour = static_cast<std::uint8_t>(hour);
-  SetDlgItemFromStamp(stamp, dialog, pickerId, true);
-  prv_page::SetPickerFormat(dialog, pickerId, "HH:mm");
+  SetDlgItemFromStamp(stamp, dialog, kTimePicker, true);
+  prv_page::SetPickerFormat(dialog, kTimePicker, "HH:mm");
 }
 
-void ReadEntryTime(const ui::Dialog* dialog, int pickerId, std::uint8_t& hour, std::uint8_t& minute) {
+void StoreEntryDay(ui::Dialog* dialog, std::uint8_t* entry) {
+  if (const auto code = ComboRef(dialog, kDayList).GetSelectedData(); code != -1)
+    SetTimeEntryDay(entry, static_cast<int>(code));
+}
+
+void ReadEntryTime(const ui::Dialog* dialog, std::uint8_t& hour, std::uint8_t& minute) {
   std::uint8_t time[3] = {};
-  GetDlgItemTime(dialog, pickerId, time);
+  GetDlgItemTime(dialog, kTimePicker, time);
   minute = time[1];
   hour = static_cast<std::uint8_t>(time[2] % 24);
+}
+
+bool EntryDayChosen(ui::Dialog* dialog) {
+  return ComboRef(dialog, kDayList).GetSelectedData() > 0;
 }
 
 }  // namespace prv_times

@@ -67,11 +67,19 @@ void FillTimeAdjustmentList(ui::Dialog* page, int listId, int selected);
 // Day and month of a date picker as the stamp {0, 0, 0, day, month, 0}.
 TimeStamp DayMonthStamp(const ui::Dialog* page, int pickerId);
 
-// Entry dialogs: the day list with a code selected, and the time picker set
-// from an hour and minute.
-void FillDayList(ui::Dialog* dialog, int listId, int code);
-void ShowEntryTime(ui::Dialog* dialog, int pickerId, int hour, int minute);
-// Hour modulo 24 and minute of the picker.
-void ReadEntryTime(const ui::Dialog* dialog, int pickerId, std::uint8_t& hour, std::uint8_t& minute);
+// The rows of the 32 stored entries, each with its index, read by fill.
+std::vector<Row> ReadEntries(const std::function<void(Row&)>& fill);
+
+// Entry dialogs: caption, group, day and time labels, the day list with the
+// entry's code selected and the time picker set from its hour and minute;
+// then the day code written back and the time read as hour modulo 24 and
+// minute. A day list without a selection writes nothing.
+inline constexpr int kDayList = 7067;
+inline constexpr int kTimePicker = 7071;
+void ShowEntry(ui::Dialog* dialog, const std::uint8_t* entry, int hour, int minute);
+void StoreEntryDay(ui::Dialog* dialog, std::uint8_t* entry);
+void ReadEntryTime(const ui::Dialog* dialog, std::uint8_t& hour, std::uint8_t& minute);
+// Whether the day list holds a day code other than unused.
+bool EntryDayChosen(ui::Dialog* dialog);
 
 }  // namespace prv_times

@@ -82,16 +82,12 @@ void CLoggerParametersTimePressureControlListTypeDlg::RefreshList() {
   rows_.clear();
   // The whole stored table is put in order.
   SortSwitchTimes(nullptr, prv_times::kEntryCount);
-  std::vector<prv_times::Row> entries;
-  for (int i = 0; i < prv_times::kEntryCount; ++i) {
-    prv_times::Row r;
-    r.index = i;
-    r.code = GetSwitchDay(i);
-    r.hour = GetSwitchHour(i);
-    r.minute = GetSwitchMinute(i);
-    r.pressure = GetSwitchPressure(i);
-    entries.push_back(r);
-  }
+  const std::vector<prv_times::Row> entries = prv_times::ReadEntries([this](prv_times::Row& r) {
+    r.code = GetSwitchDay(r.index);
+    r.hour = GetSwitchHour(r.index);
+    r.minute = GetSwitchMinute(r.index);
+    r.pressure = GetSwitchPressure(r.index);
+  });
   rows_ = prv_times::BuildRows(entries, expanded_ != 0);
   prv_times::SortRows(rows_, expanded_ != 0);
   if (expanded_) ThinDays();

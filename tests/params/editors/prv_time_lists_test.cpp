@@ -17,10 +17,12 @@ namespace {
 
 using editor_test::EditorTest;
 
-// The binding of the type-75, 79 and 83 sheets.
-class SwitchTimes512 : public CLoggerParametersTimeControlListTypeDlg {
+// What both list pages' bindings forward alike: time control, the two dates
+// as stamps {0, 0, 0, day, month, 0} and the time adjustment.
+template <class Page, class View>
+class DateBinding : public Page {
  public:
-  explicit SwitchTimes512(std::uint8_t* area) : CLoggerParametersTimeControlListTypeDlg(nullptr), v_(area) {}
+  explicit DateBinding(std::uint8_t* area) : Page(nullptr), v_(area) {}
   int IsTimeControlEnabled() override { return v_.IsTimeControlEnabled(); }
   void SetTimeControlEnabled(int on) override { v_.SetTimeControlEnabled(on); }
   void GetSummerTimeDate(TimeStamp& s) override {
@@ -38,16 +40,22 @@ class SwitchTimes512 : public CLoggerParametersTimeControlListTypeDlg {
     ++adjustmentStores;
     v_.SetTimeAdjustment(x);
   }
+  int adjustmentStores = 0;
+
+ protected:
+  View v_;
+};
+
+// The binding of the type-75, 79 and 83 sheets.
+class SwitchTimes512 : public DateBinding<CLoggerParametersTimeControlListTypeDlg, CBlock512View> {
+ public:
+  using DateBinding::DateBinding;
   std::uint8_t GetSwitchDay(int j) override { return static_cast<std::uint8_t>(v_.GetSwitchDay(j)); }
   int GetSwitchState(int j) override { return v_.GetSwitchState(j); }
   int GetSwitchHour(int j) override { return v_.GetSwitchHour(j); }
   int GetSwitchMinute(int j) override { return v_.GetSwitchMinute(j); }
   std::uint8_t* GetSwitchEntry(int j) override { return v_.GetSwitchEntry(j); }
   void SortSwitchTimes(std::uint8_t* first, int count) override { v_.SortSwitchTimes(first, count); }
-  int adjustmentStores = 0;
-
- private:
-  CBlock512View v_;
 };
 
 class SwitchTimes : public EditorTest {
@@ -348,32 +356,15 @@ TEST_F(SwitchTimes, ASeparatorRowOpensNothing) {
 
 // --- Time/pressure list ---------------------------------------------------------------
 
-class TimePressure : public CLoggerParametersTimePressureControlListTypeDlg {
+class TimePressure : public DateBinding<CLoggerParametersTimePressureControlListTypeDlg, CPRVControlView> {
  public:
-  explicit TimePressure(std::uint8_t* area) : CLoggerParametersTimePressureControlListTypeDlg(nullptr), v_(area) {}
-  int IsTimeControlEnabled() override { return v_.IsTimeControlEnabled(); }
-  void SetTimeControlEnabled(int on) override { v_.SetTimeControlEnabled(on); }
-  void GetSummerTimeDate(TimeStamp& s) override {
-    s = TimeStamp{};
-    v_.GetSummerDate(&s.day, &s.month);
-  }
-  void SetSummerTimeDate(const TimeStamp& s) override { v_.SetSummerDate(s.day, s.month); }
-  void GetWinterTimeDate(TimeStamp& s) override {
-    s = TimeStamp{};
-    v_.GetWinterDate(&s.day, &s.month);
-  }
-  void SetWinterTimeDate(const TimeStamp& s) override { v_.SetWinterDate(s.day, s.month); }
-  int GetTimeAdjustment() override { return v_.GetTimeAdjustment(); }
-  void SetTimeAdjustment(int x) override { v_.SetTimeAdjustment(x); }
+  using DateBinding::DateBinding;
   std::uint8_t GetSwitchDay(int j) override { return static_cast<std::uint8_t>(v_.GetTimePressureDay(j)); }
   float GetSwitchPressure(int j) override { return static_cast<float>(v_.GetTimePressureValue(j)); }
   int GetSwitchHour(int j) override { return v_.GetTimePressureHour(j); }
   int GetSwitchMinute(int j) override { return v_.GetTimePressureMinute(j); }
   std::uint8_t* GetSwitchEntry(int j) override { return v_.GetTimePressureEntry(j); }
   void SortSwitchTimes(std::uint8_t* first, int count) override { v_.SortTimePressureEntries(first, count); }
-
- private:
-  CPRVControlView v_;
 };
 
 class TimePressureList : public EditorTest {
