@@ -23,7 +23,6 @@
 #include "store/channel_settings.h"
 
 namespace {
-constexpr int kVolumeUnitKind = 23;
 constexpr int kChannelList = 7060;
 constexpr int kTypeList = 7365;
 constexpr int kFactorEdit = 7063;
@@ -45,22 +44,6 @@ constexpr float kFactorLimit = 9999999.0f;
 constexpr std::size_t kOffsetAt = 16;
 constexpr std::size_t kReferenceOffsetAt = 68;
 
-UnitEntry LoadVolumeUnit() {
-  UnitEntry entry{};
-  entry.factor = 1.0f;
-  const std::string path = CUnitFiles().GetPath(HostVolumeUnit());
-  UnitRecord unit{};
-  UnitExtensionRecord extension{};
-  unit.SetDefaults();
-  FindChannelUnit(kVolumeUnitKind, path, unit, extension);
-  CUnitsTable units;
-  units.Load(path);
-  int index = units.FindUnit(text::FieldText(unit.name, sizeof unit.name), kVolumeUnitKind);
-  if (index == CUnitsTable::kNotFound) index = 0;
-  if (const UnitEntry* found = units.GetUnit(index, kVolumeUnitKind)) entry = *found;
-  return entry;
-}
-
 std::string UnitName(const UnitEntry& unit) {
   return std::string(text::FieldText(unit.name, sizeof unit.name));
 }
@@ -76,7 +59,7 @@ CLoggerParametersDataCalibrationDlg::CLoggerParametersDataCalibrationDlg(std::ui
                                                                          ui::Window* parent)
     : CLoggerParametersPage((resources::RegisterParamsTemplates(), resources::kDataCalibrationPageTemplate),
                             parent),
-      volumeUnit_(LoadVolumeUnit()),
+      volumeUnit_(LoadMeterVolumeUnit()),
       offsetOption_(offsetOption),
       minMaxOption_(minMaxOption),
       typeChoiceOption_(typeChoiceOption),

@@ -166,7 +166,8 @@ class CBlock512View : public CParamBlockView {
   // table) in three exchange passes over all pairs: descending day code,
   // then codes 1-7 ascending, then equal codes by hour and minute. Whole
   // entries are exchanged as the passes go, so equal keys need not keep
-  // their order. The count is held to the entries the table has from first.
+  // their order. Within the table the count is held to the entries it has
+  // from first; entries outside it are the caller's, count of them.
   static void SortEntries(std::uint8_t* table, int tableCount, int size, std::uint8_t* first, int count,
                           int minuteByte, int hourByte, int (*dayOf)(const std::uint8_t*));
 

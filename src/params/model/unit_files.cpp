@@ -170,3 +170,20 @@ double ScaleByDecimalFactor(double value, float factor, float offset) {
   if (divisor != 1) return value / divisor + offset;
   return value * factor + offset;
 }
+
+UnitEntry LoadMeterVolumeUnit() {
+  constexpr int kVolumeUnitKind = 23;
+  UnitEntry entry{};
+  entry.factor = 1.0f;
+  const std::string path = CUnitFiles().GetPath(HostVolumeUnit());
+  UnitRecord unit{};
+  UnitExtensionRecord extension{};
+  unit.SetDefaults();
+  FindChannelUnit(kVolumeUnitKind, path, unit, extension);
+  CUnitsTable units;
+  units.Load(path);
+  int index = units.FindUnit(text::FieldText(unit.name, sizeof unit.name), kVolumeUnitKind);
+  if (index == CUnitsTable::kNotFound) index = 0;
+  if (const UnitEntry* found = units.GetUnit(index, kVolumeUnitKind)) entry = *found;
+  return entry;
+}

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/units_table.h"
 #include "params/model/unit_record.h"
 
 // The unit text files of the site folder, one per volume unit of the host.
@@ -29,6 +30,11 @@ int HostVolumeUnit();
 // names are read within their 30 bytes.
 void FindChannelUnit(int code, const std::string& unitTextFile, UnitRecord& unit,
                      UnitExtensionRecord& extension);
+
+// The volume unit meter readings are shown in: the unit the host's volume
+// unit list records for unit kind 23, as an entry of the units table (the
+// table's first kind-23 entry when the name is not listed).
+UnitEntry LoadMeterVolumeUnit();
 
 // The value of a decimal text: a comma stands for the point, trailing zeros
 // after the point do not count, and the usual decimal factors come out

@@ -251,6 +251,25 @@ TEST_F(Block512Test, SortSwitchTimes_NeverPastTheTable) {
   EXPECT_EQ(Get(76, 8), (Bytes{0x81, 0, 0, 0, 0x8C, 0, 0, 0}));
 }
 
+TEST_F(Block512Test, SortSwitchTimes_AWeekOfTheCallersOwnIsOrderedWhole) {
+  // 40 items of one a day each (days 7 down to 1, then 07:00 before 06:00):
+  // more than the table's 32 entries, outside the block.
+  Fill(0);
+  std::vector<std::uint8_t> items;
+  for (int k = 0; k < 40; ++k) {
+    const int day = 7 - k % 7;
+    items.insert(items.end(), {static_cast<std::uint8_t>(0x80 | day), 0, static_cast<std::uint8_t>(23 - k / 7), 0});
+  }
+  CBlock512View view(area());
+  view.SortSwitchTimes(items.data(), 40);
+  for (int k = 1; k < 40; ++k) {
+    const std::uint8_t* a = &items[4 * (k - 1)];
+    const std::uint8_t* b = &items[4 * k];
+    EXPECT_LE(((a[0] & 0x0F) << 8) | a[2], ((b[0] & 0x0F) << 8) | b[2]) << k;
+  }
+  EXPECT_EQ(Get(76, 128), Bytes(128, 0));
+}
+
 TEST_F(Block512Test, Defaults_MatchTheTable) {
   for (bool withId : {true, false}) {
     Fill(0xAA);
