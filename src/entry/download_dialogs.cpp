@@ -3,7 +3,7 @@
 #include "comms/dialogs/downloaded_signal_strength_dialog.h"
 #include "comms/dialogs/firmware_check.h"
 #include "comms/dialogs/logger_link_dlg.h"
-#include "entry/pending_services.h"
+#include "entry/parameter_display.h"
 #include "params/model/logger_session.h"
 #include "transfer/upload_to_ftp_dlg.h"
 

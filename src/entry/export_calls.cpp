@@ -5,6 +5,7 @@
 #include "common/word_table.h"
 #include "wizards/wizard_runners.h"
 #include "entry/advanced_download.h"
+#include "entry/parameter_display.h"
 #include "entry/pending_services.h"
 #include "params/model/logger_session.h"
 #include "common/parameter_image.h"

@@ -131,10 +131,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RoadCase{"Parameters", "check 7148\n", 0,
                                "when dialog 7038 is shown\n"
                                "when dialog 7038 is shown\n"
-                               "answer message box containing \"parameter sheets are not built yet\" with ok\n",
+                               "answer message box containing \"CType12ParametersSheetDlg is not built yet\" with ok\n",
                                {"dialog 7042", "box " + kPortQuestion, "dialog_end 7042", "dialog 7038",
                                 "dialog_end 7038", "dialog 7038", "dialog_end 7038",
-                                "box The parameter sheets are not built yet.", "result 0"},
+                                "box CType12ParametersSheetDlg is not built yet.", "result 0"},
                                {"Reading the logger", "Reading communication settings"}},
                       RoadCase{"Calibration", "select tab 7163 by data 1\ncheck 7158\n", 1,
                                "when dialog 7038 is shown\n"
