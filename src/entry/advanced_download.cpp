@@ -312,7 +312,7 @@ bool Dispatch(ui::ImageList* images, COfficeNameTable* offices, ConnectionJob& j
       RunOperation(s.instantValues, "The instantaneous values are not built yet.", job);
       return true;
     case 7:
-      RunOperation(s.calibration, "The calibration is not built yet.", job);
+      RunOperation(s.calibration, "The calibration is not built yet.", job, session);
       return true;
     case 8:
       ZeroTransducerAction(job, session);

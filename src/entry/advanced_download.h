@@ -53,7 +53,7 @@ struct AdvancedDownloadServices {
   std::function<void(ConnectionJob& job, CLoggerSession& session, int channel)> zeroTransducer;
   std::function<void(ConnectionJob& job, CLoggerSession& session, int channel)> chirpZeroTransducer;
   std::function<void(ConnectionJob& job)> instantValues;
-  std::function<void(ConnectionJob& job)> calibration;
+  std::function<void(ConnectionJob& job, CLoggerSession& session)> calibration;
   std::function<void(ConnectionJob& job)> channelValueQuery;
   // 0 ends the loop.
   std::function<int(ConnectionJob& job)> calibrationEntry;

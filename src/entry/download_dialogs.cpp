@@ -4,6 +4,8 @@
 #include "comms/dialogs/firmware_check.h"
 #include "comms/dialogs/logger_link_dlg.h"
 #include "entry/parameter_display.h"
+#include "entry/pending_services.h"
+#include "operations/run_calibration_operation.h"
 #include "params/model/logger_session.h"
 #include "transfer/upload_to_ftp_dlg.h"
 
@@ -28,6 +30,10 @@ AdvancedDownloadServices DefaultAdvancedDownloadServices() {
   };
   s.runSignalStrengthData = [](char*, ui::ImageList*, COfficeNameTable*, ConnectionJob&, const std::string& path) {
     RunDownloadedSignalStrengthDialog(path.c_str());
+  };
+  s.calibration = [](ConnectionJob& job, CLoggerSession& session) { RunCalibrationOperation(job, session); };
+  s.zeroTransducer = [](ConnectionJob& job, CLoggerSession& session, int channel) {
+    RunZeroTransducer(job, session, channel);
   };
   return s;
 }

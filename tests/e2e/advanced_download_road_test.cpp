@@ -5,14 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ctime>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "common/connection_job.h"
+#include "common/container_bytes.h"
+#include "entry/entry_test_support.h"
 #include "entry/host_run.h"
 #include "loggersim_process.h"
 #include "platform/files.h"
+#include "road_support.h"
+#include "store/record_store.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -27,6 +32,7 @@ const std::string kPortQuestion =
 
 struct RoadCase {
   const char* name;
+  int logger;          // the simulated logger's type
   std::string choose;  // steps on the options dialog before OK
   int tab;             // the tab shown at OK
   std::string after;   // steps once the links have run
@@ -49,20 +55,27 @@ std::string ControlText(const json& dialog, int id) {
   return {};
 }
 
-TEST_P(AdvancedDownloadRoad, OptionsPortQuestionAndTheLinkOverThePty) {
-  const RoadCase& c = GetParam();
-  // A type-68 logger on a direct cable, which reports its own type: the
-  // loop asks for it as unknown, and the link dialog identifies it.
-  e2e::LoggersimProcess sim;
-  ASSERT_TRUE(sim.Start({"--logger", "68", "--limit", "120000"}));
-
+// The host's job file: a direct cable to a logger of the type, at the fifth
+// line speed, with the hours the last-hours download asks for.
+bool WriteCableJob(const std::string& path, int type, std::uint32_t hours) {
   ConnectionJob job{};
   std::memset(&job, 0, sizeof job);
   job.connectionKind = 1;
-  job.loggerType = 68;
+  job.loggerType = static_cast<std::uint8_t>(type);
   job.baudIndex = 4;
   job.channelCount = 4;
-  ASSERT_TRUE(files::WriteFileAtomic(tmp_.Path("job.bin"), &job, sizeof job));
+  job.hourCount = hours;
+  return files::WriteFileAtomic(path, &job, sizeof job);
+}
+
+TEST_P(AdvancedDownloadRoad, OptionsPortQuestionAndTheLinkOverThePty) {
+  const RoadCase& c = GetParam();
+  // A logger on a direct cable which reports its own type: the loop asks
+  // for it as unknown, and the link dialog identifies it.
+  e2e::LoggersimProcess sim;
+  ASSERT_TRUE(sim.Start({"--logger", std::to_string(c.logger), "--limit", "120000"}));
+
+  ASSERT_TRUE(WriteCableJob(tmp_.Path("job.bin"), c.logger, 0));
   const std::string script = "when dialog 7042 is shown\n"
                              "select combo 7141 by data 2\n" +
                              c.choose +
@@ -126,25 +139,160 @@ TEST_P(AdvancedDownloadRoad, OptionsPortQuestionAndTheLinkOverThePty) {
   }
 }
 
+// Identification, then the parameter read with the settings; the display's placeholder.
+const std::string kParametersLinks =
+    "when dialog 7038 is shown\n"
+    "when dialog 7038 is shown\n"
+    "answer message box containing \"CType12ParametersSheetDlg is not built yet\" with ok\n";
+const std::vector<std::string> kParametersRoad = {"dialog 7042",     "box " + kPortQuestion, "dialog_end 7042",
+                                                  "dialog 7038",     "dialog_end 7038",      "dialog 7038",
+                                                  "dialog_end 7038", "box CType12ParametersSheetDlg is not built yet.",
+                                                  "result 0"};
+
 INSTANTIATE_TEST_SUITE_P(
     Host, AdvancedDownloadRoad,
-    ::testing::Values(RoadCase{"Parameters", "check 7148\n", 0,
-                               "when dialog 7038 is shown\n"
-                               "when dialog 7038 is shown\n"
-                               "answer message box containing \"CType12ParametersSheetDlg is not built yet\" with ok\n",
-                               {"dialog 7042", "box " + kPortQuestion, "dialog_end 7042", "dialog 7038",
-                                "dialog_end 7038", "dialog 7038", "dialog_end 7038",
-                                "box CType12ParametersSheetDlg is not built yet.", "result 0"},
+    ::testing::Values(RoadCase{"Parameters", 68, "check 7148\n", 0, kParametersLinks, kParametersRoad,
                                {"Reading the logger", "Reading communication settings"}},
-                      RoadCase{"Calibration", "select tab 7163 by data 1\ncheck 7158\n", 1,
+                      // Type 12 is asked for the larger settings layout its block reports.
+                      RoadCase{"ParametersType12", 12, "check 7148\n", 0, kParametersLinks, kParametersRoad,
+                               {"Reading the logger", "Reading communication settings"}},
+                      // The simulated type-68 logger has no analogue channel: the
+                      // calibration reads it for calibration, then says so.
+                      RoadCase{"Calibration", 68, "select tab 7163 by data 1\ncheck 7158\n", 1,
                                "when dialog 7038 is shown\n"
-                               "answer message box containing \"calibration is not built yet\" with ok\n"
+                               "answer message box containing \"no analogue channel\" with ok\n"
                                "when dialog 7042 is shown\n"
                                "press 2\n",
                                {"dialog 7042", "box " + kPortQuestion, "dialog_end 7042", "dialog 7038",
-                                "dialog_end 7038", "box The calibration is not built yet.", "dialog 7042",
-                                "dialog_end 7042", "result 0"},
-                               {"Reading the logger"}}),
+                                "dialog_end 7038", "dialog 7038", "dialog_end 7038",
+                                "box The logger has no analogue channel.", "dialog 7042", "dialog_end 7042",
+                                "result 0"},
+                               {"Reading the logger", "Reading a logger memory page"}}),
     [](const ::testing::TestParamInfo<RoadCase>& p) { return std::string(p.param.name); });
+
+// The storing road: the last day's data of a logging type-68 logger read
+// over the pty, named and stored by the downloaded-data dialog into a
+// location it creates, and the result word 1.
+namespace store_road {
+
+constexpr std::uint32_t kMemoryStart = 0x1000;
+constexpr std::uint32_t kMemoryEnd = 0x8FFF;
+constexpr std::uint32_t kWritten = 200;  // bytes written so far: 100 one-channel records
+
+// The logger's answer to its header command: twelve bytes of preamble, then
+// its 426-byte block, placed by hand: logger id "0001"/"001", channel 1
+// recorded, every 15 minutes, logging, memory from 0x1000 to 0x8FFF written
+// up to 0x10C8, and its clock at the time of the test.
+e2e::Bytes Header() {
+  e2e::Bytes h(12 + 426, 0);
+  std::uint8_t* b = h.data() + 12;
+  b[0] = 12;  // the model byte a type-68 block carries
+  std::memcpy(b + 38, "_0001001", 8);
+  b[20] = 0;   // seconds
+  b[21] = 15;  // minutes
+  b[22] = 0;   // hours
+  b[56] = 0x80;
+  auto put32 = [b](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  put32(136, kMemoryStart);
+  put32(140, kMemoryEnd);
+  put32(144, kMemoryStart + kWritten);
+  b[270] = 2;
+  const std::time_t now = std::time(nullptr);
+  std::tm t{};
+  gmtime_r(&now, &t);
+  const std::uint8_t clock[6] = {static_cast<std::uint8_t>(t.tm_sec),       static_cast<std::uint8_t>(t.tm_min),
+                                 static_cast<std::uint8_t>(t.tm_hour),      static_cast<std::uint8_t>(t.tm_mday),
+                                 static_cast<std::uint8_t>(t.tm_mon + 1),   static_cast<std::uint8_t>(t.tm_year % 100)};
+  std::memcpy(b + 46, clock, sizeof clock);
+  return h;
+}
+
+// Memory word k (at 0x1000 + 2k) holds k.
+e2e::Bytes Memory() {
+  e2e::Bytes m(2 * 256);
+  for (std::size_t k = 0; k < 256; ++k) {
+    m[2 * k] = static_cast<std::uint8_t>(k);
+    m[2 * k + 1] = static_cast<std::uint8_t>(k >> 8);
+  }
+  return m;
+}
+
+}  // namespace store_road
+
+TEST(AdvancedDownloadStoreRoad, LastDayStoredIntoANewLocationGivesOne) {
+  TempFolder tmp;
+  const std::string data = tmp.Path("data");
+  ASSERT_TRUE(files::CreateFolderPath(data));
+  entry_test::WriteWordFiles(data);
+  // A data folder as installed: its zone and location tables, empty.
+  for (const char* table : {"zonedb", "loggerdb"}) {
+    CRecordStore store;
+    store.Open(data, table, false, false);
+    ASSERT_EQ(store.Create(4, 3), 0) << table;
+  }
+  e2e::WriteAll(tmp.Path("params.bin"), store_road::Header());
+  e2e::WriteAll(tmp.Path("memory.bin"), store_road::Memory());
+  e2e::LoggersimProcess sim;
+  ASSERT_TRUE(sim.Start({"--logger", "68", "--params", tmp.Path("params.bin"), "--memory", tmp.Path("memory.bin"),
+                         "--base", std::to_string(store_road::kMemoryStart), "--limit", "120000"}));
+
+  ASSERT_TRUE(WriteCableJob(tmp.Path("job.bin"), 68, 24));
+  // The last hours, COM3; identification, then the range read; the zone and
+  // the location of the logger's id are made; OK stores, and the data
+  // action ends the loop.
+  const std::string script =
+      "when dialog 7042 is shown\n"
+      "select combo 7141 by data 2\n"
+      "check 7150\n"
+      "press 1\n"
+      "answer message box containing \"COM3\" with yes\n"
+      "when dialog 7038 is shown\n"
+      "when dialog 7038 is shown\n"
+      "answer message box containing \"The zone 0001 and its location 001\" with yes\n"
+      "when dialog 7043 is shown\n"
+      "press 1\n";
+  ASSERT_TRUE(files::WriteFileAtomic(tmp.Path("script.txt"), script));
+
+  const auto run = entry_test::RunHost(
+      "XDG_DATA_HOME=" + tmp.Path("xdg") + " BRELVINOR_COM3=" + sim.SlavePath(),
+      "--data " + data + " --script " + tmp.Path("script.txt") + " --transcript " + tmp.Path("t.jsonl") +
+          " BrelvinorAdvancedDownload --job " + tmp.Path("job.bin") + " --key 0001001 --calibration 1");
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(sim.Stop(), 0) << sim.Errors();
+
+  std::vector<std::string> road;
+  for (const json& e : entry_test::ReadTranscript(tmp.Path("t.jsonl"))) {
+    const std::string kind = e["event"];
+    if (kind == "dialog_end")
+      road.push_back(kind + " " + std::to_string(e["template"].get<int>()) + " " +
+                     std::to_string(e["code"].get<int>()));
+    else if (kind == "message_box")
+      road.push_back("box " + e["text"].get<std::string>().substr(0, 30));
+    else if (kind == "result")
+      road.push_back("result " + std::to_string(e["value"].get<long long>()));
+  }
+  EXPECT_EQ(road, (std::vector<std::string>{"box You chose Direct connection.\n\n", "dialog_end 7042 1",
+                                            "dialog_end 7038 1", "dialog_end 7038 1",
+                                            "box The zone 0001 and its location", "dialog_end 7043 1", "result 1"}));
+
+  // The series of the new location. The range read asks for the last day:
+  // 96 records of one channel ending at the write address, words 4 to 99.
+  // The store takes the reply's first 12 bytes as the lead-in every framed
+  // reply begins with; the simulated logger sends none, so its first six
+  // words go there and channel 1 holds words 10 to 99.
+  const std::string site = data + "/R0001___/R0001001";
+  EXPECT_TRUE(files::Exists(site + "/M0001001.01H"));
+  e2e::Bytes values;
+  for (const auto& r : container_bytes::Records(site + "/M0001001.01D"))
+    values.insert(values.end(), r.payload.begin(), r.payload.end());
+  e2e::Bytes expected;
+  for (unsigned k = 4 + 6; k < store_road::kWritten / 2; ++k) {
+    expected.push_back(static_cast<std::uint8_t>(k));
+    expected.push_back(static_cast<std::uint8_t>(k >> 8));
+  }
+  EXPECT_EQ(values, expected);
+}
 
 }  // namespace

@@ -86,7 +86,7 @@ class AdvancedDownloadTest : public commstest::CommsDialogFixture {
       ran.push_back("radio zero " + std::to_string(channel) + " action " + std::to_string(j.actionCode));
     };
     s.instantValues = [this](ConnectionJob& j) { ran.push_back("instant " + std::to_string(j.actionCode)); };
-    s.calibration = [this](ConnectionJob& j) { ran.push_back("calibration " + std::to_string(j.actionCode)); };
+    s.calibration = [this](ConnectionJob& j, CLoggerSession&) { ran.push_back("calibration " + std::to_string(j.actionCode)); };
     s.channelValueQuery = [this](ConnectionJob&) { ran.push_back("check"); };
     s.calibrationEntry = [this](ConnectionJob&) {
       ran.push_back("entry");

@@ -60,7 +60,8 @@ std::uint32_t U32(const Bytes& b, std::size_t at) {
 
 SimLoggerPeer::SimLoggerPeer(Options options) : options_(std::move(options)), family_(FamilyOf(options_.typeCode)) {
   if (options_.header.empty()) options_.header = DefaultHeader(options_.typeCode);
-  if (options_.settings.empty()) options_.settings = DefaultSettings(options_.typeCode);
+  settingsGiven_ = !options_.settings.empty();
+  if (!settingsGiven_) options_.settings = DefaultSettings(options_.typeCode);
   // The framed families send a 12-byte preamble before the block.
   const std::size_t block = IsFrameFamily(family_) ? 12 : 0;
   auto put = [&](int offset, std::uint8_t value) {
@@ -185,6 +186,23 @@ wire::Bytes SimLoggerPeer::DefaultSettings(int typeCode) {
   return Patterned(IsWordFamily(FamilyOf(typeCode)) ? 238 : 200, 0x40 + typeCode);
 }
 
+wire::Bytes SimLoggerPeer::DefaultSettings(int typeCode, char letter) {
+  // The loggers with the larger layouts are asked for them by their own
+  // letters: 'e' the 456-byte block, 'f' the 768-byte one.
+  switch (letter) {
+    case 'e':
+      return Patterned(456, 0x40 + typeCode);
+    case 'f':
+      return Patterned(768, 0x40 + typeCode);
+    default:
+      return DefaultSettings(typeCode);
+  }
+}
+
+wire::Bytes SimLoggerPeer::SettingsReply(char letter) const {
+  return settingsGiven_ ? options_.settings : DefaultSettings(options_.typeCode, letter);
+}
+
 void SimLoggerPeer::OnConnect(platform::serial::PeerOutput&) { heard_.clear(); }
 
 void SimLoggerPeer::OnLine(const platform::serial::LineSettings& line, platform::serial::PeerOutput&) {
@@ -216,6 +234,7 @@ void SimLoggerPeer::OnBytes(std::span<const std::uint8_t> written, platform::ser
 // awake; it is told from the dots that lead a command frame by the quiet
 // after it.
 void SimLoggerPeer::OnPoll(platform::serial::PeerOutput& out) {
+  StreamCalibration(out);
   if (!Hears() || mode_ != Mode::Idle || heard_.empty()) return;
   if (platform::clock::TickMs() - lastHeardMs_ < kQuietMs) return;
   // The line end of the probe depends on the sender's CR mode.
@@ -304,6 +323,7 @@ void SimLoggerPeer::Scan(platform::serial::PeerOutput& out) {
 // --- commands ---------------------------------------------------------------------------------
 
 bool SimLoggerPeer::HearCommand(platform::serial::PeerOutput& out) {
+  if (HearCalibration(out)) return true;
   if (HearText(out) || HearSohFrame(out)) return true;
   if (IsWordFamily(family_)) return HearWord(out);
   if (IsFrameFamily(family_)) return HearFrame(out);
@@ -566,7 +586,7 @@ void SimLoggerPeer::AnswerFrame(const wire::Bytes& body, platform::serial::PeerO
     case 'G':
     case 'e':
     case 'f':
-      StartBlockReply(0, Sized(options_.settings), answered, out);
+      StartBlockReply(0, Sized(SettingsReply(letter)), answered, out);
       return;
     case 'M': {
       // 'E' and the page number times 256 in three bytes.
@@ -696,5 +716,65 @@ wire::Bytes SimLoggerPeer::Sized(wire::Bytes data) const {
   data.insert(data.end(), static_cast<std::size_t>(options_.extraReplyBytes), 0x5A);
   return data;
 }
+
+// --- calibration mode ----------------------------------------------------------------
+
+bool SimLoggerPeer::HearCalibration(platform::serial::PeerOutput& out) {
+  for (const std::string_view word : {std::string_view("cal"), std::string_view("zero")}) {
+    const std::size_t at = Find(heard_, word);
+    if (at == std::string_view::npos || at < 4 || heard_[at - 4] != '.' || !std::isdigit(heard_[at - 1])) continue;
+    const auto channel = static_cast<std::uint8_t>(heard_[at - 1] - '0');
+    Erase(heard_, at + word.size());
+    Log(word[0], channel, 0, {});
+    calMode_ = 1;
+    calLine_ = 0;
+    calEnded_ = false;
+    nextCalMs_ = platform::clock::TickMs() + options_.calibrationLineMs;
+    return true;
+  }
+  if (calMode_ != 0) {
+    const std::uint8_t b = heard_[0];
+    Erase(heard_, 1);
+    if (b == wire::kCr && calMode_ == 1) {
+      calMode_ = 2;
+    } else if (b == wire::kCr || b == 0x1B) {
+      if (b == wire::kCr) out.SendText("??\r\n", kAnswerDelayMs);
+      calMode_ = 0;
+      calEnded_ = true;
+    }
+    return true;
+  }
+  if (calEnded_ && heard_[0] == 0x1B) {
+    Erase(heard_, 1);
+    return true;
+  }
+  if (calEnded_ && heard_[0] == 'S') {
+    // The values are stored; the logger says so and ends its lines.
+    Erase(heard_, 1);
+    Log('S', 0, 0, {});
+    calEnded_ = false;
+    out.SendText("##\r\n??\r\n", kAnswerDelayMs);
+    return true;
+  }
+  calEnded_ = false;
+  return false;
+}
+
+void SimLoggerPeer::StreamCalibration(platform::serial::PeerOutput& out) {
+  if (calMode_ == 0 || options_.calibrationLines.empty()) return;
+  const std::int64_t now = platform::clock::TickMs();
+  if (now < nextCalMs_) return;
+  nextCalMs_ = now + options_.calibrationLineMs;
+  std::string line = options_.calibrationLines[std::min(calLine_, options_.calibrationLines.size() - 1)];
+  if (calLine_ + 1 < options_.calibrationLines.size()) ++calLine_;
+  const std::size_t low = line.find("CL");
+  if (calMode_ == 2 && low != std::string::npos) line[low + 1] = 'H';
+  out.SendText(line + "\r\n", 0);
+  if (line.find("??") != std::string::npos || line.find("$$") != std::string::npos) {
+    calMode_ = 0;
+    calEnded_ = true;
+  }
+}
+
 
 }  // namespace loggersim

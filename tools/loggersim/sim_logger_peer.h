@@ -48,7 +48,8 @@ class SimLoggerPeer : public platform::serial::FakePeer {
     // Further stretches of memory at their own addresses, for loggers whose
     // memory map has gaps; what none of them holds reads 0xFF.
     std::vector<std::pair<std::uint32_t, wire::Bytes>> areas;
-    // What 'G' returns; empty: one made for the family.
+    // What the settings letters 'G', 'e' and 'f' return; empty: for each
+    // letter a block of the size it asks for (200 or 238, 456, 768 bytes).
     wire::Bytes settings;
     // What a framed 'h' returns (the control block of the types that have
     // one); empty: the header, as for 'H'.
@@ -76,6 +77,13 @@ class SimLoggerPeer : public platform::serial::FakePeer {
     // command "..XXXPDAPF" with rows of the page's bytes from memory; all
     // else is ignored.
     bool bootLoader = false;
+    // Calibration and zeroing ("...<n>cal", "...<n>zero"): the lines streamed,
+    // one every calibrationLineMs, in order, the last one repeating; in the
+    // high phase (after a CR) "CL" reads "CH". A line holding "??" or "$$"
+    // ends the stream; a second CR (answered "??") or ESC ends it too. An 'S'
+    // after the stream stores the values: "##", then "??".
+    std::vector<std::string> calibrationLines = {"CL [512]"};
+    int calibrationLineMs = 500;
     std::string clearReply = "CLR CONF";
     std::string signalQuality = "21,99";
     Faults faults;
@@ -100,6 +108,9 @@ class SimLoggerPeer : public platform::serial::FakePeer {
   // The header a logger of the type gives when none is set.
   static wire::Bytes DefaultHeader(int typeCode);
   static wire::Bytes DefaultSettings(int typeCode);
+  // What a logger of the type answers to a settings letter ('G', 'e', 'f')
+  // when no settings are given.
+  static wire::Bytes DefaultSettings(int typeCode, char letter);
 
   // FILE gets the memory image, FILE.params the parameter block and
   // FILE.writes one line per write: command, selector and address in hex,
@@ -172,6 +183,8 @@ class SimLoggerPeer : public platform::serial::FakePeer {
   wire::Bytes ReadMemory(std::uint32_t address, std::size_t count) const;
   // The data of a read reply with the length faults applied.
   wire::Bytes Sized(wire::Bytes data) const;
+  // What a settings letter returns: the settings given, else the letter's own.
+  wire::Bytes SettingsReply(char letter) const;
 
   // Replies and uploads (sim_logger_peer_replies.cpp).
   void StartHexReply(const wire::Bytes& head, std::uint32_t memoryAddress, const wire::Bytes& memory,
@@ -205,6 +218,12 @@ class SimLoggerPeer : public platform::serial::FakePeer {
   bool HearSynFrame(platform::serial::PeerOutput& out);
   void AnswerUpload(bool good, platform::serial::PeerOutput& out, const wire::HexRecord& record);
   void Log(char command, std::uint8_t selector, std::uint32_t address, wire::Bytes bytes);
+  // Calibration mode: its commands and its stream (sim_logger_peer_replies.cpp).
+  bool HearCalibration(platform::serial::PeerOutput& out);
+  void StreamCalibration(platform::serial::PeerOutput& out);
+  // A 'W' block of {0x83, 'E', address low, high, 0, value} items: each
+  // byte lands where its address lies.
+  void StoreByteWrites(const wire::Bytes& payload);
   // Stores uploaded bytes where their address lies: the parameter block
   // from 0, the memory image from its base.
   void Store(std::uint32_t address, const wire::Bytes& bytes);
@@ -215,6 +234,7 @@ class SimLoggerPeer : public platform::serial::FakePeer {
   void SendUnit(platform::serial::PeerOutput& out, int unit, const wire::Bytes& bytes, std::int64_t delayMs);
 
   Options options_;
+  bool settingsGiven_ = false;
   Family family_;
   std::int64_t lastHeardMs_ = 0;
   int dotProbes_ = 0;
@@ -246,6 +266,12 @@ class SimLoggerPeer : public platform::serial::FakePeer {
   bool rangeAsked_ = false;
   std::uint32_t rangeAddress_ = 0;
   std::size_t rangeLength_ = 0;
+
+  // Calibration mode: 0 off, 1 low point, 2 high point.
+  int calMode_ = 0;
+  std::size_t calLine_ = 0;
+  std::int64_t nextCalMs_ = 0;
+  bool calEnded_ = false;
 
   bool silenced_ = false;
   int headerAnswers_ = 0;

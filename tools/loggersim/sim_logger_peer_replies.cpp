@@ -417,6 +417,7 @@ bool SimLoggerPeer::HearUploadBlock(platform::serial::PeerOutput& out) {
                     plain[2] == 0 && plain[3] == 0 && wire::PairSumOk(plain);
   if (good && !Hits(options_.faults.nakUnit, received_)) {
     Log(uploadCommand_, uploadSelector_, 0, Bytes(plain.begin() + 7, plain.end() - 2));
+    if (uploadCommand_ == 'W') StoreByteWrites(Bytes(plain.begin() + 7, plain.end() - 2));
     if (uploadAnswered_) out.SendText(std::string(1, static_cast<char>(wire::kAck)), kNextUnitDelayMs);
   } else if (uploadAnswered_) {
     out.SendText(std::string(1, static_cast<char>(wire::kNak)), kNextUnitDelayMs);
@@ -522,6 +523,14 @@ bool SimLoggerPeer::Save(const std::string& path, std::string& error) const {
   return put(path, std::string(options_.memory.begin(), options_.memory.end())) &&
          put(path + ".params", std::string(options_.header.begin(), options_.header.end())) &&
          put(path + ".writes", writes);
+}
+
+void SimLoggerPeer::StoreByteWrites(const Bytes& payload) {
+  if (payload.size() < 6 || payload[0] != 0x83 || payload[1] != 'E') return;
+  for (std::size_t i = 0; i + 6 <= payload.size(); i += 6) {
+    if (payload[i] != 0x83 || payload[i + 1] != 'E') return;
+    Store(static_cast<std::uint32_t>(payload[i + 2] | (payload[i + 3] << 8)), {payload[i + 5]});
+  }
 }
 
 }  // namespace loggersim

@@ -268,6 +268,48 @@ TEST_F(LinkDlgTest, Type13CapabilityAsksForTheLargerSettingsLayouts) {
   }
 }
 
+// A logger left to answer the settings letters as its type does: the block's
+// capability picks the letter, the logger answers with that letter's layout,
+// and the read maps it (the first call time comes from the layout's own place).
+struct SettingsLayoutCase {
+  const char* name;
+  int type;
+  int commsBits;  // block byte 55; -1: as the logger's type has it
+  std::int32_t code;
+  char letter;
+  std::size_t callTimes;  // where the layout keeps its call times
+};
+
+class SettingsLayouts : public LinkDlgTest, public ::testing::WithParamInterface<SettingsLayoutCase> {};
+
+TEST_P(SettingsLayouts, TheReplyOfTheAskedLayoutIsRead) {
+  const SettingsLayoutCase& c = GetParam();
+  loggersim::SimLoggerPeer::Options o;
+  o.typeCode = c.type;
+  if (c.commsBits >= 0) o.blockBytes = {{55, static_cast<std::uint8_t>(c.commsBits)}};
+  loggersim::SimLoggerPeer logger(o);
+  fake.SetPeer(&logger);
+  ConnectionJob job = Job(1, 0, c.type);
+  WatchedLinkDlg dlg(&job, &session_, nullptr);
+  EXPECT_EQ(Run(dlg), ui::IDOK);
+  EXPECT_EQ(dlg.result(), 0);
+  // Firmware 0.00 drops the page reads.
+  EXPECT_EQ(dlg.ProtocolRan(), (Codes{36, c.code}));
+  const Bytes reply = loggersim::SimLoggerPeer::DefaultSettings(c.type, c.letter);
+  const std::uint8_t* image = session_.GetCommsSettings().bytes;
+  EXPECT_EQ(image[175], reply[c.callTimes + 2]) << "minute of the first call time";
+  EXPECT_EQ(image[176], reply[c.callTimes + 3]) << "hour of the first call time";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SettingsLayouts,
+    ::testing::Values(SettingsLayoutCase{"Type12AsMade", 12, -1, 45, 'e', 264},
+                      SettingsLayoutCase{"Type12Level3", 12, 0x12, 46, 'f', 264},
+                      SettingsLayoutCase{"Type12WithoutCapability", 12, 0x00, 44, 'G', 8},
+                      SettingsLayoutCase{"Type68AsMade", 68, -1, 44, 'G', 8},
+                      SettingsLayoutCase{"Type68Capability2", 68, 0x06, 45, 'e', 264}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 // Type 84's extra block is its 768-byte control block, asked for with 'h' and
 // kept after the parameter block; a reply of another size is a failed read.
 struct ControlBlockCase {
