@@ -16,7 +16,7 @@
 #include "comms/dialogs/usb_tranceiver_comms_dialog.h"
 #include "entry/download_dialogs.h"
 #include "entry/exports.h"
-#include "entry/pending_services.h"
+#include "entry/parameter_display.h"
 #include "params/model/job_from_location.h"
 #include "params/model/logger_session.h"
 #include "platform/text.h"

@@ -4,7 +4,7 @@
 #include "comms/dialogs/firmware_check.h"
 #include "comms/dialogs/logger_link_dlg.h"
 #include "entry/export_frame.h"
-#include "entry/pending_services.h"
+#include "entry/parameter_display.h"
 #include "operations/run_calibration_operation.h"
 #include "operations/calibration_entry_operation.h"
 #include "operations/channel_value_query_dlg.h"

@@ -5,7 +5,7 @@
 #include "common/word_table.h"
 #include "wizards/wizard_runners.h"
 #include "entry/advanced_download.h"
-#include "entry/pending_services.h"
+#include "entry/parameter_display.h"
 #include "params/model/logger_session.h"
 #include "common/parameter_image.h"
 #include "platform/ui/message_box.h"

@@ -14,6 +14,7 @@
 #include "platform/net.h"
 #include "platform/text.h"
 #include "resources/transfer_templates.h"
+#include "transfer/command_folder.h"
 #include "transfer/file_transfer_session.h"
 #include "transfer/proxy_settings.h"
 #include "transfer/remote_request_queue.h"
@@ -43,9 +44,7 @@ constexpr int kText1 = 7170;
 constexpr int kText2 = 7171;
 constexpr int kText3 = 7172;
 
-constexpr std::uint8_t kKindCommandFolder = 21;
 constexpr std::uint8_t kGprsKind = 6;
-constexpr std::size_t kPortPathSize = 456;  // the path text is the record's first field
 
 const SmsFamily kFamilies[] = {
     {{63}, 2500, 0, 2500, 1458, true},
@@ -54,21 +53,6 @@ const SmsFamily kFamilies[] = {
     {{81, 82, 84}, 2500, 120, 5000, 1442, false},
     {{14, 15}, 2500, 120, 5000, 1442, false},
 };
-
-// The path text of the first enabled command-folder port, or none.
-bool FindCommandFolder(std::string& path) {
-  const CSystemSettings* settings = GetSystemSettings();
-  if (!settings) return false;
-  const std::uint8_t* b = settings->Bytes();
-  for (std::size_t row = 0; row < settings_pos::kPortCount; ++row) {
-    const std::uint8_t* r = b + settings_pos::kPortTable + row * settings_pos::kPortRowSize;
-    if (r[0] != 1 || r[2] != kKindCommandFolder) continue;
-    const auto* text = reinterpret_cast<const char*>(b + settings_pos::kUploadSettings + row * kPortPathSize);
-    path = files::NativePath(std::string(text, strnlen(text, kPortPathSize)));
-    return true;
-  }
-  return false;
-}
 
 std::span<const std::uint8_t> GlobalProxy() {
   CSystemSettings* settings = GetSystemSettings();
@@ -214,7 +198,8 @@ void CSMSUploadDialog::WriteUploadFile() {
   const std::string name = UploadFileName(std::string(text::FieldText(job_->smsNumber)), now.year, now.month,
                                           now.day, now.hour, now.minute, now.second);
   std::string commandFolder;
-  if (FindCommandFolder(commandFolder)) {
+  if (FindCommandFolderPort(commandFolder) >= 0) {
+    commandFolder = files::NativePath(commandFolder);
     if (!WriteCommandFile(commandFolder, name, m.data(), m.length())) {
       ShowErrorBox(this, WordText(family_->commandFolderFailureText));
     }

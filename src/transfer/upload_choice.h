@@ -17,3 +17,27 @@ struct UploadChoice11 {
 static_assert(sizeof(UploadChoice11) == 24);
 static_assert(offsetof(UploadChoice11, commandFlag) == 4 && offsetof(UploadChoice11, recordingFlag) == 12 &&
               offsetof(UploadChoice11, clockFlag) == 16 && offsetof(UploadChoice11, productionFlag) == 20);
+
+// What the upload dialogs of the command-word families (types 57, 48 and
+// 4-6) hand their session.
+struct UploadChoice57 {
+  std::int32_t blockFlag;
+  std::int32_t clockFlag;
+  std::int32_t commandFlag;
+  std::int32_t productionFlag;
+};
+static_assert(sizeof(UploadChoice57) == 16);
+static_assert(offsetof(UploadChoice57, commandFlag) == 8 && offsetof(UploadChoice57, productionFlag) == 12);
+
+// The same for the families with dial-out records (types 1, 2, 51, 52,
+// 144-146 and types 3, 50).
+struct UploadChoice1 {
+  std::int32_t blockFlag;
+  std::int32_t clockFlag;
+  std::int32_t commandFlag;
+  std::int32_t dialOutFlag;
+  std::int32_t dialOutTimeFlag;
+  std::int32_t productionFlag;
+};
+static_assert(sizeof(UploadChoice1) == 24);
+static_assert(offsetof(UploadChoice1, dialOutFlag) == 12 && offsetof(UploadChoice1, productionFlag) == 20);

@@ -143,10 +143,10 @@ TEST_P(AdvancedDownloadRoad, OptionsPortQuestionAndTheLinkOverThePty) {
 const std::string kParametersLinks =
     "when dialog 7038 is shown\n"
     "when dialog 7038 is shown\n"
-    "answer message box containing \"parameter sheets are not built yet\" with ok\n";
+    "answer message box containing \"CType12ParametersSheetDlg is not built yet\" with ok\n";
 const std::vector<std::string> kParametersRoad = {"dialog 7042",     "box " + kPortQuestion, "dialog_end 7042",
                                                   "dialog 7038",     "dialog_end 7038",      "dialog 7038",
-                                                  "dialog_end 7038", "box The parameter sheets are not built yet.",
+                                                  "dialog_end 7038", "box CType12ParametersSheetDlg is not built yet.",
                                                   "result 0"};
 
 INSTANTIATE_TEST_SUITE_P(

@@ -289,11 +289,32 @@ TEST_F(ExportFrame, NoSettingsObject_DoesNothing) {
   EXPECT_TRUE(driver_->boxes.empty());
 }
 
-TEST_F(ExportFrame, DataHeaderExports_DoNotHoldTheSessionForTheirPlaceholder) {
-  int uses = -1;
-  driver_->onBox = [&](const ui::MessageBoxRequest&) { uses = frame_testing::SessionUseCount(); };
-  entry::DisplayParamsFromDataHeaderFile(args_, "missing.01H");
-  EXPECT_EQ(uses, 0);
+// The data-header export holds the session while it reads; the last-known
+// export takes it only once it has found a file. Neither shows anything but
+// the read failure's box.
+TEST_F(ExportFrame, DataHeaderExports_NoFileShowsText551AndGivesZero) {
+  struct Case {
+    const char* name;
+    bool lastKnown;
+    int uses;
+    std::string text;
+  } cases[] = {
+      {"data-header file", false, 1, entry_test::ListedWord(551)},
+      {"last-known", true, 0, "0001001 : " + entry_test::ListedWord(551)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    driver_->boxes.clear();
+    int uses = -1;
+    driver_->onBox = [&](const ui::MessageBoxRequest&) { uses = frame_testing::SessionUseCount(); };
+    const int result = c.lastKnown ? entry::DisplayLastKnownParams(args_, "0001001")
+                                   : entry::DisplayParamsFromDataHeaderFile(args_, "missing.01H");
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(uses, c.uses);
+    ASSERT_EQ(driver_->boxes.size(), 1u);
+    EXPECT_EQ(driver_->boxes[0].text, c.text);
+    EXPECT_EQ(driver_->boxes[0].caption, "Error");
+  }
 }
 
 // Each export's road while its work is not built: the box that says so, and
@@ -325,21 +346,13 @@ TEST_P(PlaceholderRoad, ShowsNotBuiltAndGivesZero) {
 INSTANTIATE_TEST_SUITE_P(
     Exports, PlaceholderRoad,
     ::testing::Values(
-        PlaceholderCase{"DisplayParams", "The parameter sheets are",
+        PlaceholderCase{"DisplayParams", "CType12ParametersSheetDlg is",
                         [](const HostCallArgs& a, ParameterImage* i) {
                           return entry::DisplayParams(a, i, 12, 1, 0, 1, 1);
                         }},
         PlaceholderCase{
             "WizardUpload", "The upload wizard is",
-            [](const HostCallArgs& a, ParameterImage*) { return entry::WizardUpload(a, nullptr, nullptr); }},
-        PlaceholderCase{"DataHeaderFile", "Showing a data-header file is",
-                        [](const HostCallArgs& a, ParameterImage*) {
-                          return entry::DisplayParamsFromDataHeaderFile(a, "R0001___/M0001001.01H");
-                        }},
-        PlaceholderCase{"LastKnown", "Showing the last-known parameters is",
-                        [](const HostCallArgs& a, ParameterImage*) {
-                          return entry::DisplayLastKnownParams(a, "0001001");
-                        }}),
+            [](const HostCallArgs& a, ParameterImage*) { return entry::WizardUpload(a, nullptr, nullptr); }}),
     [](const ::testing::TestParamInfo<PlaceholderCase>& p) { return std::string(p.param.name); });
 
 // Without an enabled export port, or with nothing waiting, the upload prompt

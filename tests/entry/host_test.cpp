@@ -63,7 +63,7 @@ TEST_F(HostRoad, DisplayParams_OnTheDemoData_AnswersThePlaceholderBox) {
   const auto events = ReadTranscript(tmp_.Path("t.jsonl"));
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0]["event"], "message_box");
-  EXPECT_EQ(events[0]["text"], "The parameter sheets are not built yet.");
+  EXPECT_EQ(events[0]["text"], "CType12ParametersSheetDlg is not built yet.");
   EXPECT_EQ(events[0]["caption"], "Error");
   EXPECT_EQ(events[0]["icon"], "error");
   EXPECT_EQ(events[0]["buttons"], "ok");

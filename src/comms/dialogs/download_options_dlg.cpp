@@ -12,6 +12,7 @@
 #include "common/logger_type_lists.h"
 #include "common/logger_type_table.h"
 #include "common/permission_table.h"
+#include "common/port_choice.h"
 #include "common/system_settings.h"
 #include "common/text_checks.h"
 #include "common/word_table.h"
@@ -632,35 +633,16 @@ void CDownloadOptionsDlg::OnPowerWindows() {
 }
 
 bool CDownloadOptionsDlg::ConfirmPort() {
-  CSystemSettings* settings = GetSystemSettings();
-  if (!settings) return true;
-  const std::span<std::uint8_t> block(settings->Bytes(), settings_pos::kBlockSize);
-  if (GetLastPortForConnectionKind(block, job_.connectionKind) == job_.portIndex) return true;
   const auto* method = Item<ui::ComboBox>(kMethod);
   const auto* port = Item<ui::ComboBox>(kPort);
   const std::string methodText = method ? method->GetLBText(method->GetCurSel()) : std::string();
   const std::string portText = port ? port->GetLBText(port->GetCurSel()) : std::string();
-  const std::string question = text::FormatChecked(WordText(1309), methodText) + "\n\n" +
-                               text::FormatChecked(WordText(1310), portText);
-  const int answer = ui::MessageBox(this, question, WordText(1308), ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION);
-  if (answer == ui::IDCANCEL) return false;
-  if (answer == ui::IDYES) {
-    SetLastPortForConnectionKind(block, job_.connectionKind, static_cast<std::uint8_t>(job_.portIndex));
-    settings->SaveCopy(nullptr);
-  }
-  return true;
+  return ConfirmPortForConnectionKind(this, job_, methodText, portText);
 }
 
 void CDownloadOptionsDlg::OnOK() {
   if (!ConfirmPort()) return;
-  if (const CSystemSettings* settings = GetSystemSettings(); settings && job_.portIndex < settings_pos::kPortCount) {
-    const std::uint8_t* modem =
-        settings->Bytes() + settings_pos::kPortModem + job_.portIndex * settings_pos::kPortModemSize;
-    job_.pulseDialling = modem[settings_pos::kModemPulse];
-    text::CopyText(job_.modemInitText, sizeof job_.modemInitText,
-                   text::FieldText(reinterpret_cast<const char*>(modem + settings_pos::kModemInitText),
-                                   settings_pos::kModemInitTextSize));
-  }
+  TakePortModemRecord(job_);
   std::memcpy(callerJob_, &job_, sizeof job_);
   switch (currentTab_) {
     case kActionsPage:

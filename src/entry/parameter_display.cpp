@@ -1,0 +1,255 @@
+#include "entry/parameter_display.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "common/connection_job.h"
+#include "common/control_utils.h"
+#include "common/logger_type_table.h"
+#include "common/not_built.h"
+#include "common/parameter_image.h"
+#include "common/record_file.h"
+#include "entry/export_frame.h"
+#include "params/model/block184_view.h"
+#include "params/model/block224_view.h"
+#include "params/model/block384_view.h"
+#include "params/model/block426_ext_view.h"
+#include "params/model/block426_view.h"
+#include "params/model/block512_view.h"
+#include "params/model/block74_view.h"
+#include "params/model/logger_session.h"
+#include "params/model/parameter_files.h"
+#include "params/model/prv_control_view.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "platform/ui/message_box.h"
+#include "sheets/type1_sheet.h"
+#include "sheets/type4_sheet.h"
+#include "sheets/type57_sheet.h"
+#include "store/location_folders.h"
+
+namespace parameter_display {
+
+namespace {
+
+constexpr int kTextUnknownType = 1222;
+constexpr int kTextShortRecord = 1221;
+constexpr int kTextNoDataHeader = 551;
+constexpr int kShortRecordType = 63;
+
+template <class Sheet>
+std::unique_ptr<CLoggerParametersSheetDlg> Make(ConnectionJob* job, std::uint8_t type, ui::ImageList* images,
+                                                int optionA, int optionB, CLoggerSession& session) {
+  return std::make_unique<Sheet>(job, type, images, optionA, optionB, nullptr, session);
+}
+
+struct TypeSheet {
+  std::uint8_t types[9];  // ends at the first 0
+  SheetRow row;
+};
+
+// A row without a factory names the sheet that its issue will add.
+const TypeSheet kSheets[] = {
+    {{1, 2, 51, 52}, {"CType1ParametersSheetDlg", Make<sheets::CType1ParametersSheetDlg>, false}},
+    {{144, 145, 146}, {"CType1ParametersSheetDlg", Make<sheets::CType1ParametersSheetDlg>, true}},
+    {{3, 50}, {"CType3ParametersSheetDlg", nullptr, false}},
+    {{4, 5, 6}, {"CType4ParametersSheetDlg", Make<sheets::CType4ParametersSheetDlg>, false}},
+    {{10, 61, 62}, {"CType10ParametersSheetDlg", nullptr, false}},
+    {{11, 66}, {"CType11ParametersSheetDlg", nullptr, false}},
+    {{12, 13, 14, 15, 56, 60, 65, 68}, {"CType12ParametersSheetDlg", nullptr, false}},
+    {{48}, {"CType48ParametersSheetDlg", nullptr, false}},
+    {{49}, {"CType49ParametersSheetDlg", nullptr, false}},
+    {{53}, {"CType53ParametersSheetDlg", nullptr, false}},
+    {{57}, {"CType57ParametersSheetDlg", Make<sheets::CType57ParametersSheetDlg>, false}},
+    {{63}, {"CType63ParametersSheetDlg", nullptr, false}},
+    {{67, 69, 72}, {"CType67ParametersSheetDlg", nullptr, false}},
+    {{71}, {"CType71ParametersSheetDlg", nullptr, false}},
+    {{73}, {"CType73ParametersSheetDlg", nullptr, false}},
+    {{75}, {"CType75ParametersSheetDlg", nullptr, false}},
+    {{77}, {"CType77ParametersSheetDlg", nullptr, false}},
+    {{79, 83}, {"CType79ParametersSheetDlg", nullptr, false}},
+    {{81, 82, 84}, {"CType81ParametersSheetDlg", nullptr, false}},
+};
+
+// Fills the block area with a type's default parameters for the given id.
+using Defaults = void (*)(std::uint8_t* area, int type, const char* zoneId, const char* locationId);
+
+template <class View>
+void ViewDefaults(std::uint8_t* area, int, const char* zoneId, const char* locationId) {
+  View(area).SetDefaults(zoneId, locationId);
+}
+void Type4Defaults(std::uint8_t* area, int type, const char* zoneId, const char* locationId) {
+  CBlock74View4(area).SetDefaultsForMode(zoneId, locationId, type == 5 ? 1 : 0);
+}
+void Ext426CallingDefaults(std::uint8_t* area, int type, const char* zoneId, const char* locationId) {
+  CBlock426ExtView view(area);
+  view.SetDefaults(zoneId, locationId);
+  view.SetCommsCapability(type, 1);
+}
+void PrvDefaults(std::uint8_t* area, int type, const char* zoneId, const char* locationId) {
+  CPRVControlView(area).SetDefaults(zoneId, locationId);
+  Ext426CallingDefaults(area, type, zoneId, locationId);
+}
+// PLACEHOLDER: type 71's view of its own defaults.
+void Type71Defaults(std::uint8_t*, int, const char*, const char*) {
+  ShowNotBuilt("The default parameters of logger type 71 are not built yet.");
+}
+
+struct TypeDefaults {
+  std::uint8_t types[9];
+  Defaults fill;
+  bool showsSheet = true;
+};
+const TypeDefaults kDefaults[] = {
+    {{1, 2, 51, 52, 144, 145, 146}, ViewDefaults<CBlock74View>},
+    {{3, 50}, ViewDefaults<CBlock184View>},
+    {{4, 5, 6}, Type4Defaults},
+    {{10, 61, 62}, ViewDefaults<CBlock384View>},
+    {{11, 66, 73}, ViewDefaults<CBlock426View>},
+    {{12, 13, 14, 15}, Ext426CallingDefaults},
+    {{48}, ViewDefaults<CBlock74View48>},
+    {{49}, ViewDefaults<CBlock224PairView>},
+    {{53}, ViewDefaults<CBlock224View>},
+    {{56, 60, 63, 65, 67, 68, 69, 72}, ViewDefaults<CBlock426ExtView>},
+    {{57}, ViewDefaults<CBlock74View57>},
+    {{71}, Type71Defaults, false},
+    {{75, 77, 79, 83}, ViewDefaults<CBlock512View>},
+    {{81, 82, 84}, PrvDefaults},
+};
+
+template <class Row, std::size_t N>
+const Row* FindRow(const Row (&rows)[N], int type) {
+  for (const Row& row : rows)
+    for (std::uint8_t t : row.types) {
+      if (t == 0) break;
+      if (t == type) return &row;
+    }
+  return nullptr;
+}
+
+void ShowUnknownType(int type) {
+  ui::MessageBox(static_cast<ui::Window*>(nullptr), GetWord(kTextUnknownType),
+                 GetWord(FindLoggerType(type).nameText), ui::MB_OK);
+}
+
+// The last-write time of a prefix letter's newest header file in a folder,
+// with its path; false when the letter has none.
+bool NewestHeader(const std::string& folder, char prefix, std::string& path, std::int64_t& time) {
+  int series = 0;
+  std::array<std::uint8_t, 10> channels{};
+  FindSeriesChannelsCleared(prefix, folder, series, channels.data(), static_cast<int>(channels.size()));
+  for (int c = 1; c <= 10; ++c) {
+    if (!channels[static_cast<std::size_t>(c - 1)]) continue;
+    if (!SeriesPartPath(folder, prefix, series, 1, c, 'H', path)) return false;
+    time = 0;
+    platform::files::FileFind finder;
+    if (finder.FindFile(path)) {
+      finder.FindNextFile();
+      time = finder.GetLastWriteTime();
+    }
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+const SheetRow* FindSheetRow(int type) {
+  const TypeSheet* found = FindRow(kSheets, type);
+  return found ? &found->row : nullptr;
+}
+
+}  // namespace parameter_display
+
+using namespace parameter_display;
+
+int DisplayParametersForType(ParameterImage*, int type, ui::ImageList* imageList, int optionA, int optionB,
+                             int showUpload, int showLoadSave, ConnectionJob* job) {
+  const SheetRow* row = FindSheetRow(type);
+  CLoggerSession* session = GetSession();
+  if (!row) {
+    ShowUnknownType(type);
+    return 0;
+  }
+  if (!row->make || !session) {
+    ShowNotBuilt(std::string(row->className) + " is not built yet.");
+    return 0;
+  }
+  std::unique_ptr<CLoggerParametersSheetDlg> sheet =
+      row->make(job, static_cast<std::uint8_t>(type), imageList, optionA, optionB, *session);
+  sheet->SetUploadVisible(row->hideButtons ? 0 : showUpload);
+  sheet->SetLoadSaveVisible(row->hideButtons ? 0 : showLoadSave);
+  sheet->DoModal();
+  return 1;
+}
+
+namespace {
+
+int ShowDataHeaderFile(CallFrame& frame, const std::string& path) {
+  auto image = std::make_unique<ParameterImage>();
+  image->Clear();
+  CLoggerSession* session = frame.Session();
+  int type = 0;
+  int secondBlock = 0;
+  int result = 0;
+  if (ReadDataHeaderFile(path.c_str(), *image, &type, &secondBlock) == 1) {
+    session->SetWorkingImage(image.get(), static_cast<int>(sizeof(ParameterImage)), type);
+    result = DisplayParametersForType(image.get(), type, frame.imageList(), 1, 0, 0, 0, nullptr);
+  } else if (type == kShortRecordType) {
+    ui::MessageBox(GetHostWindow(), GetWord(kTextShortRecord), GetWord(FindLoggerType(type).nameText),
+                   ui::MB_OK);
+  } else {
+    ShowErrorText(GetHostWindow(), GetWord(kTextNoDataHeader));
+  }
+  return result;
+}
+
+}  // namespace
+
+int ShowDataHeaderFileParameters(CallFrame& frame, const char* path) {
+  return ShowDataHeaderFile(frame, path ? path : "");
+}
+
+int ShowLastKnownParameters(CallFrame& frame, const char* locationKey) {
+  const std::string key = locationKey ? locationKey : "";
+  std::string folder;
+  std::string chosen;
+  if (GetLocationFolder(std::nullopt, {}, key, folder)) {
+    std::string mPath;
+    std::string aPath;
+    std::int64_t mTime = 0;
+    std::int64_t aTime = 0;
+    const bool m = NewestHeader(folder, 'M', mPath, mTime);
+    const bool a = NewestHeader(folder, 'A', aPath, aTime);
+    if (m && mTime > (a ? aTime : 0)) {
+      chosen = mPath;
+    } else if (a) {
+      chosen = aPath;
+    }
+  }
+  // The key is shown as it stands, never as a format.
+  if (chosen.empty()) {
+    ShowErrorText(GetHostWindow(), key + " : " + GetWord(kTextNoDataHeader));
+    return 0;
+  }
+  return ShowDataHeaderFile(frame, chosen);
+}
+
+void ShowSessionParameters(ui::ImageList* imageList, ConnectionJob* job) {
+  CLoggerSession* session = GetSession();
+  if (!session || !job) return;
+  const int type = job->loggerType;
+  session->CParameterSet::SetType(type, session->IsValid(), 0);
+  session->ResetExtraPages();
+  const TypeDefaults* defaults = FindRow(kDefaults, type);
+  if (!defaults) {
+    ShowUnknownType(type);
+    return;
+  }
+  const char* zoneId = session->GetIdString(0);
+  const char* locationId = session->GetIdString(2);
+  defaults->fill(session->GetWorkingImage().blockArea, type, zoneId, locationId);
+  if (!defaults->showsSheet) return;
+  DisplayParametersForType(&session->GetWorkingImage(), type, imageList, 0, 0, 1, 1, job);
+}

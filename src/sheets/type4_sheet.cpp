@@ -1,0 +1,56 @@
+#include "sheets/type4_sheet.h"
+
+#include <memory>
+
+#include "sheets/single_group_rows.h"
+#include "sheets/upload_pass.h"
+#include "transfer/command_word_upload_dlg.h"
+#include "transfer/pending_upload_sessions.h"
+
+namespace sheets {
+
+namespace {
+namespace g = single_group;
+// The record id of types 1 and 2 as well.
+constexpr RecordRow kRecords[] = {{1, block74::kSize, 0}};
+}  // namespace
+
+const SheetRecipe& CType4ParametersSheetDlg::Recipe() {
+  static const SheetRecipe recipe{
+      .pages = g::kPages<resources::kRecordPageTemplate>,
+      .commitOrder = g::kCommit,
+      .saveOrder = g::kCommit,
+      .refresh = g::kRefresh<CLoggerParametersRecordDlg>,
+      .records = kRecords,
+      .title = {TitleForm::NibbleByte, block74::kFirmware},
+      .upload = RunFamilyUploadPass<CType4UploadDlg, UploadChoice57, CType4UploadSessionDlg>,
+  };
+  return recipe;
+}
+
+CType4ParametersSheetDlg::CType4ParametersSheetDlg(ConnectionJob* job, std::uint8_t typeCode,
+                                                   ui::ImageList* hostImages, int statusFlag, int clockErrorFlag,
+                                                   ui::Window* parent, CLoggerSession& session)
+    : CTypeSheet(job, typeCode, hostImages, statusFlag, clockErrorFlag, parent, session, Recipe()) {}
+
+void CType4ParametersSheetDlg::CreateView() {
+  view_ = MakeView<CBlock74View4>();
+}
+
+void CType4ParametersSheetDlg::ReadLoggerId(std::string& zoneId, std::string& locationId) {
+  view_->GetLoggerId(zoneId, locationId);
+}
+
+void CType4ParametersSheetDlg::StampLoggerId(const char* zoneId, const char* locationId) {
+  view_->SetLoggerNumber(zoneId, locationId);
+}
+
+void CType4ParametersSheetDlg::CreatePages(const std::string& zoneId, const std::string& locationId) {
+  const std::uint8_t type = GetTypeCode();
+  SetPage(g::kGeneral, std::make_unique<CType4GeneralDlg>(view_, type, zoneId.c_str(), locationId.c_str(),
+                                                          GetClockErrorFlag(), GetHostImageList(), nullptr));
+  SetPage(g::kEditor, std::make_unique<CType4RecordDlg>(view_, GetHostImageList(), type));
+  if (GetStatusFlag()) SetPage(g::kStatus, std::make_unique<CType4StatusDlg>(view_, type));
+}
+
+}  // namespace sheets

@@ -1,0 +1,210 @@
+#include "sheets/type_sheet.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/connection_job.h"
+#include "common/control_utils.h"
+#include "common/logger_type_table.h"
+#include "common/system_settings.h"
+#include "common/word_text.h"
+#include "params/logger_parameters_general_dlg.h"
+#include "params/model/logger_session.h"
+#include "params/model/parameter_files.h"
+#include "platform/text.h"
+
+namespace sheets {
+
+namespace {
+constexpr int kTextNoLocation = 1240;
+constexpr int kTextNoRecord = 1013;
+constexpr int kTextNotSaved = 1014;
+}  // namespace
+
+std::string FirmwareSuffix(const TitleRow& title, const std::uint8_t* blockArea) {
+  switch (title.form) {
+    case TitleForm::NibbleByte: {
+      const std::uint8_t b = blockArea[title.blockOffset];
+      return text::Format(" v%x.%x", b >> 4, b & 0x0F);
+    }
+    case TitleForm::None:
+      break;
+  }
+  return {};
+}
+
+int CTypeSheet::CountPages(const SheetRecipe& recipe, std::uint8_t typeCode, int statusFlag) {
+  const bool listGroup = std::ranges::find(recipe.listGroupTypes, typeCode) != recipe.listGroupTypes.end();
+  int count = 0;
+  for (const PageRow& row : recipe.pages) {
+    if (row.when == When::Always || (row.when == When::StatusFlag && statusFlag) ||
+        (row.when == When::ListGroup && listGroup))
+      ++count;
+  }
+  return count;
+}
+
+CTypeSheet::CTypeSheet(ConnectionJob* job, std::uint8_t typeCode, ui::ImageList* hostImages, int statusFlag,
+                       int clockErrorFlag, ui::Window* parent, CLoggerSession& session,
+                       const SheetRecipe& recipe)
+    : CLoggerParametersSheetDlg(job, typeCode, hostImages, CountPages(recipe, typeCode, statusFlag), parent),
+      session_(session),
+      recipe_(recipe),
+      statusFlag_(statusFlag),
+      clockErrorFlag_(clockErrorFlag) {
+  listGroup_ = std::ranges::find(recipe.listGroupTypes, typeCode) != recipe.listGroupTypes.end() ? 1 : 0;
+}
+
+// The pages first, then the view they pointed at, then the settings copy.
+CTypeSheet::~CTypeSheet() {
+  for (auto& page : pages_) page.reset();
+  view_.reset();
+  settingsCopy_.reset();
+}
+
+std::uint8_t* CTypeSheet::BlockArea() const {
+  return session_.GetWorkingImage().blockArea;
+}
+
+CLoggerParametersPage* CTypeSheet::GetPage(Slot slot) const {
+  if (slot < 0 || slot >= kMaxSlots) return nullptr;
+  return pages_[static_cast<std::size_t>(slot)].get();
+}
+
+CLoggerParametersGeneralDlg* CTypeSheet::GetGeneralPage() const {
+  return static_cast<CLoggerParametersGeneralDlg*>(GetPage(kGeneralSlot));
+}
+
+void CTypeSheet::SetPage(Slot slot, std::unique_ptr<CLoggerParametersPage> page) {
+  if (slot < 0 || slot >= kMaxSlots) return;
+  pages_[static_cast<std::size_t>(slot)] = std::move(page);
+}
+
+bool CTypeSheet::Exists(When when) const {
+  switch (when) {
+    case When::Always:
+      return true;
+    case When::StatusFlag:
+      return statusFlag_ != 0;
+    case When::ListGroup:
+      return listGroup_ != 0;
+  }
+  return false;
+}
+
+void CTypeSheet::BuildPages() {
+  CreateView();
+  if (recipe_.settingsCopy) {
+    settingsCopy_ = std::make_unique<CommsSettingsImage>();
+    std::memcpy(settingsCopy_->bytes, session_.GetCommsSettings().bytes, CommsSettingsImage::kSize);
+  }
+  std::string title = WordText(FindLoggerType(GetTypeCode()).nameText);
+  if (statusFlag_) title += FirmwareSuffix(recipe_.title, BlockArea());
+  SetTitle(title);
+  AddTreeItem(title, 0, 0, -1);
+  std::string zoneId;
+  std::string locationId;
+  ReadLoggerId(zoneId, locationId);
+  CreatePages(zoneId, locationId);
+  RegisterPages();
+}
+
+void CTypeSheet::RegisterPages() {
+  int index = 0;
+  for (const PageRow& row : recipe_.pages) {
+    CLoggerParametersPage* page = GetPage(row.slot);
+    if (!page || !Exists(row.when)) continue;
+    if (row.headingBefore) AddTreeHeading(WordText(row.headingBefore), 0, 0);
+    const std::string caption = WordText(row.captionText);
+    page->SetCaption(caption);
+    AddPage(index++, page, row.templateId, caption);
+  }
+}
+
+void CTypeSheet::Refresh(std::span<const RefreshRow> rows) {
+  for (const RefreshRow& row : rows)
+    if (CLoggerParametersPage* page = GetPage(row.slot)) row.action(page);
+}
+
+void CTypeSheet::LoadParameters() {
+  std::string zoneId;
+  std::string locationId;
+  ReadLoggerId(zoneId, locationId);
+  for (const RecordRow& record : recipe_.records) {
+    const int result = LoadParameterBlock(zoneId.c_str(), locationId.c_str(), BlockArea() + record.blockOffset,
+                                          static_cast<std::size_t>(record.size), record.recordId);
+    if (result == 0 || record.policy == RecordPolicy::Ignore) continue;
+    ShowErrorBox(this, WordText(result == -2 ? kTextNoLocation : kTextNoRecord));
+    return;
+  }
+  // A loaded block never changes which logger the sheet shows.
+  StampLoggerId(zoneId.c_str(), locationId.c_str());
+  Refresh(recipe_.refresh);
+  if (listGroup_ && settingsCopy_) {
+    const std::string key = zoneId + locationId;
+    LoadLastKnownParameters(*settingsCopy_, key.c_str(), nullptr, GetTypeCode());
+    Refresh(recipe_.listGroupReload);
+  }
+}
+
+void CTypeSheet::SaveParameters() {
+  std::string zoneId;
+  std::string locationId;
+  ReadLoggerId(zoneId, locationId);
+  for (Slot slot : recipe_.saveOrder)
+    if (CLoggerParametersPage* page = GetPage(slot)) page->UpdateParameters(0);
+  for (const RecordRow& record : recipe_.records) {
+    if (!SaveParameterBlock(zoneId.c_str(), locationId.c_str(), BlockArea() + record.blockOffset,
+                            static_cast<std::size_t>(record.size), record.recordId)) {
+      ShowErrorBox(this, WordText(kTextNotSaved));
+      return;
+    }
+  }
+  if (listGroup_ && settingsCopy_) {
+    for (Slot slot : recipe_.listGroupStore)
+      if (CLoggerParametersPage* page = GetPage(slot)) page->UpdateParameters(0);
+    const std::string key = zoneId + locationId;
+    SaveLastKnownParameters(settingsCopy_.get(), key.c_str(), GetTypeCode(), nullptr);
+  }
+}
+
+void CTypeSheet::OnUpload() {
+  for (Slot slot : recipe_.commitOrder)
+    if (CLoggerParametersPage* page = GetPage(slot); page && page->UpdateParameters(1) == 0) return;
+  if (CLoggerParametersGeneralDlg* general = GetGeneralPage())
+    StampLoggerId(general->GetZoneId().c_str(), general->GetLocationId().c_str());
+  for (Slot slot : recipe_.commitOrder)
+    if (CLoggerParametersPage* page = GetPage(slot)) page->UpdateParameters(0);
+  if (settingsCopy_)
+    std::memcpy(session_.GetCommsSettings().bytes, settingsCopy_->bytes, CommsSettingsImage::kSize);
+  if (RunUpload() != 0) EndDialog(ui::IDOK);
+}
+
+ConnectionJob* CTypeSheet::GetUploadJob() {
+  if (ConnectionJob* job = GetConnectionJob()) return job;
+  if (!ownJob_) {
+    ownJob_ = MakeDefaultJob(0);
+    ownJob_->loggerType = GetTypeCode();
+    ownJob_->channelCount = TypeChannelCount(GetTypeCode());
+  }
+  return ownJob_.get();
+}
+
+int CTypeSheet::UploadPassOnce() {
+  return recipe_.upload ? recipe_.upload(*this) : -1;
+}
+
+int CTypeSheet::RunUpload() {
+  const CSystemSettings* settings = GetSystemSettings();
+  const bool production = settings && settings->GetHostFlag() != 0;
+  int result = 0;
+  for (;;) {
+    const int pass = UploadPassOnce();
+    if (pass < 0) break;
+    if (pass == 1) result = 1;
+    if (!production) break;
+  }
+  return production ? 0 : result;
+}
+
+}  // namespace sheets

@@ -1,0 +1,175 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "common/comms_settings_image.h"
+#include "params/logger_parameters_sheet_dlg.h"
+
+class CLoggerParametersGeneralDlg;
+class CLoggerParametersPage;
+class CLoggerSession;
+class CParamBlockView;
+struct ConnectionJob;
+
+// What the type sheets have in common, as data: each sheet group states its
+// records, which pages it registers with which templates, captions and
+// headings, the order in which each phase walks its pages, its title form
+// and its upload family; CTypeSheet runs the phases from those rows. A sheet
+// group adds rows and its own page bindings, never a copy of a phase.
+namespace sheets {
+
+class CTypeSheet;
+
+// A page slot of a sheet; each sheet numbers its own slots. Slot 0 is the
+// General page of every sheet.
+using Slot = int;
+inline constexpr Slot kGeneralSlot = 0;
+inline constexpr int kMaxSlots = 16;
+
+// When a registered page exists.
+enum class When {
+  Always,
+  StatusFlag,  // the sheet was made with the status flag
+  ListGroup,   // the type is one of the sheet's list-group types
+};
+
+// One AddPage call; a heading (text number) goes into the tree just before
+// the page when it is not 0.
+struct PageRow {
+  Slot slot;
+  When when;
+  int templateId;
+  int captionText;
+  int headingBefore = 0;
+};
+
+// What Load does with a record that cannot be read.
+enum class RecordPolicy {
+  ReportAndStop,  // text 1240 or 1013, and nothing else happens
+  Ignore,         // the sheet goes on
+};
+
+// One record of the site's parameter file: its id, its size and where its
+// block lies in the working image's block area.
+struct RecordRow {
+  int recordId;
+  int size;
+  int blockOffset;
+  RecordPolicy policy = RecordPolicy::ReportAndStop;
+};
+
+// A page operation that refreshes or refills a page after Load.
+using PageAction = void (*)(CLoggerParametersPage* page);
+template <class Page, void (Page::*Operation)()>
+void Call(CLoggerParametersPage* page) {
+  (static_cast<Page*>(page)->*Operation)();
+}
+struct RefreshRow {
+  Slot slot;
+  PageAction action;
+};
+
+// How a sheet's title and status root show the firmware.
+enum class TitleForm {
+  None,
+  NibbleByte,  // " v%x.%x" of the high and low nibble of one block byte
+};
+struct TitleRow {
+  TitleForm form = TitleForm::None;
+  int blockOffset = 0;
+};
+
+// One pass of the upload loop: makes the family's dialog, runs it and, after
+// OK, the family's session. -1 when the dialog was not confirmed, 1 when the
+// session ended with OK, else 0.
+using UploadPass = int (*)(CTypeSheet& sheet);
+
+struct SheetRecipe {
+  std::span<const PageRow> pages = {};           // registration order
+  std::span<const Slot> commitOrder = {};        // Upload: check, stamp, store
+  std::span<const Slot> saveOrder = {};          // Save: store before the records are written
+  std::span<const RefreshRow> refresh = {};      // Load: after the records were read
+  std::span<const RecordRow> records = {};
+  TitleRow title = {};
+  std::span<const int> listGroupTypes = {};      // types that show the list group
+  std::span<const Slot> listGroupStore = {};     // Save: stored before the ".rdo" is written
+  std::span<const RefreshRow> listGroupReload = {};  // Load: after the ".rdo" was read
+  bool settingsCopy = false;                // a private copy of the session's settings
+  UploadPass upload = nullptr;
+};
+
+// The firmware text a title form gives for a block area ("" for None).
+std::string FirmwareSuffix(const TitleRow& title, const std::uint8_t* blockArea);
+
+// The type sheet base: a sheet of one group of logger type codes over the
+// session's working image.
+class CTypeSheet : public CLoggerParametersSheetDlg {
+ public:
+  CTypeSheet(ConnectionJob* job, std::uint8_t typeCode, ui::ImageList* hostImages, int statusFlag,
+             int clockErrorFlag, ui::Window* parent, CLoggerSession& session, const SheetRecipe& recipe);
+  ~CTypeSheet() override;
+
+  void BuildPages() override;
+  void OnUpload() override;
+  void LoadParameters() override;
+  void SaveParameters() override;
+  // The upload loop: 1 when a session ended with OK outside production mode,
+  // else 0.
+  virtual int RunUpload();
+
+  int GetStatusFlag() const { return statusFlag_; }
+  int GetClockErrorFlag() const { return clockErrorFlag_; }
+  int GetListGroupFlag() const { return listGroup_; }
+  CLoggerSession& GetSession() const { return session_; }
+  CommsSettingsImage* GetSettingsCopy() const { return settingsCopy_.get(); }
+  CLoggerParametersPage* GetPage(Slot slot) const;
+  CLoggerParametersGeneralDlg* GetGeneralPage() const;
+  // The job the upload dialog edits: the sheet's, or one of the sheet's own
+  // made on the first Upload when it was built without one.
+  ConnectionJob* GetUploadJob();
+  std::uint8_t* BlockArea() const;
+
+  // The page count the recipe's rows give for a type and the status flag.
+  static int CountPages(const SheetRecipe& recipe, std::uint8_t typeCode, int statusFlag);
+
+ protected:
+  // One pass of the upload loop (the recipe's).
+  virtual int UploadPassOnce();
+  // Makes the view over the block area (step 1 of building).
+  virtual void CreateView() = 0;
+  // Makes the pages the options call for, each knowing the view.
+  virtual void CreatePages(const std::string& zoneId, const std::string& locationId) = 0;
+  virtual void ReadLoggerId(std::string& zoneId, std::string& locationId) = 0;
+  virtual void StampLoggerId(const char* zoneId, const char* locationId) = 0;
+
+  void SetPage(Slot slot, std::unique_ptr<CLoggerParametersPage> page);
+  const SheetRecipe& GetRecipe() const { return recipe_; }
+  // The view over the block area; the sheet keeps it until its pages are gone.
+  template <class View>
+  View* MakeView() {
+    auto view = std::make_shared<View>(BlockArea());
+    view_ = view;
+    return view.get();
+  }
+
+ private:
+  bool Exists(When when) const;
+  void RegisterPages();
+  void Refresh(std::span<const RefreshRow> rows);
+
+  CLoggerSession& session_;
+  const SheetRecipe& recipe_;
+  std::array<std::unique_ptr<CLoggerParametersPage>, kMaxSlots> pages_;
+  std::shared_ptr<void> view_;
+  std::unique_ptr<CommsSettingsImage> settingsCopy_;
+  std::unique_ptr<ConnectionJob> ownJob_;
+  int statusFlag_;
+  int clockErrorFlag_;
+  int listGroup_ = 0;
+};
+
+}  // namespace sheets

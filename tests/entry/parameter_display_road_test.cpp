@@ -1,0 +1,299 @@
+// The parameter-display exports end to end through brelvinor-host: the
+// dispatcher opens the type's sheet, the script works it, and the transcript
+// and the site's files say what happened.
+#include <gtest/gtest.h>
+#include <utime.h>
+
+#include <cstring>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "common/container_bytes.h"
+#include "common/logger_type_table.h"
+#include "common/parameter_image.h"
+#include "common/system_settings.h"
+#include "entry_test_support.h"
+#include "host_run.h"
+#include "params/model/block74_view.h"
+#include "platform/files.h"
+#include "store/location_folders.h"
+#include "store/location_record.h"
+#include "store/location_table.h"
+#include "store/record_store.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+namespace files = platform::files;
+namespace cb = container_bytes;
+using entry_test::ListedWord;
+using entry_test::ReadTranscript;
+using entry_test::RunHost;
+using nlohmann::json;
+
+class DisplayRoad : public ::testing::Test {
+ protected:
+  DisplayRoad() {
+    data_ = tmp_.Path("data");
+    EXPECT_TRUE(files::CreateFolderPath(data_));
+    entry_test::WriteWordFiles(data_);
+    settings_.SetSettingsFolder(data_);
+    entry_test::PointAt(settings_, data_);
+    EXPECT_EQ(settings_.ReadWriteFile(true, nullptr), 1);
+    SetSystemSettings(&settings_);
+    for (const char* table : {"zonedb", "loggerdb"}) {
+      CRecordStore store;
+      store.Open(data_, table, false, false);
+      EXPECT_EQ(store.Create(4, 3), 0);
+    }
+    // The sheets' logger (1234 in the 74-byte block's id form) and the
+    // location of the last-known export.
+    CLocationTable table;
+    table.Open(data_, false);
+    for (const char* key : {"__12_34", "0001002"}) {
+      LocationRecord r;
+      InitLocationRecord(r);
+      LocationView(r).SetKey(key);
+      EXPECT_EQ(table.Write(r, key, "site", 1), 0);
+    }
+    table.Close();
+    EXPECT_EQ(FindLocationFolder("__12", "_34", sheetFolder_), 0);
+    EXPECT_EQ(FindLocationFolder("0001", "002", siteFolder_), 0);
+  }
+  ~DisplayRoad() override { SetSystemSettings(nullptr); }
+
+  // A working image whose 74-byte block belongs to logger 1234.
+  std::string WriteImage(int firmware = 0x23) {
+    ParameterImage image;
+    image.Clear();
+    CBlock74View(image.blockArea).SetLoggerNumber("__12", "_34");
+    image.blockArea[block74::kFirmware] = static_cast<std::uint8_t>(firmware);
+    const std::string path = tmp_.Path("image.bin");
+    EXPECT_TRUE(files::WriteFileAtomic(path, &image, sizeof image));
+    return path;
+  }
+
+  std::vector<json> Run(const std::string& script, const std::string& command, int& status) {
+    const std::string scriptPath = tmp_.Path("script.txt");
+    EXPECT_TRUE(files::WriteFileAtomic(scriptPath, script));
+    const std::string transcript = tmp_.Path("t.jsonl");
+    files::DeleteFile(transcript);
+    const auto run = RunHost("XDG_DATA_HOME=" + tmp_.Path("xdg"),
+                             "--data " + data_ + " --script " + scriptPath + " --transcript " + transcript + " " +
+                                 command);
+    status = run.status;
+    EXPECT_EQ(run.status, 0) << run.out;
+    return ReadTranscript(transcript);
+  }
+
+  // "dialog 7007", "box <text>", "result 1", ...
+  static std::vector<std::string> Road(const std::vector<json>& events) {
+    std::vector<std::string> road;
+    for (const json& e : events) {
+      if (e["event"] == "dialog") road.push_back("dialog " + std::to_string(e["template"].get<int>()));
+      if (e["event"] == "message_box") road.push_back("box " + e["text"].get<std::string>());
+      if (e["event"] == "result") road.push_back("result " + std::to_string(e["value"].get<int>()));
+    }
+    return road;
+  }
+  static const json* Control(const json& dialog, int id) {
+    for (const json& c : dialog["controls"])
+      if (c["id"] == id) return &c;
+    return nullptr;
+  }
+
+  CurrentTempFolder tmp_;
+  std::string data_;
+  std::string sheetFolder_;
+  std::string siteFolder_;
+  CSystemSettings settings_;
+};
+
+TEST_F(DisplayRoad, Type57_EditSaveCancel_WritesRecord57) {
+  const std::string image = WriteImage();
+  int status = 0;
+  const auto events = Run("when dialog 7007 is shown\n"
+                          "choose tree item 7255 by text \"" + ListedWord(1091) + "\"\n"
+                          "select combo 7083 by data 60\n"
+                          "press 7003\n"
+                          "press 2\n",
+                          "BrelvinorDisplayParams --type 57 --image " + image +
+                              " --option-a 1 --upload 0 --load-save 1",
+                          status);
+  EXPECT_EQ(Road(events), (std::vector<std::string>{"dialog 7007", "result 1"}));
+  const auto records = cb::Records(sheetFolder_ + "/R__12_34.HHH");
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].id, 57);
+  ASSERT_EQ(records[0].payload.size(), 74u);
+  // One interval for the logger: 0 h 1 min 0 s at bytes 12, 11, 10.
+  EXPECT_EQ(records[0].payload[10], 0);
+  EXPECT_EQ(records[0].payload[11], 1);
+  EXPECT_EQ(records[0].payload[12], 0);
+  // The title carries the firmware with the status page asked for.
+  EXPECT_NE(events.front()["caption"].get<std::string>().find(" v2.3"), std::string::npos);
+}
+
+struct UploadRoadCase {
+  const char* name;
+  int type;
+  const char* sessionBox;
+};
+
+class UploadRoad : public DisplayRoad, public ::testing::WithParamInterface<UploadRoadCase> {};
+
+TEST_P(UploadRoad, UploadReachesTheUploadDialogAndTheSession) {
+  const UploadRoadCase& c = GetParam();
+  const std::string image = WriteImage();
+  int status = 0;
+  const auto events = Run("when dialog 7007 is shown\n"
+                          "press 1\n"
+                          "when dialog 7037 is shown\n"
+                          "check list item 7014 by data 1\n"
+                          "press 1\n"
+                          "answer message box containing \"not built\" with ok\n"
+                          "press 2\n",
+                          "BrelvinorDisplayParams --type " + std::to_string(c.type) + " --image " + image +
+                              " --option-a 0 --upload 1 --load-save 1",
+                          status);
+  EXPECT_EQ(Road(events), (std::vector<std::string>{"dialog 7007", "dialog 7037", "box " + std::string(c.sessionBox),
+                                                    "result 1"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Host, UploadRoad,
+    ::testing::Values(UploadRoadCase{"Type57", 57, "CType57UploadSessionDlg is not built yet."},
+                      UploadRoadCase{"Type1", 1, "CType1UploadSessionDlg is not built yet."},
+                      UploadRoadCase{"Type51", 51, "CType1UploadSessionDlg is not built yet."},
+                      UploadRoadCase{"Type4", 4, "CType4UploadSessionDlg is not built yet."}),
+    [](const ::testing::TestParamInfo<UploadRoadCase>& p) { return std::string(p.param.name); });
+
+TEST_F(DisplayRoad, Type144_ShowsNoButtonButCancel) {
+  const std::string image = WriteImage();
+  int status = 0;
+  const auto events = Run("when dialog 7007 is shown\npress 2\n",
+                          "BrelvinorDisplayParams --type 144 --image " + image +
+                              " --option-a 1 --upload 1 --load-save 1",
+                          status);
+  ASSERT_FALSE(events.empty());
+  for (int id : {1, 7002, 7003}) {
+    const json* control = Control(events.front(), id);
+    ASSERT_NE(control, nullptr) << id;
+    EXPECT_FALSE((*control)["visible"].get<bool>()) << id;
+  }
+  EXPECT_TRUE((*Control(events.front(), 2))["visible"].get<bool>());
+  EXPECT_EQ(events.back()["value"], 1);
+}
+
+struct NotBuiltCase {
+  const char* name;
+  int type;
+  std::string box;
+  std::string caption;
+};
+
+class DispatchRoad : public DisplayRoad, public ::testing::WithParamInterface<NotBuiltCase> {};
+
+TEST_P(DispatchRoad, TypesWithoutASheetSayWhichAndGiveZero) {
+  const NotBuiltCase& c = GetParam();
+  const std::string image = WriteImage();
+  int status = 0;
+  const auto events = Run("answer message box with ok\n",
+                          "BrelvinorDisplayParams --type " + std::to_string(c.type) + " --image " + image, status);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0]["text"], c.box);
+  // An unknown type's box is captioned with its name from the type table.
+  EXPECT_EQ(events[0]["caption"], c.caption.empty() ? ListedWord(FindLoggerType(c.type).nameText) : c.caption);
+  EXPECT_EQ(events[1]["value"], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Host, DispatchRoad,
+    ::testing::Values(NotBuiltCase{"Type12", 12, "CType12ParametersSheetDlg is not built yet.", "Error"},
+                      NotBuiltCase{"Type68", 68, "CType12ParametersSheetDlg is not built yet.", "Error"},
+                      NotBuiltCase{"Type48WaitsForItsRecordSetUpPage", 48,
+                                   "CType48ParametersSheetDlg is not built yet.", "Error"},
+                      NotBuiltCase{"Type0Unknown", 0, ListedWord(1222), ""},
+                      NotBuiltCase{"Type7Unknown", 7, ListedWord(1222), ""},
+                      NotBuiltCase{"Type255Unknown", 255, ListedWord(1222), ""}),
+    [](const ::testing::TestParamInfo<NotBuiltCase>& p) { return std::string(p.param.name); });
+
+// --- the data-header exports -------------------------------------------------------------
+
+// A data-header file holding a type-1 block with the given firmware byte.
+cb::Bytes HeaderFile(int firmware) {
+  cb::Bytes block(74, 0);
+  block[block74::kFirmware] = static_cast<std::uint8_t>(firmware);
+  return cb::Container(cb::RawRecord(1, 1, 78, block));
+}
+
+TEST_F(DisplayRoad, DataHeaderFile_GoodShowsTheSheetDamagedShowsText551) {
+  cb::PutFile(tmp_.Path("good.hdr"), HeaderFile(0x31));
+  cb::Bytes damaged = HeaderFile(0x31);
+  damaged[40] ^= 0xFF;
+  cb::PutFile(tmp_.Path("damaged.hdr"), damaged);
+  int status = 0;
+  auto events = Run("when dialog 7007 is shown\npress 2\n",
+                    "BrelvinorDisplayParamsFromDataHeaderFile --file " + tmp_.Path("good.hdr"), status);
+  EXPECT_EQ(Road(events), (std::vector<std::string>{"dialog 7007", "result 1"}));
+  EXPECT_NE(events.front()["caption"].get<std::string>().find(" v3.1"), std::string::npos);
+  events = Run("answer message box with ok\n",
+               "BrelvinorDisplayParamsFromDataHeaderFile --file " + tmp_.Path("damaged.hdr"), status);
+  EXPECT_EQ(Road(events), (std::vector<std::string>{"box " + ListedWord(551), "result 0"}));
+  EXPECT_EQ(events.front()["caption"], "Error");
+}
+
+struct LastKnownCase {
+  const char* name;
+  long mTime;  // 0: no 'M' file
+  long aTime;  // 0: no 'A' file
+  const char* shown;  // firmware text in the title, or null for the no-file box
+};
+
+const LastKnownCase kLastKnown[] = {
+    {"NewerM", 2000000, 1000000, " v1.1"},
+    {"EqualTimesShowA", 1000000, 1000000, " v2.2"},
+    {"OlderM", 1000000, 2000000, " v2.2"},
+    {"OnlyA", 0, 1000000, " v2.2"},
+    {"OnlyM", 1000000, 0, " v1.1"},
+    {"Neither", 0, 0, nullptr},
+};
+
+class LastKnownRoad : public DisplayRoad, public ::testing::WithParamInterface<LastKnownCase> {};
+
+TEST_P(LastKnownRoad, TakesTheNewerHeaderFile) {
+  const LastKnownCase& c = GetParam();
+  ASSERT_TRUE(files::CreateFolderPath(siteFolder_));
+  const auto put = [&](const char* name, int firmware, long when) {
+    const std::string path = siteFolder_ + "/" + name;
+    cb::PutFile(path, HeaderFile(firmware));
+    utimbuf times{when, when};
+    ASSERT_EQ(utime(path.c_str(), &times), 0);
+  };
+  if (c.mTime) put("M0001001.01H", 0x11, c.mTime);
+  if (c.aTime) put("A0001001.01H", 0x22, c.aTime);
+  int status = 0;
+  const auto events = Run(c.shown ? "when dialog 7007 is shown\npress 2\n" : "answer message box with ok\n",
+                          "BrelvinorDisplayLastKnownParams --key 0001002", status);
+  if (c.shown) {
+    EXPECT_EQ(Road(events), (std::vector<std::string>{"dialog 7007", "result 1"}));
+    EXPECT_NE(events.front()["caption"].get<std::string>().find(c.shown), std::string::npos);
+  } else {
+    EXPECT_EQ(Road(events), (std::vector<std::string>{"box 0001002 : " + ListedWord(551), "result 0"}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Host, LastKnownRoad, ::testing::ValuesIn(kLastKnown),
+                         [](const ::testing::TestParamInfo<LastKnownCase>& p) { return std::string(p.param.name); });
+
+TEST_F(DisplayRoad, LastKnown_MissingFolderOrUnsafeKeyGiveTheNoFileBoxLiterally) {
+  for (const std::string key : {"0009002", "../..%s"}) {
+    SCOPED_TRACE(key);
+    int status = 0;
+    const auto events = Run("answer message box with ok\n", "BrelvinorDisplayLastKnownParams --key " + key, status);
+    EXPECT_EQ(Road(events), (std::vector<std::string>{"box " + key + " : " + ListedWord(551), "result 0"}));
+  }
+  EXPECT_FALSE(files::Exists(data_ + "/R0009___"));
+}
+
+}  // namespace
