@@ -17,30 +17,6 @@ constexpr int kTextCancelling = 799;
 constexpr int kTextCannotCancel = 800;
 }  // namespace
 
-// --- the comms window ------------------------------------------------------------------
-
-CCalibrationCommsWnd::CCalibrationCommsWnd(CCalibrationSessionDlg* owner, int portIndex, int sessionMode)
-    : CSerialCommsWnd(portIndex, sessionMode),
-      owner_(owner),
-      ownerHandle_(owner ? owner->GetSafeHwnd() : ui::kNoWindow) {}
-
-bool CCalibrationCommsWnd::OwnerAlive() const {
-  return owner_ && ownerHandle_ != ui::kNoWindow && ui::IsWindow(ownerHandle_);
-}
-
-// The transaction is ended, not reset: a reset would clear the engine's
-// result before the dialog takes it.
-int CCalibrationCommsWnd::OnTransactionDone() {
-  if (ended()) return 1;
-  const int r = CSerialCommsWnd::OnTransactionDone();
-  if (!OwnerAlive()) return r;
-  return owner_->OnStepDone();
-}
-
-int CCalibrationCommsWnd::OnLineReceived(const char* line) {
-  return OwnerAlive() ? owner_->OnLineReceived(line) : 0;
-}
-
 // --- what both session dialogs share -------------------------------------------------------
 
 CCalibrationSessionDlg::CCalibrationSessionDlg(const ui::DialogTemplate& dialogTemplate, const char* caption,

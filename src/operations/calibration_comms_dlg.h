@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "comms/dialogs/comms_dialog_parts.h"
 #include "comms/dialogs/comms_session_core.h"
 #include "comms/serial_comms_wnd.h"
 #include "platform/ui/dialog.h"
@@ -17,21 +18,9 @@ struct ConnectionJob;
 // The calibration dialogs' comms window: the connection kind itself is its
 // session mode, it shows no remaining time, and each received line goes to
 // the dialog.
-class CCalibrationCommsWnd : public CSerialCommsWnd {
+class CCalibrationCommsWnd : public comms_dialog::OwnedCommsWnd<CCalibrationSessionDlg> {
  public:
-  CCalibrationCommsWnd(CCalibrationSessionDlg* owner, int portIndex, int sessionMode);
-
-  void OnTimeRemaining(std::int32_t) override {}
-  void OnBaudRateChanged(std::uint32_t) override {}
-  int OnTransactionDone() override;
-  int OnLineReceived(const char* line) override;
-
-  void Detach() { owner_ = nullptr; }
-
- private:
-  bool OwnerAlive() const;
-  CCalibrationSessionDlg* owner_;
-  ui::Handle ownerHandle_;
+  using OwnedCommsWnd::OwnedCommsWnd;
 };
 using CMultiPointCalibrationCommsWnd = CCalibrationCommsWnd;
 

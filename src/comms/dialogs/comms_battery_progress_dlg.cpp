@@ -15,29 +15,8 @@ constexpr int kTextCancelling = 799;
 constexpr int kTextCannotCancel = 800;
 }  // namespace
 
-CCommsBatteryProgressWnd::CCommsBatteryProgressWnd(CCommsBatteryProgressDlg* owner, int portIndex,
-                                                   int engineMode)
-    : CSerialCommsWnd(portIndex, engineMode),
-      owner_(owner),
-      ownerHandle_(owner ? owner->GetSafeHwnd() : ui::kNoWindow) {}
-
-bool CCommsBatteryProgressWnd::OwnerAlive() const {
-  return owner_ && ownerHandle_ != ui::kNoWindow && ui::IsWindow(ownerHandle_);
-}
-
-int CCommsBatteryProgressWnd::OnTransactionDone() {
-  if (ended()) return 1;
-  const int r = CSerialCommsWnd::OnTransactionDone();
-  if (!OwnerAlive()) return r;
-  return owner_->OnStepDone();
-}
-
 void CCommsBatteryProgressWnd::OnTextReceived(const char* text) {
-  if (OwnerAlive()) owner_->OnTextReceived(text);
-}
-
-int CCommsBatteryProgressWnd::OnLineReceived(const char* line) {
-  return OwnerAlive() ? owner_->OnLineReceived(line) : 0;
+  if (OwnerAlive()) owner()->OnTextReceived(text);
 }
 
 // The battery dialog talks to loggers whose lines never end with CR, so the

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "comms/dialogs/comms_dialog_parts.h"
 #include "comms/dialogs/comms_session_core.h"
 #include "comms/serial_comms_wnd.h"
 #include "platform/ui/dialog.h"
@@ -15,22 +16,11 @@ struct ConnectionJob;
 
 // The battery dialog's comms window: no time line, and the engine's streamed
 // text and lines go to the dialog.
-class CCommsBatteryProgressWnd : public CSerialCommsWnd {
+class CCommsBatteryProgressWnd : public comms_dialog::OwnedCommsWnd<CCommsBatteryProgressDlg> {
  public:
-  CCommsBatteryProgressWnd(CCommsBatteryProgressDlg* owner, int portIndex, int engineMode);
-
-  void OnTimeRemaining(std::int32_t) override {}
-  void OnBaudRateChanged(std::uint32_t) override {}
-  int OnTransactionDone() override;
+  using OwnedCommsWnd::OwnedCommsWnd;
+  // Only the battery dialog wants the raw text as it comes.
   void OnTextReceived(const char* text) override;
-  int OnLineReceived(const char* line) override;
-
-  void Detach() { owner_ = nullptr; }
-
- private:
-  bool OwnerAlive() const;
-  CCommsBatteryProgressDlg* owner_;
-  ui::Handle ownerHandle_;
 };
 
 // The session dialog of the operations that read streaming replies (readings,

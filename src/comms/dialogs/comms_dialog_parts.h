@@ -3,7 +3,10 @@
 #include <memory>
 #include <string>
 
+#include <cstdint>
+
 #include "comms/serial_comms_wnd.h"
+#include "platform/ui/window.h"
 
 namespace ui {
 class Dialog;
@@ -24,6 +27,40 @@ void StartTop(ui::Dialog& dlg, int leftIcon, int rightIcon, const std::string& t
 std::unique_ptr<CSegmentedProgressCtrl> ReplaceProgressPlaceholder(ui::Dialog& dlg,
                                                                    int placeholderId = kProgressPlaceholder);
 void StopAnimation(ui::Dialog& dlg);
+
+// A comms window that hands its engine's events to the dialog owning it, and
+// goes quiet once that dialog is gone or has let go of it. Owner gives
+// OnStepDone and OnLineReceived; CR handling stays the owner's choice.
+template <class Owner>
+class OwnedCommsWnd : public CSerialCommsWnd {
+ public:
+  OwnedCommsWnd(Owner* owner, int portIndex, int engineMode)
+      : CSerialCommsWnd(portIndex, engineMode),
+        owner_(owner),
+        ownerHandle_(owner ? owner->GetSafeHwnd() : ui::kNoWindow) {}
+
+  void OnTimeRemaining(std::int32_t) override {}
+  void OnBaudRateChanged(std::uint32_t) override {}
+  // The transaction is ended, not reset: a reset would clear the engine's
+  // result before the owner takes it.
+  int OnTransactionDone() override {
+    if (ended()) return 1;
+    const int r = CSerialCommsWnd::OnTransactionDone();
+    if (!OwnerAlive()) return r;
+    return owner_->OnStepDone();
+  }
+  int OnLineReceived(const char* line) override { return OwnerAlive() ? owner_->OnLineReceived(line) : 0; }
+
+  void Detach() { owner_ = nullptr; }
+
+ protected:
+  bool OwnerAlive() const { return owner_ && ownerHandle_ != ui::kNoWindow && ui::IsWindow(ownerHandle_); }
+  Owner* owner() const { return owner_; }
+
+ private:
+  Owner* owner_;
+  ui::Handle ownerHandle_;
+};
 
 // Lets go of the dialog's comms window: no more calls back into the dialog,
 // a modem left quiet after modem kinds, and no transaction left running.
