@@ -25,6 +25,7 @@
 #include "platform/text.h"
 #include "platform/ui/message_box.h"
 #include "sheets/type1_sheet.h"
+#include "sheets/type48_sheet.h"
 #include "sheets/type4_sheet.h"
 #include "sheets/type57_sheet.h"
 #include "store/location_folders.h"
@@ -58,7 +59,7 @@ const TypeSheet kSheets[] = {
     {{10, 61, 62}, {"CType10ParametersSheetDlg", nullptr, false}},
     {{11, 66}, {"CType11ParametersSheetDlg", nullptr, false}},
     {{12, 13, 14, 15, 56, 60, 65, 68}, {"CType12ParametersSheetDlg", nullptr, false}},
-    {{48}, {"CType48ParametersSheetDlg", nullptr, false}},
+    {{48}, {"CType48ParametersSheetDlg", Make<sheets::CType48ParametersSheetDlg>, false}},
     {{49}, {"CType49ParametersSheetDlg", nullptr, false}},
     {{53}, {"CType53ParametersSheetDlg", nullptr, false}},
     {{57}, {"CType57ParametersSheetDlg", Make<sheets::CType57ParametersSheetDlg>, false}},

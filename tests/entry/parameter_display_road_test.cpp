@@ -110,29 +110,45 @@ class DisplayRoad : public ::testing::Test {
   CSystemSettings settings_;
 };
 
-TEST_F(DisplayRoad, Type57_EditSaveCancel_WritesRecord57) {
+struct EditRoadCase {
+  const char* name;
+  int type;
+  int rateData;
+  int record;
+  std::vector<int> bytes10To12;
+};
+
+class EditRoad : public DisplayRoad, public ::testing::WithParamInterface<EditRoadCase> {};
+
+TEST_P(EditRoad, EditSaveCancel_WritesTheTypesRecord) {
+  const EditRoadCase& c = GetParam();
   const std::string image = WriteImage();
   int status = 0;
   const auto events = Run("when dialog 7007 is shown\n"
                           "choose tree item 7255 by text \"" + ListedWord(1091) + "\"\n"
-                          "select combo 7083 by data 60\n"
+                          "select combo 7083 by data " + std::to_string(c.rateData) + "\n"
                           "press 7003\n"
                           "press 2\n",
-                          "BrelvinorDisplayParams --type 57 --image " + image +
+                          "BrelvinorDisplayParams --type " + std::to_string(c.type) + " --image " + image +
                               " --option-a 1 --upload 0 --load-save 1",
                           status);
   EXPECT_EQ(Road(events), (std::vector<std::string>{"dialog 7007", "result 1"}));
   const auto records = cb::Records(sheetFolder_ + "/R__12_34.HHH");
   ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0].id, 57);
+  EXPECT_EQ(records[0].id, c.record);
   ASSERT_EQ(records[0].payload.size(), 74u);
-  // One interval for the logger: 0 h 1 min 0 s at bytes 12, 11, 10.
-  EXPECT_EQ(records[0].payload[10], 0);
-  EXPECT_EQ(records[0].payload[11], 1);
-  EXPECT_EQ(records[0].payload[12], 0);
+  EXPECT_EQ((std::vector<int>{records[0].payload[10], records[0].payload[11], records[0].payload[12]}),
+            c.bytes10To12);
   // The title carries the firmware with the status page asked for.
   EXPECT_NE(events.front()["caption"].get<std::string>().find(" v2.3"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Host, EditRoad,
+    // Type 57: one interval for the logger, 0 h 1 min 0 s at bytes 12, 11, 10.
+    // Type 48: rate 20 per second, 1000 / 20 in word 10 and the rate flag in byte 12.
+    ::testing::Values(EditRoadCase{"Type57", 57, 60, 57, {0, 1, 0}}, EditRoadCase{"Type48", 48, 20, 48, {50, 0, 0x80}}),
+    [](const ::testing::TestParamInfo<EditRoadCase>& p) { return std::string(p.param.name); });
 
 struct UploadRoadCase {
   const char* name;
@@ -165,7 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UploadRoadCase{"Type57", 57, "CType57UploadSessionDlg is not built yet."},
                       UploadRoadCase{"Type1", 1, "CType1UploadSessionDlg is not built yet."},
                       UploadRoadCase{"Type51", 51, "CType1UploadSessionDlg is not built yet."},
-                      UploadRoadCase{"Type4", 4, "CType4UploadSessionDlg is not built yet."}),
+                      UploadRoadCase{"Type4", 4, "CType4UploadSessionDlg is not built yet."},
+                      UploadRoadCase{"Type48", 48, "CType48UploadSessionDlg is not built yet."}),
     [](const ::testing::TestParamInfo<UploadRoadCase>& p) { return std::string(p.param.name); });
 
 TEST_F(DisplayRoad, Type144_ShowsNoButtonButCancel) {
@@ -211,8 +228,6 @@ INSTANTIATE_TEST_SUITE_P(
     Host, DispatchRoad,
     ::testing::Values(NotBuiltCase{"Type12", 12, "CType12ParametersSheetDlg is not built yet.", "Error"},
                       NotBuiltCase{"Type68", 68, "CType12ParametersSheetDlg is not built yet.", "Error"},
-                      NotBuiltCase{"Type48WaitsForItsRecordSetUpPage", 48,
-                                   "CType48ParametersSheetDlg is not built yet.", "Error"},
                       NotBuiltCase{"Type0Unknown", 0, ListedWord(1222), ""},
                       NotBuiltCase{"Type7Unknown", 7, ListedWord(1222), ""},
                       NotBuiltCase{"Type255Unknown", 255, ListedWord(1222), ""}),

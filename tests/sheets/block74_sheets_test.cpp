@@ -1,5 +1,5 @@
-// The sheets of types 57 and 4-6: their rate lists, the type-57 tolerance,
-// the channel-0 forwards of types 4-6 and the records they load and save.
+// The sheets of types 57, 48 and 4-6: their rate lists, the tolerances, the
+// channel-0 forwards of types 4-6 and the records they load and save.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +10,7 @@
 #include "params/model/parameter_files.h"
 #include "platform/bytes.h"
 #include "platform/ui/controls.h"
+#include "sheets/type48_sheet.h"
 #include "sheets/type4_sheet.h"
 #include "sheets/type57_sheet.h"
 #include "sheets_test_support.h"
@@ -20,6 +21,7 @@ namespace {
 namespace cb = container_bytes;
 using Sheet57 = sheets_test::Observed<sheets::CType57ParametersSheetDlg>;
 using Sheet4 = sheets_test::Observed<sheets::CType4ParametersSheetDlg>;
+using Sheet48 = sheets_test::Observed<sheets::CType48ParametersSheetDlg>;
 
 class Block74Sheets : public sheets_test::TypeSheetTest {
  protected:
@@ -135,6 +137,129 @@ TEST_F(Block74Sheets, Type57_SaveWritesRecord57AndUploadStampsThroughTheGeneralP
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].id, 57);
   EXPECT_EQ(records[0].payload, BlockBytes());
+}
+
+// --- type 48: the record set-up page ------------------------------------------------------
+
+constexpr int kRateList48 = 7083;
+constexpr int kToleranceList48 = 7085;
+constexpr int kRateWord48 = 10;
+constexpr int kTolerance48 = 36;
+
+struct Rate48Case {
+  const char* name;
+  std::uint16_t word;
+  const char* selected;
+};
+
+const Rate48Case kRates48[] = {
+    {"Word500TakenAs200Reads5", 500, "5"}, {"Word50Reads20", 50, "20"},       {"Word100Reads10", 100, "10"},
+    {"Word1000Reads1", 1000, "1"},         {"Word0TakenAs200Reads5", 0, "5"},
+};
+
+class Type48Rates : public Block74Sheets, public ::testing::WithParamInterface<Rate48Case> {};
+
+TEST_P(Type48Rates, OfferFourRatesAndSelectTheOneTheWordGives) {
+  bytes::PutU16(Block() + kRateWord48, GetParam().word);
+  Play("press 2\n");
+  Sheet48 sheet(nullptr, 48, nullptr, 1, 0, nullptr, session_);
+  ComboSeen rates;
+  sheet.onInit = [&](Sheet48& s) {
+    s.GetPageManager()->SelectPage(1);
+    rates = Look(s.GetPage(1), kRateList48);
+  };
+  sheet.DoModal();
+  EXPECT_EQ(rates.items, (std::vector<std::string>{"1", "5", "10", "20"}));
+  EXPECT_EQ(rates.data, (std::vector<std::intptr_t>{1, 5, 10, 20}));
+  EXPECT_EQ(rates.selected, GetParam().selected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Type48Rates, ::testing::ValuesIn(kRates48), test_names::ByName{});
+
+struct Tolerance48Case {
+  const char* name;
+  std::uint8_t byte;
+  const char* selected;
+};
+
+const Tolerance48Case kTolerances48[] = {
+    {"ZeroHasNoSelection", 0, ""}, {"Above49HasNoSelection", 50, ""}, {"One", 1, "0.1"},
+    {"ThirtyThree", 33, "3.3"},    {"FortyNine", 49, "4.9"},
+};
+
+class Type48Tolerances : public Block74Sheets, public ::testing::WithParamInterface<Tolerance48Case> {};
+
+// Saving with the list as drawn keeps the byte, offered or not.
+TEST_P(Type48Tolerances, ListTenthsFrom01To49AndSaveKeepsTheByte) {
+  const Tolerance48Case& c = GetParam();
+  Block()[kTolerance48] = c.byte;
+  Play("press 7003\npress 2\n");
+  Sheet48 sheet(nullptr, 48, nullptr, 0, 0, nullptr, session_);
+  sheet.SetLoadSaveVisible(1);
+  ComboSeen tolerance;
+  sheet.onInit = [&](Sheet48& s) {
+    s.GetPageManager()->SelectPage(1);
+    tolerance = Look(s.GetPage(1), kToleranceList48);
+  };
+  sheet.DoModal();
+  ASSERT_EQ(tolerance.items.size(), 49u);
+  EXPECT_EQ(tolerance.items.front(), "0.1");
+  EXPECT_EQ(tolerance.items[29], "3.0");
+  EXPECT_EQ(tolerance.items.back(), "4.9");
+  EXPECT_EQ(tolerance.data.front(), 1);
+  EXPECT_EQ(tolerance.data.back(), 49);
+  EXPECT_EQ(tolerance.selected, c.selected);
+  const auto records = cb::Records(siteFile_);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].payload[kTolerance48], c.byte);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Type48Tolerances, ::testing::ValuesIn(kTolerances48), test_names::ByName{});
+
+TEST_F(Block74Sheets, Type48_Rate20WritesWord50AndByte12AndTheMemoryChoiceNothing) {
+  bytes::PutU16(Block() + kRateWord48, 500);
+  Block()[kTolerance48] = 7;
+  // Times the pickers can show, so that storing them gives the same bytes.
+  CBlock74View48 times(Block());
+  times.SetStartTime(820540800);
+  times.SetStopTime(820627200);
+  const std::vector<std::uint8_t> before = BlockBytes();
+  Play("press 7003\npress 2\n");
+  Sheet48 sheet(nullptr, 48, nullptr, 1, 0, nullptr, session_);
+  sheet.SetLoadSaveVisible(1);
+  bool memoryChoiceHidden = true;
+  sheet.onInit = [&](Sheet48& s) {
+    s.GetPageManager()->SelectPage(1);
+    auto* page = static_cast<sheets::CType48RecordSetupDlg*>(s.GetPage(1));
+    auto* rates = page->Item<ui::ComboBox>(kRateList48);
+    for (int i = 0; i < rates->GetCount(); ++i)
+      if (rates->GetItemData(i) == 20) rates->SetCurSel(i);
+    EXPECT_EQ(page->IsCyclicMemory(), 1);
+    // Bit 6 of the option byte clear: channel 0 is not a pulse channel.
+    EXPECT_TRUE(page->IsRecordOptionSet());
+    for (int id : {7055, 7056})
+      if (page->GetDlgItem(id)->IsWindowVisible()) memoryChoiceHidden = false;
+  };
+  sheet.DoModal();
+  const auto records = cb::Records(siteFile_);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].id, 48);
+  std::vector<std::uint8_t> expected = before;
+  expected[kRateWord48] = 50;
+  expected[kRateWord48 + 1] = 0;
+  expected[12] = 0x80;
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(records[0].payload[i], expected[i]) << "byte " << i;
+  EXPECT_TRUE(memoryChoiceHidden);
+  EXPECT_EQ(sheet.GetPageManager()->GetPageCount(), 3);
+  EXPECT_EQ(sheet.GetTitle(), "Type 48 v2.3");
+}
+
+TEST_F(Block74Sheets, Type48_WithoutStatusTwoPagesAndAPlainTitle) {
+  Play("press 2\n");
+  Sheet48 sheet(nullptr, 48, nullptr, 0, 0, nullptr, session_);
+  sheet.DoModal();
+  EXPECT_EQ(sheet.GetPageManager()->GetPageCount(), 2);
+  EXPECT_EQ(sheet.GetTitle(), "Type 48");
 }
 
 // --- types 4-6: channel 0 whatever the page asks ------------------------------------------

@@ -6,6 +6,7 @@
 #include "platform/bytes.h"
 #include "resources/params_templates.h"
 #include "sheets/block74_pages.h"
+#include "sheets/type48_sheet.h"
 #include "sheets_test_support.h"
 #include "support/test_names.h"
 
@@ -94,7 +95,7 @@ TEST_P(Block74Status, FillsTheTreeFromTheStatusBytes) {
   CBlock74View view(b);
   sheets::CBlock74StatusPage<Status74::Type1> type1(&view, c.type);
   sheets::CBlock74StatusPage<Status74::Type57> type57(&view, c.type);
-  sheets::CBlock74StatusPage<Status74::Type48> type48(&view, c.type);
+  sheets::CType48StatusDlg type48(&view, c.type);
   CLoggerParametersStatusDlg* page = &type1;
   if (c.variant == Status74::Type57) page = &type57;
   if (c.variant == Status74::Type48) page = &type48;
