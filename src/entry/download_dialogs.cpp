@@ -1,5 +1,9 @@
 #include "entry/download_dialogs.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "common/word_text.h"
 #include "comms/dialogs/downloaded_signal_strength_dialog.h"
 #include "comms/dialogs/firmware_check.h"
 #include "comms/dialogs/logger_link_dlg.h"
@@ -12,7 +16,34 @@
 #include "operations/modem_network_test_dlg.h"
 #include "operations/readings_test_dlg.h"
 #include "params/model/logger_session.h"
+#include "transfer/calibration_write_session_dlg.h"
+#include "transfer/parameter_write_session_dlg.h"
 #include "transfer/upload_to_ftp_dlg.h"
+
+namespace {
+constexpr int kTextCalibrationWriting = 1372;
+}  // namespace
+
+CalibrationEntryServices EntryCalibrationServices() {
+  CalibrationEntryServices s = DefaultCalibrationEntryServices();
+  s.parameterWrite = [](ConnectionJob& job, const ParameterImage& working) {
+    ParameterWriteChoice choice{};
+    choice.actions[2] = 1;
+    CParameterWriteSessionDlg session(&choice, 0, "", &job, &working, nullptr);
+    return session.DoModal();
+  };
+  s.recordWrite = [](ConnectionJob& job, const std::vector<EntryRecordWrite>& records) {
+    std::vector<CalibrationRecordWrite> list(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      list[i].index = static_cast<std::int32_t>(records[i].index);
+      std::copy(records[i].record.begin(), records[i].record.end(), list[i].data);
+    }
+    CCalibrationWriteSessionDlg session(&job, static_cast<std::int32_t>(list.size()), list.data(),
+                                        WordText(kTextCalibrationWriting), nullptr);
+    return session.DoModal();
+  };
+  return s;
+}
 
 AdvancedDownloadServices DefaultAdvancedDownloadServices() {
   AdvancedDownloadServices s;
@@ -50,7 +81,9 @@ AdvancedDownloadServices DefaultAdvancedDownloadServices() {
   };
   s.channelValueQuery = [](ConnectionJob& job) { RunChannelValueQueryOperation(&job, GetSession()); };
   s.instantValues = [](ConnectionJob& job) { RunInstantValuesOperation(&job, GetSession()); };
-  s.calibrationEntry = [](ConnectionJob& job) { return RunCalibrationEntryOperation(&job, GetSession()); };
+  s.calibrationEntry = [](ConnectionJob& job) {
+    return RunCalibrationEntryOperation(&job, GetSession(), EntryCalibrationServices());
+  };
   return s;
 }
 

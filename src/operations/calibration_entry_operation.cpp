@@ -125,8 +125,11 @@ void SetCalibrationEntryServices(CalibrationEntryServices services) {
 }
 
 int RunCalibrationEntryOperation(ConnectionJob* job, CLoggerSession* session) {
+  return RunCalibrationEntryOperation(job, session, Services());
+}
+
+int RunCalibrationEntryOperation(ConnectionJob* job, CLoggerSession* session, const CalibrationEntryServices& s) {
   if (!job || !session) return 1;
-  const CalibrationEntryServices& s = Services();
   Group group = GroupOf(job->loggerType);
   if (group == Group::None) return 1;
   CalibrationEntryLink link;
@@ -241,7 +244,7 @@ int RunCalibrationEntryOperation(ConnectionJob* job, CLoggerSession* session) {
     if (group == Group::FourChannels)
       last = s.type12Upload ? s.type12Upload(*job) : NotBuilt("The type-12 family upload session is not built yet.");
     else
-      last = s.parameterWrite ? s.parameterWrite(*job) : NotBuilt("The parameter write session is not built yet.");
+      last = s.parameterWrite ? s.parameterWrite(*job, working) : NotBuilt("The parameter write session is not built yet.");
   }
   if (last == ui::IDOK)
     ui::MessageBox(static_cast<ui::Window*>(nullptr), WordText(kTextWritten), WordText(kCaptionWritten),

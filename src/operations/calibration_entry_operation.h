@@ -9,6 +9,7 @@
 
 class CLoggerSession;
 struct ConnectionJob;
+struct ParameterImage;
 
 // What the logger link left for the calibration value entry: OK, the line
 // speed reached, the decoded download's path, whether the link read the
@@ -31,17 +32,19 @@ struct EntryRecordWrite {
 };
 
 // The dialogs the entry runs; each gives its dialog's result (IDOK ...).
-// The built ones are the defaults; an empty one shows that it is not built
-// and counts as cancelled.
+// The link and the byte writes are the defaults here; the follow-up sessions
+// live a layer up and are put in by the caller (the advanced-download loop).
+// An empty one shows that it is not built and counts as cancelled.
 struct CalibrationEntryServices {
   std::function<CalibrationEntryLink(ConnectionJob& job, CLoggerSession& session)> runLink;
   // The memory byte writes: in one binary block, or one text command each
   // when the memory was read as a text dump.
   std::function<int(ConnectionJob& job, const std::vector<MemoryByteWrite>& writes, bool asText)> writeBytes;
   // The follow-up sessions: the type-12 family upload with only its fourth
-  // action, the parameter write session with only its third.
+  // action, the parameter write session with only its third, which sends the
+  // channels' calibration states of the working image.
   std::function<int(ConnectionJob& job)> type12Upload;
-  std::function<int(ConnectionJob& job)> parameterWrite;
+  std::function<int(ConnectionJob& job, const ParameterImage& working)> parameterWrite;
   // The calibration record write session of the types 14 and 15.
   std::function<int(ConnectionJob& job, const std::vector<EntryRecordWrite>& records)> recordWrite;
 };
@@ -50,5 +53,7 @@ void SetCalibrationEntryServices(CalibrationEntryServices services);
 
 // Advanced operations 13 and 16: reads the logger's reference points, takes
 // three values per analogue channel, works out the calibration words and
-// writes them into the logger. Always 1 (the loop goes on).
+// writes them into the logger. Always 1 (the loop goes on). Without services
+// the ones last set (SetCalibrationEntryServices) are used.
 int RunCalibrationEntryOperation(ConnectionJob* job, CLoggerSession* session);
+int RunCalibrationEntryOperation(ConnectionJob* job, CLoggerSession* session, const CalibrationEntryServices& services);

@@ -5,8 +5,8 @@
 
 #include "common/connection_job.h"
 #include "common/control_utils.h"
-#include "common/not_built.h"
 #include "common/word_text.h"
+#include "operations/calibration_options_dlg.h"
 #include "operations/framed_records.h"
 #include "operations/operation_rows.h"
 #include "params/model/logger_session.h"
@@ -87,8 +87,12 @@ QueryChannelChoice& ChannelChoice() {
 
 int ChooseChannel(const std::uint8_t* classes, int count, int& channel) {
   if (ChannelChoice()) return ChannelChoice()(classes, count, channel);
-  ShowNotBuilt("The choice of a calibration channel is not built yet.");
-  return ui::IDCANCEL;
+  const std::vector<int> inputClasses(classes, classes + std::max(count, 0));
+  CCalibrationChannelSelectDlg select(inputClasses, count, WordText(kCaptionChoice),
+                                      WordText(kTextChoice1), WordText(kTextChoice2), nullptr);
+  if (select.DoModal() != ui::IDOK) return ui::IDCANCEL;
+  channel = select.GetChannel();
+  return ui::IDOK;
 }
 
 }  // namespace

@@ -213,7 +213,7 @@ class EntryOperation : public EntryDialog {
       ++uploads;
       return ui::IDOK;
     };
-    services.parameterWrite = [this](ConnectionJob&) {
+    services.parameterWrite = [this](ConnectionJob&, const ParameterImage&) {
       ++parameterWrites;
       return ui::IDOK;
     };

@@ -120,6 +120,20 @@ TEST_F(ChannelValueQuery, HeldRecordingIsReleasedWhenTheLinesStop_RowsNewestFirs
   EXPECT_EQ(dlg.result(), 3);
 }
 
+TEST_F(ChannelValueQuery, WithoutAHook_TheChannelSelectDialogChooses) {
+  SetQueryChannelChoice(nullptr);
+  loggersim::SimLoggerPeer logger(Logger(12, 400, 0));
+  fake.SetPeer(&logger);
+  const ConnectionJob job = QueryJob(12, 4);
+  TestQueryDlg dlg(&job, &session, nullptr);
+  Script("when dialog 7044 is shown\nwhen dialog 7046 is shown\nselect combo 7179 by data 0\npress 1\n"
+         "answer message box containing \"t566\" with ok\n");
+  dlg.DoModal();
+  EXPECT_TRUE(script_->Finished());
+  EXPECT_EQ(dlg.channel(), 0);
+  EXPECT_TRUE(choices.empty());
+}
+
 struct FirmwareCase {
   const char* name;
   int type;
