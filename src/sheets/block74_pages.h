@@ -1,11 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "params/logger_parameters_general_dlg.h"
 #include "params/logger_parameters_record_dlg.h"
 #include "params/logger_parameters_status_dlg.h"
 #include "params/model/block74_view.h"
+#include "sheets/single_group_rows.h"
+#include "sheets/type_sheet.h"
 
 namespace ui {
 class ComboBox;
@@ -121,6 +125,40 @@ class CBlock74StatusPage : public CLoggerParametersStatusDlg {
 
  private:
   CBlock74View* view_;
+};
+
+}  // namespace sheets
+
+namespace sheets {
+
+// A sheet over one of the 74-byte views: the view is made over the block
+// area, and the logger id is read from and stamped into it.
+template <class View>
+class CBlock74Sheet : public CTypeSheet {
+ protected:
+  using CTypeSheet::CTypeSheet;
+  void CreateView() override { view_ = MakeView<View>(); }
+  void ReadLoggerId(std::string& zoneId, std::string& locationId) override { view_->GetLoggerId(zoneId, locationId); }
+  void StampLoggerId(const char* zoneId, const char* locationId) override {
+    view_->SetLoggerNumber(zoneId, locationId);
+  }
+  View* view_ = nullptr;
+};
+
+// A 74-byte sheet without a list group: General, one editor page and, with
+// the status flag, the Status page, in the slots of single_group_rows.h.
+template <class View, class General, class Editor, class Status>
+class CSingleGroupSheet : public CBlock74Sheet<View> {
+ protected:
+  using CBlock74Sheet<View>::CBlock74Sheet;
+  void CreatePages(const std::string& zoneId, const std::string& locationId) override {
+    const std::uint8_t type = this->GetTypeCode();
+    View* view = this->view_;
+    this->SetPage(single_group::kGeneral, std::make_unique<General>(view, type, zoneId.c_str(), locationId.c_str(),
+                                               this->GetClockErrorFlag(), this->GetHostImageList(), nullptr));
+    this->SetPage(single_group::kEditor, std::make_unique<Editor>(view, this->GetHostImageList(), type));
+    if (this->GetStatusFlag()) this->SetPage(single_group::kStatus, std::make_unique<Status>(view, type));
+  }
 };
 
 }  // namespace sheets

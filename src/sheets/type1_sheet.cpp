@@ -59,19 +59,7 @@ const SheetRecipe& CType1ParametersSheetDlg::Recipe() {
 CType1ParametersSheetDlg::CType1ParametersSheetDlg(ConnectionJob* job, std::uint8_t typeCode,
                                                    ui::ImageList* hostImages, int statusFlag, int clockErrorFlag,
                                                    ui::Window* parent, CLoggerSession& session)
-    : CTypeSheet(job, typeCode, hostImages, statusFlag, clockErrorFlag, parent, session, Recipe()) {}
-
-void CType1ParametersSheetDlg::CreateView() {
-  view_ = MakeView<CBlock74View>();
-}
-
-void CType1ParametersSheetDlg::ReadLoggerId(std::string& zoneId, std::string& locationId) {
-  view_->GetLoggerId(zoneId, locationId);
-}
-
-void CType1ParametersSheetDlg::StampLoggerId(const char* zoneId, const char* locationId) {
-  view_->SetLoggerNumber(zoneId, locationId);
-}
+    : CBlock74Sheet(job, typeCode, hostImages, statusFlag, clockErrorFlag, parent, session, Recipe()) {}
 
 void CType1ParametersSheetDlg::CreatePages(const std::string& zoneId, const std::string& locationId) {
   const std::uint8_t type = GetTypeCode();

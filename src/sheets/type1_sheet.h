@@ -27,7 +27,7 @@ class CType1StatusDlg : public CBlock74StatusPage<Status74::Type1> {
   using CBlock74StatusPage::CBlock74StatusPage;
 };
 
-class CType1ParametersSheetDlg : public CTypeSheet {
+class CType1ParametersSheetDlg : public CBlock74Sheet<CBlock74View> {
  public:
   enum Slots : Slot { kGeneral = kGeneralSlot, kRecord, kPowerWindows, kCallTimes, kStatus };
 
@@ -37,13 +37,7 @@ class CType1ParametersSheetDlg : public CTypeSheet {
   static const SheetRecipe& Recipe();
 
  protected:
-  void CreateView() override;
   void CreatePages(const std::string& zoneId, const std::string& locationId) override;
-  void ReadLoggerId(std::string& zoneId, std::string& locationId) override;
-  void StampLoggerId(const char* zoneId, const char* locationId) override;
-
- private:
-  CBlock74View* view_ = nullptr;
 };
 
 }  // namespace sheets

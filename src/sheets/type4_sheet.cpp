@@ -31,26 +31,6 @@ const SheetRecipe& CType4ParametersSheetDlg::Recipe() {
 CType4ParametersSheetDlg::CType4ParametersSheetDlg(ConnectionJob* job, std::uint8_t typeCode,
                                                    ui::ImageList* hostImages, int statusFlag, int clockErrorFlag,
                                                    ui::Window* parent, CLoggerSession& session)
-    : CTypeSheet(job, typeCode, hostImages, statusFlag, clockErrorFlag, parent, session, Recipe()) {}
-
-void CType4ParametersSheetDlg::CreateView() {
-  view_ = MakeView<CBlock74View4>();
-}
-
-void CType4ParametersSheetDlg::ReadLoggerId(std::string& zoneId, std::string& locationId) {
-  view_->GetLoggerId(zoneId, locationId);
-}
-
-void CType4ParametersSheetDlg::StampLoggerId(const char* zoneId, const char* locationId) {
-  view_->SetLoggerNumber(zoneId, locationId);
-}
-
-void CType4ParametersSheetDlg::CreatePages(const std::string& zoneId, const std::string& locationId) {
-  const std::uint8_t type = GetTypeCode();
-  SetPage(g::kGeneral, std::make_unique<CType4GeneralDlg>(view_, type, zoneId.c_str(), locationId.c_str(),
-                                                          GetClockErrorFlag(), GetHostImageList(), nullptr));
-  SetPage(g::kEditor, std::make_unique<CType4RecordDlg>(view_, GetHostImageList(), type));
-  if (GetStatusFlag()) SetPage(g::kStatus, std::make_unique<CType4StatusDlg>(view_, type));
-}
+    : CSingleGroupSheet(job, typeCode, hostImages, statusFlag, clockErrorFlag, parent, session, Recipe()) {}
 
 }  // namespace sheets

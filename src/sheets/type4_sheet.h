@@ -30,20 +30,12 @@ class CType4StatusDlg : public CBlock74StatusPage<Status74::Type1> {
   using CBlock74StatusPage::CBlock74StatusPage;
 };
 
-class CType4ParametersSheetDlg : public CTypeSheet {
+class CType4ParametersSheetDlg
+    : public CSingleGroupSheet<CBlock74View4, CType4GeneralDlg, CType4RecordDlg, CType4StatusDlg> {
  public:
   CType4ParametersSheetDlg(ConnectionJob* job, std::uint8_t typeCode, ui::ImageList* hostImages, int statusFlag,
                            int clockErrorFlag, ui::Window* parent, CLoggerSession& session);
   static const SheetRecipe& Recipe();
-
- protected:
-  void CreateView() override;
-  void CreatePages(const std::string& zoneId, const std::string& locationId) override;
-  void ReadLoggerId(std::string& zoneId, std::string& locationId) override;
-  void StampLoggerId(const char* zoneId, const char* locationId) override;
-
- private:
-  CBlock74View4* view_ = nullptr;
 };
 
 }  // namespace sheets

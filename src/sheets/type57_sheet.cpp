@@ -54,26 +54,6 @@ const SheetRecipe& CType57ParametersSheetDlg::Recipe() {
 CType57ParametersSheetDlg::CType57ParametersSheetDlg(ConnectionJob* job, std::uint8_t typeCode,
                                                      ui::ImageList* hostImages, int statusFlag, int clockErrorFlag,
                                                      ui::Window* parent, CLoggerSession& session)
-    : CTypeSheet(job, typeCode, hostImages, statusFlag, clockErrorFlag, parent, session, Recipe()) {}
-
-void CType57ParametersSheetDlg::CreateView() {
-  view_ = MakeView<CBlock74View57>();
-}
-
-void CType57ParametersSheetDlg::ReadLoggerId(std::string& zoneId, std::string& locationId) {
-  view_->GetLoggerId(zoneId, locationId);
-}
-
-void CType57ParametersSheetDlg::StampLoggerId(const char* zoneId, const char* locationId) {
-  view_->SetLoggerNumber(zoneId, locationId);
-}
-
-void CType57ParametersSheetDlg::CreatePages(const std::string& zoneId, const std::string& locationId) {
-  const std::uint8_t type = GetTypeCode();
-  SetPage(g::kGeneral, std::make_unique<CType57GeneralDlg>(view_, type, zoneId.c_str(), locationId.c_str(),
-                                                           GetClockErrorFlag(), GetHostImageList(), nullptr));
-  SetPage(g::kEditor, std::make_unique<CType57RecordDlg>(view_, GetHostImageList(), type));
-  if (GetStatusFlag()) SetPage(g::kStatus, std::make_unique<CType57StatusDlg>(view_, type));
-}
+    : CSingleGroupSheet(job, typeCode, hostImages, statusFlag, clockErrorFlag, parent, session, Recipe()) {}
 
 }  // namespace sheets

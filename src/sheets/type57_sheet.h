@@ -39,20 +39,12 @@ class CType57StatusDlg : public CBlock74StatusPage<Status74::Type57> {
   using CBlock74StatusPage::CBlock74StatusPage;
 };
 
-class CType57ParametersSheetDlg : public CTypeSheet {
+class CType57ParametersSheetDlg
+    : public CSingleGroupSheet<CBlock74View57, CType57GeneralDlg, CType57RecordDlg, CType57StatusDlg> {
  public:
   CType57ParametersSheetDlg(ConnectionJob* job, std::uint8_t typeCode, ui::ImageList* hostImages, int statusFlag,
-                            int clockErrorFlag, ui::Window* parent, CLoggerSession& session);
+                           int clockErrorFlag, ui::Window* parent, CLoggerSession& session);
   static const SheetRecipe& Recipe();
-
- protected:
-  void CreateView() override;
-  void CreatePages(const std::string& zoneId, const std::string& locationId) override;
-  void ReadLoggerId(std::string& zoneId, std::string& locationId) override;
-  void StampLoggerId(const char* zoneId, const char* locationId) override;
-
- private:
-  CBlock74View57* view_ = nullptr;
 };
 
 }  // namespace sheets
