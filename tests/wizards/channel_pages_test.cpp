@@ -37,6 +37,7 @@ constexpr std::pair<int, const char*> kChannelWords[] = {
     {226, "Kind three"},
     {234, "Offset"},
     {251, "Scale"},
+    {280, "Meter reading"},
     {321, "Channel %d"},
     {362, "Record first"},
     {363, "Record second"},
@@ -93,7 +94,7 @@ class ChannelPagesTest : public wizard_test::WizardTest {
   ChannelRecords ch_;
 };
 
-ChannelSetupRecord Setup(int inputClass, int enabled) {
+ChannelSetupRecord MakeSetup(int inputClass, int enabled) {
   ChannelSetupRecord s;
   s.inputClass = inputClass;
   s.enabled = enabled;
@@ -123,7 +124,7 @@ TEST_P(ChannelConfigKinds, OfferedByInputClass) {
   std::vector<std::intptr_t> offered;
   Show(7058,
        [&](CWizardFrameDlg* w) {
-         return new CChannelConfigWizardPage(w, 0, Setup(c.inputClass, 1), 0, ch_.record, ch_.transducer, ch_.name, 0,
+         return new CChannelConfigWizardPage(w, 0, MakeSetup(c.inputClass, 1), 0, ch_.record, ch_.transducer, ch_.name, 0,
                                              w);
        },
        "", [&](ui::Dialog& page) { offered = ComboData(page, 7311); });
@@ -137,7 +138,7 @@ TEST_F(ChannelPagesTest, ChannelConfig_RecordModeData1_ShowsTheSecondBoxAndStore
   int mode = -1;
   Show(7058,
        [&](CWizardFrameDlg* w) {
-         page = new CChannelConfigWizardPage(w, 0, Setup(1, 1), 0, ch_.record, ch_.transducer, ch_.name, 0, w);
+         page = new CChannelConfigWizardPage(w, 0, MakeSetup(1, 1), 0, ch_.record, ch_.transducer, ch_.name, 0, w);
          return page;
        },
        "select combo 7306 by data 1\nanswer message box containing \"Second mode explained\" with ok\n",
@@ -148,7 +149,7 @@ TEST_F(ChannelPagesTest, ChannelConfig_RecordModeData1_ShowsTheSecondBoxAndStore
 }
 
 TEST_F(ChannelPagesTest, ChannelConfig_UnitsMatchingNoEntry_LeaveTheUnitsComboWithoutSelection) {
-  ChannelSetupRecord setup = Setup(1, 1);
+  ChannelSetupRecord setup = MakeSetup(1, 1);
   setup.unitsPerPulse = 3;
   int selected = 0;
   std::vector<std::intptr_t> units;
@@ -185,7 +186,7 @@ TEST_P(ChannelConfigReadOnly, Combos) {
   bool units = !c.combosEnabled;
   Show(7058,
        [&](CWizardFrameDlg* w) {
-         return new CChannelConfigPulseWizardPage(w, 0, Setup(c.inputClass, c.enabled), 0, ch_.record, ch_.transducer,
+         return new CChannelConfigPulseWizardPage(w, 0, MakeSetup(c.inputClass, c.enabled), 0, ch_.record, ch_.transducer,
                                                   ch_.name, 0, 1, w);
        },
        "", [&](ui::Dialog& page) {
@@ -205,7 +206,7 @@ TEST_F(ChannelPagesTest, ChannelConfig_ConfirmedEditorCopiesTheWorkingCopyIntoTh
   std::vector<std::string> rows;
   Show(7058,
        [&](CWizardFrameDlg* w) {
-         return new CChannelConfigWizardPage(w, 0, Setup(2, 1), 0, ch_.record, ch_.transducer, ch_.name, 1, w);
+         return new CChannelConfigWizardPage(w, 0, MakeSetup(2, 1), 0, ch_.record, ch_.transducer, ch_.name, 1, w);
        },
        "press 7313\nwhen dialog 7911 is shown\nset edit 7912 to \"2.5\"\nset edit 7913 to \"-4\"\npress 1\n",
        [&](ui::Dialog& page) {
@@ -226,14 +227,14 @@ TEST_F(ChannelPagesTest, ChannelConfig_CancelledEditorChangesNothing) {
   const ChannelRecords before = ch_;
   Show(7058,
        [&](CWizardFrameDlg* w) {
-         return new CChannelConfigWizardPage(w, 0, Setup(2, 1), 0, ch_.record, ch_.transducer, ch_.name, 1, w);
+         return new CChannelConfigWizardPage(w, 0, MakeSetup(2, 1), 0, ch_.record, ch_.transducer, ch_.name, 1, w);
        },
        "press 7313\nwhen dialog 7911 is shown\nset edit 7912 to \"9\"\npress 2\n");
   EXPECT_EQ(std::memcmp(&before, &ch_, sizeof ch_), 0);
 }
 
 TEST_F(ChannelPagesTest, ChannelConfig_MeterReadingAtTheUpperLimitIsRefusedNotWrapped) {
-  ChannelSetupRecord setup = Setup(1, 1);
+  ChannelSetupRecord setup = MakeSetup(1, 1);
   setup.meterReading = 123;
   CChannelConfigWizardPage* page = nullptr;
   int reading = 0;
@@ -258,7 +259,7 @@ TEST_F(ChannelPagesTest, ChannelConfig_MeterReadingTyped_BecomesTheCount) {
   int reading = 0;
   Show(7058,
        [&](CWizardFrameDlg* w) {
-         page = new CChannelConfigWizardPage(w, 0, Setup(1, 1), 0, ch_.record, ch_.transducer, ch_.name, 0, w);
+         page = new CChannelConfigWizardPage(w, 0, MakeSetup(1, 1), 0, ch_.record, ch_.transducer, ch_.name, 0, w);
          return page;
        },
        "set edit 7064 to \"57\"\npress tab\n", [&](ui::Dialog&) { reading = page->GetMeterReading(); });
@@ -272,7 +273,7 @@ TEST_F(ChannelPagesTest, ChannelConfig_SummaryLineFollowsTheEnabledCheck) {
   std::vector<std::string> before;
   Show(7058,
        [&](CWizardFrameDlg* w) {
-         return new CChannelConfigWizardPage(w, 0, Setup(1, 1), 1, ch_.record, ch_.transducer, ch_.name, 0, w);
+         return new CChannelConfigWizardPage(w, 0, MakeSetup(1, 1), 1, ch_.record, ch_.transducer, ch_.name, 0, w);
        },
        "uncheck 7308\n", [&](ui::Dialog&) {});
   EXPECT_EQ(host_->rows, (std::vector<std::string>{"0:Channel 2="}));
@@ -374,7 +375,7 @@ class UnitsPulsePageTest : public ChannelPagesTest {
 };
 
 ChannelSetupRecord RegisterSetup() {
-  ChannelSetupRecord s = Setup(1, 1);
+  ChannelSetupRecord s = MakeSetup(1, 1);
   s.registerFlag = 1;
   s.registerDigits = 0x60;
   s.registerValue = 1234.6f;
@@ -432,7 +433,7 @@ TEST_F(UnitsPulsePageTest, RegisterBeyondThirtyTwoBitsWithItsMultiplier_IsRefuse
 
 TEST_F(UnitsPulsePageTest, KindChangedToZero_MakesAPulseInputWithMeterControls) {
   ch_.record[10] = 3;
-  ChannelSetupRecord setup = Setup(2, 1);
+  ChannelSetupRecord setup = MakeSetup(2, 1);
   CChannelConfigUnitsPulseWizardPage* page = nullptr;
   int inputClass = -1;
   page = ShowUnitsPulse(setup, "select combo 7311 by data 0\n", [&](ui::Dialog& p) {
@@ -447,7 +448,7 @@ TEST_F(UnitsPulsePageTest, KindChangedToZero_MakesAPulseInputWithMeterControls) 
 
 TEST_F(UnitsPulsePageTest, AnalogueKindHidesTheMeter) {
   ch_.record[10] = 3;
-  ShowUnitsPulse(Setup(2, 1), "", [&](ui::Dialog& p) {
+  ShowUnitsPulse(MakeSetup(2, 1), "", [&](ui::Dialog& p) {
     EXPECT_FALSE(Visible(p, 7064));
     EXPECT_FALSE(Visible(p, 7353));
     EXPECT_TRUE(Visible(p, 7063));
@@ -456,7 +457,7 @@ TEST_F(UnitsPulsePageTest, AnalogueKindHidesTheMeter) {
 
 TEST_F(UnitsPulsePageTest, ScaleTypedForKind3_WritesTheSessionRecord) {
   ch_.record[10] = 3;
-  ShowUnitsPulse(Setup(2, 1), "set edit 7063 to \"2.5\"\nset edit 7065 to \"-1.25\"\npress tab\n");
+  ShowUnitsPulse(MakeSetup(2, 1), "set edit 7063 to \"2.5\"\nset edit 7065 to \"-1.25\"\npress tab\n");
   EXPECT_EQ(bytes::F32(ch_.record + 12), 2.5f);
   EXPECT_EQ(bytes::F32(ch_.record + 68), -1.25f);
   EXPECT_EQ(ch_.record[62], 1);
@@ -466,7 +467,7 @@ TEST_F(UnitsPulsePageTest, ScaleTypedForKind3_WritesTheSessionRecord) {
 TEST_F(UnitsPulsePageTest, ScaleOfZeroRefused) {
   ch_.record[10] = 0;
   bytes::PutF32(ch_.record + 12, 4.0f);
-  ShowUnitsPulse(Setup(1, 1), "set edit 7063 to \"0\"\npress tab\nanswer message box with ok\n");
+  ShowUnitsPulse(MakeSetup(1, 1), "set edit 7063 to \"0\"\npress tab\nanswer message box with ok\n");
   EXPECT_EQ(user_->boxes.size(), 1u);
   EXPECT_EQ(bytes::F32(ch_.record + 12), 4.0f);
 }
@@ -475,7 +476,7 @@ TEST_F(UnitsPulsePageTest, EditorReturningFalse_ChangesNothing) {
   ch_.record[10] = 0;
   bytes::PutF32(ch_.record + 12, 4.0f);
   const ChannelRecords before = ch_;
-  ShowUnitsPulse(Setup(1, 1), "press 7313\nwhen dialog 7911 is shown\nset edit 7912 to \"9\"\npress 2\n",
+  ShowUnitsPulse(MakeSetup(1, 1), "press 7313\nwhen dialog 7911 is shown\nset edit 7912 to \"9\"\npress 2\n",
                  [&](ui::Dialog& p) { EXPECT_EQ(p.GetDlgItemText(7063), "4.000000"); });
   EXPECT_EQ(std::memcmp(&before, &ch_, sizeof ch_), 0);
 }
@@ -483,7 +484,7 @@ TEST_F(UnitsPulsePageTest, EditorReturningFalse_ChangesNothing) {
 TEST_F(UnitsPulsePageTest, NoRecordModeForTheTypesThatRecordEveryValue) {
   for (int type : {13, 67, 68, 69, 72, 56}) {
     bool shown = false;
-    ShowUnitsPulse(Setup(1, 1), "", [&](ui::Dialog& p) { shown = Visible(p, 7306); }, type);
+    ShowUnitsPulse(MakeSetup(1, 1), "", [&](ui::Dialog& p) { shown = Visible(p, 7306); }, type);
     EXPECT_EQ(shown, type == 56) << type;
   }
 }
@@ -500,7 +501,7 @@ TEST_F(UnitsPulsePageTest, EnterCalibration_RunsOnACopyOfTheSessionWithAction16)
                    (&session == &session_ ? "same" : "copy"));
     session.GetWorkingImage().blockArea[100] = 0;
   });
-  ShowUnitsPulse(Setup(2, 1), "press 7353\n");
+  ShowUnitsPulse(MakeSetup(2, 1), "press 7353\n");
   SetUnitsPulseCalibrationRunner(DefaultUnitsPulseCalibrationRunner());
   EXPECT_EQ(runs, (std::vector<std::string>{"16 56 90 copy"}));
   EXPECT_EQ(session_.GetWorkingImage().blockArea[100], 0x5A);

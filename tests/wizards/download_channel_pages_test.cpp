@@ -124,8 +124,12 @@ TEST_P(ChannelSetups, FromTheWorkingBlock) {
   std::memset(Block(session), 0, 512);
   if (c.place) c.place(Block(session));
   const ChannelSetupRecord setup = BuildChannelSetup(c.type, session, c.channel);
-  if (c.enabled >= 0) EXPECT_EQ(setup.enabled, c.enabled);
-  if (c.secondChoice >= 0) EXPECT_EQ(setup.secondChoice, c.secondChoice);
+  if (c.enabled >= 0) {
+    EXPECT_EQ(setup.enabled, c.enabled);
+  }
+  if (c.secondChoice >= 0) {
+    EXPECT_EQ(setup.secondChoice, c.secondChoice);
+  }
   EXPECT_EQ(setup.unitsPerPulse, c.units);
   EXPECT_EQ(setup.recordMode, c.recordMode);
 }
