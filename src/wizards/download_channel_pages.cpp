@@ -106,7 +106,8 @@ int ChannelPageDescription(int type) {
 
 int CalibrationPageDescription(int type) {
   const FamilyRow* row = RowOf(type);
-  return row && Contains(row->ownDescription, type) ? kOwnDescription : kCalibrationDescription;
+  return row && HasCalibrationPage(row->family) && Contains(row->ownDescription, type) ? kOwnDescription
+                                                                                       : kCalibrationDescription;
 }
 
 int UnitsOfLogCode(int code) {

@@ -360,16 +360,17 @@ class UnitsPulsePageTest : public ChannelPagesTest {
  protected:
   CChannelConfigUnitsPulseWizardPage* ShowUnitsPulse(const ChannelSetupRecord& setup, const std::string& script,
                                                      std::function<void(ui::Dialog&)> read = nullptr, int type = 56) {
-    CChannelConfigUnitsPulseWizardPage* page = nullptr;
     Show(7379,
          [&](CWizardFrameDlg* w) {
-           page = new CChannelConfigUnitsPulseListWizardPage(w, 0, &job_, setup, 0, ch_.record, ch_.transducer,
+           page_ = new CChannelConfigUnitsPulseListWizardPage(w, 0, &job_, setup, 0, ch_.record, ch_.transducer,
                                                              ch_.name, 0, type, &session_, w);
-           return page;
+           return page_;
          },
          script, std::move(read));
-    return page;
+    return page_;
   }
+  // The page shown, for the readers.
+  CChannelConfigUnitsPulseWizardPage* page_ = nullptr;
   ConnectionJob job_{};
   CLoggerSession session_;
 };
@@ -402,16 +403,15 @@ TEST_F(UnitsPulsePageTest, TypedRegisterWithSign_StoresThreeDigitsAndOneDecimal)
   int digits = 0;
   float value = 0;
   int reading = 0;
-  CChannelConfigUnitsPulseWizardPage* page = nullptr;
-  page = ShowUnitsPulse(setup, "set edit 7064 to \"+123.4\"\npress tab\n", [&](ui::Dialog&) {
-    digits = page->GetRegisterDigits();
-    value = page->GetRegisterValue();
-    reading = page->GetMeterReading();
+  ShowUnitsPulse(setup, "set edit 7064 to \"+123.4\"\npress tab\n", [&](ui::Dialog&) {
+    digits = page_->GetRegisterDigits();
+    value = page_->GetRegisterValue();
+    reading = page_->GetMeterReading();
   });
   EXPECT_EQ(digits, 0x31);
   EXPECT_FLOAT_EQ(value, 123.4f);
-  // 123.4 x 0.1 x 10^2, cut.
-  EXPECT_EQ(reading, 1233);
+  // 123.4 x 0.1 x 10^2 (the float is a little above 123.4), cut.
+  EXPECT_EQ(reading, 1234);
 }
 
 TEST_F(UnitsPulsePageTest, RegisterBeyondThirtyTwoBitsWithItsMultiplier_IsRefused) {
@@ -420,11 +420,10 @@ TEST_F(UnitsPulsePageTest, RegisterBeyondThirtyTwoBitsWithItsMultiplier_IsRefuse
   setup.meterReading = 77;
   int reading = 0;
   int digits = 0;
-  CChannelConfigUnitsPulseWizardPage* page = nullptr;
-  page = ShowUnitsPulse(setup, "set edit 7064 to \"200000000000.5\"\npress tab\nanswer message box with ok\n",
+  ShowUnitsPulse(setup, "set edit 7064 to \"200000000000.5\"\npress tab\nanswer message box with ok\n",
                         [&](ui::Dialog&) {
-                          reading = page->GetMeterReading();
-                          digits = page->GetRegisterDigits();
+                          reading = page_->GetMeterReading();
+                          digits = page_->GetRegisterDigits();
                         });
   EXPECT_EQ(reading, 77);
   EXPECT_EQ(digits, 0x60);
@@ -432,12 +431,11 @@ TEST_F(UnitsPulsePageTest, RegisterBeyondThirtyTwoBitsWithItsMultiplier_IsRefuse
 }
 
 TEST_F(UnitsPulsePageTest, KindChangedToZero_MakesAPulseInputWithMeterControls) {
-  ch_.record[10] = 3;
-  ChannelSetupRecord setup = MakeSetup(2, 1);
-  CChannelConfigUnitsPulseWizardPage* page = nullptr;
+  ch_.record[10] = 1;
+  ChannelSetupRecord setup = MakeSetup(4, 1);
   int inputClass = -1;
-  page = ShowUnitsPulse(setup, "select combo 7311 by data 0\n", [&](ui::Dialog& p) {
-    inputClass = page->GetInputClass();
+  ShowUnitsPulse(setup, "select combo 7311 by data 0\n", [&](ui::Dialog& p) {
+    inputClass = page_->GetInputClass();
     EXPECT_TRUE(Visible(p, 7064));
     EXPECT_TRUE(Enabled(p, 7064));
     EXPECT_TRUE(Visible(p, 7362));
@@ -492,19 +490,19 @@ TEST_F(UnitsPulsePageTest, NoRecordModeForTheTypesThatRecordEveryValue) {
 TEST_F(UnitsPulsePageTest, EnterCalibration_RunsOnACopyOfTheSessionWithAction16) {
   ch_.record[10] = 2;
   session_.SetType(56, 0, 0);
-  session_.GetWorkingImage().blockArea[100] = 0x5A;
+  session_.Image().BlockArea()[100] = 0x5A;
   job_.actionCode = 3;
   std::vector<std::string> runs;
   SetUnitsPulseCalibrationRunner([&](ConnectionJob& job, CLoggerSession& session) {
     runs.push_back(std::to_string(job.actionCode) + " " + std::to_string(session.GetTypeCode()) + " " +
-                   std::to_string(session.GetWorkingImage().blockArea[100]) + " " +
+                   std::to_string(session.Image().BlockArea()[100]) + " " +
                    (&session == &session_ ? "same" : "copy"));
-    session.GetWorkingImage().blockArea[100] = 0;
+    session.Image().BlockArea()[100] = 0;
   });
   ShowUnitsPulse(MakeSetup(2, 1), "press 7353\n");
   SetUnitsPulseCalibrationRunner(DefaultUnitsPulseCalibrationRunner());
   EXPECT_EQ(runs, (std::vector<std::string>{"16 56 90 copy"}));
-  EXPECT_EQ(session_.GetWorkingImage().blockArea[100], 0x5A);
+  EXPECT_EQ(session_.Image().BlockArea()[100], 0x5A);
   EXPECT_EQ(job_.actionCode, 3u);
 }
 

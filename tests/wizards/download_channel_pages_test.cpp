@@ -95,9 +95,9 @@ struct SetupCase {
 };
 
 const SetupCase kSetupCases[] = {
-    {"Type49_LogMode3_Units32", 49, [](std::uint8_t* b) { b[21] = 3; }, 1, 0, 1, 32, 0},
-    {"Type49_LogMode0_Units1WithoutChoice", 49, [](std::uint8_t* b) { b[21] = 0; }, 0, 0, 0, 1, 0},
-    {"Type53_LogMode16", 53, [](std::uint8_t* b) { b[21] = 16; }, 0, 0, 1, 16, 0},
+    {"Type49_LogMode3_Units32", 49, [](std::uint8_t* b) { b[21] = 3; }, 1, -1, 1, 32, 0},
+    {"Type49_LogMode0_Units1WithoutChoice", 49, [](std::uint8_t* b) { b[21] = 0; }, 0, -1, 0, 1, 0},
+    {"Type53_LogMode16", 53, [](std::uint8_t* b) { b[21] = 16; }, 0, -1, 1, 16, 0},
     {"Type1_EnabledBit", 1, [](std::uint8_t* b) { b[3] = 1; }, 1, 1, 0, 0, 0},
     {"Type3_EnabledBit", 3, [](std::uint8_t* b) { b[22 + 2] = 1; }, 2, 1, 0, 0, 0},
     {"Type11_LogFlagCodeAndRecordMode", 11,
