@@ -81,7 +81,10 @@ Record StopStamp(const std::uint8_t* block, const BlockOffsets& at) {
 Record IdText(const std::uint8_t* block, const BlockOffsets& at) { return With(0x12, block + at.idText, 8); }
 
 Record Interval(const std::uint8_t* block, int recording, const BlockOffsets& at) {
-  return With(0x1F, block + at.interval[recording ? 1 : 0], 3);
+  Record r{0x1F, 0, 0, 0};
+  const int n = std::clamp(at.intervalBytes, 0, 3);
+  std::memcpy(r.data() + 1, block + at.interval[recording ? 1 : 0], static_cast<std::size_t>(n));
+  return r;
 }
 
 Record Cyclic(const std::uint8_t* block, int recording, const BlockOffsets& at) {
@@ -143,6 +146,28 @@ Record OffsetWord(const std::uint8_t* block, int channel, const BlockOffsets& at
 
 Record ClockTime(const std::uint8_t stamp[6]) {
   return Record{0x64, 0, 0, 0, 0, 0, stamp[0], stamp[1], stamp[2], 0};
+}
+
+Record BlockOption(const std::uint8_t* block) { return Record{0x79, block[75]}; }
+
+Record MinMaxMode(const std::uint8_t* block) { return With(0x6D, block + 410, 2); }
+
+Record MinMaxWindows(const std::uint8_t* block, int index) {
+  const int at = index ? 197 : 194;
+  return Record{0x70, static_cast<std::uint8_t>(index ? 1 : 0), block[at], block[at + 1], block[at + 2]};
+}
+
+Record ChannelEnableBits(const std::uint8_t* block, int index) {
+  // Only the word is the logger's to take; the rest of the record goes out
+  // as zeros rather than whatever the buffer held.
+  Record r(18, 0);
+  r[0] = 0x65;
+  r[1] = static_cast<std::uint8_t>(index ? 1 : 0);
+  r[3] = 8;
+  const int at = 258 + 32 * (index ? 1 : 0);
+  r[4] = block[at];
+  r[5] = block[at + 1];
+  return r;
 }
 
 Record SimVoiceNumber(std::string_view number) {

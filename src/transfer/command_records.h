@@ -27,6 +27,7 @@ struct BlockOffsets {
   int stopStamp = 2;               // 6 bytes
   int startStamp[2] = {8, 14};     // per recording, 6 bytes
   int interval[2] = {20, 24};      // per recording, 3 bytes
+  int intervalBytes = 3;           // fewer: the rest of the record is 0
   int cyclic[2] = {28, 29};        // per recording, bit 7
   int channelLog[2] = {30, 34};    // per recording, + channel
   int channelBytes = 56;           // + 2 x channel, two bytes each
@@ -87,6 +88,14 @@ Record CounterLong(const std::uint8_t* block, int channel, const BlockOffsets& a
 Record CounterWord(const std::uint8_t* block, int channel, const BlockOffsets& at = kBlock426Offsets);
 Record OffsetWord(const std::uint8_t* block, int channel, const BlockOffsets& at = kBlock426Offsets);
 Record ClockTime(const std::uint8_t stamp[6]);  // 'd'
+// Records of the 426-byte block alone: the option byte 75 ('y'), the
+// min/max mode word ('m') and a channel's min/max windows ('p', index 0 or 1).
+Record BlockOption(const std::uint8_t* block);                 // 0x79
+Record MinMaxMode(const std::uint8_t* block);                  // 0x6D
+Record MinMaxWindows(const std::uint8_t* block, int index);    // 0x70
+// The 384-byte block's channel enable word of channels 0-7 (index 0) or
+// 8-15 (index 1), in an 18-byte record whose last twelve bytes are 0.
+Record ChannelEnableBits(const std::uint8_t* block, int index);  // 0x65
 Record SimVoiceNumber(std::string_view number);  // 'j'
 Record MemoryByte(std::uint16_t address, std::uint8_t value);  // 0x83
 // Totaliser j (0-3) from the extension that follows the 426-byte block.

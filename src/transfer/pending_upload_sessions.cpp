@@ -12,6 +12,3 @@ int CPendingUploadSession<Choice>::DoModal() {
 
 template class CPendingUploadSession<UploadChoice1>;
 template class CPendingUploadSession<UploadChoice57>;
-template class CPendingUploadSession<UploadChoice49>;
-template class CPendingUploadSession<UploadChoice11>;
-template class CPendingUploadSession<UploadChoice10>;
