@@ -439,7 +439,9 @@ TEST_P(RecordingRoad, TheChoiceReachesTheDownload) {
   EXPECT_EQ(links, c.links);
   EXPECT_EQ(ran, c.ran);
   EXPECT_EQ(job.operationFlag, c.selectorAfter);
-  if (!c.ran.empty()) EXPECT_EQ(dataJob.operationFlag, c.selectorAfter);
+  if (!c.ran.empty()) {
+    EXPECT_EQ(dataJob.operationFlag, c.selectorAfter);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
