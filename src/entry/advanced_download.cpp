@@ -201,12 +201,7 @@ int DownloadRecordingAction(ui::ImageList* images, COfficeNameTable* offices, Co
     return 0;
   }
   if (kRecordingChoiceTypes.Has(job.loggerType)) {
-    bool chosen = false;
-    if (Services().selectRecording)
-      chosen = Services().selectRecording(job);
-    else
-      ShowNotBuilt("The choice of the recording is not built yet.");
-    if (!chosen) return 1;
+    if (!Services().selectRecording || !Services().selectRecording(job)) return 1;
   }
   if (!kRecordingTypes.Has(job.loggerType)) return 0;
   return ReadAndStore(images, offices, job, session, result);

@@ -19,6 +19,7 @@
 #include "transfer/calibration_write_session_dlg.h"
 #include "transfer/parameter_write_session_dlg.h"
 #include "transfer/upload_to_ftp_dlg.h"
+#include "wizards/select_recording_dlg.h"
 
 namespace {
 constexpr int kTextCalibrationWriting = 1372;
@@ -66,6 +67,10 @@ AdvancedDownloadServices DefaultAdvancedDownloadServices() {
   };
   s.runSignalStrengthData = [](char*, ui::ImageList*, COfficeNameTable*, ConnectionJob&, const std::string& path) {
     RunDownloadedSignalStrengthDialog(path.c_str());
+  };
+  s.selectRecording = [](ConnectionJob& job) {
+    CSelectRecordingDlg dialog(&job, nullptr);
+    return dialog.DoModal() == ui::IDOK;
   };
   s.calibration = [](ConnectionJob& job, CLoggerSession& session) { RunCalibrationOperation(job, session); };
   s.zeroTransducer = [](ConnectionJob& job, CLoggerSession& session, int channel) {

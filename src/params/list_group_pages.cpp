@@ -1,38 +1,48 @@
-// PLACEHOLDERS, see list_group_pages.h.
 #include "params/list_group_pages.h"
 
-#include "platform/ui/list_view.h"
-#include "resources/params_templates.h"
-#include "resources/sheets_templates.h"
+#include "common/word_text.h"
+#include "params/dial_out_schedule.h"
 
-namespace {
-constexpr int kFirstList = 7234;
-}  // namespace
-
-CLoggerParametersCallTimesDlg::CLoggerParametersCallTimesDlg(ui::ImageList*, CommsSettingsImage* image,
+CLoggerParametersCallTimesDlg::CLoggerParametersCallTimesDlg(ui::ImageList* hostImages, CommsSettingsImage* image,
                                                              int typeCode)
-    : CLoggerParametersPage((resources::RegisterParamsTemplates(), resources::kTwoListPageTemplate), nullptr),
+    : CReportList2ParametersDialog(hostImages, 1, WordText(1074).c_str(), nullptr, nullptr, nullptr, 3,
+                                   WordText(1072).c_str(), WordText(1073).c_str(), WordText(1074).c_str(),
+                                   nullptr, nullptr),
+      typeCode_(static_cast<std::uint8_t>(typeCode)),
       image_(image),
-      typeCode_(static_cast<std::uint8_t>(typeCode)) {}
+      numberCount_(dial_out::NumberCount(typeCode_)) {}
 
-bool CLoggerParametersCallTimesDlg::OnInitDialog() {
-  CLoggerParametersPage::OnInitDialog();
-  if (auto* list = Item<ui::ListView>(kFirstList)) {
-    list->InsertColumn(0, "", ui::LVCFMT_LEFT, 300);
-    list->InsertItem(0, "The call times page is not built yet.");
-  }
-  return true;
+void CLoggerParametersCallTimesDlg::Reload() {
+  FillFirstList();
+  FillSecondList();
 }
 
-CLoggerParametersPowerWindowsDlg::CLoggerParametersPowerWindowsDlg(ui::ImageList*, CommsSettingsImage* image,
-                                                                   int typeCode)
-    : CLoggerParametersPage((resources::RegisterSheetsTemplates(), resources::kPowerWindowsPageTemplate),
-                            nullptr),
+void CLoggerParametersCallTimesDlg::FillFirstList() {
+  if (image_) dial_out::FillNumberRows(FirstList(), *image_, numberCount_);
+}
+
+void CLoggerParametersCallTimesDlg::FillSecondList() {
+  if (image_) dial_out::FillCallTimeRows(SecondList(), *image_, dial_out::CallTimeCount(typeCode_));
+}
+
+void CLoggerParametersCallTimesDlg::EditFirstListItem(int index) {
+  if (image_ && dial_out::EditNumber(nullptr, *image_, index)) Reload();
+}
+
+void CLoggerParametersCallTimesDlg::EditSecondListItem(int index) {
+  if (image_ && dial_out::EditCallTime(this, *image_, index, numberCount_)) FillSecondList();
+}
+
+CLoggerParametersPowerWindowsDlg::CLoggerParametersPowerWindowsDlg(ui::ImageList* hostImages,
+                                                                   CommsSettingsImage* image, int typeCode)
+    : CListEditDlg(hostImages, 3, WordText(1072).c_str(), WordText(911).c_str(), WordText(1075).c_str(), nullptr),
       image_(image),
       typeCode_(static_cast<std::uint8_t>(typeCode)) {}
 
-bool CLoggerParametersPowerWindowsDlg::OnInitDialog() {
-  CLoggerParametersPage::OnInitDialog();
-  SetDlgItemText(resources::kPowerWindowsNote, "The power windows page is not built yet.");
-  return true;
+void CLoggerParametersPowerWindowsDlg::FillList() {
+  if (image_) dial_out::FillWindowRows(List(), *image_, dial_out::PowerWindowCount(typeCode_, true));
+}
+
+void CLoggerParametersPowerWindowsDlg::EditItem(int row) {
+  if (image_ && dial_out::EditWindow(this, *image_, row)) FillList();
 }

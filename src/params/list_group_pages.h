@@ -2,44 +2,41 @@
 
 #include <cstdint>
 
-#include "common/logger_parameters_page.h"
+#include "params/list_edit_dlg.h"
+#include "params/report_list2_parameters_dialog.h"
 
 struct CommsSettingsImage;
-namespace ui {
-class ImageList;
-}
 
-// PLACEHOLDERS: the dial-out schedule pages of the sheets of the calling
-// loggers (telephone numbers and call times; power windows). Each page says
-// that it is not built, accepts every check and stores nothing; the sheet
-// calls their refill after a Load as it will call the real pages'.
+// The dial-out schedule pages of the sheets of the calling loggers. Each
+// edit goes into the settings image when its dialog closes with OK; the pages
+// accept every check and store nothing more. A sheet refills them after a
+// parameter file has been loaded into the image.
 
-// PLACEHOLDER: the telephone numbers and call times of a settings image.
-class CLoggerParametersCallTimesDlg : public CLoggerParametersPage {
+// The telephone numbers (first list) and the call times (second list).
+class CLoggerParametersCallTimesDlg : public CReportList2ParametersDialog {
  public:
   CLoggerParametersCallTimesDlg(ui::ImageList* hostImages, CommsSettingsImage* image, int typeCode);
-  // Fills both lists again from the image; nothing to fill yet.
-  void Reload() {}
-  int UpdateParameters(int /*checkOnly*/) override { return 1; }
+  // Fills both lists again from the image.
+  void Reload();
 
- protected:
-  bool OnInitDialog() override;
+  void FillFirstList() override;
+  void FillSecondList() override;
+  void EditFirstListItem(int index) override;
+  void EditSecondListItem(int index) override;
 
  private:
-  CommsSettingsImage* image_;
   std::uint8_t typeCode_;
+  CommsSettingsImage* image_;
+  int numberCount_;
 };
 
-// PLACEHOLDER: the power windows of a settings image.
-class CLoggerParametersPowerWindowsDlg : public CLoggerParametersPage {
+// The power windows.
+class CLoggerParametersPowerWindowsDlg : public CListEditDlg {
  public:
   CLoggerParametersPowerWindowsDlg(ui::ImageList* hostImages, CommsSettingsImage* image, int typeCode);
-  // Rebuilds the list from the image; nothing to list yet.
-  void FillList() {}
-  int UpdateParameters(int /*checkOnly*/) override { return 1; }
 
- protected:
-  bool OnInitDialog() override;
+  void FillList() override;
+  void EditItem(int row) override;
 
  private:
   CommsSettingsImage* image_;

@@ -3,28 +3,9 @@
 #include <algorithm>
 
 #include "common/word_text.h"
+#include "params/list_columns.h"
 #include "platform/ui/list_view.h"
 #include "resources/params_templates.h"
-
-namespace {
-std::string Header(const char* text) {
-  return text ? std::string(text) : std::string();
-}
-
-void SetUpColumns(ui::ListView* list, int count, const std::string* headers) {
-  if (!list) return;
-  list->DeleteAllItems();
-  while (list->GetColumnCount() > 0) list->DeleteColumn(0);
-  const int w = list->GetClientRect().Width();
-  for (int i = 0; i < count; ++i) list->InsertColumn(i, headers[i], ui::LVCFMT_LEFT, (w - w / 12) / count);
-}
-
-// The first selected item in list order, or -1.
-int FirstSelected(const ui::ListView* list) {
-  if (!list || list->GetItemCount() == 0) return -1;
-  return list->GetFirstSelected();
-}
-}  // namespace
 
 CReportList2ParametersDialog::CReportList2ParametersDialog(ui::ImageList* images, int firstCount,
                                                            const char* first1, const char* first2,
@@ -33,8 +14,8 @@ CReportList2ParametersDialog::CReportList2ParametersDialog(ui::ImageList* images
                                                            const char* second2, const char* second3,
                                                            const char* second4, ui::Window* parent)
     : CLoggerParametersPage((resources::RegisterParamsTemplates(), resources::kTwoListPageTemplate), parent),
-      firstHeaders_{Header(first1), Header(first2), Header(first3), Header(first4)},
-      secondHeaders_{Header(second1), Header(second2), Header(second3), Header(second4)},
+      firstHeaders_{HeaderText(first1), HeaderText(first2), HeaderText(first3), HeaderText(first4)},
+      secondHeaders_{HeaderText(second1), HeaderText(second2), HeaderText(second3), HeaderText(second4)},
       firstCount_(std::clamp(firstCount, 1, 4)),
       secondCount_(std::clamp(secondCount, 1, 4)),
       images_(images) {
@@ -68,17 +49,17 @@ bool CReportList2ParametersDialog::OnInitDialog() {
 }
 
 void CReportList2ParametersDialog::SetUpFirstListColumns() {
-  SetUpColumns(FirstList(), firstCount_, firstHeaders_);
+  SetUpListColumns(FirstList(), firstCount_, firstHeaders_);
 }
 
 void CReportList2ParametersDialog::SetUpSecondListColumns() {
-  SetUpColumns(SecondList(), secondCount_, secondHeaders_);
+  SetUpListColumns(SecondList(), secondCount_, secondHeaders_);
 }
 
 void CReportList2ParametersDialog::OnEditFirst() {
-  if (const int item = FirstSelected(FirstList()); item >= 0) EditFirstListItem(item);
+  if (const int item = FirstSelectedRow(FirstList()); item >= 0) EditFirstListItem(item);
 }
 
 void CReportList2ParametersDialog::OnEditSecond() {
-  if (const int item = FirstSelected(SecondList()); item >= 0) EditSecondListItem(item);
+  if (const int item = FirstSelectedRow(SecondList()); item >= 0) EditSecondListItem(item);
 }

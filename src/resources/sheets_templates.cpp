@@ -17,18 +17,6 @@ ui::ControlTemplate C(int id, Kind kind, std::string text, int x, int y, int cx,
 
 constexpr std::uint32_t kTab = st::kTabStop;
 
-const ui::DialogTemplate kPowerWindows{
-    .id = kPowerWindowsPageTemplate,
-    .cx = 322,
-    .cy = 206,
-    .style = st::kChild,
-    .controls =
-        {
-            C(kPowerWindowsNote, Kind::Static, "", 5, 5, 311, 8),
-            C(7089, Kind::ListView, "", 5, 16, 311, 165, st::kSingleSelection | st::kShowSelAlways | kTab),
-        },
-};
-
 const ui::DialogTemplate kUpload{
     .id = kUploadDialogTemplate,
     .cx = 330,
@@ -75,7 +63,7 @@ const ui::DialogTemplate kUpload{
 
 void RegisterSheetsTemplates() {
   static const bool done = [] {
-    for (const ui::DialogTemplate* t : {&kPowerWindows, &kUpload}) ui::RegisterTemplate(*t);
+    for (const ui::DialogTemplate* t : {&kUpload}) ui::RegisterTemplate(*t);
     return true;
   }();
   (void)done;

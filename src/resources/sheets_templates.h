@@ -4,9 +4,8 @@
 
 // The type sheets' own pages and the upload dialog they open.
 namespace resources {
-// The power-windows page of the dial-out loggers.
+// The power-windows page of the dial-out loggers (its template is a list page's).
 constexpr int kPowerWindowsPageTemplate = 7005;
-constexpr int kPowerWindowsNote = 7088;
 // The upload dialog every logger family's upload starts from.
 constexpr int kUploadDialogTemplate = 7037;
 

@@ -176,7 +176,9 @@ void CLoggerIdentityWizardPage::PadIds() {
     paddedZoneId_ = PadIdLeft(zoneId_, part1_);
     paddedLocationId_ = PadIdLeft(locationId_, part2_);
   } else {
-    paddedLocationId_ = PadIdLeft(zoneId_, kLoggerIdWidth);
+    // Padded to the two parts, not to the full id width: the zone is cut
+    // from the front, so padding to more would shift into it.
+    paddedLocationId_ = PadIdLeft(zoneId_, part1_ + part2_);
   }
 }
 

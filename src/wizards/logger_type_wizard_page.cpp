@@ -143,7 +143,11 @@ void CLoggerTypeWizardPage::OnSelect2() {
   type_ = job_->loggerType;
   job_->loggerType = old;
   if (!FillTypes(FillFlag())) {
+    // The wizard took the refused location's job over above; it takes the
+    // reset job now, and the refused location's ids go with it.
     type_ = old;
+    if (session_) session_->SetIdStrings("", "", "", "");
+    if (jobLoaded_) jobLoaded_();
     return;
   }
   job_->loggerType = type_;

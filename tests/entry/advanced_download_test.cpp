@@ -399,7 +399,7 @@ TEST(AdvancedDownloadDefaults, TheBuiltDialogsAndTheDataDialogsWaysUp) {
   EXPECT_TRUE(s.runDownloadedData);
   EXPECT_TRUE(s.runSignalStrengthData);
   EXPECT_FALSE(s.runChirpList);
-  EXPECT_FALSE(s.selectRecording);
+  EXPECT_TRUE(s.selectRecording);
   EXPECT_TRUE(s.calibrationEntry);
   EXPECT_TRUE(s.modemNetworkTest);
   EXPECT_TRUE(s.readingsTest);
@@ -410,5 +410,50 @@ TEST(AdvancedDownloadDefaults, TheBuiltDialogsAndTheDataDialogsWaysUp) {
   EXPECT_TRUE(data.uploadPendingExports);
   SetDownloadedDataServices(data);
 }
+
+}  // namespace
+
+// The recording download of a type with two recordings asks which one with
+// the built dialog; its choice travels in the job to the link and the data.
+namespace {
+
+struct RecordingRoadCase {
+  const char* name;
+  std::uint8_t selector;
+  const char* choice;  // steps on the recording dialog
+  std::vector<LinkSeen> links;
+  std::vector<std::string> ran;
+  std::uint8_t selectorAfter;
+};
+class RecordingRoad : public AdvancedDownloadTest, public ::testing::WithParamInterface<RecordingRoadCase> {};
+
+TEST_P(RecordingRoad, TheChoiceReachesTheDownload) {
+  const RecordingRoadCase& c = GetParam();
+  AdvancedDownloadServices s = GetAdvancedDownloadServices();
+  s.selectRecording = DefaultAdvancedDownloadServices().selectRecording;
+  SetAdvancedDownloadServices(std::move(s));
+  job = Job(1, 0, 12);
+  job.actionCode = 1;
+  job.operationFlag = c.selector;
+  Run(std::string("press 1\nwhen dialog 7099 is shown\n") + c.choice + kAgainAndCancel);
+  EXPECT_EQ(links, c.links);
+  EXPECT_EQ(ran, c.ran);
+  EXPECT_EQ(job.operationFlag, c.selectorAfter);
+  if (!c.ran.empty()) {
+    EXPECT_EQ(dataJob.operationFlag, c.selectorAfter);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AdvancedDownload, RecordingRoad,
+    ::testing::Values(
+        RecordingRoadCase{"SecondaryChosen", 0, "check 7165\npress 1\n", {kIdentify, {12, 1, true}},
+                          {"data coma0200.tmp"}, 1},
+        RecordingRoadCase{"SelectorTwoOpensSecondaryAndGoesAsOne", 2, "press 1\n", {kIdentify, {12, 1, true}},
+                          {"data coma0200.tmp"}, 1},
+        RecordingRoadCase{"MainChosen", 1, "check 7163\npress 1\n", {kIdentify, {12, 1, true}},
+                          {"data coma0200.tmp"}, 0},
+        RecordingRoadCase{"CancelledBackToTheOptions", 1, "check 7163\npress 2\n", {kIdentify}, {}, 1}),
+    [](const ::testing::TestParamInfo<RecordingRoadCase>& p) { return std::string(p.param.name); });
 
 }  // namespace

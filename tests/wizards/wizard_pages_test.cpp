@@ -19,6 +19,8 @@
 #include "store/location_folders.h"
 #include "store/location_record.h"
 #include "store/location_table.h"
+#include "store/zone_record.h"
+#include "store/zone_table.h"
 #include "store/store_environment.h"
 #include "wizard_test_support.h"
 #include "wizards/combo_choice_wizard_page.h"
@@ -29,6 +31,7 @@
 #include "wizards/logger_type_wizard_page.h"
 #include "wizards/message_wizard_page.h"
 #include "wizards/name_entry_wizard_page.h"
+#include "wizards/stored_logger_wizard_page.h"
 #include "wizards/tel_number_wizard_page.h"
 
 namespace {
@@ -324,6 +327,26 @@ TEST_F(WizardPagesTest, LoggerIdentity_NotFreeForm_OneRowAndTheLocationFromThePa
   EXPECT_EQ(location, "345");
 }
 
+TEST_F(WizardPagesTest, LoggerIdentity_JoinedIdOfShortPartsLeavesTheZoneUnpadded) {
+  settings_.Bytes()[settings_pos::kFreeFormId] = 1;
+  settings_.SetIdPartLengths(3, 2);
+  CLoggerIdentityWizardPage* page = nullptr;
+  std::string zone;
+  std::string location;
+  onNext_ = [&] {
+    zone = page->GetZoneId();
+    location = page->GetLocationId();
+  };
+  Show(7063,
+       [&](CWizardFrameDlg* w) {
+         page = new CLoggerIdentityWizardPage(w, 5, nullptr, "", "", 1, w);
+         return page;
+       },
+       "set edit 7331 to \"12345\"\npress 1\n");
+  EXPECT_EQ(zone, "123");
+  EXPECT_EQ(location, "45");
+}
+
 TEST_F(WizardPagesTest, LoggerIdentity_StoredNamesAreLookedUp) {
   StoreLocation("0001001", "Pump house", 1);
   std::string name;
@@ -398,6 +421,78 @@ TEST_F(WizardPagesTest, Location_StoredLocationsSortedByIdWhateverTheTableOrder)
   EXPECT_EQ(items, (std::vector<std::string>{"001  :  First", "003  :  Third", "Another location"}));
   EXPECT_EQ(chosen, "");
   EXPECT_EQ(choice, CLocationWizardPage::kFurtherChoice);
+}
+
+// --- stored zone page ----------------------------------------------------------------------
+
+class StoredZonePageTest : public WizardPagesTest {
+ protected:
+  void StoreZone(const std::string& id, const std::string& name) {
+    const StoreEnvironment& env = CurrentStoreEnvironment();
+    CZoneTable zones(env);
+    zones.Open(env.dataFolder, false);
+    ZoneRecord z{};
+    text::CopyText(z.zoneId, id);
+    text::CopyText(z.zoneName, name);
+    zones.Write(z, id, name, 1);
+    zones.Close();
+  }
+  void MakeFolder(const std::string& name) {
+    ASSERT_TRUE(platform::files::CreateFolderPath(platform::files::JoinPath(CurrentStoreEnvironment().dataFolder, name)));
+  }
+  // The rows as "data|text", the selected one marked with '*'.
+  std::vector<std::string> Rows(ui::Dialog& page) {
+    std::vector<std::string> out;
+    auto* combo = page.Item<ui::ComboBox>(CComboChoiceWizardPage::kCombo);
+    for (int i = 0; i < combo->GetCount(); ++i)
+      out.push_back(std::string(i == combo->GetCurSel() ? "*" : "") + std::to_string(combo->GetItemData(i)) + "|" +
+                    combo->GetLBText(i));
+    return out;
+  }
+};
+
+TEST_F(StoredZonePageTest, ZonesFromLocationsAndFolders_SortedOnlyWithRecords_SelectionIgnoresCase) {
+  StoreZone("0002", "North");
+  StoreZone("0001", "South");
+  StoreZone("AB01", "Hill");
+  StoreLocation("0002001", "Pump", 1);
+  MakeFolder("R0001___");
+  MakeFolder("rab01___");  // a folder in lower case
+  MakeFolder("R0009___");  // no zone record: not listed
+  MakeFolder("R0001___.X");
+  std::vector<std::string> rows;
+  std::string zone;
+  CStoredLoggerWizardPage* page = nullptr;
+  onClose_ = [&](ui::Dialog& p) {
+    rows = Rows(p);
+    zone = page->GetZoneId();
+  };
+  Show(7053, [&](CWizardFrameDlg* w) { return page = new CStoredLoggerWizardPage(w, 6, "ab01"); }, "");
+  EXPECT_EQ(rows, (std::vector<std::string>{"2|New zone", "0|0001  :  South", "0|0002  :  North", "*0|AB01  :  Hill"}));
+  EXPECT_EQ(zone, "AB01");
+  EXPECT_EQ(host_->rows, std::vector<std::string>{"6:Zone=AB01  :  Hill"});
+}
+
+TEST_F(StoredZonePageTest, UnknownZoneListedUnderTheFirstRowAndTheFirstRowEmptiesIt) {
+  StoreZone("0001", "South");
+  StoreLocation("0001001", "Pump", 1);
+  std::vector<std::string> rows;
+  std::string zone = "unset";
+  CStoredLoggerWizardPage* page = nullptr;
+  std::string emptied = "unset";
+  int data = -1;
+  onClose_ = [&](ui::Dialog& p) {
+    rows = Rows(p);
+    emptied = page->GetZoneId();
+    data = page->GetChoiceData();
+  };
+  onNext_ = [&] { zone = page->GetZoneId(); };
+  Show(7053, [&](CWizardFrameDlg* w) { return page = new CStoredLoggerWizardPage(w, 6, "0007"); },
+       "press 1\nselect combo 7343 by index 0\n");
+  EXPECT_EQ(rows, (std::vector<std::string>{"*2|New zone", "1|0007  :  <NOT IN DATABASE>", "0|0001  :  South"}));
+  EXPECT_EQ(zone, "0007");
+  EXPECT_EQ(emptied, "");
+  EXPECT_EQ(data, CStoredLoggerWizardPage::kNoZone);
 }
 
 // --- sample-rate page ------------------------------------------------------------------------
@@ -504,6 +599,26 @@ TEST_F(TypePageTest, PickedLocationOfATypeNotOffered_BoxResetJobAndTheOldTypeKep
   EXPECT_EQ(job_.loggerType, 65);
   EXPECT_STREQ(job_.number, "");
   EXPECT_EQ(host_->nexts, 0);
+}
+
+TEST_F(TypePageTest, PickedLocationOfATypeNotOffered_TheWizardTakesTheResetJobLast) {
+  OfferAll(0);
+  settings_.Bytes()[settings_pos::kCurrentLoggerType] = 65;
+  StoreLocation("0001001", "Pump house", 12);
+  InitDefaultJob(job_, 1);
+  std::vector<std::string> taken;
+  Show(7053,
+       [&](CWizardFrameDlg* w) {
+         auto* page = new CLoggerTypeWizardPage(w, 0, 255, &job_, nullptr, nullptr, &session_);
+         page->SetJobLoaded([&] { taken.push_back(std::to_string(job_.connectionKind) + "/" +
+                                                  std::to_string(job_.loggerType)); });
+         return page;
+       },
+       "press 7186\nwhen dialog 9601 is shown\nset edit 101 to \"0001\"\nset edit 103 to \"001\"\npress 1\n"
+       "answer message box containing \"not offered\" with ok\n");
+  ASSERT_EQ(taken.size(), 2u);
+  EXPECT_EQ(taken.back(), "1/65");
+  for (int i = 0; i < 4; ++i) EXPECT_STREQ(session_.GetIdString(i) ? session_.GetIdString(i) : "", "") << i;
 }
 
 TEST_F(TypePageTest, CancelledPicker_ChangesNothing) {

@@ -45,6 +45,7 @@ inline constexpr std::pair<int, const char*> kWizardWords[] = {
     {1036, "Summary"},
     {1037, "Option"},
     {1044, "Press Next to download."},
+    {1076, "New zone"},
     {1171, "Go back"},
     {1172, "Going back past the download repeats it."},
     {1175, "Download wizard"},
