@@ -346,10 +346,6 @@ TEST_P(PlaceholderRoad, ShowsNotBuiltAndGivesZero) {
 INSTANTIATE_TEST_SUITE_P(
     Exports, PlaceholderRoad,
     ::testing::Values(
-        PlaceholderCase{"DisplayParams", "CType12ParametersSheetDlg is",
-                        [](const HostCallArgs& a, ParameterImage* i) {
-                          return entry::DisplayParams(a, i, 12, 1, 0, 1, 1);
-                        }},
         PlaceholderCase{
             "WizardUpload", "The upload wizard is",
             [](const HostCallArgs& a, ParameterImage*) { return entry::WizardUpload(a, nullptr, nullptr); }}),

@@ -226,9 +226,7 @@ TEST_P(DispatchRoad, TypesWithoutASheetSayWhichAndGiveZero) {
 
 INSTANTIATE_TEST_SUITE_P(
     Host, DispatchRoad,
-    ::testing::Values(NotBuiltCase{"Type12", 12, "CType12ParametersSheetDlg is not built yet.", "Error"},
-                      NotBuiltCase{"Type68", 68, "CType12ParametersSheetDlg is not built yet.", "Error"},
-                      NotBuiltCase{"Type0Unknown", 0, ListedWord(1222), ""},
+    ::testing::Values(NotBuiltCase{"Type0Unknown", 0, ListedWord(1222), ""},
                       NotBuiltCase{"Type7Unknown", 7, ListedWord(1222), ""},
                       NotBuiltCase{"Type255Unknown", 255, ListedWord(1222), ""}),
     [](const ::testing::TestParamInfo<NotBuiltCase>& p) { return std::string(p.param.name); });
