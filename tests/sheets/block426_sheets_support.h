@@ -1,7 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
+
+#include "common/parameter_page_manager.h"
+#include "params/logger_parameters_status_dlg.h"
+#include "platform/ui/tree_view.h"
 
 #include "params/model/block426_ext_view.h"
 #include "sheets_test_support.h"
@@ -45,5 +50,52 @@ class Block426SheetTest : public TypeSheetTest {
     return std::vector<std::uint8_t>(Block() + from, Block() + from + size);
   }
 };
+
+// Whether a control of a page is shown.
+inline bool Shown(const ui::Window* page, int id) {
+  const ui::Window* w = page ? page->GetDlgItem(id) : nullptr;
+  return w && w->HasStyle(ui::style::kVisible);
+}
+
+// The templates of the pages a sheet registered, in page order.
+template <class SheetT>
+std::vector<int> Templates(SheetT& sheet) {
+  std::vector<int> out;
+  CParameterPageManager* pages = sheet.GetPageManager();
+  for (int i = 0; i < pages->GetPageCount(); ++i)
+    if (pages->GetPage(i)) out.push_back(pages->GetPage(i)->GetTemplateId());
+  return out;
+}
+
+// Every line of a status page's tree.
+inline std::vector<std::string> StatusLines(CLoggerParametersPage* page) {
+  std::vector<std::string> out;
+  auto* status = static_cast<CLoggerParametersStatusDlg*>(page);
+  if (!status || !status->GetTree()) return out;
+  for (ui::TreeItem item : status->GetTree()->AllItems()) out.push_back(status->GetTree()->GetItemText(item));
+  return out;
+}
+
+inline int CountOf(const std::vector<std::string>& lines, const std::string& text) {
+  return static_cast<int>(std::count(lines.begin(), lines.end(), text));
+}
+
+// What a sheet showed when it opened: its tree and whether the General page
+// shows the GSM clock.
+struct Opened {
+  std::vector<std::string> tree;
+  bool gsmClock = false;
+  bool siteInfo = false;
+  std::string note;
+};
+template <class SheetT>
+void ObserveOpening(SheetT& sheet, Opened& opened) {
+  sheet.onInit = [&opened](SheetT& s) {
+    opened.tree = s.TreeItems();
+    opened.gsmClock = Shown(s.GetGeneralPage(), 7022);
+    opened.siteInfo = Shown(s.GetGeneralPage(), 7018);
+    opened.note = s.GetDlgItemText(SheetT::kNoteId);
+  };
+}
 
 }  // namespace sheets_test

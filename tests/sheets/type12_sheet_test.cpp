@@ -24,10 +24,8 @@ namespace cb = container_bytes;
 
 class Type12Sheet : public sheets_test::Block426SheetTest {};
 
-bool Shown(const ui::Window* page, int id) {
-  const ui::Window* w = page ? page->GetDlgItem(id) : nullptr;
-  return w && w->HasStyle(ui::style::kVisible);
-}
+using sheets_test::CountOf;
+using sheets_test::StatusLines;
 
 // --- pages, templates, captions, headings, title, note, GSM clock ---------------------
 
@@ -99,32 +97,18 @@ TEST_P(Type12SheetBuild, RegistersThePagesOfItsOptions) {
   Block()[539] = 9;
   Play("press 2\n");
   Sheet sheet(nullptr, static_cast<std::uint8_t>(c.type), nullptr, c.status, 0, nullptr, session_);
-  std::vector<std::string> tree;
-  std::string note;
-  bool gsmClock = false;
-  bool siteInfo = false;
-  sheet.onInit = [&](Sheet& s) {
-    tree = s.TreeItems();
-    note = s.GetDlgItemText(CType12ParametersSheetDlg::kNoteId);
-    gsmClock = Shown(s.GetGeneralPage(), 7022);
-    siteInfo = Shown(s.GetGeneralPage(), 7018);
-  };
+  sheets_test::Opened opened;
+  sheets_test::ObserveOpening(sheet, opened);
   sheet.DoModal();
-  CParameterPageManager* pages = sheet.GetPageManager();
-  std::vector<int> templates;
-  std::vector<std::string> captions;
-  for (int i = 0; i < pages->GetPageCount(); ++i) {
-    if (!pages->GetPage(i)) continue;
-    templates.push_back(pages->GetPage(i)->GetTemplateId());
-  }
+  const std::vector<int> templates = sheets_test::Templates(sheet);
   EXPECT_EQ(templates, c.templates);
-  ASSERT_FALSE(tree.empty());
-  EXPECT_EQ(tree.front(), c.title);
-  EXPECT_EQ(std::vector<std::string>(tree.begin() + 1, tree.end()), c.tree);
+  ASSERT_FALSE(opened.tree.empty());
+  EXPECT_EQ(opened.tree.front(), c.title);
+  EXPECT_EQ(std::vector<std::string>(opened.tree.begin() + 1, opened.tree.end()), c.tree);
   EXPECT_EQ(sheet.GetTitle(), c.title);
-  EXPECT_EQ(note, c.note ? "One record set only." : "");
-  EXPECT_EQ(gsmClock, c.gsmClock);
-  EXPECT_EQ(siteInfo, c.siteInfo);
+  EXPECT_EQ(opened.note, c.note ? "One record set only." : "");
+  EXPECT_EQ(opened.gsmClock, c.gsmClock);
+  EXPECT_EQ(opened.siteInfo, c.siteInfo);
   EXPECT_LE(static_cast<int>(templates.size()), CType12ParametersSheetDlg::CountPages(
                                                     CType12ParametersSheetDlg::Recipe(c.type), c.type, c.status));
 }
@@ -200,19 +184,6 @@ TEST_F(Type12Sheet, Type12_RecordSetZeroBindsTheSmsTypeAndSetOneDoesNot) {
 
 // --- status tree --------------------------------------------------------------------------
 
-std::vector<std::string> StatusLines(Sheet& sheet) {
-  std::vector<std::string> out;
-  auto* status = static_cast<CLoggerParametersStatusDlg*>(sheet.GetPage(CType12ParametersSheetDlg::kStatus));
-  if (!status || !status->GetTree()) return out;
-  ui::TreeView* tree = status->GetTree();
-  for (ui::TreeItem item : tree->AllItems()) out.push_back(tree->GetItemText(item));
-  return out;
-}
-
-int CountOf(const std::vector<std::string>& lines, const std::string& text) {
-  return static_cast<int>(std::count(lines.begin(), lines.end(), text));
-}
-
 TEST_F(Type12Sheet, Status_SectionsAndChannelsWithSensors) {
   CBlock426ExtView view(Block());
   view.SetChannelSensorKind(1, 0);  // no sensor on channel 2
@@ -226,7 +197,7 @@ TEST_F(Type12Sheet, Status_SectionsAndChannelsWithSensors) {
     std::vector<std::string> lines;
     Play("press 2\n");
     Sheet sheet(nullptr, static_cast<std::uint8_t>(c.type), nullptr, 1, 0, nullptr, session_);
-    sheet.onInit = [&](Sheet& s) { lines = StatusLines(s); };
+    sheet.onInit = [&](Sheet& s) { lines = StatusLines(s.GetPage(CType12ParametersSheetDlg::kStatus)); };
     sheet.DoModal();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0], "Type " + std::to_string(c.type) + " - v2.35");

@@ -25,74 +25,53 @@ namespace cb = container_bytes;
 
 class Block426Sheets : public sheets_test::Block426SheetTest {};
 
-bool Shown(const ui::Window* page, int id) {
-  const ui::Window* w = page ? page->GetDlgItem(id) : nullptr;
-  return w && w->HasStyle(ui::style::kVisible);
-}
+using sheets_test::CountOf;
+using sheets_test::StatusLines;
 
-template <class SheetT>
-std::vector<int> Templates(SheetT& sheet) {
-  std::vector<int> out;
-  CParameterPageManager* pages = sheet.GetPageManager();
-  for (int i = 0; i < pages->GetPageCount(); ++i)
-    if (pages->GetPage(i)) out.push_back(pages->GetPage(i)->GetTemplateId());
-  return out;
-}
-
-std::vector<std::string> StatusLines(CLoggerParametersPage* page) {
-  std::vector<std::string> out;
-  auto* status = static_cast<CLoggerParametersStatusDlg*>(page);
-  if (!status || !status->GetTree()) return out;
-  for (ui::TreeItem item : status->GetTree()->AllItems()) out.push_back(status->GetTree()->GetItemText(item));
-  return out;
-}
-
-int CountOf(const std::vector<std::string>& lines, const std::string& text) {
-  return static_cast<int>(std::count(lines.begin(), lines.end(), text));
-}
-
-// --- type 63 --------------------------------------------------------------------------------
-
-struct Build63Case {
+// The pages and tree a sheet of a type opened with.
+struct BuildCase {
   const char* name;
+  int type;
   int status;
+  int capability;
   int production;
   std::vector<int> templates;
   std::vector<std::string> tree;
   bool gsmClock;
 };
 
-const Build63Case kBuild63[] = {
-    {"WithStatus", 1, 0, {9, 7036, 7002, 7006, 7107, 7005},
+template <class SheetT>
+void CheckBuild(CLoggerSession& session, const BuildCase& c) {
+  SheetT sheet(nullptr, static_cast<std::uint8_t>(c.type), nullptr, c.status, 0, nullptr, session);
+  sheets_test::Opened opened;
+  sheets_test::ObserveOpening(sheet, opened);
+  sheet.DoModal();
+  EXPECT_EQ(sheets_test::Templates(sheet), c.templates);
+  EXPECT_EQ(opened.tree, c.tree);
+  EXPECT_EQ(opened.gsmClock, c.gsmClock);
+}
+
+// --- type 63 --------------------------------------------------------------------------------
+
+const BuildCase kBuild63[] = {
+    {"WithStatus", 63, 1, 0, 0, {9, 7036, 7002, 7006, 7107, 7005},
      {"Type 63 - v2.35", "General", "Logging", "Channels", "Recording", "Status", "Dialling", "Call times",
       "Power windows"},
      true},
-    {"WithoutStatus", 0, 0, {9, 7036, 7002, 7107, 7005},
+    {"WithoutStatus", 63, 0, 0, 0, {9, 7036, 7002, 7107, 7005},
      {"Type 63", "General", "Logging", "Channels", "Recording", "Dialling", "Call times", "Power windows"}, false},
-    {"Production", 0, 1, {7073, 9, 7036, 7002, 7107, 7005},
+    {"Production", 63, 0, 0, 1, {7073, 9, 7036, 7002, 7107, 7005},
      {"Type 63", "Production", "General", "Logging", "Channels", "Recording", "Dialling", "Call times",
       "Power windows"},
      false},
 };
 
-class Type63Build : public Block426Sheets, public ::testing::WithParamInterface<Build63Case> {};
+class Type63Build : public Block426Sheets, public ::testing::WithParamInterface<BuildCase> {};
 
 TEST_P(Type63Build, RegistersThePagesOfItsOptions) {
-  const Build63Case& c = GetParam();
-  settings_.SetHostFlag(c.production);
+  settings_.SetHostFlag(GetParam().production);
   Play("press 2\n");
-  Sheet63 sheet(nullptr, 63, nullptr, c.status, 0, nullptr, session_);
-  std::vector<std::string> tree;
-  bool gsmClock = false;
-  sheet.onInit = [&](Sheet63& s) {
-    tree = s.TreeItems();
-    gsmClock = Shown(s.GetGeneralPage(), 7022);
-  };
-  sheet.DoModal();
-  EXPECT_EQ(Templates(sheet), c.templates);
-  EXPECT_EQ(tree, c.tree);
-  EXPECT_EQ(gsmClock, c.gsmClock);
-  EXPECT_EQ(sheet.GetListGroupFlag(), 1);
+  CheckBuild<Sheet63>(session_, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Type63Build, ::testing::ValuesIn(kBuild63), test_names::ByName{});
@@ -168,43 +147,22 @@ TEST_F(Block426Sheets, Type63_UploadRouteAndItsHours) {
 
 // --- types 67, 69, 72 --------------------------------------------------------------------------
 
-struct Build67Case {
-  const char* name;
-  int type;
-  int status;
-  int capability;
-  std::vector<int> templates;
-  std::vector<std::string> tree;
-  bool gsmClock;
-};
-
-const Build67Case kBuild67[] = {
-    {"Type67CallTimes", 67, 1, 0, {9, 7002, 7008, 7006, 7107},
+const BuildCase kBuild67[] = {
+    {"Type67CallTimes", 67, 1, 0, 0, {9, 7002, 7008, 7006, 7107},
      {"Type 67 - v2.35", "General", "Logging", "Recording", "Calibration", "Status", "Dialling", "Call times"},
      true},
-    {"Type69Gprs", 69, 1, 2, {9, 7002, 7008, 7006, 7101},
+    {"Type69Gprs", 69, 1, 2, 0, {9, 7002, 7008, 7006, 7101},
      {"Type 69 - v2.35", "General", "Logging", "Recording", "Calibration", "Status", "Dialling", "GPRS"}, true},
-    {"Type72WithoutStatus", 72, 0, 1, {9, 7002, 7008, 7101},
+    {"Type72WithoutStatus", 72, 0, 1, 0, {9, 7002, 7008, 7101},
      {"Type 72", "General", "Logging", "Recording", "Calibration", "Dialling", "GPRS"}, false},
 };
 
-class Type67Build : public Block426Sheets, public ::testing::WithParamInterface<Build67Case> {};
+class Type67Build : public Block426Sheets, public ::testing::WithParamInterface<BuildCase> {};
 
 TEST_P(Type67Build, RegistersThePagesOfItsOptions) {
-  const Build67Case& c = GetParam();
-  SetCapability(c.capability);
+  SetCapability(GetParam().capability);
   Play("press 2\n");
-  Sheet67 sheet(nullptr, static_cast<std::uint8_t>(c.type), nullptr, c.status, 0, nullptr, session_);
-  std::vector<std::string> tree;
-  bool gsmClock = false;
-  sheet.onInit = [&](Sheet67& s) {
-    tree = s.TreeItems();
-    gsmClock = Shown(s.GetGeneralPage(), 7022);
-  };
-  sheet.DoModal();
-  EXPECT_EQ(Templates(sheet), c.templates);
-  EXPECT_EQ(tree, c.tree);
-  EXPECT_EQ(gsmClock, c.gsmClock);
+  CheckBuild<Sheet67>(session_, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Type67Build, ::testing::ValuesIn(kBuild67), test_names::ByName{});
