@@ -24,7 +24,10 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "platform/ui/message_box.h"
+#include "sheets/type12_sheet.h"
 #include "sheets/type1_sheet.h"
+#include "sheets/type63_sheet.h"
+#include "sheets/type67_sheet.h"
 #include "sheets/type48_sheet.h"
 #include "sheets/type4_sheet.h"
 #include "sheets/type57_sheet.h"
@@ -58,13 +61,13 @@ const TypeSheet kSheets[] = {
     {{4, 5, 6}, {"CType4ParametersSheetDlg", Make<sheets::CType4ParametersSheetDlg>, false}},
     {{10, 61, 62}, {"CType10ParametersSheetDlg", nullptr, false}},
     {{11, 66}, {"CType11ParametersSheetDlg", nullptr, false}},
-    {{12, 13, 14, 15, 56, 60, 65, 68}, {"CType12ParametersSheetDlg", nullptr, false}},
+    {{12, 13, 14, 15, 56, 60, 65, 68}, {"CType12ParametersSheetDlg", Make<sheets::CType12ParametersSheetDlg>, false}},
     {{48}, {"CType48ParametersSheetDlg", Make<sheets::CType48ParametersSheetDlg>, false}},
     {{49}, {"CType49ParametersSheetDlg", nullptr, false}},
     {{53}, {"CType53ParametersSheetDlg", nullptr, false}},
     {{57}, {"CType57ParametersSheetDlg", Make<sheets::CType57ParametersSheetDlg>, false}},
-    {{63}, {"CType63ParametersSheetDlg", nullptr, false}},
-    {{67, 69, 72}, {"CType67ParametersSheetDlg", nullptr, false}},
+    {{63}, {"CType63ParametersSheetDlg", Make<sheets::CType63ParametersSheetDlg>, false}},
+    {{67, 69, 72}, {"CType67ParametersSheetDlg", Make<sheets::CType67ParametersSheetDlg>, false}},
     {{71}, {"CType71ParametersSheetDlg", nullptr, false}},
     {{73}, {"CType73ParametersSheetDlg", nullptr, false}},
     {{75}, {"CType75ParametersSheetDlg", nullptr, false}},

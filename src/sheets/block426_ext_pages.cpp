@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <limits>
 
+#include "common/logger_type_table.h"
+#include "common/word_text.h"
 #include "platform/bytes.h"
 #include "platform/text.h"
+#include "sheets/type_sheet.h"
 
 namespace sheets {
 
@@ -13,6 +16,9 @@ namespace {
 constexpr int kSerialWord = block426::kSerialNumber;
 constexpr int kMonthByte = block426::kManufactureDate + 1;
 constexpr int kCapabilityWithAverages = 2;
+constexpr int kIdentityText = 355;
+constexpr int kRecordSet0Text = 353;
+constexpr int kRecordSet1Text = 354;
 }  // namespace
 
 std::int32_t LeadingDecimal(std::string_view text) {
@@ -96,6 +102,30 @@ int CBlock426ExtGprsPage::GetCallChannelCount() {
     if (averages) count += view_->IsChannelAveraged(ch);
   }
   return count;
+}
+
+void CBlock426ExtStatusPage::FillStatus() {
+  const int type = GetTypeCode();
+  const std::uint8_t* block = view_->Block();
+  BeginTree(WordText(FindLoggerType(type).nameText) +
+            FirmwareSuffix({TitleForm::DigitBytes, block426::kFirmwareDigits}, block));
+  const ui::TreeItem identity = AddSection(kIdentitySectionImage, WordText(kIdentityText), "", "");
+  const ui::TreeItem first = AddSection(kSectionImage, WordText(kRecordSet0Text), "", "");
+  const bool four = arrangement_ == StatusArrangement::FourChannels;
+  const bool secondShown = four && type != 14 && type != 15;
+  const ui::TreeItem second = secondShown ? AddSection(kSectionImage, WordText(kRecordSet1Text), "", "") : 0;
+  AddIdentitySection(identity, 0);
+  AddLoggingStateSection(first, 0);
+  if (secondShown) AddLoggingStateSection(second, 1);
+  AddCountersSection(first, 0);
+  if (secondShown) AddCountersSection(second, 1);
+  const int channels = four ? block426ext::kChannels : 2;
+  for (int ch = 0; ch < channels; ++ch) {
+    if (!view_->HasChannelSensor(ch)) continue;
+    AddChannelSection(first, ch, 0);
+    if (secondShown) AddChannelSection(second, ch, 1);
+  }
+  EndTree();
 }
 
 }  // namespace sheets

@@ -11,6 +11,7 @@
 #include "params/logger_parameters_logging_mode_dlg.h"
 #include "params/logger_parameters_qvix_type_channel_config_dlg.h"
 #include "params/logger_parameters_record_channels_dlg.h"
+#include "params/logger_parameters_status_dlg.h"
 #include "params/model/block426_ext_view.h"
 
 // How the pages of the four-channel loggers with the 426-byte block and its
@@ -246,6 +247,35 @@ class CBlock426ExtGprsPage : public CLoggerParametersGPRSSettingsDlg {
  private:
   CBlock426ExtView* view_;
   CallChannelRule rule_;
+};
+
+// Which channels and record sets a sheet's status tree decodes.
+enum class StatusArrangement {
+  FourChannels,  // channels 0-3, and record set 1 except for types 14 and 15
+  TwoChannels,   // channels 0 and 1 of record set 0
+};
+
+// The decoders read the block through a plain view of their own over it.
+struct StatusBlockHolder {
+  explicit StatusBlockHolder(std::uint8_t* block) : blockView(block) {}
+  CParamBlockView blockView;
+};
+
+// The status page: the identity section, then each record set's logging
+// state, counters and the channels that have a sensor.
+class CBlock426ExtStatusPage : private StatusBlockHolder, public CLoggerParametersStatusType12Dlg {
+ public:
+  CBlock426ExtStatusPage(CBlock426ExtView* view, int typeCode, StatusArrangement arrangement)
+      : StatusBlockHolder(view->Block()),
+        CLoggerParametersStatusType12Dlg(&blockView, typeCode),
+        view_(view),
+        arrangement_(arrangement) {}
+
+  void FillStatus() override;
+
+ private:
+  CBlock426ExtView* view_;
+  StatusArrangement arrangement_;
 };
 
 // The serial number a production page stores: the text's leading decimal

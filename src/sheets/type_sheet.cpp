@@ -27,6 +27,15 @@ std::string FirmwareSuffix(const TitleRow& title, const std::uint8_t* blockArea)
       const std::uint8_t b = blockArea[title.blockOffset];
       return text::Format(" v%x.%x", b >> 4, b & 0x0F);
     }
+    case TitleForm::DigitBytes: {
+      const std::uint8_t* d = blockArea + title.blockOffset;
+      return d[0] ? text::Format(" - v%d%d.%d%d", d[0], d[1], d[2], d[3])
+                  : text::Format(" - v%d.%d%d", d[1], d[2], d[3]);
+    }
+    case TitleForm::VersionBytes: {
+      const std::uint8_t* v = blockArea + title.blockOffset;
+      return text::Format(" - v%d.%d", v[0], v[1]);
+    }
     case TitleForm::None:
       break;
   }
@@ -37,6 +46,7 @@ int CTypeSheet::CountPages(const SheetRecipe& recipe, std::uint8_t typeCode, int
   const bool listGroup = std::ranges::find(recipe.listGroupTypes, typeCode) != recipe.listGroupTypes.end();
   int count = 0;
   for (const PageRow& row : recipe.pages) {
+    if (row.slot == kHeadingRow) continue;
     if (row.when == When::Always || (row.when == When::StatusFlag && statusFlag) ||
         (row.when == When::ListGroup && listGroup))
       ++count;
@@ -80,6 +90,15 @@ void CTypeSheet::SetPage(Slot slot, std::unique_ptr<CLoggerParametersPage> page)
   pages_[static_cast<std::size_t>(slot)] = std::move(page);
 }
 
+bool CTypeSheet::HasListPages() const {
+  return std::ranges::any_of(recipe_.listGroupStore, [this](Slot slot) { return GetPage(slot) != nullptr; });
+}
+
+bool CTypeSheet::InProductionMode() const {
+  const CSystemSettings* settings = GetSystemSettings();
+  return settings && settings->GetHostFlag() != 0;
+}
+
 bool CTypeSheet::Exists(When when) const {
   switch (when) {
     case When::Always:
@@ -112,10 +131,14 @@ void CTypeSheet::BuildPages() {
 void CTypeSheet::RegisterPages() {
   int index = 0;
   for (const PageRow& row : recipe_.pages) {
+    if (row.slot == kHeadingRow) {
+      if (Exists(row.when)) AddTreeHeading(WordText(row.headingBefore), 0, 0);
+      continue;
+    }
     CLoggerParametersPage* page = GetPage(row.slot);
     if (!page || !Exists(row.when)) continue;
     if (row.headingBefore) AddTreeHeading(WordText(row.headingBefore), 0, 0);
-    const std::string caption = WordText(row.captionText);
+    const std::string caption = row.captionText || !row.caption ? WordText(row.captionText) : row.caption;
     page->SetCaption(caption);
     AddPage(index++, page, row.templateId, caption);
   }
@@ -140,7 +163,7 @@ void CTypeSheet::LoadParameters() {
   // A loaded block never changes which logger the sheet shows.
   StampLoggerId(zoneId.c_str(), locationId.c_str());
   Refresh(recipe_.refresh);
-  if (listGroup_ && settingsCopy_) {
+  if (HasListPages() && settingsCopy_) {
     const std::string key = zoneId + locationId;
     LoadLastKnownParameters(*settingsCopy_, key.c_str(), nullptr, GetTypeCode());
     Refresh(recipe_.listGroupReload);
@@ -154,13 +177,15 @@ void CTypeSheet::SaveParameters() {
   for (Slot slot : recipe_.saveOrder)
     if (CLoggerParametersPage* page = GetPage(slot)) page->UpdateParameters(0);
   for (const RecordRow& record : recipe_.records) {
+    // A failed write is logged by the writer; an ignored record goes on.
     if (!SaveParameterBlock(zoneId.c_str(), locationId.c_str(), BlockArea() + record.blockOffset,
-                            static_cast<std::size_t>(record.size), record.recordId)) {
+                            static_cast<std::size_t>(record.size), record.recordId) &&
+        record.policy == RecordPolicy::ReportAndStop) {
       ShowErrorBox(this, WordText(kTextNotSaved));
       return;
     }
   }
-  if (listGroup_ && settingsCopy_) {
+  if (HasListPages() && settingsCopy_) {
     for (Slot slot : recipe_.listGroupStore)
       if (CLoggerParametersPage* page = GetPage(slot)) page->UpdateParameters(0);
     const std::string key = zoneId + locationId;
@@ -173,10 +198,15 @@ void CTypeSheet::OnUpload() {
     if (CLoggerParametersPage* page = GetPage(slot); page && page->UpdateParameters(1) == 0) return;
   if (CLoggerParametersGeneralDlg* general = GetGeneralPage())
     StampLoggerId(general->GetZoneId().c_str(), general->GetLocationId().c_str());
+  const auto late = [this](Slot slot) {
+    return std::ranges::find(recipe_.afterCopyBack, slot) != recipe_.afterCopyBack.end();
+  };
   for (Slot slot : recipe_.commitOrder)
-    if (CLoggerParametersPage* page = GetPage(slot)) page->UpdateParameters(0);
+    if (CLoggerParametersPage* page = GetPage(slot); page && !late(slot)) page->UpdateParameters(0);
   if (settingsCopy_)
     std::memcpy(session_.GetCommsSettings().bytes, settingsCopy_->bytes, CommsSettingsImage::kSize);
+  for (Slot slot : recipe_.afterCopyBack)
+    if (CLoggerParametersPage* page = GetPage(slot)) page->UpdateParameters(0);
   if (RunUpload() != 0) EndDialog(ui::IDOK);
 }
 
@@ -195,8 +225,7 @@ int CTypeSheet::UploadPassOnce() {
 }
 
 int CTypeSheet::RunUpload() {
-  const CSystemSettings* settings = GetSystemSettings();
-  const bool production = settings && settings->GetHostFlag() != 0;
+  const bool production = InProductionMode();
   int result = 0;
   for (;;) {
     const int pass = UploadPassOnce();

@@ -28,6 +28,8 @@ class CTypeSheet;
 // General page of every sheet.
 using Slot = int;
 inline constexpr Slot kGeneralSlot = 0;
+// A row that only puts its heading into the tree.
+inline constexpr Slot kHeadingRow = -1;
 inline constexpr int kMaxSlots = 16;
 
 // When a registered page exists.
@@ -38,18 +40,21 @@ enum class When {
 };
 
 // One AddPage call; a heading (text number) goes into the tree just before
-// the page when it is not 0.
+// the page when it is not 0. A page exists when its row's condition holds
+// and its sheet made it. The caption is a text number, or the text itself
+// when the number is 0.
 struct PageRow {
   Slot slot;
   When when;
   int templateId;
   int captionText;
   int headingBefore = 0;
+  const char* caption = nullptr;
 };
 
-// What Load does with a record that cannot be read.
+// What Load and Save do with a record that cannot be read or written.
 enum class RecordPolicy {
-  ReportAndStop,  // text 1240 or 1013, and nothing else happens
+  ReportAndStop,  // text 1240 or 1013 (Load), 1014 (Save), and nothing else happens
   Ignore,         // the sheet goes on
 };
 
@@ -76,7 +81,9 @@ struct RefreshRow {
 // How a sheet's title and status root show the firmware.
 enum class TitleForm {
   None,
-  NibbleByte,  // " v%x.%x" of the high and low nibble of one block byte
+  NibbleByte,    // " v%x.%x" of the high and low nibble of one block byte
+  DigitBytes,    // four digit bytes: " - v%d%d.%d%d", or " - v%d.%d%d" when the first is 0
+  VersionBytes,  // " - v%d.%d" of two bytes
 };
 struct TitleRow {
   TitleForm form = TitleForm::None;
@@ -96,9 +103,12 @@ struct SheetRecipe {
   std::span<const RecordRow> records = {};
   TitleRow title = {};
   std::span<const int> listGroupTypes = {};      // types that show the list group
-  std::span<const Slot> listGroupStore = {};     // Save: stored before the ".rdo" is written
-  std::span<const RefreshRow> listGroupReload = {};  // Load: after the ".rdo" was read
+  // The pages of the settings copy: when one exists, Save stores them before
+  // the ".rdo" is written and Load reloads them after it was read.
+  std::span<const Slot> listGroupStore = {};
+  std::span<const RefreshRow> listGroupReload = {};
   bool settingsCopy = false;                // a private copy of the session's settings
+  std::span<const Slot> afterCopyBack = {};  // Upload: stored after the settings copy went back
   UploadPass upload = nullptr;
 };
 
@@ -124,6 +134,7 @@ class CTypeSheet : public CLoggerParametersSheetDlg {
   int GetStatusFlag() const { return statusFlag_; }
   int GetClockErrorFlag() const { return clockErrorFlag_; }
   int GetListGroupFlag() const { return listGroup_; }
+  bool InProductionMode() const;
   CLoggerSession& GetSession() const { return session_; }
   CommsSettingsImage* GetSettingsCopy() const { return settingsCopy_.get(); }
   CLoggerParametersPage* GetPage(Slot slot) const;
@@ -158,6 +169,7 @@ class CTypeSheet : public CLoggerParametersSheetDlg {
 
  private:
   bool Exists(When when) const;
+  bool HasListPages() const;
   void RegisterPages();
   void Refresh(std::span<const RefreshRow> rows);
 

@@ -29,6 +29,8 @@ constexpr int kLinkDialog = 7038;
 constexpr int kStatusLine = 7122;
 const std::string kPortQuestion =
     "You chose Direct connection.\n\nKeep COM3 as the usual port for this connection method?";
+const std::string kClockWarning =
+    "Logger clock is behind the PC clock\n\nAdvice that fits both the clock warning and the not-logging warning";
 
 struct RoadCase {
   const char* name;
@@ -139,15 +141,19 @@ TEST_P(AdvancedDownloadRoad, OptionsPortQuestionAndTheLinkOverThePty) {
   }
 }
 
-// Identification, then the parameter read with the settings; the display's placeholder.
+// Identification, then the parameter read with the settings; the type's
+// sheet shows what was read (its General page warns of the simulated
+// logger's clock) and is cancelled.
 const std::string kParametersLinks =
     "when dialog 7038 is shown\n"
     "when dialog 7038 is shown\n"
-    "answer message box containing \"CType12ParametersSheetDlg is not built yet\" with ok\n";
+    "answer message box containing \"clock\" with ok\n"
+    "when dialog 7007 is shown\n"
+    "press 2\n";
 const std::vector<std::string> kParametersRoad = {"dialog 7042",     "box " + kPortQuestion, "dialog_end 7042",
                                                   "dialog 7038",     "dialog_end 7038",      "dialog 7038",
-                                                  "dialog_end 7038", "box CType12ParametersSheetDlg is not built yet.",
-                                                  "result 0"};
+                                                  "dialog_end 7038", "box " + kClockWarning, "dialog 7007",
+                                                  "dialog_end 7007", "result 0"};
 
 INSTANTIATE_TEST_SUITE_P(
     Host, AdvancedDownloadRoad,

@@ -44,7 +44,9 @@ class ExportFrame : public ::testing::Test {
     EXPECT_EQ(GetSession(), nullptr);
   }
 
-  std::int32_t Display() { return entry::DisplayParams(args_, image_.get(), 12, 0, 0, 1, 1); }
+  // A type whose sheet is not built: its box is all the display shows, so the
+  // frame's own work is what these tests see.
+  std::int32_t Display() { return entry::DisplayParams(args_, image_.get(), 10, 0, 0, 1, 1); }
 
   CurrentTempFolder folder_;
   CSystemSettings settings_;
@@ -252,7 +254,7 @@ TEST_F(ExportFrame, DisplayParams_HostImageBecomesTheWorkingImage) {
   driver_->onBox = [&](const ui::MessageBoxRequest&) {
     same = std::memcmp(&GetSession()->GetWorkingImage(), image_.get(), sizeof(ParameterImage)) == 0;
   };
-  EXPECT_EQ(entry::DisplayParams(args_, image_.get(), 0x30C, 0, 0, 1, 1), 0);
+  EXPECT_EQ(entry::DisplayParams(args_, image_.get(), 0x30A, 0, 0, 1, 1), 0);
   EXPECT_TRUE(same);
 }
 
@@ -346,10 +348,6 @@ TEST_P(PlaceholderRoad, ShowsNotBuiltAndGivesZero) {
 INSTANTIATE_TEST_SUITE_P(
     Exports, PlaceholderRoad,
     ::testing::Values(
-        PlaceholderCase{"DisplayParams", "CType12ParametersSheetDlg is",
-                        [](const HostCallArgs& a, ParameterImage* i) {
-                          return entry::DisplayParams(a, i, 12, 1, 0, 1, 1);
-                        }},
         PlaceholderCase{
             "WizardUpload", "The upload wizard is",
             [](const HostCallArgs& a, ParameterImage*) { return entry::WizardUpload(a, nullptr, nullptr); }}),

@@ -51,26 +51,24 @@ class HostRoad : public ::testing::Test {
   CurrentTempFolder tmp_;
 };
 
-TEST_F(HostRoad, DisplayParams_OnTheDemoData_AnswersThePlaceholderBox) {
+TEST_F(HostRoad, DisplayParams_OnTheDemoData_OpensTheSheetOfItsType) {
   const std::string image(7926, '\0');
   ASSERT_TRUE(files::WriteFileAtomic(tmp_.Path("image.bin"), image));
-  const std::string args = "--script " + tmp_.Path("answer.txt") + " --transcript " + tmp_.Path("t.jsonl") +
+  ASSERT_TRUE(files::WriteFileAtomic(tmp_.Path("cancel.txt"), std::string("press 2\n")));
+  const std::string args = "--script " + tmp_.Path("cancel.txt") + " --transcript " + tmp_.Path("t.jsonl") +
                            " BrelvinorDisplayParams --type 12 --image " + tmp_.Path("image.bin") +
                            " --upload 1 --load-save 0";
   const HostRun run = RunHost(Env(), args);
   ASSERT_EQ(run.status, 0) << run.out;
 
   const auto events = ReadTranscript(tmp_.Path("t.jsonl"));
-  ASSERT_EQ(events.size(), 2u);
-  EXPECT_EQ(events[0]["event"], "message_box");
-  EXPECT_EQ(events[0]["text"], "CType12ParametersSheetDlg is not built yet.");
-  EXPECT_EQ(events[0]["caption"], "Error");
-  EXPECT_EQ(events[0]["icon"], "error");
-  EXPECT_EQ(events[0]["buttons"], "ok");
-  EXPECT_EQ(events[0]["answer"], "ok");
-  EXPECT_EQ(events[1]["event"], "result");
-  EXPECT_EQ(events[1]["export"], "BrelvinorDisplayParams");
-  EXPECT_EQ(events[1]["value"], 0);
+  ASSERT_GE(events.size(), 2u);
+  EXPECT_EQ(events.front()["event"], "dialog");
+  EXPECT_EQ(events.front()["template"], 7007);
+  EXPECT_EQ(events.back()["event"], "result");
+  EXPECT_EQ(events.back()["export"], "BrelvinorDisplayParams");
+  // The sheet was shown.
+  EXPECT_EQ(events.back()["value"], 1);
 
   // The demo data folder: word files and a settings file, and nothing else yet.
   const std::string demo = tmp_.Path("xdg/brelvinor-demo");

@@ -15,6 +15,7 @@
 #include "common/system_settings.h"
 #include "entry_test_support.h"
 #include "host_run.h"
+#include "params/model/block426_ext_view.h"
 #include "params/model/block74_view.h"
 #include "platform/files.h"
 #include "store/location_folders.h"
@@ -150,6 +151,69 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(EditRoadCase{"Type57", 57, 60, 57, {0, 1, 0}}, EditRoadCase{"Type48", 48, 20, 48, {50, 0, 0x80}}),
     [](const ::testing::TestParamInfo<EditRoadCase>& p) { return std::string(p.param.name); });
 
+// The sheets of the four-channel 426-byte loggers: a name typed on the
+// General page is saved in record 56, and the Status page decodes the block.
+struct Block426RoadCase {
+  const char* name;
+  int type;
+  std::vector<int> records;
+  bool secondSet;
+};
+
+class Block426Road : public DisplayRoad, public ::testing::WithParamInterface<Block426RoadCase> {};
+
+TEST_P(Block426Road, EditSaveAndStatusLines) {
+  const Block426RoadCase& c = GetParam();
+  ParameterImage image;
+  image.Clear();
+  CBlock426ExtView(image.blockArea).SetDefaults("__12", "_34");
+  const std::uint8_t digits[] = {0, 2, 3, 5};
+  std::memcpy(image.blockArea + block426::kFirmwareDigits, digits, sizeof digits);
+  const std::string path = tmp_.Path("image.bin");
+  ASSERT_TRUE(files::WriteFileAtomic(path, &image, sizeof image));
+  int status = 0;
+  const auto events = Run("when dialog 7007 is shown\n"
+                          "set edit 7016 to \"PUMP HOUSE\"\n"
+                          "choose tree item 7255 by text \"" + ListedWord(162) + "\"\n"
+                          "press 7003\n"
+                          "press 2\n",
+                          "BrelvinorDisplayParams --type " + std::to_string(c.type) + " --image " + path +
+                              " --option-a 1 --upload 0 --load-save 1",
+                          status);
+  ASSERT_FALSE(events.empty());
+  const std::string title = ListedWord(FindLoggerType(c.type).nameText) + " - v2.35";
+  EXPECT_EQ(events.front()["caption"], title);
+  const auto records = cb::Records(sheetFolder_ + "/R__12_34.HHH");
+  std::vector<int> ids;
+  for (const auto& record : records) ids.push_back(record.id);
+  EXPECT_EQ(ids, c.records);
+  ASSERT_FALSE(records.empty());
+  ASSERT_EQ(records[0].payload.size(), static_cast<std::size_t>(block426::kSize));
+  EXPECT_EQ(std::string(records[0].payload.begin() + block426::kName,
+                        records[0].payload.begin() + block426::kName + 16),
+            "PUMP HOUSE      ");
+  // The status tree as the user saw it when the sheet closed.
+  std::vector<std::string> lines;
+  for (const json& e : events) {
+    if (e["event"] != "dialog_end") continue;
+    for (const json& control : e["controls"])
+      if (control["id"] == 7029) lines = control["items"].get<std::vector<std::string>>();
+  }
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), title);
+  // The root is expanded: the identity section and one section per record set.
+  std::vector<std::string> sections = {title, "  " + ListedWord(355), "  " + ListedWord(353)};
+  if (c.secondSet) sections.push_back("  " + ListedWord(354));
+  EXPECT_EQ(lines, sections);
+}
+
+INSTANTIATE_TEST_SUITE_P(Host, Block426Road,
+                         ::testing::Values(Block426RoadCase{"Type12", 12, {56, 254}, true},
+                                           Block426RoadCase{"Type60", 60, {56, 254}, true},
+                                           Block426RoadCase{"Type63", 63, {56}, false},
+                                           Block426RoadCase{"Type69", 69, {56}, false}),
+                         [](const ::testing::TestParamInfo<Block426RoadCase>& p) { return std::string(p.param.name); });
+
 struct UploadRoadCase {
   const char* name;
   int type;
@@ -226,9 +290,7 @@ TEST_P(DispatchRoad, TypesWithoutASheetSayWhichAndGiveZero) {
 
 INSTANTIATE_TEST_SUITE_P(
     Host, DispatchRoad,
-    ::testing::Values(NotBuiltCase{"Type12", 12, "CType12ParametersSheetDlg is not built yet.", "Error"},
-                      NotBuiltCase{"Type68", 68, "CType12ParametersSheetDlg is not built yet.", "Error"},
-                      NotBuiltCase{"Type0Unknown", 0, ListedWord(1222), ""},
+    ::testing::Values(NotBuiltCase{"Type0Unknown", 0, ListedWord(1222), ""},
                       NotBuiltCase{"Type7Unknown", 7, ListedWord(1222), ""},
                       NotBuiltCase{"Type255Unknown", 255, ListedWord(1222), ""}),
     [](const ::testing::TestParamInfo<NotBuiltCase>& p) { return std::string(p.param.name); });

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/comms_settings_image.h"
+#include "params/model/block426_ext_view.h"
+#include "sheets/type_sheet.h"
+
+// A sheet over the 426-byte block with its totaliser extension: the view is
+// made over the block area, and the logger id is read from and stamped into
+// its id text.
+namespace sheets {
+
+// The connection kinds whose uploads go as text messages.
+inline bool IsSmsConnectionKind(int kind) {
+  return kind == 3 || kind == 6;
+}
+
+class CBlock426ExtSheet : public CTypeSheet {
+ public:
+  CBlock426ExtView* View() const { return view_; }
+
+ protected:
+  using CTypeSheet::CTypeSheet;
+  void CreateView() override { view_ = MakeView<CBlock426ExtView>(); }
+  void ReadLoggerId(std::string& zoneId, std::string& locationId) override { view_->GetLoggerId(zoneId, locationId); }
+  void StampLoggerId(const char* zoneId, const char* locationId) override { view_->SetLoggerId(zoneId, locationId); }
+  // The GSM clock bytes of the settings copy, for the General page.
+  const std::uint8_t* GsmClock() const {
+    const CommsSettingsImage* copy = GetSettingsCopy();
+    return copy ? copy->bytes + CommsSettingsImage::kLoggerSettings : nullptr;
+  }
+
+ private:
+  CBlock426ExtView* view_ = nullptr;
+};
+
+}  // namespace sheets
