@@ -27,18 +27,33 @@ std::string FirmwareSuffix(const TitleRow& title, const std::uint8_t* blockArea)
       const std::uint8_t b = blockArea[title.blockOffset];
       return text::Format(" v%x.%x", b >> 4, b & 0x0F);
     }
+    case TitleForm::Text:
+      return " " + std::string(text::FieldText(reinterpret_cast<const char*>(blockArea + title.blockOffset),
+                                               static_cast<std::size_t>(title.size)));
+    case TitleForm::FourDigits: {
+      const std::uint8_t* d = blockArea + title.blockOffset;
+      return d[0] != 0 ? text::Format(" - v%d%d.%d%d", d[0], d[1], d[2], d[3])
+                       : text::Format(" - v%d.%d%d", d[1], d[2], d[3]);
+    }
     case TitleForm::None:
       break;
   }
   return {};
 }
 
-int CTypeSheet::CountPages(const SheetRecipe& recipe, std::uint8_t typeCode, int statusFlag) {
+bool CTypeSheet::ShowsProduction(const SheetRecipe& recipe, const std::uint8_t* blockArea) {
+  const CSystemSettings* settings = GetSystemSettings();
+  if (!settings || settings->GetHostFlag() == 0) return false;
+  const ProductionRow& row = recipe.production;
+  return row.firmwareOffset < 0 || blockArea[row.firmwareOffset] >= row.minimum;
+}
+
+int CTypeSheet::CountPages(const SheetRecipe& recipe, std::uint8_t typeCode, int statusFlag, bool production) {
   const bool listGroup = std::ranges::find(recipe.listGroupTypes, typeCode) != recipe.listGroupTypes.end();
   int count = 0;
   for (const PageRow& row : recipe.pages) {
     if (row.when == When::Always || (row.when == When::StatusFlag && statusFlag) ||
-        (row.when == When::ListGroup && listGroup))
+        (row.when == When::ListGroup && listGroup) || (row.when == When::Production && production))
       ++count;
   }
   return count;
@@ -47,11 +62,15 @@ int CTypeSheet::CountPages(const SheetRecipe& recipe, std::uint8_t typeCode, int
 CTypeSheet::CTypeSheet(ConnectionJob* job, std::uint8_t typeCode, ui::ImageList* hostImages, int statusFlag,
                        int clockErrorFlag, ui::Window* parent, CLoggerSession& session,
                        const SheetRecipe& recipe)
-    : CLoggerParametersSheetDlg(job, typeCode, hostImages, CountPages(recipe, typeCode, statusFlag), parent),
+    : CLoggerParametersSheetDlg(
+          job, typeCode, hostImages,
+          CountPages(recipe, typeCode, statusFlag, ShowsProduction(recipe, session.GetWorkingImage().blockArea)),
+          parent),
       session_(session),
       recipe_(recipe),
       statusFlag_(statusFlag),
       clockErrorFlag_(clockErrorFlag) {
+  production_ = ShowsProduction(recipe, session.GetWorkingImage().blockArea);
   listGroup_ = std::ranges::find(recipe.listGroupTypes, typeCode) != recipe.listGroupTypes.end() ? 1 : 0;
 }
 
@@ -88,6 +107,8 @@ bool CTypeSheet::Exists(When when) const {
       return statusFlag_ != 0;
     case When::ListGroup:
       return listGroup_ != 0;
+    case When::Production:
+      return production_;
   }
   return false;
 }
@@ -115,7 +136,7 @@ void CTypeSheet::RegisterPages() {
     CLoggerParametersPage* page = GetPage(row.slot);
     if (!page || !Exists(row.when)) continue;
     if (row.headingBefore) AddTreeHeading(WordText(row.headingBefore), 0, 0);
-    const std::string caption = WordText(row.captionText);
+    const std::string caption = row.caption ? std::string(row.caption) : WordText(row.captionText);
     page->SetCaption(caption);
     AddPage(index++, page, row.templateId, caption);
   }

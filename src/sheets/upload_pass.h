@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/not_built.h"
 #include "params/logger_parameters_general_dlg.h"
 #include "platform/ui/ui_types.h"
 #include "sheets/type_sheet.h"
@@ -21,6 +22,14 @@ int RunFamilyUploadPass(CTypeSheet& sheet) {
   dialog.GetChoice(choice);
   Session session(&choice, dialog.GetTimeOffset(), job, nullptr);
   return session.DoModal() == ui::IDOK ? 1 : 0;
+}
+
+// PLACEHOLDER pass of a family whose upload dialog is not built yet: the
+// sentence says so and the loop ends as after Cancel.
+template <const char* sentence>
+int NotBuiltUploadPass(CTypeSheet&) {
+  ShowNotBuilt(sentence);
+  return -1;
 }
 
 }  // namespace sheets
