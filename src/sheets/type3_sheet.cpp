@@ -6,6 +6,7 @@
 #include "common/logger_type_table.h"
 #include "common/word_text.h"
 #include "params/list_group_pages.h"
+#include "params/model/block74_view.h"
 #include "platform/bytes.h"
 #include "platform/text.h"
 #include "resources/params_templates.h"
@@ -38,8 +39,9 @@ constexpr RefreshRow kRefresh[] = {
     {S::kRecord, Call<CLoggerParametersRecordDlg, &CLoggerParametersRecordDlg::ShowValues>},
     {S::kStatus, Call<CLoggerParametersStatusDlg, &CLoggerParametersStatusDlg::FillStatus>},
 };
-// The whole block; a shorter stored record fills only its first bytes.
-constexpr RecordRow kRecords[] = {{3, block184::kSize, 0}};
+// The whole block; a record of the 74-byte form from an older file fills
+// only the first 74 bytes.
+constexpr RecordRow kRecords[] = {{3, block184::kSize, 0, RecordPolicy::ReportAndStop, block74::kSize}};
 constexpr int kListGroupTypes[] = {50};
 constexpr Slot kListGroupStore[] = {S::kCallTimes, S::kPowerWindows};
 constexpr RefreshRow kListGroupReload[] = {

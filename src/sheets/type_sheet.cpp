@@ -153,7 +153,8 @@ void CTypeSheet::LoadParameters() {
   ReadLoggerId(zoneId, locationId);
   for (const RecordRow& record : recipe_.records) {
     const int result = LoadParameterBlock(zoneId.c_str(), locationId.c_str(), BlockArea() + record.blockOffset,
-                                          static_cast<std::size_t>(record.size), record.recordId);
+                                          static_cast<std::size_t>(record.size), record.recordId,
+                                          static_cast<std::size_t>(record.shortest));
     if (result == 0 || record.policy == RecordPolicy::Ignore) continue;
     ShowErrorBox(this, WordText(result == -2 ? kTextNoLocation : kTextNoRecord));
     return;

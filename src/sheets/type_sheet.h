@@ -62,6 +62,7 @@ struct RecordRow {
   int size;
   int blockOffset;
   RecordPolicy policy = RecordPolicy::ReportAndStop;
+  int shortest = 0;  // an older, shorter record still read into the first bytes; 0: exactly size
 };
 
 // A page operation that refreshes or refills a page after Load.

@@ -11,6 +11,7 @@
 #include "platform/bytes.h"
 #include "platform/text.h"
 #include "resources/params_templates.h"
+#include "sheets/block224_rows.h"
 #include "sheets/type49_sheet.h"
 #include "sheets/type53_sheet.h"
 #include "support/test_names.h"
@@ -25,11 +26,11 @@ namespace rows = sheets::block224_rows;
 class Block224Sheets : public sheets_test::OtherBlockTest {
  protected:
   void Use49() {
-    UseView<CBlock224PairView>([](CBlock224PairView& v, const char* z, const char* l) { v.SetLoggerNumber(z, l); });
+    UseView<CBlock224PairView>([](CBlock224PairView& v, const char* z, const char* l) { v.SetDefaults(z, l); });
     Block()[block224::kFirmware] = 0x23;
   }
   void Use53() {
-    UseView<CBlock224View>([](CBlock224View& v, const char* z, const char* l) { v.SetLoggerId(z, l); });
+    UseView<CBlock224View>([](CBlock224View& v, const char* z, const char* l) { v.SetDefaults(z, l); });
     Block()[block224::kFirmware] = 0x23;
   }
 };
@@ -153,7 +154,7 @@ TEST_F(Block224Sheets, Type49Production_SubTypeListStoresByte58) {
   words_.Set(883, "Pair");
   words_.Set(394, "Other");
   settings_.SetHostFlag(1);
-  Play("select 7103 item 2\npress 7003\npress 2\n");
+  Play("select combo 7103 by data 2\npress 7003\npress 2\n");
   Sheet49 sheet(nullptr, 49, nullptr, 0, 0, nullptr, session_);
   sheet.SetLoadSaveVisible(1);
   ComboSeen list;

@@ -22,6 +22,10 @@ namespace cb = container_bytes;
 
 class Block426Sheets : public sheets_test::OtherBlockTest {
  protected:
+  // The control's own visibility, whether or not its page is on screen.
+  static bool Shown(ui::Dialog* page, int id) {
+    return (page->GetDlgItem(id)->GetStyle() & ui::style::kVisible) != 0;
+  }
   Block426Sheets() {
     UseView<CBlock426View>([](CBlock426View& v, const char* z, const char* l) { v.SetLoggerId(z, l); });
     CBlock426View view(Block());
@@ -140,10 +144,10 @@ TEST_P(Block426Record, OptionsFollowTypeAndFirmware) {
   std::string label;
   const auto look = [&](CLoggerParametersSheetDlg& s, CLoggerParametersPage* page) {
     s.GetPageManager()->SelectPage(1);
-    tolerance = page->GetDlgItem(7085)->IsWindowVisible();
-    second = page->GetDlgItem(7052)->IsWindowVisible();
-    memory = page->GetDlgItem(7055)->IsWindowVisible();
-    unitHidden = !page->GetDlgItem(7356)->IsWindowVisible();
+    tolerance = Shown(page, 7085);
+    second = Shown(page, 7052);
+    memory = Shown(page, 7055);
+    unitHidden = !Shown(page, 7356);
     list = Look(page, 7085);
     label = page->GetDlgItemText(7018);
   };
@@ -276,7 +280,8 @@ TEST_P(Type11Serials, TwentyBitsSplitBetweenTheWordAndTheMonthByte) {
   EXPECT_EQ(Block()[293] & 0x0F, 12);
   EXPECT_EQ(Block()[292], 14);
   EXPECT_EQ(Block()[294], 126);
-  if (c.word || c.monthHigh) EXPECT_EQ(page.GetSerialNumber(), std::string(c.text) == "1048576" ? "0" : c.text);
+  const std::uint32_t kept = (static_cast<std::uint32_t>(c.monthHigh) << 12) | c.word;
+  EXPECT_EQ(page.GetSerialNumber(), std::to_string(kept));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Type11Serials, ::testing::ValuesIn(kSerials), test_names::ByName{});

@@ -102,13 +102,14 @@ TEST_F(Type3Sheet, GeneralPage_NameAtOffset96) {
 TEST_F(Type3Sheet, SaveThenLoad_CarriesEveryByteOfTheBlock) {
   for (int i = 74; i < block184::kSize; ++i) Block()[i] = static_cast<std::uint8_t>(i);
   CBlock184View(Block()).SetLoggerId(kZone, kLocation);
-  const std::vector<std::uint8_t> saved = Whole();
   Play("press 7003\npress 2\n");
   {
     Sheet sheet(nullptr, 3, nullptr, 1, 0, nullptr, session_);
     sheet.SetLoadSaveVisible(1);
     sheet.DoModal();
   }
+  const std::vector<std::uint8_t> saved = Whole();
+  for (int i = 74; i < block184::kSize; ++i) ASSERT_EQ(saved[static_cast<std::size_t>(i)], i) << i;
   const auto records = cb::Records(siteFile_);
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].id, 3);
