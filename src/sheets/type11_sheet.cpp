@@ -4,10 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "sheets/upload_pass.h"
-
 #include "common/logger_type_table.h"
-#include "common/not_built.h"
 #include "common/word_text.h"
 #include "params/editors/editor_page_common.h"
 #include "params/model/block426_ext_view.h"
@@ -16,11 +13,13 @@
 #include "platform/ui/controls.h"
 #include "resources/editors_templates.h"
 #include "resources/params_templates.h"
+#include "sheets/upload_pass.h"
+#include "transfer/framed_block_upload_dlg.h"
+#include "transfer/pending_upload_sessions.h"
 
 namespace sheets {
 
 namespace {
-constexpr char kUploadNotBuilt[] = "CType11UploadDlg is not built yet.";
 
 using S = CType11ParametersSheetDlg;
 namespace r = resources;
@@ -139,7 +138,7 @@ const SheetRecipe& CType11ParametersSheetDlg::Recipe() {
       .refresh = kRefresh,
       .records = kRecords,
       .title = {TitleForm::FourDigits, block426::kFirmwareDigits},
-      .upload = NotBuiltUploadPass<kUploadNotBuilt>,
+      .upload = RunFamilyUploadPass<CType11UploadDlg, UploadChoice11, CType11UploadSessionDlg>,
   };
   return recipe;
 }

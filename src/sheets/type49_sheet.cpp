@@ -2,16 +2,16 @@
 
 #include <memory>
 
-#include "sheets/upload_pass.h"
-
 #include "common/control_utils.h"
 #include "common/word_text.h"
 #include "sheets/block224_rows.h"
+#include "sheets/upload_pass.h"
+#include "transfer/pending_upload_sessions.h"
+#include "transfer/record_frame_upload_dlg.h"
 
 namespace sheets {
 
 namespace {
-constexpr char kUploadNotBuilt[] = "CType49UploadDlg is not built yet.";
 namespace g = block224_rows;
 constexpr RecordRow kRecords[] = {{49, block224::kSize, 0}};
 constexpr int kModelList = 7103;
@@ -49,7 +49,7 @@ const SheetRecipe& CType49ParametersSheetDlg::Recipe() {
       .records = kRecords,
       .title = {TitleForm::NibbleByte, block224::kFirmware},
       .production = {block224::kFirmware, kProductionFirmware},
-      .upload = NotBuiltUploadPass<kUploadNotBuilt>,
+      .upload = RunFamilyUploadPass<CType49UploadDlg, UploadChoice49, CType49UploadSessionDlg>,
   };
   return recipe;
 }

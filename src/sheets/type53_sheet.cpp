@@ -4,16 +4,16 @@
 #include <cstring>
 #include <memory>
 
-#include "sheets/upload_pass.h"
-
 #include "common/control_utils.h"
 #include "platform/text.h"
 #include "sheets/block224_rows.h"
+#include "sheets/upload_pass.h"
+#include "transfer/pending_upload_sessions.h"
+#include "transfer/record_frame_upload_dlg.h"
 
 namespace sheets {
 
 namespace {
-constexpr char kUploadNotBuilt[] = "CType53UploadDlg is not built yet.";
 namespace g = block224_rows;
 constexpr RecordRow kRecords[] = {{53, block224::kSize, 0}};
 constexpr int kModelList = 7103;
@@ -102,7 +102,7 @@ const SheetRecipe& CType53ParametersSheetDlg::Recipe() {
       .refresh = g::kRefresh,
       .records = kRecords,
       .title = {TitleForm::NibbleByte, block224::kFirmware},
-      .upload = NotBuiltUploadPass<kUploadNotBuilt>,
+      .upload = RunFamilyUploadPass<CType53UploadDlg, UploadChoice49, CType53UploadSessionDlg>,
   };
   return recipe;
 }

@@ -2,16 +2,16 @@
 
 #include <memory>
 
-#include "sheets/upload_pass.h"
-
 #include "params/editors/editor_page_common.h"
 #include "resources/editors_templates.h"
 #include "resources/params_templates.h"
+#include "sheets/upload_pass.h"
+#include "transfer/framed_block_upload_dlg.h"
+#include "transfer/usb_tranceiver_upload_dlg.h"
 
 namespace sheets {
 
 namespace {
-constexpr char kUploadNotBuilt[] = "CType73UploadDlg is not built yet.";
 
 using S = CType73ParametersSheetDlg;
 namespace r = resources;
@@ -43,7 +43,7 @@ const SheetRecipe& CType73ParametersSheetDlg::Recipe() {
       .refresh = CType11ParametersSheetDlg::Recipe().refresh,
       .records = kRecords,
       .title = {TitleForm::FourDigits, block426::kFirmwareDigits},
-      .upload = NotBuiltUploadPass<kUploadNotBuilt>,
+      .upload = RunFamilyUploadPass<CType73UploadDlg, UploadChoice11, CUSBTranceiverUploadDlg>,
   };
   return recipe;
 }

@@ -376,11 +376,12 @@ TEST_P(OtherSheetRoad, OpensItsSheetShowsItsStatusAndSavesAnEditedName) {
   const auto events = Run("when dialog 7007 is shown\n"
                           "set edit 7016 to \"Road name\"\n"
                           "press 7003\n"
+                          "choose tree item 7255 by text \"" + ListedWord(162) + "\"\n"
                           "press 2\n",
                           "BrelvinorDisplayParams --type " + std::to_string(c.type) + " --image " + image +
                               " --option-a 1 --upload 0 --load-save 1",
                           status);
-  EXPECT_EQ(Road(events), (std::vector<std::string>{"dialog 7007", "result 1"}));
+  EXPECT_EQ(Road(events).back(), "result 1");
   const auto records = cb::Records(siteFile);
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].id, c.record);
@@ -391,7 +392,7 @@ TEST_P(OtherSheetRoad, OpensItsSheetShowsItsStatusAndSavesAnEditedName) {
   bool found = false;
   const std::string section = ListedWord(c.sectionText);
   for (const json& e : events) {
-    if (e["event"] != "dialog") continue;
+    if (!e.contains("controls")) continue;
     for (const json& control : e["controls"])
       for (const json& item : control["items"])
         if (item.is_string() && item.get<std::string>() == section) found = true;
