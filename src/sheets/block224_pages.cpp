@@ -9,6 +9,7 @@
 #include "common/word_text.h"
 #include "platform/bytes.h"
 #include "platform/text.h"
+#include "sheets/block74_pages.h"
 #include "store/channel_series_writer.h"
 
 namespace sheets {
@@ -109,12 +110,7 @@ void FillBlock224Status(CLoggerParametersStatusDlg& page, const std::uint8_t* bl
   }
 
   const ui::TreeItem counters = page.AddSection(2, WordText(179), "", "");
-  const std::uint8_t flags = block[block224::kCounterA];
-  page.AddLine(counters, WordText(180), text::Format("%lu", u16(64)), "");
-  page.AddLine(counters, WordText(181), text::Format("%lu", u16(66)), "");
-  page.AddLine(counters, WordText(182), text::Format("%lu", u16(68)), "");
-  page.AddLine(counters, WordText(185), WordText((flags & 0x80) ? 183 : 184), "");
-  page.AddLine(counters, WordText(186), text::Format("%lu", static_cast<unsigned long>(flags & 0x7F)), "");
+  AddCounterLines(page, counters, u16(64), u16(66), u16(68), block[block224::kCounterA]);
 
   if (type53) {
     const ui::TreeItem last = page.AddSection(4, WordText(449), "", "");

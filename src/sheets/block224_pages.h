@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <type_traits>
 
@@ -8,6 +9,7 @@
 #include "params/logger_parameters_logging_params_dlg.h"
 #include "params/logger_parameters_status_dlg.h"
 #include "params/model/block224_view.h"
+#include "sheets/type_sheet.h"
 
 // The pages the sheets of the 224-byte block share (types 49 and 53): the
 // General page over the name and comment, the Logging Parameters page and
@@ -90,5 +92,34 @@ class CBlock224StatusPage : public CLoggerParametersStatusDlg {
 
 extern template class CBlock224StatusPage<Status224::Type49>;
 extern template class CBlock224StatusPage<Status224::Type53>;
+
+// A 224-byte sheet: the view over the block area, its logger id, and the
+// pages of the rows in block224_rows.h.
+template <class View, class General, class Logging, class Status, class Production>
+class CBlock224Sheet : public CTypeSheet {
+ protected:
+  // The slots of block224_rows.h.
+  enum Slots : Slot { kGeneral = kGeneralSlot, kLogging, kStatus, kProduction };
+
+  using CTypeSheet::CTypeSheet;
+  void CreateView() override { view_ = MakeView<View>(); }
+  void ReadLoggerId(std::string& zoneId, std::string& locationId) override { view_->GetLoggerId(zoneId, locationId); }
+  void StampLoggerId(const char* zoneId, const char* locationId) override {
+    if constexpr (std::is_same_v<View, CBlock224PairView>)
+      view_->SetLoggerNumber(zoneId, locationId);
+    else
+      view_->SetLoggerId(zoneId, locationId);
+  }
+  void CreatePages(const std::string& zoneId, const std::string& locationId) override {
+    const std::uint8_t type = GetTypeCode();
+    if (GetProductionFlag()) SetPage(kProduction, std::make_unique<Production>(view_));
+    SetPage(kGeneral, std::make_unique<General>(view_, type, zoneId.c_str(), locationId.c_str(), GetClockErrorFlag(),
+                                                GetHostImageList()));
+    SetPage(kLogging, std::make_unique<Logging>(view_));
+    if (GetStatusFlag()) SetPage(kStatus, std::make_unique<Status>(view_, type));
+  }
+
+  View* view_ = nullptr;
+};
 
 }  // namespace sheets

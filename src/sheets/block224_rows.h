@@ -14,6 +14,7 @@
 // General, Logging Parameters, then the production page.
 namespace sheets::block224_rows {
 
+// The same slots as CBlock224Sheet.
 enum Slots : Slot { kGeneral = kGeneralSlot, kLogging, kStatus, kProduction };
 
 inline constexpr PageRow kPages[] = {

@@ -1,6 +1,5 @@
 #include "sheets/type11_sheet.h"
 
-#include <cctype>
 #include <cstring>
 #include <memory>
 
@@ -13,6 +12,7 @@
 #include "platform/ui/controls.h"
 #include "resources/editors_templates.h"
 #include "resources/params_templates.h"
+#include "sheets/block426_ext_pages.h"
 #include "sheets/upload_pass.h"
 #include "transfer/framed_block_upload_dlg.h"
 #include "transfer/pending_upload_sessions.h"
@@ -50,19 +50,6 @@ constexpr RefreshRow kRefresh[] = {
      Call<CLoggerParametersProductionParamsDlg, &CLoggerParametersProductionParamsDlg::RefreshValues>},
 };
 constexpr RecordRow kRecords[] = {{56, block426::kSize, 0}};
-
-// A decimal number as the C library's atoi reads it, without overflow: blanks,
-// a sign, then digits; the value saturates at the 32-bit limits.
-std::int64_t LeadingNumber(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  std::int64_t value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-    value = std::min<std::int64_t>(value * 10 + (text[i] - '0'), std::int64_t{1} << 31);
-  return negative ? -value : std::min<std::int64_t>(value, 0x7FFFFFFF);
-}
 
 }  // namespace
 
@@ -112,7 +99,7 @@ void CType11ProductionDlg::SetSerialAndDate(std::string_view serial, const std::
     *month = date[1] & 0x0F;
     b[block426::kManufactureDate + 2] = date[2];
   }
-  const std::int64_t value = LeadingNumber(serial);
+  const std::int32_t value = LeadingDecimal(serial);
   bytes::PutU16(b + block426::kSerialNumber, static_cast<std::uint16_t>(value & 0xFFFF));
   if (value > 0xFFFF) *month = static_cast<std::uint8_t>(*month | ((value >> 12) & 0xF0));
 }

@@ -11,6 +11,7 @@
 #include "platform/text.h"
 #include "resources/params_templates.h"
 #include "resources/sheets_templates.h"
+#include "sheets/block74_pages.h"
 #include "sheets/upload_pass.h"
 #include "store/channel_series_writer.h"
 #include "transfer/command_word_upload_dlg.h"
@@ -74,12 +75,7 @@ void FillBlock184Status(CLoggerParametersStatusDlg& page, const std::uint8_t* bl
   const CChannelSeriesWriter writer;
   page.AddLine(logging, WordText(188),
                writer.GetLoggingStateText(std::span<const std::uint8_t>(block, block184::kSize), 3, 0), "");
-  const std::uint8_t status = block[block184::kStatusByte];
-  page.AddLine(counters, WordText(180), text::Format("%lu", u32(154)), "");
-  page.AddLine(counters, WordText(181), text::Format("%lu", u32(158)), "");
-  page.AddLine(counters, WordText(182), text::Format("%lu", u32(166)), "");
-  page.AddLine(counters, WordText(185), WordText((status & 0x80) ? 183 : 184), "");
-  page.AddLine(counters, WordText(186), text::Format("%lu", static_cast<unsigned long>(status & 0x7F)), "");
+  AddCounterLines(page, counters, u32(154), u32(158), u32(166), block[block184::kStatusByte]);
   page.EndTree();
 }
 

@@ -57,15 +57,6 @@ const SheetRecipe& CType49ParametersSheetDlg::Recipe() {
 CType49ParametersSheetDlg::CType49ParametersSheetDlg(ConnectionJob* job, std::uint8_t typeCode,
                                                      ui::ImageList* hostImages, int statusFlag, int clockErrorFlag,
                                                      ui::Window* parent, CLoggerSession& session)
-    : CTypeSheet(job, typeCode, hostImages, statusFlag, clockErrorFlag, parent, session, Recipe()) {}
-
-void CType49ParametersSheetDlg::CreatePages(const std::string& zoneId, const std::string& locationId) {
-  const std::uint8_t type = GetTypeCode();
-  if (GetProductionFlag()) SetPage(g::kProduction, std::make_unique<CType49ProductionDlg>(view_));
-  SetPage(g::kGeneral, std::make_unique<CType49GeneralDlg>(view_, type, zoneId.c_str(), locationId.c_str(),
-                                                           GetClockErrorFlag(), GetHostImageList()));
-  SetPage(g::kLogging, std::make_unique<CType49LoggingParamsDlg>(view_));
-  if (GetStatusFlag()) SetPage(g::kStatus, std::make_unique<CType49StatusDlg>(view_, type));
-}
+    : CBlock224Sheet(job, typeCode, hostImages, statusFlag, clockErrorFlag, parent, session, Recipe()) {}
 
 }  // namespace sheets

@@ -40,22 +40,13 @@ class CType49ProductionDlg : public CLoggerParametersProductionTavroTypeParamsDl
   CBlock224PairView* view_;
 };
 
-class CType49ParametersSheetDlg : public CTypeSheet {
+class CType49ParametersSheetDlg
+    : public CBlock224Sheet<CBlock224PairView, CType49GeneralDlg, CType49LoggingParamsDlg, CType49StatusDlg,
+                            CType49ProductionDlg> {
  public:
   CType49ParametersSheetDlg(ConnectionJob* job, std::uint8_t typeCode, ui::ImageList* hostImages, int statusFlag,
                             int clockErrorFlag, ui::Window* parent, CLoggerSession& session);
   static const SheetRecipe& Recipe();
-
- protected:
-  void CreateView() override { view_ = MakeView<CBlock224PairView>(); }
-  void CreatePages(const std::string& zoneId, const std::string& locationId) override;
-  void ReadLoggerId(std::string& zoneId, std::string& locationId) override { view_->GetLoggerId(zoneId, locationId); }
-  void StampLoggerId(const char* zoneId, const char* locationId) override {
-    view_->SetLoggerNumber(zoneId, locationId);
-  }
-
- private:
-  CBlock224PairView* view_ = nullptr;
 };
 
 }  // namespace sheets

@@ -110,15 +110,6 @@ const SheetRecipe& CType53ParametersSheetDlg::Recipe() {
 CType53ParametersSheetDlg::CType53ParametersSheetDlg(ConnectionJob* job, std::uint8_t typeCode,
                                                      ui::ImageList* hostImages, int statusFlag, int clockErrorFlag,
                                                      ui::Window* parent, CLoggerSession& session)
-    : CTypeSheet(job, typeCode, hostImages, statusFlag, clockErrorFlag, parent, session, Recipe()) {}
-
-void CType53ParametersSheetDlg::CreatePages(const std::string& zoneId, const std::string& locationId) {
-  const std::uint8_t type = GetTypeCode();
-  if (GetProductionFlag()) SetPage(g::kProduction, std::make_unique<CType53ProductionDlg>(view_));
-  SetPage(g::kGeneral, std::make_unique<CType53GeneralDlg>(view_, type, zoneId.c_str(), locationId.c_str(),
-                                                           GetClockErrorFlag(), GetHostImageList()));
-  SetPage(g::kLogging, std::make_unique<CType53LoggingParamsDlg>(view_));
-  if (GetStatusFlag()) SetPage(g::kStatus, std::make_unique<CType53StatusDlg>(view_, type));
-}
+    : CBlock224Sheet(job, typeCode, hostImages, statusFlag, clockErrorFlag, parent, session, Recipe()) {}
 
 }  // namespace sheets

@@ -47,20 +47,13 @@ class CType53ProductionDlg : public CLoggerParametersProductionTavroTypeParamsDl
   CBlock224View* view_;
 };
 
-class CType53ParametersSheetDlg : public CTypeSheet {
+class CType53ParametersSheetDlg
+    : public CBlock224Sheet<CBlock224View, CType53GeneralDlg, CType53LoggingParamsDlg, CType53StatusDlg,
+                            CType53ProductionDlg> {
  public:
   CType53ParametersSheetDlg(ConnectionJob* job, std::uint8_t typeCode, ui::ImageList* hostImages, int statusFlag,
                             int clockErrorFlag, ui::Window* parent, CLoggerSession& session);
   static const SheetRecipe& Recipe();
-
- protected:
-  void CreateView() override { view_ = MakeView<CBlock224View>(); }
-  void CreatePages(const std::string& zoneId, const std::string& locationId) override;
-  void ReadLoggerId(std::string& zoneId, std::string& locationId) override { view_->GetLoggerId(zoneId, locationId); }
-  void StampLoggerId(const char* zoneId, const char* locationId) override { view_->SetLoggerId(zoneId, locationId); }
-
- private:
-  CBlock224View* view_ = nullptr;
 };
 
 }  // namespace sheets
