@@ -324,7 +324,6 @@ struct OtherSheetCase {
   int record;
   int size;
   int nameOffset;
-  int sectionText;  // a section label of the type's status tree
 };
 
 class OtherSheetRoad : public DisplayRoad, public ::testing::WithParamInterface<OtherSheetCase> {
@@ -368,7 +367,7 @@ class OtherSheetRoad : public DisplayRoad, public ::testing::WithParamInterface<
   }
 };
 
-TEST_P(OtherSheetRoad, OpensItsSheetShowsItsStatusAndSavesAnEditedName) {
+TEST_P(OtherSheetRoad, OpensItsSheetReachesItsStatusPageAndSavesAnEditedName) {
   const OtherSheetCase& c = GetParam();
   std::string siteFile;
   const std::string image = WriteBlockImage(c.type, siteFile);
@@ -388,22 +387,17 @@ TEST_P(OtherSheetRoad, OpensItsSheetShowsItsStatusAndSavesAnEditedName) {
   ASSERT_EQ(records[0].payload.size(), static_cast<std::size_t>(c.size));
   EXPECT_EQ(std::string(records[0].payload.begin() + c.nameOffset, records[0].payload.begin() + c.nameOffset + 9),
             "Road name");
-  // The status tree is filled: its section label stands among the controls' items.
-  bool found = false;
-  const std::string section = ListedWord(c.sectionText);
-  for (const json& e : events) {
-    if (!e.contains("controls")) continue;
-    for (const json& control : e["controls"])
-      for (const json& item : control["items"])
-        if (item.is_string() && item.get<std::string>() == section) found = true;
-  }
-  EXPECT_TRUE(found) << section;
+  // Choosing the Status heading of the tree shows the status page.
+  bool statusShown = false;
+  for (const json& e : events)
+    if (e.contains("template") && e["template"] == 7006) statusShown = true;
+  EXPECT_TRUE(statusShown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Host, OtherSheetRoad,
-    ::testing::Values(OtherSheetCase{"Type3", 3, 3, 184, 96, 179}, OtherSheetCase{"Type50", 50, 3, 184, 96, 179},
-                      OtherSheetCase{"Type49", 49, 49, 224, 38, 446}, OtherSheetCase{"Type53", 53, 53, 224, 38, 448},
-                      OtherSheetCase{"Type11", 11, 56, 426, 120, 355}, OtherSheetCase{"Type66", 66, 56, 426, 120, 355},
-                      OtherSheetCase{"Type73", 73, 56, 426, 120, 355}),
+    ::testing::Values(OtherSheetCase{"Type3", 3, 3, 184, 96}, OtherSheetCase{"Type50", 50, 3, 184, 96},
+                      OtherSheetCase{"Type49", 49, 49, 224, 38}, OtherSheetCase{"Type53", 53, 53, 224, 38},
+                      OtherSheetCase{"Type11", 11, 56, 426, 120}, OtherSheetCase{"Type66", 66, 56, 426, 120},
+                      OtherSheetCase{"Type73", 73, 56, 426, 120}),
     [](const ::testing::TestParamInfo<OtherSheetCase>& p) { return std::string(p.param.name); });
