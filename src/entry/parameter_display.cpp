@@ -24,13 +24,18 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "platform/ui/message_box.h"
+#include "sheets/type11_sheet.h"
 #include "sheets/type12_sheet.h"
 #include "sheets/type1_sheet.h"
+#include "sheets/type3_sheet.h"
+#include "sheets/type48_sheet.h"
+#include "sheets/type49_sheet.h"
+#include "sheets/type4_sheet.h"
+#include "sheets/type53_sheet.h"
+#include "sheets/type57_sheet.h"
 #include "sheets/type63_sheet.h"
 #include "sheets/type67_sheet.h"
-#include "sheets/type48_sheet.h"
-#include "sheets/type4_sheet.h"
-#include "sheets/type57_sheet.h"
+#include "sheets/type73_sheet.h"
 #include "store/location_folders.h"
 
 namespace parameter_display {
@@ -57,19 +62,19 @@ struct TypeSheet {
 const TypeSheet kSheets[] = {
     {{1, 2, 51, 52}, {"CType1ParametersSheetDlg", Make<sheets::CType1ParametersSheetDlg>, false}},
     {{144, 145, 146}, {"CType1ParametersSheetDlg", Make<sheets::CType1ParametersSheetDlg>, true}},
-    {{3, 50}, {"CType3ParametersSheetDlg", nullptr, false}},
+    {{3, 50}, {"CType3ParametersSheetDlg", Make<sheets::CType3ParametersSheetDlg>, false}},
     {{4, 5, 6}, {"CType4ParametersSheetDlg", Make<sheets::CType4ParametersSheetDlg>, false}},
     {{10, 61, 62}, {"CType10ParametersSheetDlg", nullptr, false}},
-    {{11, 66}, {"CType11ParametersSheetDlg", nullptr, false}},
+    {{11, 66}, {"CType11ParametersSheetDlg", Make<sheets::CType11ParametersSheetDlg>, false}},
     {{12, 13, 14, 15, 56, 60, 65, 68}, {"CType12ParametersSheetDlg", Make<sheets::CType12ParametersSheetDlg>, false}},
     {{48}, {"CType48ParametersSheetDlg", Make<sheets::CType48ParametersSheetDlg>, false}},
-    {{49}, {"CType49ParametersSheetDlg", nullptr, false}},
-    {{53}, {"CType53ParametersSheetDlg", nullptr, false}},
+    {{49}, {"CType49ParametersSheetDlg", Make<sheets::CType49ParametersSheetDlg>, false}},
+    {{53}, {"CType53ParametersSheetDlg", Make<sheets::CType53ParametersSheetDlg>, false}},
     {{57}, {"CType57ParametersSheetDlg", Make<sheets::CType57ParametersSheetDlg>, false}},
     {{63}, {"CType63ParametersSheetDlg", Make<sheets::CType63ParametersSheetDlg>, false}},
     {{67, 69, 72}, {"CType67ParametersSheetDlg", Make<sheets::CType67ParametersSheetDlg>, false}},
     {{71}, {"CType71ParametersSheetDlg", nullptr, false}},
-    {{73}, {"CType73ParametersSheetDlg", nullptr, false}},
+    {{73}, {"CType73ParametersSheetDlg", Make<sheets::CType73ParametersSheetDlg>, false}},
     {{75}, {"CType75ParametersSheetDlg", nullptr, false}},
     {{77}, {"CType77ParametersSheetDlg", nullptr, false}},
     {{79, 83}, {"CType79ParametersSheetDlg", nullptr, false}},

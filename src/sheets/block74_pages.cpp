@@ -49,6 +49,15 @@ std::string TenthsText(std::uint16_t word, bool capped) {
   return text::Format("%f", value);
 }
 
+void AddCounterLines(CLoggerParametersStatusDlg& page, ui::TreeItem section, unsigned long first,
+                     unsigned long second, unsigned long third, std::uint8_t flags) {
+  page.AddLine(section, WordText(180), text::Format("%lu", first), "");
+  page.AddLine(section, WordText(181), text::Format("%lu", second), "");
+  page.AddLine(section, WordText(182), text::Format("%lu", third), "");
+  page.AddLine(section, WordText(185), WordText((flags & 0x80) ? 183 : 184), "");
+  page.AddLine(section, WordText(186), text::Format("%lu", static_cast<unsigned long>(flags & 0x7F)), "");
+}
+
 void FillBlock74Status(CLoggerParametersStatusDlg& page, const std::uint8_t* block, int typeCode,
                        Status74 variant) {
   const auto u16 = [block](int offset) { return static_cast<unsigned long>(bytes::U16(block + offset)); };
@@ -71,16 +80,15 @@ void FillBlock74Status(CLoggerParametersStatusDlg& page, const std::uint8_t* blo
                                            variant == Status74::Type48 ? 48 : 1, 0);
   page.AddLine(logging, WordText(188), WordText(state == 0 ? 322 : state == 1 ? 323 : 173), "");
 
+  if (variant == Status74::Type1) {
+    AddCounterLines(page, counters, u16(64), u16(66), u16(68), block[70]);
+    page.EndTree();
+    return;
+  }
   page.AddLine(counters, WordText(180), text::Format("%lu", u16(64)), "");
   switch (variant) {
-    case Status74::Type1: {
-      const std::uint8_t flags = block[70];
-      page.AddLine(counters, WordText(181), text::Format("%lu", u16(66)), "");
-      page.AddLine(counters, WordText(182), text::Format("%lu", u16(68)), "");
-      page.AddLine(counters, WordText(185), WordText((flags & 0x80) ? 183 : 184), "");
-      page.AddLine(counters, WordText(186), text::Format("%lu", static_cast<unsigned long>(flags & 0x7F)), "");
+    case Status74::Type1:
       break;
-    }
     case Status74::Type57:
       page.AddLine(counters, NumberedLabel(210, 1), text::Format("%lu", u16(66)), "");
       page.AddLine(counters, NumberedLabel(210, 2), text::Format("%lu", u16(68)), "");

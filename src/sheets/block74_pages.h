@@ -113,6 +113,10 @@ enum class Status74 {
 // battery, logging-state and counter sections.
 void FillBlock74Status(CLoggerParametersStatusDlg& page, const std::uint8_t* block, int typeCode,
                        Status74 variant);
+// The five lines of a counters section: three counts, then the overflow
+// flag (bit 7 of the flag byte) and the count in its low seven bits.
+void AddCounterLines(CLoggerParametersStatusDlg& page, ui::TreeItem section, unsigned long first,
+                     unsigned long second, unsigned long third, std::uint8_t flags);
 // The 0.1-step percentage lines: the single-precision 0.1 times the word,
 // optionally capped at 100, with six decimals.
 std::string TenthsText(std::uint16_t word, bool capped);

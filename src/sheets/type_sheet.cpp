@@ -36,19 +36,29 @@ std::string FirmwareSuffix(const TitleRow& title, const std::uint8_t* blockArea)
       const std::uint8_t* v = blockArea + title.blockOffset;
       return text::Format(" - v%d.%d", v[0], v[1]);
     }
+    case TitleForm::Text:
+      return " " + std::string(text::FieldText(reinterpret_cast<const char*>(blockArea + title.blockOffset),
+                                               static_cast<std::size_t>(title.size)));
     case TitleForm::None:
       break;
   }
   return {};
 }
 
-int CTypeSheet::CountPages(const SheetRecipe& recipe, std::uint8_t typeCode, int statusFlag) {
+bool CTypeSheet::ShowsProduction(const SheetRecipe& recipe, const std::uint8_t* blockArea) {
+  const CSystemSettings* settings = GetSystemSettings();
+  if (!settings || settings->GetHostFlag() == 0) return false;
+  const ProductionRow& row = recipe.production;
+  return row.firmwareOffset < 0 || blockArea[row.firmwareOffset] >= row.minimum;
+}
+
+int CTypeSheet::CountPages(const SheetRecipe& recipe, std::uint8_t typeCode, int statusFlag, bool production) {
   const bool listGroup = std::ranges::find(recipe.listGroupTypes, typeCode) != recipe.listGroupTypes.end();
   int count = 0;
   for (const PageRow& row : recipe.pages) {
     if (row.slot == kHeadingRow) continue;
     if (row.when == When::Always || (row.when == When::StatusFlag && statusFlag) ||
-        (row.when == When::ListGroup && listGroup))
+        (row.when == When::ListGroup && listGroup) || (row.when == When::Production && production))
       ++count;
   }
   return count;
@@ -57,11 +67,15 @@ int CTypeSheet::CountPages(const SheetRecipe& recipe, std::uint8_t typeCode, int
 CTypeSheet::CTypeSheet(ConnectionJob* job, std::uint8_t typeCode, ui::ImageList* hostImages, int statusFlag,
                        int clockErrorFlag, ui::Window* parent, CLoggerSession& session,
                        const SheetRecipe& recipe)
-    : CLoggerParametersSheetDlg(job, typeCode, hostImages, CountPages(recipe, typeCode, statusFlag), parent),
+    : CLoggerParametersSheetDlg(
+          job, typeCode, hostImages,
+          CountPages(recipe, typeCode, statusFlag, ShowsProduction(recipe, session.GetWorkingImage().blockArea)),
+          parent),
       session_(session),
       recipe_(recipe),
       statusFlag_(statusFlag),
       clockErrorFlag_(clockErrorFlag) {
+  production_ = ShowsProduction(recipe, session.GetWorkingImage().blockArea);
   listGroup_ = std::ranges::find(recipe.listGroupTypes, typeCode) != recipe.listGroupTypes.end() ? 1 : 0;
 }
 
@@ -107,6 +121,8 @@ bool CTypeSheet::Exists(When when) const {
       return statusFlag_ != 0;
     case When::ListGroup:
       return listGroup_ != 0;
+    case When::Production:
+      return production_;
   }
   return false;
 }
@@ -138,7 +154,7 @@ void CTypeSheet::RegisterPages() {
     CLoggerParametersPage* page = GetPage(row.slot);
     if (!page || !Exists(row.when)) continue;
     if (row.headingBefore) AddTreeHeading(WordText(row.headingBefore), 0, 0);
-    const std::string caption = row.captionText || !row.caption ? WordText(row.captionText) : row.caption;
+    const std::string caption = row.caption ? std::string(row.caption) : WordText(row.captionText);
     page->SetCaption(caption);
     AddPage(index++, page, row.templateId, caption);
   }
@@ -155,7 +171,8 @@ void CTypeSheet::LoadParameters() {
   ReadLoggerId(zoneId, locationId);
   for (const RecordRow& record : recipe_.records) {
     const int result = LoadParameterBlock(zoneId.c_str(), locationId.c_str(), BlockArea() + record.blockOffset,
-                                          static_cast<std::size_t>(record.size), record.recordId);
+                                          static_cast<std::size_t>(record.size), record.recordId,
+                                          static_cast<std::size_t>(record.shortest));
     if (result == 0 || record.policy == RecordPolicy::Ignore) continue;
     ShowErrorBox(this, WordText(result == -2 ? kTextNoLocation : kTextNoRecord));
     return;

@@ -37,6 +37,7 @@ enum class When {
   Always,
   StatusFlag,  // the sheet was made with the status flag
   ListGroup,   // the type is one of the sheet's list-group types
+  Production,  // production mode, where the recipe's firmware condition holds
 };
 
 // One AddPage call; a heading (text number) goes into the tree just before
@@ -49,7 +50,7 @@ struct PageRow {
   int templateId;
   int captionText;
   int headingBefore = 0;
-  const char* caption = nullptr;
+  const char* caption = nullptr;  // a caption of its own in place of the text
 };
 
 // What Load and Save do with a record that cannot be read or written.
@@ -65,6 +66,7 @@ struct RecordRow {
   int size;
   int blockOffset;
   RecordPolicy policy = RecordPolicy::ReportAndStop;
+  int shortest = 0;  // an older, shorter record still read into the first bytes; 0: exactly size
 };
 
 // A page operation that refreshes or refills a page after Load.
@@ -84,10 +86,19 @@ enum class TitleForm {
   NibbleByte,    // " v%x.%x" of the high and low nibble of one block byte
   DigitBytes,    // four digit bytes: " - v%d%d.%d%d", or " - v%d.%d%d" when the first is 0
   VersionBytes,  // " - v%d.%d" of two bytes
+  Text,          // " %s" of the text field at the offset (size bytes at most)
 };
 struct TitleRow {
   TitleForm form = TitleForm::None;
   int blockOffset = 0;
+  int size = 0;
+};
+
+// Production mode shows the production page; some sheets only for loggers
+// whose firmware byte reaches a minimum.
+struct ProductionRow {
+  int firmwareOffset = -1;  // -1: whatever the firmware
+  std::uint8_t minimum = 0;
 };
 
 // One pass of the upload loop: makes the family's dialog, runs it and, after
@@ -109,6 +120,7 @@ struct SheetRecipe {
   std::span<const RefreshRow> listGroupReload = {};
   bool settingsCopy = false;                // a private copy of the session's settings
   std::span<const Slot> afterCopyBack = {};  // Upload: stored after the settings copy went back
+  ProductionRow production = {};
   UploadPass upload = nullptr;
 };
 
@@ -144,8 +156,12 @@ class CTypeSheet : public CLoggerParametersSheetDlg {
   ConnectionJob* GetUploadJob();
   std::uint8_t* BlockArea() const;
 
-  // The page count the recipe's rows give for a type and the status flag.
-  static int CountPages(const SheetRecipe& recipe, std::uint8_t typeCode, int statusFlag);
+  // The page count the recipe's rows give for a type, the status flag and
+  // whether the production page is shown.
+  static int CountPages(const SheetRecipe& recipe, std::uint8_t typeCode, int statusFlag, bool production = false);
+  // Production mode, and the recipe's firmware condition on the block area.
+  static bool ShowsProduction(const SheetRecipe& recipe, const std::uint8_t* blockArea);
+  int GetProductionFlag() const { return production_ ? 1 : 0; }
 
  protected:
   // One pass of the upload loop (the recipe's).
@@ -182,6 +198,7 @@ class CTypeSheet : public CLoggerParametersSheetDlg {
   int statusFlag_;
   int clockErrorFlag_;
   int listGroup_ = 0;
+  bool production_ = false;
 };
 
 }  // namespace sheets

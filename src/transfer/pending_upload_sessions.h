@@ -58,3 +58,9 @@ class CType4UploadSessionDlg : public CPendingUploadSession<UploadChoice57> {
   CType4UploadSessionDlg(const UploadChoice57* choice, std::int32_t hours, ConnectionJob* job, ui::Window* parent)
       : CPendingUploadSession(choice, hours, job, parent, "CType4UploadSessionDlg is not built yet.") {}
 };
+// PLACEHOLDER (types 3, 50).
+class CType3UploadSessionDlg : public CPendingUploadSession<UploadChoice1> {
+ public:
+  CType3UploadSessionDlg(const UploadChoice1* choice, std::int32_t hours, ConnectionJob* job, ui::Window* parent)
+      : CPendingUploadSession(choice, hours, job, parent, "CType3UploadSessionDlg is not built yet.") {}
+};

@@ -15,7 +15,10 @@
 #include "common/system_settings.h"
 #include "entry_test_support.h"
 #include "host_run.h"
+#include "params/model/block184_view.h"
+#include "params/model/block224_view.h"
 #include "params/model/block426_ext_view.h"
+#include "params/model/block426_view.h"
 #include "params/model/block74_view.h"
 #include "platform/files.h"
 #include "store/location_folders.h"
@@ -374,3 +377,89 @@ TEST_F(DisplayRoad, LastKnown_MissingFolderOrUnsafeKeyGiveTheNoFileBoxLiterally)
 }
 
 }  // namespace
+
+// --- the sheets of the 184-, 224- and 426-byte loggers -------------------------------------
+
+struct OtherSheetCase {
+  const char* name;
+  int type;
+  int record;
+  int size;
+  int nameOffset;
+};
+
+class OtherSheetRoad : public DisplayRoad, public ::testing::WithParamInterface<OtherSheetCase> {
+ protected:
+  // The type's block stamped with logger 1234's id; its location stored.
+  std::string WriteBlockImage(int type, std::string& folder) {
+    ParameterImage image;
+    image.Clear();
+    std::uint8_t* b = image.blockArea;
+    std::string zone, location;
+    if (type == 3 || type == 50) {
+      CBlock184View view(b);
+      view.SetDefaults("__12", "_34");
+      view.GetLoggerId(zone, location);
+    } else if (type == 49) {
+      CBlock224PairView view(b);
+      view.SetDefaults("__12", "_34");
+      view.GetLoggerId(zone, location);
+    } else if (type == 53) {
+      CBlock224View view(b);
+      view.SetDefaults("__12", "_34");
+      view.GetLoggerId(zone, location);
+    } else {
+      CBlock426View view(b);
+      view.SetDefaults("__12", "_34");
+      view.GetLoggerId(zone, location);
+      b[270] = 1;  // logging, so no warning box
+    }
+    CLocationTable table;
+    table.Open(data_, false);
+    LocationRecord r;
+    InitLocationRecord(r);
+    LocationView(r).SetKey(zone + location);
+    table.Write(r, zone + location, "site", 1);
+    table.Close();
+    EXPECT_EQ(FindLocationFolder(zone, location, folder), 0);
+    folder += "/R" + zone + location + ".HHH";
+    const std::string path = tmp_.Path("image.bin");
+    EXPECT_TRUE(files::WriteFileAtomic(path, &image, sizeof image));
+    return path;
+  }
+};
+
+TEST_P(OtherSheetRoad, OpensItsSheetReachesItsStatusPageAndSavesAnEditedName) {
+  const OtherSheetCase& c = GetParam();
+  std::string siteFile;
+  const std::string image = WriteBlockImage(c.type, siteFile);
+  int status = 0;
+  const auto events = Run("when dialog 7007 is shown\n"
+                          "set edit 7016 to \"Road name\"\n"
+                          "press 7003\n"
+                          "choose tree item 7255 by text \"" + ListedWord(162) + "\"\n"
+                          "press 2\n",
+                          "BrelvinorDisplayParams --type " + std::to_string(c.type) + " --image " + image +
+                              " --option-a 1 --upload 0 --load-save 1",
+                          status);
+  EXPECT_EQ(Road(events).back(), "result 1");
+  const auto records = cb::Records(siteFile);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].id, c.record);
+  ASSERT_EQ(records[0].payload.size(), static_cast<std::size_t>(c.size));
+  EXPECT_EQ(std::string(records[0].payload.begin() + c.nameOffset, records[0].payload.begin() + c.nameOffset + 9),
+            "Road name");
+  // Choosing the Status heading of the tree shows the status page.
+  bool statusShown = false;
+  for (const json& e : events)
+    if (e.contains("template") && e["template"] == 7006) statusShown = true;
+  EXPECT_TRUE(statusShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Host, OtherSheetRoad,
+    ::testing::Values(OtherSheetCase{"Type3", 3, 3, 184, 96}, OtherSheetCase{"Type50", 50, 3, 184, 96},
+                      OtherSheetCase{"Type49", 49, 49, 224, 38}, OtherSheetCase{"Type53", 53, 53, 224, 38},
+                      OtherSheetCase{"Type11", 11, 56, 426, 120}, OtherSheetCase{"Type66", 66, 56, 426, 120},
+                      OtherSheetCase{"Type73", 73, 56, 426, 120}),
+    [](const ::testing::TestParamInfo<OtherSheetCase>& p) { return std::string(p.param.name); });

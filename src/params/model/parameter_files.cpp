@@ -300,16 +300,16 @@ int SaveParameterBlock(const char* zoneId, const char* locationId, const std::ui
 }
 
 int LoadParameterBlock(const char* zoneId, const char* locationId, std::uint8_t* buffer, std::size_t size,
-                       int recordId) {
+                       int recordId, std::size_t shortest) {
   std::string path;
   if (!SiteParameterFile(zoneId, locationId, path)) return -2;
   if (!buffer || size == 0 || size > CRecordFile::kMaxPayload || recordId < 0 || recordId >= 255) return -1;
+  if (shortest == 0 || shortest > size) shortest = size;
   std::vector<std::uint8_t> read(size);
-  if (CRecordFile().ReadRecord(path, kBlockTag,
-                               static_cast<std::uint8_t>(recordId), read.data(), 1,
-                               static_cast<std::uint32_t>(size), true) != static_cast<std::int32_t>(size))
-    return -1;
-  std::memcpy(buffer, read.data(), size);
+  const std::int32_t got = CRecordFile().ReadRecord(path, kBlockTag, static_cast<std::uint8_t>(recordId), read.data(),
+                                                    1, static_cast<std::uint32_t>(size), true);
+  if (got < static_cast<std::int32_t>(shortest)) return -1;
+  std::memcpy(buffer, read.data(), static_cast<std::size_t>(got));
   return 0;
 }
 

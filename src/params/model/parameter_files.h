@@ -21,9 +21,11 @@ int SaveParameterBlock(const char* zoneId, const char* locationId, const std::ui
                        std::size_t size, int recordId);
 // 0 with the buffer filled; -2 when the location is not stored; -1 when the
 // file holds no record {1, recordId} of exactly size bytes. The buffer is
-// only written on success.
+// only written on success. With shortest below size, a record of shortest
+// bytes or more fills only the buffer's first bytes (an older, shorter form
+// of the block).
 int LoadParameterBlock(const char* zoneId, const char* locationId, std::uint8_t* buffer, std::size_t size,
-                       int recordId);
+                       int recordId, std::size_t shortest = 0);
 
 // Only for the call-out types: the settings (when given) go to the ".rdo"
 // file, created readable by its owner only, and the block (when given, and
