@@ -1,5 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <type_traits>
+
+#include "common/connection_job.h"
+#include "common/logger_type_table.h"
 #include "params/logger_parameters_general_dlg.h"
 #include "platform/ui/ui_types.h"
 #include "sheets/type_sheet.h"
@@ -17,10 +22,19 @@ int RunFamilyUploadPass(CTypeSheet& sheet) {
   Dialog dialog(sheet.GetTypeCode(), job, general->GetZoneId().c_str(), general->GetZoneName().c_str(),
                 general->GetLocationId().c_str(), general->GetLocationName().c_str());
   if (dialog.DoModal() != ui::IDOK) return -1;
+  // The line speed picked on the dialog is the one the session opens the port at.
+  job->baudRate = static_cast<std::uint32_t>(BaudIndexToRate(job->baudIndex));
   Choice choice{};
   dialog.GetChoice(choice);
-  Session session(&choice, dialog.GetTimeOffset(), job, nullptr);
-  return session.DoModal() == ui::IDOK ? 1 : 0;
+  // The sessions that send the working image take the sheet's logger session.
+  if constexpr (std::is_constructible_v<Session, const Choice*, std::int32_t, ConnectionJob*, ui::Window*,
+                                        CLoggerSession&>) {
+    Session session(&choice, dialog.GetTimeOffset(), job, nullptr, sheet.GetSession());
+    return session.DoModal() == ui::IDOK ? 1 : 0;
+  } else {
+    Session session(&choice, dialog.GetTimeOffset(), job, nullptr);
+    return session.DoModal() == ui::IDOK ? 1 : 0;
+  }
 }
 
 }  // namespace sheets
