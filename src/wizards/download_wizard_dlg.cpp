@@ -40,7 +40,10 @@
 #include "store/zone_record.h"
 #include "store/zone_table.h"
 #include "transfer/upload_to_ftp_dlg.h"
+#include "wizards/calibration_value_wizard_page.h"
+#include "wizards/channel_config_wizard_page.h"
 #include "wizards/connection_type_wizard_page.h"
+#include "wizards/download_channel_pages.h"
 #include "wizards/file_name_wizard_page.h"
 #include "wizards/logger_identity_wizard_page.h"
 #include "wizards/logger_type_wizard_page.h"
@@ -68,33 +71,10 @@ constexpr std::size_t kType11SerialWord = 290;
 constexpr std::size_t kRadioSerialValue = 262;
 constexpr char kRadioSerialTemplate[] = "582030000000000";
 
-// The channel and closing rules of the logger families the wizard knows.
-enum class Family { Block74, Block184, Block384, Block426, Block426Ext, Block224Pair, Block224, Type71, None };
-
-struct FamilyRow {
-  Family family;
-  std::vector<int> types;
-};
-
-const FamilyRow kFamilies[] = {
-    {Family::Block74, {1, 2, 4, 5, 6, 51, 52, 145, 144, 146}},
-    {Family::Block184, {3, 50}},
-    {Family::Block384, {10, 61, 62}},
-    {Family::Block426, {11, 66, 73}},
-    {Family::Block426Ext, {12, 13, 14, 15, 56, 60, 63, 65, 67, 68, 69, 72, 79, 81, 82, 83, 84}},
-    {Family::Block224Pair, {49}},
-    {Family::Block224, {53}},
-    {Family::Type71, {71}},
-};
+using Family = ChannelFamily;
 
 Family FamilyOf(int type) {
-  for (const FamilyRow& row : kFamilies)
-    if (std::find(row.types.begin(), row.types.end(), type) != row.types.end()) return row.family;
-  return Family::None;
-}
-
-bool HasCalibrationPage(Family f) {
-  return f == Family::Block74 || f == Family::Block184;
+  return ChannelFamilyOf(type);
 }
 
 DownloadWizardServices& Services() {
@@ -293,12 +273,28 @@ ui::Dialog* CDownloadWizardDlg::CreatePage(int& templateId, std::string& header,
   return page;
 }
 
-ui::Dialog* CDownloadWizardDlg::CreateTypePage(int& /*templateId*/, std::string& /*header*/, std::string& /*option*/) {
+ui::Dialog* CDownloadWizardDlg::CreateTypePage(int& templateId, std::string& header, std::string& option) {
   const int step = GetTopStep();
-  if (step >= kFirstChannelStep && step <= kLastChannelStep && (step - kFirstChannelStep) % 4 == 0)
-    ApplyChannelCalibration(StepToChannel(step));
-  // The channel pages of each logger type come with their own pages; until
-  // then a channel step shows none and Next passes it unchanged.
+  if (!session_ || step < kFirstChannelStep || step > kLastChannelStep) return nullptr;
+  const int channel = StepToChannel(step);
+  const int slot = (step - kFirstChannelStep) % 4;
+  if (slot == 0) {
+    ApplyChannelCalibration(channel);
+    channelPages_[channel] = MakeChannelConfigPage(type_, this, step, channel, *session_, job_);
+    if (!channelPages_[channel]) return nullptr;
+    templateId = channelPages_[channel]->GetTemplateId();
+    header = text::FormatChecked(WordText(1059), channel + 1);
+    option = WordText(ChannelPageDescription(type_));
+    return channelPages_[channel].get();
+  }
+  if (slot == 1) {
+    calibrationPages_[channel] = MakeCalibrationValuePage(type_, this, step, channel, *session_);
+    if (!calibrationPages_[channel]) return nullptr;
+    templateId = calibrationPages_[channel]->GetTemplateId();
+    header = text::FormatChecked(WordText(1200), channel + 1);
+    option = WordText(CalibrationPageDescription(type_));
+    return calibrationPages_[channel].get();
+  }
   return nullptr;
 }
 
@@ -472,10 +468,11 @@ bool CDownloadWizardDlg::ConfirmDisabledChannel(int channel) {
 int CDownloadWizardDlg::StepAfterChannelPage(int step) {
   const int channel = StepToChannel(step);
   const int count = job_ ? job_->channelCount : 0;
+  // Before the disabled-channel question: a No leaves the flag written.
+  if (session_ && channelPages_[channel]) WriteBackChannelPage(type_, *session_, channel, *channelPages_[channel]);
   switch (FamilyOf(type_)) {
     case Family::Block74:
     case Family::Block184: {
-      // Without its page the channel is left as the block holds it.
       bool enabled = false;
       if (session_) {
         std::uint8_t* block = session_->GetWorkingImage().blockArea;
@@ -507,6 +504,9 @@ int CDownloadWizardDlg::StepAfterChannelPage(int step) {
 
 int CDownloadWizardDlg::StepAfterCalibrationPage(int step) {
   if (!HasCalibrationPage(FamilyOf(type_))) return step;
+  const int channel = StepToChannel(step);
+  if (session_ && calibrationPages_[channel])
+    WriteBackCalibrationPage(type_, *session_, channel, *calibrationPages_[channel]);
   return UsableChannelStep(StepToChannel(step) + 1);
 }
 

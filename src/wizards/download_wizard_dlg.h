@@ -9,6 +9,8 @@
 
 #include "wizards/wizard_frame_dlg.h"
 
+class CCalibrationValueWizardPage;
+class CChannelConfigWizardPage;
 class CConnectWizardPage;
 class CConnectionTypeWizardPage;
 class CDownloadFinishedWizardPage;
@@ -134,8 +136,8 @@ class CDownloadWizardDlg : public CWizardFrameDlg {
   std::unique_ptr<CDownloadFinishedWizardPage> finishedPage_;
   std::unique_ptr<CTelNumberWizardPage> numberPage_;
   std::unique_ptr<CFileNameWizardPage> fileNamePage_;
-  std::array<std::unique_ptr<ui::Dialog>, kChannels> channelPages_;
-  std::array<std::unique_ptr<ui::Dialog>, kChannels> calibrationPages_;
+  std::array<std::unique_ptr<CChannelConfigWizardPage>, kChannels> channelPages_;
+  std::array<std::unique_ptr<CCalibrationValueWizardPage>, kChannels> calibrationPages_;
 };
 
 // The channel of a channel step: steps 15-18 and every step outside the

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -249,6 +251,89 @@ TEST_F(DownloadWizardTest, RefusedLocationSave_RetryThenCancel_LeavesTheDataUnsa
   for (const auto& box : user.boxes)
     if (box.text.find("could not be saved") != std::string::npos) ++saveBoxes;
   EXPECT_EQ(saveBoxes, 2);
+}
+
+// --- the roads through the channel pages ---------------------------------------------------
+
+// The templates of the pages shown, in order, from the transcript.
+std::vector<int> PagesShown(const std::vector<nlohmann::json>& lines) {
+  std::vector<int> shown;
+  for (const auto& l : lines)
+    if (l["event"] == "page" && l.contains("template")) shown.push_back(l["template"].get<int>());
+  return shown;
+}
+
+bool Contains(const std::vector<int>& shown, std::initializer_list<int> wanted) {
+  auto at = shown.begin();
+  for (int t : wanted) {
+    at = std::find(at, shown.end(), t);
+    if (at == shown.end()) return false;
+    ++at;
+  }
+  return true;
+}
+
+TEST_F(DownloadWizardTest, Block74Road_NoToTheDisabledChannelQuestionKeepsTheClearedFlag) {
+  words_.Set(1059, "Channel %d settings");
+  words_.Set(321, "Channel %d");
+  logger_ = {1, [](std::uint8_t* b) { EnableChannels(b, 1, 1); }};
+  PlayRecorded(std::string("when dialog 7055 is shown\n") + kToIdentity + kIds +
+               "press 1\n"
+               "uncheck 7308\n"
+               "press 1\n"
+               "answer message box containing \"Channel 1 is not enabled\" with no\n"
+               "press 2\n");
+  RecordingWizard wizard(&job_, nullptr, nullptr, 0, &session_, nullptr);
+  wizard.DoModal();
+  EXPECT_EQ(wizard.GetTopStep(), 15);
+  EXPECT_EQ(session_.GetWorkingImage().blockArea[2] & 0x01, 0);
+  EXPECT_EQ(session_.GetWorkingImage().blockArea[3] & 0x01, 1);
+  EXPECT_EQ(wizard.GetHeaderText(), "Channel 1 settings");
+  EXPECT_NE(std::find(wizard.rows.begin(), wizard.rows.end(), "15:Channel 1="), wizard.rows.end());
+  EXPECT_TRUE(Contains(PagesShown(TranscriptLines()), {7063, 7058}));
+}
+
+TEST_F(DownloadWizardTest, Block74Road_TheReadOnlyCalibrationPageWritesItsValuesBackUnchanged) {
+  logger_ = {1, [](std::uint8_t* b) {
+               EnableChannels(b, 1, 0);
+               b[16] = 0x40;  // X 40000
+               b[17] = 0x9C;
+               b[18] = 7;     // Y 7
+               b[24] = 0xFD;  // offset -3
+               b[25] = 0xFF;
+               b[36] = 9;  // power points
+             }};
+  words_.Set(251, "Scale");
+  PlayRecorded(std::string("when dialog 7055 is shown\n") + kToIdentity + kIds + "press 1\npress 1\npress 1\npress 2\n");
+  RecordingWizard wizard(&job_, nullptr, nullptr, 0, &session_, nullptr);
+  wizard.DoModal();
+  EXPECT_EQ(wizard.GetTopStep(), Step::kFileNameStep);
+  const std::uint8_t* b = session_.GetWorkingImage().blockArea;
+  const std::uint8_t* downloaded = session_.Image().BlockArea();
+  EXPECT_EQ(std::memcmp(b + 16, downloaded + 16, 22), 0);
+  EXPECT_EQ(b[16] | b[17] << 8, 40000);
+  EXPECT_TRUE(Contains(PagesShown(TranscriptLines()), {7058, 7064, 7062}));
+  EXPECT_NE(std::find(wizard.rows.begin(), wizard.rows.end(), "16:Scale=40000/ 7"), wizard.rows.end());
+}
+
+TEST_F(DownloadWizardTest, Block426ExtRoad_ThroughTheUnitsPulsePage_UnitsWrittenAsLogCode) {
+  logger_ = {56, [](std::uint8_t* b) {
+               b[30] = 0x80 | 2;   // logged, code 2: 4 units
+               b[56] = 0x80 | 1;   // enabled, record mode bits 1
+               b[282] = 1;         // a pulse sensor on channel 0
+             }};
+  PlayRecorded(std::string("when dialog 7055 is shown\n") + kToIdentity + kIds +
+               "press 1\n"
+               "select combo 7310 by data 100\n"
+               "press 1\n"
+               "press 2\n");
+  RecordingWizard wizard(&job_, nullptr, nullptr, 0, &session_, nullptr);
+  wizard.DoModal();
+  EXPECT_EQ(wizard.GetTopStep(), Step::kFileNameStep);
+  const std::uint8_t* b = session_.GetWorkingImage().blockArea;
+  EXPECT_EQ(b[30], 0x80 | 16);
+  EXPECT_EQ(b[56], 0x80 | 1);
+  EXPECT_TRUE(Contains(PagesShown(TranscriptLines()), {7063, 7379, 7062}));
 }
 
 TEST(DownloadWizardSteps, StepToChannelAndNextChannelGroup) {

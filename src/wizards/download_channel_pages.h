@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "wizards/calibration_value_wizard_page.h"
+#include "wizards/channel_config_wizard_page.h"
+
+class CLoggerSession;
+class CWizardFrameDlg;
+struct ConnectionJob;
+
+// The logger families by the layout of their parameter block, as the
+// download wizard's channel steps tell them apart.
+enum class ChannelFamily { Block74, Block184, Block384, Block426, Block426Ext, Block224Pair, Block224, Type71, None };
+ChannelFamily ChannelFamilyOf(int type);
+// Whether the family has a calibration page after each channel page.
+bool HasCalibrationPage(ChannelFamily family);
+
+// The description beside a channel's configuration and calibration pages.
+int ChannelPageDescription(int type);
+int CalibrationPageDescription(int type);
+
+// The channel page's units per pulse and record mode against the block's
+// log code and record mode.
+int UnitsOfLogCode(int code);
+int LogCodeOfUnits(int units);
+int PageRecordMode(int blockMode);
+int BlockRecordMode(int pageMode);
+
+// Channel k's set-up from the session's working block through the type's
+// view; the input class from the block as the logger gave it.
+ChannelSetupRecord BuildChannelSetup(int type, CLoggerSession& session, int channel);
+
+// The configuration page of channel k (null for a type without one), over
+// the session's channel records.
+std::unique_ptr<CChannelConfigWizardPage> MakeChannelConfigPage(int type, CWizardFrameDlg* wizard, int step,
+                                                                int channel, CLoggerSession& session,
+                                                                const ConnectionJob* job);
+// The read-only calibration page of channel k for the 74- and 184-byte
+// families; null for the others.
+std::unique_ptr<CCalibrationValueWizardPage> MakeCalibrationValuePage(int type, CWizardFrameDlg* wizard, int step,
+                                                                      int channel, CLoggerSession& session);
+
+// What the pages left, into the session's working block through a fresh view.
+void WriteBackChannelPage(int type, CLoggerSession& session, int channel, const CChannelConfigWizardPage& page);
+void WriteBackCalibrationPage(int type, CLoggerSession& session, int channel,
+                              const CCalibrationValueWizardPage& page);
