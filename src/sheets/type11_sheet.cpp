@@ -15,7 +15,7 @@
 #include "sheets/block426_ext_pages.h"
 #include "sheets/upload_pass.h"
 #include "transfer/framed_block_upload_dlg.h"
-#include "transfer/pending_upload_sessions.h"
+#include "transfer/framed_block_upload_session_dlg.h"
 
 namespace sheets {
 

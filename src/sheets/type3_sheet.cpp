@@ -15,7 +15,7 @@
 #include "sheets/upload_pass.h"
 #include "store/channel_series_writer.h"
 #include "transfer/command_word_upload_dlg.h"
-#include "transfer/pending_upload_sessions.h"
+#include "transfer/command_word_upload_session_dlg.h"
 
 namespace sheets {
 

@@ -6,7 +6,7 @@
 #include "common/word_text.h"
 #include "sheets/block224_rows.h"
 #include "sheets/upload_pass.h"
-#include "transfer/pending_upload_sessions.h"
+#include "transfer/record_frame_upload_session_dlg.h"
 #include "transfer/record_frame_upload_dlg.h"
 
 namespace sheets {

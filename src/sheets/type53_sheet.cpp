@@ -8,7 +8,7 @@
 #include "platform/text.h"
 #include "sheets/block224_rows.h"
 #include "sheets/upload_pass.h"
-#include "transfer/pending_upload_sessions.h"
+#include "transfer/record_frame_upload_session_dlg.h"
 #include "transfer/record_frame_upload_dlg.h"
 
 namespace sheets {

@@ -7,7 +7,7 @@
 #include "sheets/single_group_rows.h"
 #include "sheets/upload_pass.h"
 #include "transfer/command_word_upload_dlg.h"
-#include "transfer/pending_upload_sessions.h"
+#include "transfer/command_word_upload_session_dlg.h"
 
 namespace sheets {
 

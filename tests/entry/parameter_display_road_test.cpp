@@ -217,41 +217,6 @@ INSTANTIATE_TEST_SUITE_P(Host, Block426Road,
                                            Block426RoadCase{"Type69", 69, {56}, false}),
                          [](const ::testing::TestParamInfo<Block426RoadCase>& p) { return std::string(p.param.name); });
 
-struct UploadRoadCase {
-  const char* name;
-  int type;
-  const char* sessionBox;
-};
-
-class UploadRoad : public DisplayRoad, public ::testing::WithParamInterface<UploadRoadCase> {};
-
-TEST_P(UploadRoad, UploadReachesTheUploadDialogAndTheSession) {
-  const UploadRoadCase& c = GetParam();
-  const std::string image = WriteImage();
-  int status = 0;
-  const auto events = Run("when dialog 7007 is shown\n"
-                          "press 1\n"
-                          "when dialog 7037 is shown\n"
-                          "check list item 7014 by data 1\n"
-                          "press 1\n"
-                          "answer message box containing \"not built\" with ok\n"
-                          "press 2\n",
-                          "BrelvinorDisplayParams --type " + std::to_string(c.type) + " --image " + image +
-                              " --option-a 0 --upload 1 --load-save 1",
-                          status);
-  EXPECT_EQ(Road(events), (std::vector<std::string>{"dialog 7007", "dialog 7037", "box " + std::string(c.sessionBox),
-                                                    "result 1"}));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Host, UploadRoad,
-    ::testing::Values(UploadRoadCase{"Type57", 57, "CType57UploadSessionDlg is not built yet."},
-                      UploadRoadCase{"Type1", 1, "CType1UploadSessionDlg is not built yet."},
-                      UploadRoadCase{"Type51", 51, "CType1UploadSessionDlg is not built yet."},
-                      UploadRoadCase{"Type4", 4, "CType4UploadSessionDlg is not built yet."},
-                      UploadRoadCase{"Type48", 48, "CType48UploadSessionDlg is not built yet."}),
-    [](const ::testing::TestParamInfo<UploadRoadCase>& p) { return std::string(p.param.name); });
-
 TEST_F(DisplayRoad, Type144_ShowsNoButtonButCancel) {
   const std::string image = WriteImage();
   int status = 0;

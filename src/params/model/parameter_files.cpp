@@ -318,7 +318,15 @@ bool SaveLastKnownParameters(const CommsSettingsImage* image, const char* idText
   if (!IsCallOutType(type)) return true;
   std::string rdo, hhh;
   // An id that cannot name a file is refused before the disk is touched.
-  if (!LastKnownPaths(idText, rdo, hhh)) return false;
+  if (!LastKnownPaths(idText, rdo, hhh)) {
+    // A refused id is logged as a failed write, under a name that keeps the
+    // log's lines whole: separators and control characters become '_'.
+    std::string name = idText ? idText : "";
+    for (char& ch : name)
+      if (ch == '/' || ch == '\\' || static_cast<unsigned char>(ch) < 0x20) ch = '_';
+    LogFailedWrite("R" + name + ".rdo");
+    return false;
+  }
   bool ok = true;
   if (image && !WriteSettingsRecords(rdo, *image, type)) {
     LogFailedWrite(rdo);

@@ -295,6 +295,10 @@ TEST_F(LastKnown, Save_OtherTypesAndBadIdsWriteNothing) {
   std::string log;
   ASSERT_TRUE(files::ReadWholeFile(data_.Path("FileErrors.txt"), log));
   EXPECT_NE(log.find("R0077001.rdo"), std::string::npos) << log;
+  // Refused ids are logged too, by a name that keeps the log's lines whole.
+  for (const char* name : {"R.._0001.rdo", "R00_1002.rdo", "R0001_02.rdo"})
+    EXPECT_NE(log.find(name), std::string::npos) << name << "\n" << log;
+  EXPECT_EQ(log.find("0001\n02"), std::string::npos) << log;
 }
 
 TEST_F(LastKnown, Load_RoundTripAndTheCodeRules) {
