@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "common/connection_job.h"
 #include "common/control_utils.h"
@@ -19,7 +20,13 @@ namespace {
 constexpr int kTextNoLocation = 1240;
 constexpr int kTextNoRecord = 1013;
 constexpr int kTextNotSaved = 1014;
+constexpr const char* kProductionCaption = "Production";
 }  // namespace
+
+bool ProductionMode() {
+  const CSystemSettings* settings = GetSystemSettings();
+  return settings && settings->GetHostFlag() != 0;
+}
 
 std::string FirmwareSuffix(const TitleRow& title, const std::uint8_t* blockArea) {
   switch (title.form) {
@@ -27,10 +34,17 @@ std::string FirmwareSuffix(const TitleRow& title, const std::uint8_t* blockArea)
       const std::uint8_t b = blockArea[title.blockOffset];
       return text::Format(" v%x.%x", b >> 4, b & 0x0F);
     }
+    case TitleForm::Digits:
+      return VersionDigitsText(blockArea + title.blockOffset);
     case TitleForm::None:
       break;
   }
   return {};
+}
+
+std::string VersionDigitsText(const std::uint8_t* digits) {
+  if (digits[0] != 0) return text::Format(" - v%d%d.%d%d", digits[0], digits[1], digits[2], digits[3]);
+  return text::Format(" - v%d.%d%d", digits[1], digits[2], digits[3]);
 }
 
 int CTypeSheet::CountPages(const SheetRecipe& recipe, std::uint8_t typeCode, int statusFlag) {
@@ -38,7 +52,7 @@ int CTypeSheet::CountPages(const SheetRecipe& recipe, std::uint8_t typeCode, int
   int count = 0;
   for (const PageRow& row : recipe.pages) {
     if (row.when == When::Always || (row.when == When::StatusFlag && statusFlag) ||
-        (row.when == When::ListGroup && listGroup))
+        (row.when == When::ListGroup && listGroup) || (row.when == When::Production && ProductionMode()))
       ++count;
   }
   return count;
@@ -71,6 +85,10 @@ CLoggerParametersPage* CTypeSheet::GetPage(Slot slot) const {
   return pages_[static_cast<std::size_t>(slot)].get();
 }
 
+bool CTypeSheet::Shows(Slot slot) const {
+  return std::ranges::any_of(recipe_.pages, [&](const PageRow& row) { return row.slot == slot && Exists(row.when); });
+}
+
 CLoggerParametersGeneralDlg* CTypeSheet::GetGeneralPage() const {
   return static_cast<CLoggerParametersGeneralDlg*>(GetPage(kGeneralSlot));
 }
@@ -88,6 +106,10 @@ bool CTypeSheet::Exists(When when) const {
       return statusFlag_ != 0;
     case When::ListGroup:
       return listGroup_ != 0;
+    case When::Production:
+      return ProductionMode();
+    case When::Made:
+      return true;
   }
   return false;
 }
@@ -115,7 +137,7 @@ void CTypeSheet::RegisterPages() {
     CLoggerParametersPage* page = GetPage(row.slot);
     if (!page || !Exists(row.when)) continue;
     if (row.headingBefore) AddTreeHeading(WordText(row.headingBefore), 0, 0);
-    const std::string caption = WordText(row.captionText);
+    const std::string caption = row.when == When::Production ? kProductionCaption : WordText(row.captionText);
     page->SetCaption(caption);
     AddPage(index++, page, row.templateId, caption);
   }
@@ -130,13 +152,24 @@ void CTypeSheet::LoadParameters() {
   std::string zoneId;
   std::string locationId;
   ReadLoggerId(zoneId, locationId);
-  for (const RecordRow& record : recipe_.records) {
-    const int result = LoadParameterBlock(zoneId.c_str(), locationId.c_str(), BlockArea() + record.blockOffset,
-                                          static_cast<std::size_t>(record.size), record.recordId);
-    if (result == 0 || record.policy == RecordPolicy::Ignore) continue;
+  // Every record is read aside first: a file without the main record
+  // replaces none of the shown blocks.
+  std::vector<std::vector<std::uint8_t>> read(recipe_.records.size());
+  for (std::size_t i = 0; i < recipe_.records.size(); ++i) {
+    const RecordRow& record = recipe_.records[i];
+    std::vector<std::uint8_t> scratch(static_cast<std::size_t>(record.size));
+    const int result =
+        LoadParameterBlock(zoneId.c_str(), locationId.c_str(), scratch.data(), scratch.size(), record.recordId);
+    if (result == 0) {
+      read[i] = std::move(scratch);
+      continue;
+    }
+    if (record.policy == RecordPolicy::Ignore) continue;
     ShowErrorBox(this, WordText(result == -2 ? kTextNoLocation : kTextNoRecord));
     return;
   }
+  for (std::size_t i = 0; i < read.size(); ++i)
+    if (!read[i].empty()) std::memcpy(BlockArea() + recipe_.records[i].blockOffset, read[i].data(), read[i].size());
   // A loaded block never changes which logger the sheet shows.
   StampLoggerId(zoneId.c_str(), locationId.c_str());
   Refresh(recipe_.refresh);
@@ -155,7 +188,8 @@ void CTypeSheet::SaveParameters() {
     if (CLoggerParametersPage* page = GetPage(slot)) page->UpdateParameters(0);
   for (const RecordRow& record : recipe_.records) {
     if (!SaveParameterBlock(zoneId.c_str(), locationId.c_str(), BlockArea() + record.blockOffset,
-                            static_cast<std::size_t>(record.size), record.recordId)) {
+                            static_cast<std::size_t>(record.size), record.recordId) &&
+        record.policy == RecordPolicy::ReportAndStop) {
       ShowErrorBox(this, WordText(kTextNotSaved));
       return;
     }
@@ -195,8 +229,7 @@ int CTypeSheet::UploadPassOnce() {
 }
 
 int CTypeSheet::RunUpload() {
-  const CSystemSettings* settings = GetSystemSettings();
-  const bool production = settings && settings->GetHostFlag() != 0;
+  const bool production = ProductionMode();
   int result = 0;
   for (;;) {
     const int pass = UploadPassOnce();
