@@ -211,10 +211,7 @@ TEST_P(FlowControlRoad, OpensTheSheetAndSavesItsRecords) {
   const std::string path = tmp_.Path("image.bin");
   ASSERT_TRUE(files::WriteFileAtomic(path, &image, sizeof image));
   int status = 0;
-  const auto events = Run("when dialog 7007 is shown
-press 7003
-press 2
-",
+  const auto events = Run("when dialog 7007 is shown\npress 7003\npress 2\n",
                           "BrelvinorDisplayParams --type " + std::to_string(c.type) + " --image " + path +
                               " --option-a 1 --upload 1 --load-save 1",
                           status);
