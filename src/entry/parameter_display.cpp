@@ -36,6 +36,9 @@
 #include "sheets/type63_sheet.h"
 #include "sheets/type67_sheet.h"
 #include "sheets/type73_sheet.h"
+#include "sheets/type75_sheet.h"
+#include "sheets/type79_sheet.h"
+#include "sheets/type81_sheet.h"
 #include "store/location_folders.h"
 
 namespace parameter_display {
@@ -75,10 +78,10 @@ const TypeSheet kSheets[] = {
     {{67, 69, 72}, {"CType67ParametersSheetDlg", Make<sheets::CType67ParametersSheetDlg>, false}},
     {{71}, {"CType71ParametersSheetDlg", nullptr, false}},
     {{73}, {"CType73ParametersSheetDlg", Make<sheets::CType73ParametersSheetDlg>, false}},
-    {{75}, {"CType75ParametersSheetDlg", nullptr, false}},
-    {{77}, {"CType77ParametersSheetDlg", nullptr, false}},
-    {{79, 83}, {"CType79ParametersSheetDlg", nullptr, false}},
-    {{81, 82, 84}, {"CType81ParametersSheetDlg", nullptr, false}},
+    {{75}, {"CType75ParametersSheetDlg", Make<sheets::CType75ParametersSheetDlg>, false}},
+    {{77}, {"CType77ParametersSheetDlg", Make<sheets::CType77ParametersSheetDlg>, false}},
+    {{79, 83}, {"CType79ParametersSheetDlg", Make<sheets::CType79ParametersSheetDlg>, false}},
+    {{81, 82, 84}, {"CType81ParametersSheetDlg", Make<sheets::CType81ParametersSheetDlg>, false}},
 };
 
 // Fills the block area with a type's default parameters for the given id.

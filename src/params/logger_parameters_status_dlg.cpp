@@ -304,3 +304,12 @@ void CLoggerParametersStatusType12Dlg::AddType14Channel(ui::TreeItem parent, int
   const ui::TreeItem head = ChannelHead(*this, parent, channel);
   AddLine(head, WordText(446), text::Format("%d", bytes::I16(b + 148 + 2 * channel)), "");
 }
+
+namespace status_text {
+std::string Date(int yearByte, int month, int day) {
+  return DateText(yearByte, month, day);
+}
+std::string Stamp(const std::uint8_t* stamp) {
+  return StampText(stamp);
+}
+}  // namespace status_text

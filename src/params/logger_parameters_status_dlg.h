@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -93,3 +94,12 @@ class CLoggerParametersStatusType12Dlg : public CLoggerParametersStatusDlg {
  protected:
   CParamBlockView* view_;
 };
+
+// Value texts the status trees share.
+namespace status_text {
+// A date of a {day, month, year byte} in the settings' date order.
+std::string Date(int yearByte, int month, int day);
+// A 6-byte stamp's time of day, one blank and its date as dd/mm/yyyy (or the
+// Persian date when that calendar is on).
+std::string Stamp(const std::uint8_t* stamp);
+}  // namespace status_text

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "common/connection_job.h"
 #include "common/control_utils.h"
@@ -19,7 +20,13 @@ namespace {
 constexpr int kTextNoLocation = 1240;
 constexpr int kTextNoRecord = 1013;
 constexpr int kTextNotSaved = 1014;
+constexpr const char* kProductionCaption = "Production";
 }  // namespace
+
+bool ProductionMode() {
+  const CSystemSettings* settings = GetSystemSettings();
+  return settings && settings->GetHostFlag() != 0;
+}
 
 std::string FirmwareSuffix(const TitleRow& title, const std::uint8_t* blockArea) {
   switch (title.form) {
@@ -27,11 +34,8 @@ std::string FirmwareSuffix(const TitleRow& title, const std::uint8_t* blockArea)
       const std::uint8_t b = blockArea[title.blockOffset];
       return text::Format(" v%x.%x", b >> 4, b & 0x0F);
     }
-    case TitleForm::DigitBytes: {
-      const std::uint8_t* d = blockArea + title.blockOffset;
-      return d[0] ? text::Format(" - v%d%d.%d%d", d[0], d[1], d[2], d[3])
-                  : text::Format(" - v%d.%d%d", d[1], d[2], d[3]);
-    }
+    case TitleForm::DigitBytes:
+      return VersionDigitsText(blockArea + title.blockOffset);
     case TitleForm::VersionBytes: {
       const std::uint8_t* v = blockArea + title.blockOffset;
       return text::Format(" - v%d.%d", v[0], v[1]);
@@ -45,9 +49,13 @@ std::string FirmwareSuffix(const TitleRow& title, const std::uint8_t* blockArea)
   return {};
 }
 
+std::string VersionDigitsText(const std::uint8_t* digits) {
+  if (digits[0] != 0) return text::Format(" - v%d%d.%d%d", digits[0], digits[1], digits[2], digits[3]);
+  return text::Format(" - v%d.%d%d", digits[1], digits[2], digits[3]);
+}
+
 bool CTypeSheet::ShowsProduction(const SheetRecipe& recipe, const std::uint8_t* blockArea) {
-  const CSystemSettings* settings = GetSystemSettings();
-  if (!settings || settings->GetHostFlag() == 0) return false;
+  if (!ProductionMode()) return false;
   const ProductionRow& row = recipe.production;
   return row.firmwareOffset < 0 || blockArea[row.firmwareOffset] >= row.minimum;
 }
@@ -95,6 +103,10 @@ CLoggerParametersPage* CTypeSheet::GetPage(Slot slot) const {
   return pages_[static_cast<std::size_t>(slot)].get();
 }
 
+bool CTypeSheet::Shows(Slot slot) const {
+  return std::ranges::any_of(recipe_.pages, [&](const PageRow& row) { return row.slot == slot && Exists(row.when); });
+}
+
 CLoggerParametersGeneralDlg* CTypeSheet::GetGeneralPage() const {
   return static_cast<CLoggerParametersGeneralDlg*>(GetPage(kGeneralSlot));
 }
@@ -108,10 +120,7 @@ bool CTypeSheet::HasListPages() const {
   return std::ranges::any_of(recipe_.listGroupStore, [this](Slot slot) { return GetPage(slot) != nullptr; });
 }
 
-bool CTypeSheet::InProductionMode() const {
-  const CSystemSettings* settings = GetSystemSettings();
-  return settings && settings->GetHostFlag() != 0;
-}
+bool CTypeSheet::InProductionMode() const { return ProductionMode(); }
 
 bool CTypeSheet::Exists(When when) const {
   switch (when) {
@@ -123,6 +132,8 @@ bool CTypeSheet::Exists(When when) const {
       return listGroup_ != 0;
     case When::Production:
       return production_;
+    case When::Made:
+      return true;
   }
   return false;
 }
@@ -154,7 +165,9 @@ void CTypeSheet::RegisterPages() {
     CLoggerParametersPage* page = GetPage(row.slot);
     if (!page || !Exists(row.when)) continue;
     if (row.headingBefore) AddTreeHeading(WordText(row.headingBefore), 0, 0);
-    const std::string caption = row.caption ? std::string(row.caption) : WordText(row.captionText);
+    const std::string caption = row.caption                       ? std::string(row.caption)
+                                : row.when == When::Production ? std::string(kProductionCaption)
+                                                               : WordText(row.captionText);
     page->SetCaption(caption);
     AddPage(index++, page, row.templateId, caption);
   }
@@ -169,14 +182,26 @@ void CTypeSheet::LoadParameters() {
   std::string zoneId;
   std::string locationId;
   ReadLoggerId(zoneId, locationId);
-  for (const RecordRow& record : recipe_.records) {
-    const int result = LoadParameterBlock(zoneId.c_str(), locationId.c_str(), BlockArea() + record.blockOffset,
-                                          static_cast<std::size_t>(record.size), record.recordId,
-                                          static_cast<std::size_t>(record.shortest));
-    if (result == 0 || record.policy == RecordPolicy::Ignore) continue;
+  // Every record is read aside first: a file without the main record
+  // replaces none of the shown blocks.
+  std::vector<std::vector<std::uint8_t>> read(recipe_.records.size());
+  for (std::size_t i = 0; i < recipe_.records.size(); ++i) {
+    const RecordRow& record = recipe_.records[i];
+    // A shorter record fills the start and leaves the rest as shown.
+    const std::uint8_t* shown = BlockArea() + record.blockOffset;
+    std::vector<std::uint8_t> scratch(shown, shown + record.size);
+    const int result = LoadParameterBlock(zoneId.c_str(), locationId.c_str(), scratch.data(), scratch.size(),
+                                          record.recordId, static_cast<std::size_t>(record.shortest));
+    if (result == 0) {
+      read[i] = std::move(scratch);
+      continue;
+    }
+    if (record.policy == RecordPolicy::Ignore) continue;
     ShowErrorBox(this, WordText(result == -2 ? kTextNoLocation : kTextNoRecord));
     return;
   }
+  for (std::size_t i = 0; i < read.size(); ++i)
+    if (!read[i].empty()) std::memcpy(BlockArea() + recipe_.records[i].blockOffset, read[i].data(), read[i].size());
   // A loaded block never changes which logger the sheet shows.
   StampLoggerId(zoneId.c_str(), locationId.c_str());
   Refresh(recipe_.refresh);

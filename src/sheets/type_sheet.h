@@ -30,7 +30,7 @@ using Slot = int;
 inline constexpr Slot kGeneralSlot = 0;
 // A row that only puts its heading into the tree.
 inline constexpr Slot kHeadingRow = -1;
-inline constexpr int kMaxSlots = 16;
+inline constexpr int kMaxSlots = 24;
 
 // When a registered page exists.
 enum class When {
@@ -38,6 +38,7 @@ enum class When {
   StatusFlag,  // the sheet was made with the status flag
   ListGroup,   // the type is one of the sheet's list-group types
   Production,  // production mode, where the recipe's firmware condition holds
+  Made,        // the sheet made the page (the sheet counts these pages itself)
 };
 
 // One AddPage call; a heading (text number) goes into the tree just before
@@ -55,8 +56,8 @@ struct PageRow {
 
 // What Load and Save do with a record that cannot be read or written.
 enum class RecordPolicy {
-  ReportAndStop,  // text 1240 or 1013 (Load), 1014 (Save), and nothing else happens
-  Ignore,         // the sheet goes on
+  ReportAndStop,  // text 1240 or 1013 (Load), 1014 (Save); no block of the file replaces the shown one
+  Ignore,         // the sheet goes on (a failed write is logged by the writer)
 };
 
 // One record of the site's parameter file: its id, its size and where its
@@ -124,8 +125,14 @@ struct SheetRecipe {
   UploadPass upload = nullptr;
 };
 
+// Whether the host runs in production mode.
+bool ProductionMode();
+
 // The firmware text a title form gives for a block area ("" for None).
 std::string FirmwareSuffix(const TitleRow& title, const std::uint8_t* blockArea);
+// " - v%d%d.%d%d" of four version digits, " - v%d.%d%d" of the last three
+// when the first is 0.
+std::string VersionDigitsText(const std::uint8_t* digits);
 
 // The type sheet base: a sheet of one group of logger type codes over the
 // session's working image.
@@ -150,6 +157,8 @@ class CTypeSheet : public CLoggerParametersSheetDlg {
   CLoggerSession& GetSession() const { return session_; }
   CommsSettingsImage* GetSettingsCopy() const { return settingsCopy_.get(); }
   CLoggerParametersPage* GetPage(Slot slot) const;
+  // Whether the recipe registers a page in that slot with these options.
+  bool Shows(Slot slot) const;
   CLoggerParametersGeneralDlg* GetGeneralPage() const;
   // The job the upload dialog edits: the sheet's, or one of the sheet's own
   // made on the first Upload when it was built without one.

@@ -19,7 +19,9 @@
 #include "params/model/block224_view.h"
 #include "params/model/block426_ext_view.h"
 #include "params/model/block426_view.h"
+#include "params/model/block512_view.h"
 #include "params/model/block74_view.h"
+#include "params/model/prv_control_view.h"
 #include "platform/files.h"
 #include "store/location_folders.h"
 #include "store/location_record.h"
@@ -216,6 +218,46 @@ INSTANTIATE_TEST_SUITE_P(Host, Block426Road,
                                            Block426RoadCase{"Type63", 63, {56}, false},
                                            Block426RoadCase{"Type69", 69, {56}, false}),
                          [](const ::testing::TestParamInfo<Block426RoadCase>& p) { return std::string(p.param.name); });
+
+struct FlowRoadCase {
+  const char* name;
+  int type;
+  std::vector<int> records;  // written by Save, in order
+};
+
+class FlowControlRoad : public DisplayRoad, public ::testing::WithParamInterface<FlowRoadCase> {};
+
+// The flow-control and PRV sheets open from the export and Save writes their
+// records under the shown logger.
+TEST_P(FlowControlRoad, OpensTheSheetAndSavesItsRecords) {
+  const FlowRoadCase& c = GetParam();
+  ParameterImage image;
+  image.Clear();
+  if (c.type == 81 || c.type == 84) {
+    CPRVControlView(image.blockArea).SetLoggerId("__12", "_34");
+    CBlock426ExtView(image.blockArea).SetLoggerId("__12", "_34");
+  } else {
+    CBlock512View(image.blockArea).SetLoggerId("__12", "_34");
+  }
+  const std::string path = tmp_.Path("image.bin");
+  ASSERT_TRUE(files::WriteFileAtomic(path, &image, sizeof image));
+  int status = 0;
+  const auto events = Run("when dialog 7007 is shown\npress 7003\npress 2\n",
+                          "BrelvinorDisplayParams --type " + std::to_string(c.type) + " --image " + path +
+                              " --option-a 1 --upload 1 --load-save 1",
+                          status);
+  EXPECT_EQ(Road(events), (std::vector<std::string>{"dialog 7007", "result 1"}));
+  std::vector<int> ids;
+  for (const auto& record : cb::Records(sheetFolder_ + "/R__12_34.HHH")) ids.push_back(record.id);
+  EXPECT_EQ(ids, c.records);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Host, FlowControlRoad,
+    ::testing::Values(FlowRoadCase{"Type75", 75, {75, 74}}, FlowRoadCase{"Type77", 77, {77, 76}},
+                      FlowRoadCase{"Type79", 79, {78}}, FlowRoadCase{"Type83", 83, {78}},
+                      FlowRoadCase{"Type81", 81, {80, 56, 254}}, FlowRoadCase{"Type84", 84, {80, 56, 254}}),
+    [](const ::testing::TestParamInfo<FlowRoadCase>& p) { return std::string(p.param.name); });
 
 TEST_F(DisplayRoad, Type144_ShowsNoButtonButCancel) {
   const std::string image = WriteImage();
