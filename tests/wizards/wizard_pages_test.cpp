@@ -20,6 +20,7 @@
 #include "store/location_record.h"
 #include "store/location_table.h"
 #include "store/store_environment.h"
+#include "page_host.h"
 #include "wizard_test_support.h"
 #include "wizards/combo_choice_wizard_page.h"
 #include "wizards/connection_type_wizard_page.h"
@@ -35,43 +36,7 @@ namespace {
 
 using wizard_test::SummaryRows;
 
-// Shows the page the factory makes at step 0; Next asks the reader and
-// stays when it says so. Cancel keeps what the page showed.
-class PageHost : public CWizardFrameDlg {
- public:
-  using Factory = std::function<ui::Dialog*(CWizardFrameDlg*)>;
-  PageHost(int templateId, Factory make)
-      : CWizardFrameDlg("Host", "", "", 4, -1, nullptr), templateId_(templateId), make_(std::move(make)) {}
-
-  std::function<void()> onNext;
-  std::function<void(ui::Dialog&)> onClose;
-  std::vector<std::string> rows;
-  int nexts = 0;
-
- protected:
-  void DestroyPages() override { DisposePage(page_); }
-  int GetNextStep(int step) override {
-    if (step == -1) return 0;
-    ++nexts;
-    if (onNext) onNext();
-    return step;
-  }
-  ui::Dialog* CreatePage(int& templateId, std::string&, std::string&) override {
-    page_.reset(make_(this));
-    templateId = templateId_;
-    return page_.get();
-  }
-  bool CanCancel() override {
-    rows = SummaryRows(*this);
-    if (onClose && page_) onClose(*page_);
-    return true;
-  }
-
- private:
-  int templateId_;
-  Factory make_;
-  std::unique_ptr<ui::Dialog> page_;
-};
+using wizard_test::PageHost;
 
 class WizardPagesTest : public wizard_test::WizardTest {
  protected:
