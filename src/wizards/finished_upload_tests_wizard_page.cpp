@@ -1,7 +1,7 @@
 #include "wizards/finished_upload_tests_wizard_page.h"
 
 #include <algorithm>
-#include <initializer_list>
+#include <iterator>
 #include <utility>
 
 #include "common/connection_job.h"
@@ -53,17 +53,14 @@ int RegisteredTemplate() {
   return resources::kFinishedUploadTestsPageTemplate;
 }
 
-bool IsIn(int value, std::initializer_list<int> list) {
-  for (int v : list)
-    if (v == value) return true;
-  return false;
+template <std::size_t N>
+bool IsIn(int type, const int (&types)[N]) {
+  return std::ranges::find(types, type) != std::end(types);
 }
 
-bool HasZeroing(int type) { return IsIn(type, {12, 13, 14, 15, 56, 60, 65, 66, 67, 68, 69, 72, 73}); }
-bool HasGprsTest(int type) { return IsIn(type, {12, 13, 14, 15, 56, 60, 63, 65, 67, 68, 69, 72, 79, 81, 82, 83, 84}); }
-bool HasCurrentValues(int type) {
-  return IsIn(type, {11, 12, 13, 14, 15, 56, 60, 63, 65, 66, 67, 68, 69, 72, 73, 79, 81, 82, 83, 84});
-}
+constexpr int kZeroingTypes[] = {12, 13, 14, 15, 56, 60, 65, 66, 67, 68, 69, 72, 73};
+constexpr int kGprsTestTypes[] = {12, 13, 14, 15, 56, 60, 63, 65, 67, 68, 69, 72, 79, 81, 82, 83, 84};
+constexpr int kCurrentValuesTypes[] = {11, 12, 13, 14, 15, 56, 60, 63, 65, 66, 67, 68, 69, 72, 73, 79, 81, 82, 83, 84};
 
 FinishedUploadTestServices& Services() {
   static FinishedUploadTestServices services = DefaultFinishedUploadTestServices();
@@ -172,7 +169,7 @@ void CFinishedUploadTestsWizardPage::InitPage() {
   Show(GetDlgItem(kZeroLabel), false);
 
   const int type = session_->GetTypeCode();
-  if (HasZeroing(type)) {
+  if (IsIn(type, kZeroingTypes)) {
     CBlock426ExtView view(session_->GetWorkingImage().blockArea);
     CChannelSettingsSet& channels = session_->GetChannelSettings();
     const int count = std::min(std::max(job_->channelCount, 0), kChannels);
@@ -197,11 +194,11 @@ void CFinishedUploadTestsWizardPage::InitPage() {
     }
   }
   const int kind = session_->GetCommsSettings().bytes[CommsSettingsImage::kDataDestination];
-  if (!HasGprsTest(type) || !gprs::UsesServers(kind)) {
+  if (!IsIn(type, kGprsTestTypes) || !gprs::UsesServers(kind)) {
     Show(GetDlgItem(kGprsTest), false);
     gprsTestDone_ = 1;
   }
-  if (!HasCurrentValues(type)) {
+  if (!IsIn(type, kCurrentValuesTypes)) {
     currentValuesDone_ = 1;
     Show(GetDlgItem(kCurrentValues), false);
     ClearZeroing();
@@ -231,15 +228,23 @@ void CFinishedUploadTestsWizardPage::ShowIcon(int id, int icon) {
   }
 }
 
+bool CFinishedUploadTestsWizardPage::ReadRadioLogger(std::uint32_t nextAction, std::vector<std::uint8_t>& setup,
+                                                     std::vector<std::uint8_t>& status) {
+  FinishedUploadTestServices& services = Services();
+  job_->actionCode = kReadAction;
+  if (!services.radioRead || !services.radioRead(*job_, *session_, setup, status, this)) return false;
+  // The check works on the parameters just read.
+  session_->SetWorkingImage(session_->Image());
+  job_->actionCode = nextAction;
+  return true;
+}
+
 void CFinishedUploadTestsWizardPage::ZeroChannel(int c) {
   FinishedUploadTestServices& services = Services();
   int result = 0;
   if (session_->GetTypeCode() == kRadioType) {
-    job_->actionCode = kReadAction;
     std::vector<std::uint8_t> setup, status;
-    if (services.radioRead && services.radioRead(*job_, *session_, setup, status, this)) {
-      session_->SetWorkingImage(session_->Image());
-      job_->actionCode = kZeroAction;
+    if (ReadRadioLogger(kZeroAction, setup, status)) {
       if (services.radioZero) {
         services.radioZero(*job_, *session_, c, this);
         result = 1;
@@ -263,11 +268,8 @@ void CFinishedUploadTestsWizardPage::ShowCurrentValues() {
   FinishedUploadTestServices& services = Services();
   currentValuesDone_ = 0;
   if (session_->GetTypeCode() == kRadioType) {
-    job_->actionCode = kReadAction;
     std::vector<std::uint8_t> setup, status;
-    if (services.radioRead && services.radioRead(*job_, *session_, setup, status, this)) {
-      session_->SetWorkingImage(session_->Image());
-      job_->actionCode = kCurrentValuesAction;
+    if (ReadRadioLogger(kCurrentValuesAction, setup, status)) {
       if (services.radioInstantValues) {
         services.radioInstantValues(*job_, setup, status, *session_, this);
         currentValuesDone_ = 1;

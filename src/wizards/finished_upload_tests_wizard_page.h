@@ -115,6 +115,9 @@ class CFinishedUploadTestsWizardPage : public CFinishedUploadWizardPage {
 
  private:
   void ZeroChannel(int c);
+  // A radio logger is read through the transceiver before a check; true on
+  // OK, with the job set to the check's action.
+  bool ReadRadioLogger(std::uint32_t nextAction, std::vector<std::uint8_t>& setup, std::vector<std::uint8_t>& status);
   bool AllZeroed() const;
   void ShowIcon(int id, int icon);
   void ClearZeroing();

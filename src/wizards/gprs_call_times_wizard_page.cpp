@@ -1,6 +1,7 @@
 #include "wizards/gprs_call_times_wizard_page.h"
 
-#include <initializer_list>
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "common/word_text.h"
@@ -54,21 +55,16 @@ int RegisteredTemplate() {
   return resources::kGprsCallTimesPageTemplate;
 }
 
-bool IsIn(int value, std::initializer_list<int> list) {
-  for (int v : list)
-    if (v == value) return true;
-  return false;
-}
-
-bool IsFtpKind(int kind) { return kind >= gprs::kKindFtp && kind <= gprs::kKindFtpAlternative; }
+using gprs::IsFtpKind;
 
 std::string Text(const Image& image, std::size_t offset, std::size_t size) {
   return gprs::GetText(image, offset, size);
 }
 
-std::size_t EmailOffset(int d) { return d == 0 ? Image::kEmail1 : Image::kEmail2; }
-std::size_t AddressOffset(int d) { return d == 0 ? Image::kServer1Address : Image::kServer2Address; }
-std::size_t FolderOffset(int d) { return d == 0 ? Image::kServer1Folder : Image::kServer2Folder; }
+// Destinations d of the records are 0 and 1, the image's slots 1 and 2.
+std::size_t EmailOffset(int d) { return gprs::EmailOffset(d + 1); }
+std::size_t AddressOffset(int d) { return gprs::ServerAddressOffset(d + 1); }
+std::size_t FolderOffset(int d) { return gprs::ServerFolderOffset(d + 1); }
 
 }  // namespace
 
@@ -111,7 +107,8 @@ void CGPRSCallTimesWizardPage::InitState() {
   twoDestinations_ = 1;
   if (session_ && session_->IsValid()) {
     const int type = session_->GetTypeCode();
-    if (IsIn(type, {12, 13, 56, 60, 65, 68})) {
+    static constexpr int kAlarmTypes[] = {12, 13, 56, 60, 65, 68};
+    if (std::ranges::find(kAlarmTypes, type) != std::end(kAlarmTypes)) {
       const std::uint8_t* digits = session_->BlockArea() + block426::kFirmwareDigits;
       const int major = 10 * digits[0] + digits[1];
       const int minor = 10 * digits[2] + digits[3];

@@ -40,11 +40,8 @@ int RegisteredTemplate() {
   return resources::kGprsDestinationPageTemplate;
 }
 
-bool IsFtpKind(int kind) { return kind >= gprs::kKindFtp && kind <= gprs::kKindFtpAlternative; }
-
-std::size_t EmailOffset(int n) { return n == 1 ? Image::kEmail1 : Image::kEmail2; }
-std::size_t AddressOffset(int n) { return n == 1 ? Image::kServer1Address : Image::kServer2Address; }
-std::size_t FolderOffset(int n) { return n == 1 ? Image::kServer1Folder : Image::kServer2Folder; }
+using gprs::EmailOffset;
+using gprs::IsFtpKind;
 
 void AddKind(ui::ComboBox* combo, int text, int kind) { combo->InsertItem(-1, WordText(text), -1, -1, kind); }
 
@@ -71,8 +68,8 @@ void CGPRSEmailAddressWizardPage::DoDataExchange(ui::DataExchange& dx) {
 }
 
 std::string CGPRSEmailAddressWizardPage::ServerText(int kind, int n) const {
-  std::string value = gprs::GetText(*image_, AddressOffset(n), field::kServerAddressSize);
-  if (kind != gprs::kKindUdp) value += "/" + gprs::GetText(*image_, FolderOffset(n), field::kServerTextSize);
+  std::string value = gprs::GetText(*image_, gprs::ServerAddressOffset(n), field::kServerAddressSize);
+  if (kind != gprs::kKindUdp) value += "/" + gprs::GetText(*image_, gprs::ServerFolderOffset(n), field::kServerTextSize);
   return value;
 }
 
@@ -213,7 +210,7 @@ void CGPRSEmailAddressWizardPage::WriteSummary() {
   } else if (IsFtpKind(kind) || kind == gprs::kKindUdp) {
     const char* name = kind == gprs::kKindUdp ? "UDP" : "FTP";
     for (int n = 1; n <= 2; ++n)
-      line(text::Format("[%d] %s:", n, name), gprs::GetText(*image_, AddressOffset(n), field::kServerAddressSize));
+      line(text::Format("[%d] %s:", n, name), gprs::GetText(*image_, gprs::ServerAddressOffset(n), field::kServerAddressSize));
   } else {
     for (int n = 1; n <= 2; ++n)
       line(text::FormatChecked(WordText(kEmailAddressText), n),

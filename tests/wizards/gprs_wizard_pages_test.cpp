@@ -50,16 +50,9 @@ constexpr std::pair<int, const char*> kPageWords[] = {
     {1513, "Battery note"},
 };
 
+// The dialogs' set-up with an SMS number, every call disabled and no frequency.
 Image Settings(int kind) {
-  Image image{};
-  image.SetDefaults();
-  image.bytes[Image::kDataDestination] = static_cast<std::uint8_t>(kind);
-  gprs::SetText(image, Image::kEmail1, 40, "one@example.org");
-  gprs::SetText(image, Image::kEmail2, 40, "two@example.org");
-  gprs::SetText(image, Image::kServer1Address, 64, "ftp.one");
-  gprs::SetText(image, Image::kServer1Folder, 32, "in1");
-  gprs::SetText(image, Image::kServer2Address, 64, "ftp.two");
-  gprs::SetText(image, Image::kServer2Folder, 32, "in2");
+  Image image = gprs_test::Settings(kind);
   gprs::SetText(image, gprs::field::kSmsNumber, 29, "07700900123");
   for (int k = 0; k < 24; ++k) gprs::SetCallTime(image, k, {0, static_cast<std::uint8_t>(k % 24), 4});
   image.bytes[Image::kFrequency1] = 255;
@@ -521,6 +514,25 @@ INSTANTIATE_TEST_SUITE_P(
         ShowCase{"Udp", 5, "[1] UDP: ...", "ftp.two", false, true, "Backup SMS number",
                  {"82:Data destination=UDP", "82:[1] UDP:=ftp.one", "82:[2] UDP:=ftp.two"}}),
     [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(DestinationPageTest, UnofferedKindsStayAsTheyAreAndShowAsEmail) {
+  image_.bytes[Image::kOfferedDestinations] = 1;
+  image_.bytes[Image::kDataDestination] = 9;
+  image_.bytes[Image::kAlarmDestination] = 5;
+  const Image before = image_;
+  int data = 0, alarm = 0;
+  std::string button;
+  onClose_ = [&](ui::Dialog& page) {
+    data = page.Item<ui::ComboBox>(7263)->GetCurSel();
+    alarm = page.Item<ui::ComboBox>(7264)->GetCurSel();
+    button = page.GetDlgItemText(7179);
+  };
+  Show("check 7349\n");
+  EXPECT_EQ(data, -1);
+  EXPECT_EQ(alarm, -1);
+  EXPECT_EQ(button, "E-mail address 1 ...");
+  EXPECT_EQ(0, std::memcmp(before.bytes, image_.bytes, Image::kSize));
+}
 
 TEST_F(DestinationPageTest, AlarmKindGoesIntoItsField) {
   image_.bytes[Image::kOfferedDestinations] = 255;
