@@ -1,6 +1,11 @@
 #pragma once
 
+#include <cstdint>
+#include <type_traits>
+
+#include "common/parameter_image.h"
 #include "params/logger_parameters_general_dlg.h"
+#include "params/model/logger_session.h"
 #include "platform/ui/ui_types.h"
 #include "sheets/type_sheet.h"
 
@@ -8,7 +13,8 @@ namespace sheets {
 
 // One pass of a family's upload: its dialog over the sheet's job with the
 // General page's four location texts; after OK its choice goes to its
-// session with the dialog's clock offset in hours.
+// session with the dialog's clock offset in hours (and the sheet's session
+// or its working image, when the session takes one).
 template <class Dialog, class Choice, class Session>
 int RunFamilyUploadPass(CTypeSheet& sheet) {
   CLoggerParametersGeneralDlg* general = sheet.GetGeneralPage();
@@ -19,8 +25,20 @@ int RunFamilyUploadPass(CTypeSheet& sheet) {
   if (dialog.DoModal() != ui::IDOK) return -1;
   Choice choice{};
   dialog.GetChoice(choice);
-  Session session(&choice, dialog.GetTimeOffset(), job, nullptr);
-  return session.DoModal() == ui::IDOK ? 1 : 0;
+  // Sessions that write the working image take the sheet's session or its
+  // working image.
+  if constexpr (std::is_constructible_v<Session, const Choice*, std::int32_t, ConnectionJob*, ui::Window*,
+                                        CLoggerSession&>) {
+    Session session(&choice, dialog.GetTimeOffset(), job, nullptr, sheet.GetSession());
+    return session.DoModal() == ui::IDOK ? 1 : 0;
+  } else if constexpr (std::is_constructible_v<Session, const Choice*, std::int32_t, ConnectionJob*,
+                                               ui::Window*, ParameterImage&>) {
+    Session session(&choice, dialog.GetTimeOffset(), job, nullptr, sheet.GetSession().GetWorkingImage());
+    return session.DoModal() == ui::IDOK ? 1 : 0;
+  } else {
+    Session session(&choice, dialog.GetTimeOffset(), job, nullptr);
+    return session.DoModal() == ui::IDOK ? 1 : 0;
+  }
 }
 
 }  // namespace sheets

@@ -12,3 +12,6 @@ int CPendingUploadSession<Choice>::DoModal() {
 
 template class CPendingUploadSession<UploadChoice1>;
 template class CPendingUploadSession<UploadChoice57>;
+template class CPendingUploadSession<UploadChoice49>;
+template class CPendingUploadSession<UploadChoice11>;
+template class CPendingUploadSession<UploadChoice10>;

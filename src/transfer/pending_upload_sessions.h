@@ -1,14 +1,16 @@
 #pragma once
 
-// PLACEHOLDERS: the upload sessions of the command-word families. Each shows
-// that it is not built and ends as a cancelled session; the sheets' upload
-// loops make and run them as they will the real ones.
+// PLACEHOLDERS: the upload sessions of the command-word, record-frame and
+// framed-block families. Each shows that it is not built and ends as a
+// cancelled session; the sheets' upload loops make and run them as they
+// will the real ones.
 
 #include <cstdint>
 
 #include "transfer/upload_choice.h"
 
 struct ConnectionJob;
+class CLoggerSession;
 namespace ui {
 class Window;
 }
@@ -53,4 +55,41 @@ class CType4UploadSessionDlg : public CPendingUploadSession<UploadChoice57> {
  public:
   CType4UploadSessionDlg(const UploadChoice57* choice, std::int32_t hours, ConnectionJob* job, ui::Window* parent)
       : CPendingUploadSession(choice, hours, job, parent, "CType4UploadSessionDlg is not built yet.") {}
+};
+// The sessions below write the working image of the logger session they
+// take last.
+// PLACEHOLDER (type 49).
+class CType49UploadSessionDlg : public CPendingUploadSession<UploadChoice49> {
+ public:
+  CType49UploadSessionDlg(const UploadChoice49* choice, std::int32_t hours, ConnectionJob* job, ui::Window* parent,
+                          CLoggerSession&)
+      : CPendingUploadSession(choice, hours, job, parent, "CType49UploadSessionDlg is not built yet.") {}
+};
+// PLACEHOLDER (type 53).
+class CType53UploadSessionDlg : public CPendingUploadSession<UploadChoice49> {
+ public:
+  CType53UploadSessionDlg(const UploadChoice49* choice, std::int32_t hours, ConnectionJob* job, ui::Window* parent,
+                          CLoggerSession&)
+      : CPendingUploadSession(choice, hours, job, parent, "CType53UploadSessionDlg is not built yet.") {}
+};
+// PLACEHOLDER (types 11, 66).
+class CType11UploadSessionDlg : public CPendingUploadSession<UploadChoice11> {
+ public:
+  CType11UploadSessionDlg(const UploadChoice11* choice, std::int32_t hours, ConnectionJob* job, ui::Window* parent,
+                          CLoggerSession&)
+      : CPendingUploadSession(choice, hours, job, parent, "CType11UploadSessionDlg is not built yet.") {}
+};
+// PLACEHOLDER (type 71).
+class CType71UploadSessionDlg : public CPendingUploadSession<UploadChoice11> {
+ public:
+  CType71UploadSessionDlg(const UploadChoice11* choice, std::int32_t hours, ConnectionJob* job, ui::Window* parent,
+                          CLoggerSession&)
+      : CPendingUploadSession(choice, hours, job, parent, "CType71UploadSessionDlg is not built yet.") {}
+};
+// PLACEHOLDER (types 10, 61, 62).
+class CType10UploadSessionDlg : public CPendingUploadSession<UploadChoice10> {
+ public:
+  CType10UploadSessionDlg(const UploadChoice10* choice, std::int32_t hours, ConnectionJob* job, ui::Window* parent,
+                          CLoggerSession&)
+      : CPendingUploadSession(choice, hours, job, parent, "CType10UploadSessionDlg is not built yet.") {}
 };

@@ -41,3 +41,29 @@ struct UploadChoice1 {
 };
 static_assert(sizeof(UploadChoice1) == 24);
 static_assert(offsetof(UploadChoice1, dialOutFlag) == 12 && offsetof(UploadChoice1, productionFlag) == 20);
+
+// The choice of the family of types 10, 61 and 62: the call-out records
+// (and with them the call times) only for types 10 and 62.
+struct UploadChoice10 {
+  std::int32_t identityFlag;
+  std::int32_t commandFlag;
+  std::int32_t recordingFlag;
+  std::int32_t callOutFlag;
+  std::int32_t clockTimeFlag;
+  std::int32_t clockFlag;
+  std::int32_t productionFlag;
+};
+static_assert(sizeof(UploadChoice10) == 28);
+static_assert(offsetof(UploadChoice10, callOutFlag) == 12 && offsetof(UploadChoice10, clockFlag) == 20 &&
+              offsetof(UploadChoice10, productionFlag) == 24);
+
+// The choice of the loggers written with one record frame (types 49 and 53).
+struct UploadChoice49 {
+  std::int32_t parametersFlag;
+  std::int32_t record10Flag;
+  std::int32_t record12Flag;
+  std::int32_t clockFlag;
+  std::int32_t productionFlag;
+};
+static_assert(sizeof(UploadChoice49) == 20);
+static_assert(offsetof(UploadChoice49, record12Flag) == 8 && offsetof(UploadChoice49, productionFlag) == 16);

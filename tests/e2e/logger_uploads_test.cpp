@@ -490,6 +490,16 @@ const std::vector<UploadFault>& UploadFaults() {
       // a refused block ends as a success.
       {"FrameBBlockRefused", "FrameBAnsweredBlock", {"--nak", "1"}, 0, 0},
       {"FiftyWordFrameRefused", "FiftyWordSynFrame", {"--nak", "1"}, 13, 0},
+      // 'S' or 'V' in place of the 'U' that asks for the data: a wrong reply.
+      {"TenWordRefusedWithStatus", "TenWordBlock", {"--refuse-upload", "S"}, 9, 0},
+      {"TenWordRefusedWithVersion", "TenWordBlock", {"--refuse-upload", "V"}, 9, 0},
+      {"TwentyWordRefusedWithStatus", "TwentyWordBlockWithEndLine", {"--refuse-upload", "S"}, 9, 0},
+      {"FiftyWordRefusedWithVersion", "FiftyWordSynFrame", {"--refuse-upload", "V"}, 9, 0},
+      // The clock's 'u' is no 'U': the refusal leaves it alone.
+      {"ClockOnlyNotRefused", "TenWordClockOnly", {"--refuse-upload", "S"}, 0, -1},
+      // Silent from the start: not even the 'U' comes.
+      {"TenWordSilentFromTheStart", "TenWordBlock", {"--silent-after", "0"}, 3, 0},
+      {"TenWordDialOutLineRefused", "TenWordDialOutRecords", {"--nak", "1"}, 3, 0},
   };
   return rows;
 }

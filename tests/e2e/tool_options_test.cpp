@@ -148,6 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "--limit wants milliseconds, not \"3s\""},
         RefusalCase{"loggersim_extra_too_large", kLoggersim, "--logger 56 --extra 1001",
                     "--extra wants a count from 0 to 1000, not \"1001\""},
+        RefusalCase{"loggersim_refusal_not_s_or_v", kLoggersim, "--logger 1 --refuse-upload X",
+                    "--refuse-upload wants S or V, not \"X\""},
         RefusalCase{"loggersim_unknown_option", kLoggersim, "--logger 56 --speed 9600",
                     "unknown option --speed"},
         RefusalCase{"loggersim_nothing_to_play", kLoggersim, "--modem",

@@ -53,7 +53,7 @@ constexpr const char kSynopsis[] =
     "       [--settings FILE] [--block-type 0|64|128] [--block-size N] [--acks 0|1]\n"
     "       [--ack-lines] [--clear-reply TEXT] [--csq N,M] [--save FILE] [--reads N]\n"
     "       [--extra N] [--short N] [--nak N] [--bad-check N] [--wrong-number N]\n"
-    "       [--silent-after N] [--garbage N] [--fault-once] [--firmware NNNN]\n"
+    "       [--silent-after N] [--garbage N] [--fault-once] [--refuse-upload S|V]\n       [--firmware NNNN]\n"
     "       [--block-byte OFFSET=VALUE]... [--boot-loader]\n";
 constexpr const char kRunSynopsis[] = "run options: [--limit MS] [--linger MS] [--trace] [--unpaced]\n";
 
@@ -120,9 +120,12 @@ constexpr const char kHelp[] =
     "  --bad-check N       send the Nth unit with a wrong check\n"
     "  --wrong-number N    send the Nth unit with a wrong block number or address\n"
     "  --silent-after N    send and answer nothing more after N units (default:\n"
-    "                      never)\n"
+    "                      never); 0: not even an upload command is answered\n"
     "  --garbage N         send a stray byte before the Nth unit\n"
     "  --fault-once        a fault hits the first sending of its unit only\n"
+    "  --refuse-upload S|V answer an upload command with S (status) or V (version)\n"
+    "                      in place of the 'U' that asks for the data, and take\n"
+    "                      nothing\n"
     "modem options:\n"
     "  --modem             put a Hayes modem in front of the logger or pager; the\n"
     "                      run is done when the modem has hung up\n"
@@ -197,6 +200,7 @@ constexpr ValueOption kValueOptions[] = {
     {"--garbage", "a unit from 0 to 1048576"},
     {"--firmware", "four digits, 0 to 9999"},
     {"--block-byte", "OFFSET=VALUE, an offset to 4096 and a byte value"},
+    {"--refuse-upload", "S or V"},
 };
 
 const ValueOption* FindValueOption(const std::string& name) {
@@ -226,6 +230,11 @@ int LoggerOption(const std::string& arg, const char* value, loggersim::SimLogger
   if (arg == "--clear-reply") return o.clearReply = value, 2;
   if (arg == "--csq") return o.signalQuality = value, 2;
   if (arg == "--save") return savePath = value, 2;
+  if (arg == "--refuse-upload") {
+    const std::string letter = value;
+    if (letter != "S" && letter != "V") return -1;
+    return f.readyRefusal = letter[0], 2;
+  }
   if (arg == "--firmware") {
     long long v = 0;
     if (!text::ParseInt(value, v) || v < 0 || v > 9999) return -1;

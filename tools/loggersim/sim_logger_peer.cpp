@@ -521,7 +521,7 @@ void SimLoggerPeer::AnswerWord(char letter, char /*digit*/, std::string_view wor
       if (word.find("BSC") != std::string_view::npos) {
         mode_ = Mode::ReceivingSynFrame;
         received_ = 0;
-        out.SendText("U", kAnswerDelayMs);
+        SendReady('U', out);
       } else {
         StartLineUpload('W', 'U', out);
       }

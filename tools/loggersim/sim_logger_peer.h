@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "loggersim/logger_wire.h"
+#include "loggersim/write_log.h"
 #include "platform/serial/fake_peer.h"
 
 namespace loggersim {
@@ -34,6 +35,10 @@ class SimLoggerPeer : public platform::serial::FakePeer {
     int wrongNumberUnit = 0;  // send the nth unit with a wrong block number or line address
     int garbageUnit = 0;      // send a stray byte before the nth unit
     bool once = false;        // the fault hits the first sending of the unit only
+    // Answer an upload command with this letter in place of the 'U' that
+    // asks for the data ('S' a status refusal, 'V' a version refusal), and
+    // take nothing (0: no refusal).
+    char readyRefusal = 0;
   };
 
   struct Options {
@@ -96,12 +101,7 @@ class SimLoggerPeer : public platform::serial::FakePeer {
   };
 
   // One write the logger took, in order.
-  struct Write {
-    char command = 0;
-    std::uint8_t selector = 0;
-    std::uint32_t address = 0;
-    wire::Bytes bytes;
-  };
+  using Write = WriteLog::Write;
 
   explicit SimLoggerPeer(Options options);
 
@@ -133,7 +133,7 @@ class SimLoggerPeer : public platform::serial::FakePeer {
   std::uint32_t rate() const { return line_.baudRate; }
   const wire::Bytes& memory() const { return options_.memory; }
   const wire::Bytes& header() const { return options_.header; }
-  const std::vector<Write>& writes() const { return writes_; }
+  const std::vector<Write>& writes() const { return writes_.writes(); }
   // Resent units (after NAK or a wrong acknowledgement) and the largest
   // piece a framed upload block came in.
   int resends() const { return resends_; }
@@ -240,6 +240,10 @@ class SimLoggerPeer : public platform::serial::FakePeer {
   // Faults.
   bool Hits(int faultUnit, int unit) const;
   bool Silenced(int unit);
+  // The character that asks for an upload's data, unless the logger is
+  // silent from the start or refuses the upload: false then, and the logger
+  // is idle.
+  bool SendReady(char ready, platform::serial::PeerOutput& out);
   void SendUnit(platform::serial::PeerOutput& out, int unit, const wire::Bytes& bytes, std::int64_t delayMs);
 
   Options options_;
@@ -268,7 +272,6 @@ class SimLoggerPeer : public platform::serial::FakePeer {
   bool uploadAnswered_ = true;
   int received_ = 0;      // units taken
   int unitTries_ = 0;     // times the unit after them came
-  int uploadWrite_ = -1;  // the write the upload's lines go on
   bool haveAckBase_ = false;
   std::uint16_t ackBase_ = 0;
   // 'w': the range asked for by the uploaded line, answered once the upload ends.
@@ -287,7 +290,7 @@ class SimLoggerPeer : public platform::serial::FakePeer {
   int readsSeen_ = 0;
   int resends_ = 0;
   std::size_t largestPiece_ = 0;
-  std::vector<Write> writes_;
+  WriteLog writes_;
   std::string problem_;
 };
 

@@ -29,16 +29,6 @@ Bytes TextBytes(const std::string& s) {
   return Bytes(s.begin(), s.end());
 }
 
-std::string Hex(const Bytes& b) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string s;
-  for (std::uint8_t v : b) {
-    s += digits[v >> 4];
-    s += digits[v & 15];
-  }
-  return s;
-}
-
 }  // namespace
 
 // --- faults ---------------------------------------------------------------------------------------
@@ -50,6 +40,22 @@ bool SimLoggerPeer::Hits(int faultUnit, int unit) const {
 bool SimLoggerPeer::Silenced(int unit) {
   if (options_.faults.silentAfter >= 0 && unit > options_.faults.silentAfter) silenced_ = true;
   return silenced_;
+}
+
+bool SimLoggerPeer::SendReady(char ready, platform::serial::PeerOutput& out) {
+  // Silent after no unit at all: not even the upload is answered.
+  if (options_.faults.silentAfter == 0) silenced_ = true;
+  if (silenced_) {
+    mode_ = Mode::Idle;
+    return false;
+  }
+  if (ready == 'U' && options_.faults.readyRefusal != 0) {
+    mode_ = Mode::Idle;
+    out.SendText(std::string(1, options_.faults.readyRefusal), kAnswerDelayMs);
+    return false;
+  }
+  out.SendText(std::string(1, ready), kAnswerDelayMs);
+  return true;
 }
 
 void SimLoggerPeer::SendUnit(platform::serial::PeerOutput& out, int unit, const Bytes& bytes,
@@ -317,9 +323,9 @@ void SimLoggerPeer::StartLineUpload(char command, char readyChar, platform::seri
   unitTries_ = 0;
   haveAckBase_ = false;
   rangeAsked_ = false;
-  uploadWrite_ = -1;
+  writes_.EndPieces();
   mode_ = Mode::ReceivingLines;
-  out.SendText(std::string(1, readyChar), kAnswerDelayMs);
+  SendReady(readyChar, out);
 }
 
 bool SimLoggerPeer::HearUploadLine(platform::serial::PeerOutput& out) {
@@ -399,7 +405,7 @@ void SimLoggerPeer::StartBlockUpload(char command, std::uint8_t selector, bool a
   uploadAnswered_ = answered;
   received_ = 0;
   mode_ = Mode::ReceivingBlock;
-  out.SendText("W", kAnswerDelayMs);
+  SendReady('W', out);
 }
 
 void SimLoggerPeer::ApplyChannelModes(const Bytes& records) {
@@ -540,15 +546,11 @@ void SimLoggerPeer::Store(std::uint32_t address, const Bytes& bytes) {
 
 void SimLoggerPeer::Log(char command, std::uint8_t selector, std::uint32_t address, Bytes bytes) {
   // The lines of one upload that follow each other make one write.
-  if (mode_ == Mode::ReceivingLines && uploadWrite_ >= 0) {
-    Write& w = writes_[static_cast<std::size_t>(uploadWrite_)];
-    if (w.command == command && w.address + w.bytes.size() == address) {
-      w.bytes.insert(w.bytes.end(), bytes.begin(), bytes.end());
-      return;
-    }
+  if (mode_ == Mode::ReceivingLines) {
+    writes_.AddPiece(command, selector, address, std::move(bytes));
+  } else {
+    writes_.Add(command, selector, address, std::move(bytes));
   }
-  writes_.push_back({command, selector, address, std::move(bytes)});
-  uploadWrite_ = mode_ == Mode::ReceivingLines ? static_cast<int>(writes_.size()) - 1 : -1;
 }
 
 bool SimLoggerPeer::Save(const std::string& path, std::string& error) const {
@@ -558,13 +560,9 @@ bool SimLoggerPeer::Save(const std::string& path, std::string& error) const {
     if (!f) error = "cannot write " + name;
     return static_cast<bool>(f);
   };
-  std::string writes;
-  for (const Write& w : writes_) {
-    writes += text::Format("%c %02X %08X ", w.command, w.selector, w.address) + Hex(w.bytes) + "\n";
-  }
   return put(path, std::string(options_.memory.begin(), options_.memory.end())) &&
          put(path + ".params", std::string(options_.header.begin(), options_.header.end())) &&
-         put(path + ".writes", writes);
+         put(path + ".writes", writes_.Text());
 }
 
 void SimLoggerPeer::StoreByteWrites(const Bytes& payload) {

@@ -168,6 +168,28 @@ void CBlock426ExtView::SetChannelDiscarded(int channel, int flag) {
   if (InRange(channel)) SetBit(kChannelBytes + 2 * channel, 4, flag == 1);
 }
 
+int CBlock426ExtView::GetChannelDiscardCount(int channel) const {
+  return InRange(channel) ? Word(kChannelBytes + 2 * channel) >> 12 : 0;
+}
+
+void CBlock426ExtView::SetChannelDiscardCount(int channel, int count) {
+  if (!InRange(channel)) return;
+  const int at = kChannelBytes + 2 * channel;
+  Block()[at + 1] &= 0x0F;
+  SetWord(at, static_cast<std::uint16_t>(Word(at) | (static_cast<unsigned>(count) << 12)));
+}
+
+int CBlock426ExtView::GetChannelAverageCount(int channel) const {
+  return InRange(channel) ? (Word(kChannelBytes + 2 * channel) >> 8) & 0x0F : 0;
+}
+
+void CBlock426ExtView::SetChannelAverageCount(int channel, int count) {
+  if (!InRange(channel)) return;
+  const int at = kChannelBytes + 2 * channel;
+  Block()[at + 1] &= 0xF0;
+  SetWord(at, static_cast<std::uint16_t>(Word(at) | (static_cast<unsigned>(count) << 8)));
+}
+
 void CBlock426ExtView::SetChannelRecordMode(int channel, int mode) {
   if (!InRange(channel)) return;
   const int bits = mode == 0 ? 1 : mode == 1 ? 3 : 0;
@@ -189,6 +211,16 @@ void CBlock426ExtView::SetChannelSensorKind(int channel, int kind) {
 int CBlock426ExtView::HasChannelSensor(int channel) const {
   const int nibble = GetChannelSensorKind(channel);
   return nibble == 1 || nibble == 2 || nibble == 3 || nibble == 5 || nibble == 6 || nibble == 7 ? 1 : 0;
+}
+
+int CBlock426ExtView::GetSmsMessageType() const {
+  const std::uint8_t kind = Block()[kSmsKindByte];
+  if (kind != kSmsKindWritable && kind != kSmsKindReadOnly) return -1;
+  return Bit(kLogBytes, 6) ? 1 : 0;
+}
+
+void CBlock426ExtView::SetSmsMessageType(int value) {
+  if (Block()[kSmsKindByte] == kSmsKindWritable) SetBit(kLogBytes, 6, value == 1);
 }
 
 std::string CBlock426ExtView::GetComment(int type) const {

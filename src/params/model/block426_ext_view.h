@@ -19,6 +19,9 @@ inline constexpr int kStartStamp1 = 14;                    // record set 1
 inline constexpr int kInterval1 = 24;                      // record set 1
 inline constexpr int kCyclicByte1 = 29;                    // record set 1, bit 7
 inline constexpr int kLogBytes1 = 34;                      // record set 1, + i
+inline constexpr int kSmsKindByte = 1;                     // 20: SMS type editable, 22: shown only
+inline constexpr std::uint8_t kSmsKindWritable = 20;
+inline constexpr std::uint8_t kSmsKindReadOnly = 22;
 inline constexpr int kMeterFlags = 54;                     // bit 4: the logger keeps the meter units at 412
 inline constexpr int kCommsBits = 55;                      // bits 1, 2 capability; bit 4 level by firmware
 inline constexpr int kChannelWords[4] = {72, 74, 88, 90};  // + 4i, 1 by default
@@ -103,6 +106,13 @@ class CBlock426ExtView : private CBlock426View {
   int IsChannelDiscarded(int channel) const;
   // Set only for a flag of exactly 1.
   void SetChannelDiscarded(int channel, int flag);
+  // The discard (bits 12-15) and average (bits 8-11) counts of a channel's
+  // word at 56 + 2i. The setters clear the count's nibble and OR the value
+  // in unmasked: the pages offer 0-15 only.
+  int GetChannelDiscardCount(int channel) const;
+  void SetChannelDiscardCount(int channel, int count);
+  int GetChannelAverageCount(int channel) const;
+  void SetChannelAverageCount(int channel, int count);
   // Mode 0 stores bits 1, mode 1 bits 3, any other 0.
   void SetChannelRecordMode(int channel, int mode);
   int GetChannelSensorKind(int channel) const;
@@ -110,6 +120,11 @@ class CBlock426ExtView : private CBlock426View {
   void SetChannelSensorKind(int channel, int kind);
   // Nibble 7 counts as a sensor here.
   int HasChannelSensor(int channel) const;
+
+  // Bit 6 of byte 30 where byte 1 is 20 or 22, -1 for any other byte 1;
+  // only byte 1 = 20 takes a new value.
+  int GetSmsMessageType() const;
+  void SetSmsMessageType(int value);
 
   std::string GetComment(int type) const;
   void SetComment(int type, std::string_view text);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <span>
+
+// One option row of a family's upload dialog: its word text (-1: no row
+// here, though the index still counts) and whether it is the time row.
+struct UploadRow {
+  int text;
+  int timeRow;
+};
+
+// The row query of the upload dialogs answered from a family's table.
+inline int TableOptionRow(std::span<const UploadRow> rows, int index, int& text, int& timeRow, int& simRow,
+                          int& locked) {
+  simRow = locked = 0;
+  if (index < 0 || index >= static_cast<int>(rows.size())) {
+    text = -1;
+    timeRow = 0;
+    return 0;
+  }
+  text = rows[index].text;
+  timeRow = rows[index].timeRow;
+  return 1;
+}
