@@ -3,7 +3,7 @@
 #include "entry/exports.h"
 
 #include "entry/export_calls.h"
-#include "entry/version.h"
+#include "common/version.h"
 
 namespace {
 HostCallArgs Args(ui::Window* w, const HostContext* c, const std::uint8_t* p, CSystemSettings* s,

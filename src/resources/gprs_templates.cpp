@@ -159,12 +159,96 @@ const ui::DialogTemplate kDualAlarmFrequency{.id = kGprsDualAlarmFrequencyTempla
                                              .caption = "<Call frequency>",
                                              .controls = FrequencyControls(true, false)};
 
+// Every wizard page has the size of the frame's place holder.
+constexpr int kPageWidth = 205;
+constexpr int kPageHeight = 134;
+constexpr std::uint32_t kPage = st::kChild;
+
+const ui::DialogTemplate kDestinationPage{
+    .id = kGprsDestinationPageTemplate,
+    .cx = kPageWidth,
+    .cy = kPageHeight,
+    .style = kPage,
+    .controls =
+        {
+            C(7348, Kind::RadioButton, 5, 2, 95, 10, kTab | st::kGroup, "<Keep>"),
+            C(7349, Kind::RadioButton, 105, 2, 95, 10, kTab, "<New>"),
+            C(7272, Kind::Static, 5, 18, 60, 8, 0, "<Data>"),
+            C(7263, Kind::ComboBoxEx, 70, 16, 130, 100, kTab | st::kGroup),
+            C(7273, Kind::Static, 5, 34, 60, 8, 0, "<Alarms>"),
+            C(7264, Kind::ComboBoxEx, 70, 32, 130, 100, kTab),
+            C(7179, Kind::Button, 5, 50, 195, 13, kTab, "<Select 1>"),
+            C(7177, Kind::Edit, 5, 65, 195, 12, kTab),
+            C(7182, Kind::Button, 5, 81, 195, 13, kTab, "<Select 2>"),
+            C(7178, Kind::Edit, 5, 96, 195, 12, kTab),
+            C(7274, Kind::Static, 5, 116, 60, 8, 0, "<SMS>"),
+            C(7149, Kind::Edit, 70, 114, 130, 12, kTab),
+        },
+};
+
+const ui::DialogTemplate kCallTimesPage{
+    .id = kGprsCallTimesPageTemplate,
+    .cx = kPageWidth,
+    .cy = kPageHeight,
+    .style = kPage,
+    .controls =
+        {
+            C(7190, Kind::Static, 5, 4, 60, 8, 0, "<Mode>"),
+            C(7185, Kind::ComboBoxEx, 70, 2, 130, 100, kTab),
+            C(7210, Kind::ListView, 5, 18, 195, 88, kTab | st::kSingleSelection | st::kBorder),
+            C(7141, Kind::CheckBox, 5, 110, 195, 10, kTab, "<Option>"),
+            C(7368, Kind::Static, 5, 122, 195, 8, 0, "<Note>"),
+        },
+};
+
+const ui::DialogTemplate kNetworkPage{
+    .id = kGprsNetworkPageTemplate,
+    .cx = kPageWidth,
+    .cy = kPageHeight,
+    .style = kPage,
+    .controls =
+        {
+            C(7344, Kind::RadioButton, 5, 2, 95, 10, kTab | st::kGroup, "<Keep>"),
+            C(7345, Kind::RadioButton, 105, 2, 95, 10, kTab, "<New>"),
+            C(7196, Kind::Static, 5, 22, 60, 8, 0, "<Network>"),
+            C(7197, Kind::Static, 70, 22, 130, 8),
+            C(7198, Kind::Button, 150, 36, 50, 14, kTab | st::kGroup, "<Select>"),
+            C(7203, Kind::Static, 5, 56, 60, 8, 0, "<APN>"),
+            C(7204, Kind::Static, 70, 56, 130, 8),
+            C(7205, Kind::Static, 5, 70, 60, 8, 0, "<SMTP>"),
+            C(7206, Kind::Static, 70, 70, 130, 8),
+        },
+};
+
+const ui::DialogTemplate kFinishedUploadTestsPage{
+    .id = kFinishedUploadTestsPageTemplate,
+    .cx = kPageWidth,
+    .cy = kPageHeight,
+    .style = kPage,
+    .controls =
+        {
+            C(7298, Kind::Static, 5, 2, 195, 16),
+            C(7299, Kind::Static, 5, 20, 195, 16),
+            C(7300, Kind::Static, 5, 42, 80, 8),
+            C(7347, Kind::Button, 90, 40, 24, 13, kTab, "<1>"),
+            C(7348, Kind::Button, 116, 40, 24, 13, kTab, "<2>"),
+            C(7349, Kind::Button, 142, 40, 24, 13, kTab, "<3>"),
+            C(7353, Kind::Button, 168, 40, 24, 13, kTab, "<4>"),
+            C(7350, Kind::Icon, 5, 56, 16, 16),
+            C(7346, Kind::Button, 25, 76, 110, 14, kTab, "<Current values>"),
+            C(7351, Kind::Icon, 5, 76, 16, 16),
+            C(7305, Kind::Button, 25, 100, 110, 14, kTab, "<GPRS test>"),
+            C(7352, Kind::Icon, 5, 100, 16, 16),
+        },
+};
+
 }  // namespace
 
 void RegisterGprsTemplates() {
   static const bool done = [] {
     for (const auto* t : {&kFtpUpdate, &kHttpUpdate, &kGprsSelect, &kCallTime, &kSingleFrequency,
-                          &kDualFrequency, &kDualAlarmFrequency})
+                          &kDualFrequency, &kDualAlarmFrequency, &kDestinationPage, &kCallTimesPage,
+                          &kNetworkPage, &kFinishedUploadTestsPage})
       ui::RegisterTemplate(*t);
     return true;
   }();

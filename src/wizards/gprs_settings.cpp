@@ -62,6 +62,12 @@ int EffectiveKind(int kind) { return kind >= kKindSms && kind <= kKindUdp ? kind
 
 bool UsesServers(int kind) { return kind >= kKindFtp && kind <= kKindUdp; }
 
+bool IsFtpKind(int kind) { return kind >= kKindFtp && kind <= kKindFtpAlternative; }
+
+std::size_t EmailOffset(int slot) { return slot == 2 ? CommsSettingsImage::kEmail2 : CommsSettingsImage::kEmail1; }
+std::size_t ServerAddressOffset(int slot) { return SlotFields(slot).address; }
+std::size_t ServerFolderOffset(int slot) { return SlotFields(slot).folder; }
+
 bool IsKindOffered(std::uint8_t mask, int kind) {
   switch (kind) {
     case kKindSms: return true;

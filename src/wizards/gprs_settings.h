@@ -57,6 +57,7 @@ enum DestinationKind : int {
 // Any value the table does not name counts as e-mail.
 int EffectiveKind(int kind);
 bool UsesServers(int kind);  // kinds 2-5
+bool IsFtpKind(int kind);    // kinds 2-4
 // Field 1604: whether the mask offers the kind (kind 0 always).
 bool IsKindOffered(std::uint8_t mask, int kind);
 
@@ -98,6 +99,11 @@ struct GPRSDestination {
 struct FtpSiteEntry : GPRSDestination {
   char siteName[202] = {};
 };
+
+// Fields of destination slot 1 or 2: its e-mail address, its server's address and folder.
+std::size_t EmailOffset(int slot);
+std::size_t ServerAddressOffset(int slot);
+std::size_t ServerFolderOffset(int slot);
 
 // Server slot 1 or 2 of the image to and from a destination record.
 GPRSDestination SlotToDestination(const CommsSettingsImage& image, int slot);

@@ -11,19 +11,7 @@ namespace {
 
 using Image = CommsSettingsImage;
 
-Image Settings(int kind) {
-  Image image{};
-  image.SetDefaults();
-  image.bytes[Image::kDataDestination] = static_cast<std::uint8_t>(kind);
-  gprs::SetText(image, Image::kEmail1, 40, "one@example.org");
-  gprs::SetText(image, Image::kEmail2, 40, "two@example.org");
-  gprs::SetText(image, Image::kServer1Address, 64, "ftp.one");
-  gprs::SetText(image, Image::kServer1Folder, 32, "in1");
-  gprs::SetText(image, Image::kServer2Address, 64, "ftp.two");
-  gprs::SetText(image, Image::kServer2Folder, 32, "in2");
-  for (int k = 0; k < 8; ++k) gprs::SetCallTime(image, k, {static_cast<std::uint8_t>(5 * k), static_cast<std::uint8_t>(k), 0});
-  return image;
-}
+using gprs_test::Settings;
 
 // Bytes that differ between two images, by offset.
 std::vector<std::size_t> Changed(const Image& a, const Image& b) {

@@ -13,6 +13,7 @@
 #include "platform/text.h"
 #include "platform/ui/transcript.h"
 #include "support/temp_folder.h"
+#include "wizards/gprs_settings.h"
 
 namespace gprs_test {
 
@@ -27,6 +28,22 @@ inline constexpr std::pair<int, const char*> kWords[] = {
     {1336, "FTP server"}, {1381, "UDP server"}, {1429, "Normal frequency"},
     {1430, "Alarm frequency"},
 };
+
+// An e-mail or server set-up of the data kind: two addresses, two servers
+// with folders, and the first eight call times to destination 1.
+inline CommsSettingsImage Settings(int kind) {
+  CommsSettingsImage image{};
+  image.SetDefaults();
+  image.bytes[CommsSettingsImage::kDataDestination] = static_cast<std::uint8_t>(kind);
+  gprs::SetText(image, CommsSettingsImage::kEmail1, 40, "one@example.org");
+  gprs::SetText(image, CommsSettingsImage::kEmail2, 40, "two@example.org");
+  gprs::SetText(image, CommsSettingsImage::kServer1Address, 64, "ftp.one");
+  gprs::SetText(image, CommsSettingsImage::kServer1Folder, 32, "in1");
+  gprs::SetText(image, CommsSettingsImage::kServer2Address, 64, "ftp.two");
+  gprs::SetText(image, CommsSettingsImage::kServer2Folder, 32, "in2");
+  for (int k = 0; k < 8; ++k) gprs::SetCallTime(image, k, {static_cast<std::uint8_t>(5 * k), static_cast<std::uint8_t>(k), 0});
+  return image;
+}
 
 // A dialog test with the words, a settings object whose data and settings
 // folders are a fresh current folder, and a transcript of everything shown.

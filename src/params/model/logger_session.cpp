@@ -127,6 +127,11 @@ const CLoggerSession::Page* CLoggerSession::GetPage(int index) const {
   return pages_[index].get();
 }
 
+CLoggerSession::Page* CLoggerSession::GetPage(int index) {
+  if (index < 0 || index >= 3) return nullptr;
+  return pages_[index].get();
+}
+
 void CLoggerSession::ApplyPage1() {
   if (!pages_[0]) return;
   CBlock426ExtView(working_->blockArea).SetMeterUnitCodes(GetTypeCode(), pages_[0]->data() + 252);

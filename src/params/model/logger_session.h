@@ -84,6 +84,7 @@ class CLoggerSession : public CParameterSet {
   void FreePage2() { pages_[1].reset(); }
   void FreePage3() { pages_[2].reset(); }
   const Page* GetPage(int index) const;
+  Page* GetPage(int index);
   // The meter unit codes of page 1 into the working image.
   void ApplyPage1();
 

@@ -1,4 +1,4 @@
-#include "entry/version.h"
+#include "common/version.h"
 
 const char* GetVersionText() {
   static const char kVersion[] = "V4.84.1";
