@@ -420,7 +420,7 @@ namespace {
 struct RecordingRoadCase {
   const char* name;
   std::uint8_t selector;
-  const char* choice;  // steps on the recording dialog
+  std::string choice;  // steps on the recording dialog, and after it
   std::vector<LinkSeen> links;
   std::vector<std::string> ran;
   std::uint8_t selectorAfter;
@@ -435,7 +435,7 @@ TEST_P(RecordingRoad, TheChoiceReachesTheDownload) {
   job = Job(1, 0, 12);
   job.actionCode = 1;
   job.operationFlag = c.selector;
-  Run(std::string("press 1\nwhen dialog 7099 is shown\n") + c.choice + kAgainAndCancel);
+  Run(std::string("press 1\nwhen dialog 7099 is shown\n") + c.choice);
   EXPECT_EQ(links, c.links);
   EXPECT_EQ(ran, c.ran);
   EXPECT_EQ(job.operationFlag, c.selectorAfter);
@@ -449,11 +449,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RecordingRoadCase{"SecondaryChosen", 0, "check 7165\npress 1\n", {kIdentify, {12, 1, true}},
                           {"data coma0200.tmp"}, 1},
-        RecordingRoadCase{"SelectorTwoOpensSecondaryAndGoesAsOne", 2, "press 1\n", {kIdentify, {12, 1, true}},
-                          {"data coma0200.tmp"}, 1},
         RecordingRoadCase{"MainChosen", 1, "check 7163\npress 1\n", {kIdentify, {12, 1, true}},
                           {"data coma0200.tmp"}, 0},
-        RecordingRoadCase{"CancelledBackToTheOptions", 1, "check 7163\npress 2\n", {kIdentify}, {}, 1}),
+        // The loop clears the job's choice after the options, so the dialog
+        // opens on the main recording whatever the job held before.
+        RecordingRoadCase{"OpensOnTheMainRecording", 2, "press 1\n", {kIdentify, {12, 1, true}},
+                          {"data coma0200.tmp"}, 0},
+        RecordingRoadCase{"CancelledBackToTheOptions", 1,
+                          std::string("check 7165\npress 2\n") + kAgainAndCancel, {kIdentify}, {}, 0}),
     [](const ::testing::TestParamInfo<RecordingRoadCase>& p) { return std::string(p.param.name); });
 
 }  // namespace

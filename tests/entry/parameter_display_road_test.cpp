@@ -237,7 +237,8 @@ TEST_P(FlowControlRoad, OpensTheSheetAndSavesItsRecords) {
     CPRVControlView(image.blockArea).SetLoggerId("__12", "_34");
     CBlock426ExtView(image.blockArea).SetLoggerId("__12", "_34");
   } else {
-    CBlock512View(image.blockArea).SetLoggerId("__12", "_34");
+    // The defaults hold factors the calibration page accepts on Save.
+    CBlock512View(image.blockArea).SetDefaults("__12", "_34");
   }
   const std::string path = tmp_.Path("image.bin");
   ASSERT_TRUE(files::WriteFileAtomic(path, &image, sizeof image));

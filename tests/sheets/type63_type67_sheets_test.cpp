@@ -23,7 +23,7 @@ using Sheet63 = sheets_test::Observed<CType63ParametersSheetDlg>;
 using Sheet67 = sheets_test::Observed<CType67ParametersSheetDlg>;
 namespace cb = container_bytes;
 
-class Block426Sheets : public sheets_test::Block426SheetTest {};
+class Block426ExtSheets : public sheets_test::Block426SheetTest {};
 
 using sheets_test::CountOf;
 using sheets_test::StatusLines;
@@ -66,7 +66,7 @@ const BuildCase kBuild63[] = {
      false},
 };
 
-class Type63Build : public Block426Sheets, public ::testing::WithParamInterface<BuildCase> {};
+class Type63Build : public Block426ExtSheets, public ::testing::WithParamInterface<BuildCase> {};
 
 TEST_P(Type63Build, RegistersThePagesOfItsOptions) {
   settings_.SetHostFlag(GetParam().production);
@@ -76,7 +76,7 @@ TEST_P(Type63Build, RegistersThePagesOfItsOptions) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, Type63Build, ::testing::ValuesIn(kBuild63), test_names::ByName{});
 
-TEST_F(Block426Sheets, Type63_RecordPageKeepsTheDefaultsOfModeListAndSms) {
+TEST_F(Block426ExtSheets, Type63_RecordPageKeepsTheDefaultsOfModeListAndSms) {
   Block()[block426ext::kSmsKindByte] = 20;
   Play("press 2\n");
   Sheet63 sheet(nullptr, 63, nullptr, 1, 0, nullptr, session_);
@@ -87,7 +87,7 @@ TEST_F(Block426Sheets, Type63_RecordPageKeepsTheDefaultsOfModeListAndSms) {
   EXPECT_EQ(record->GetSmsMessageType(), -1);
 }
 
-TEST_F(Block426Sheets, Type63_StatusShowsChannelsZeroAndOneOnly) {
+TEST_F(Block426ExtSheets, Type63_StatusShowsChannelsZeroAndOneOnly) {
   std::vector<std::string> lines;
   Play("press 2\n");
   Sheet63 sheet(nullptr, 63, nullptr, 1, 0, nullptr, session_);
@@ -102,7 +102,7 @@ TEST_F(Block426Sheets, Type63_StatusShowsChannelsZeroAndOneOnly) {
   EXPECT_EQ(CountOf(lines, "Second set"), 0);
 }
 
-TEST_F(Block426Sheets, Type63_SaveWritesRecord56OnlyAndLoadLeavesTheExtension) {
+TEST_F(Block426ExtSheets, Type63_SaveWritesRecord56OnlyAndLoadLeavesTheExtension) {
   // A file that also holds an extension record for this logger.
   std::vector<std::uint8_t> extension(block426ext::kExtensionSize, 0x99);
   ASSERT_EQ(SaveParameterBlock(zone_.c_str(), location_.c_str(), extension.data(), extension.size(), 254), 1);
@@ -122,7 +122,7 @@ TEST_F(Block426Sheets, Type63_SaveWritesRecord56OnlyAndLoadLeavesTheExtension) {
   EXPECT_EQ(AreaBytes(block426ext::kExtension, block426ext::kExtensionSize), before);
 }
 
-TEST_F(Block426Sheets, Type63_UploadRouteAndItsHours) {
+TEST_F(Block426ExtSheets, Type63_UploadRouteAndItsHours) {
   settings_.Bytes()[settings_pos::kDaylightTableInUse] = 0;
   bytes::PutI32(settings_.Bytes() + settings_pos::kFixedDaylightOffset, 7200);
   struct Case {
@@ -157,7 +157,7 @@ const BuildCase kBuild67[] = {
      {"Type 72", "General", "Logging", "Recording", "Calibration", "Dialling", "GPRS"}, false},
 };
 
-class Type67Build : public Block426Sheets, public ::testing::WithParamInterface<BuildCase> {};
+class Type67Build : public Block426ExtSheets, public ::testing::WithParamInterface<BuildCase> {};
 
 TEST_P(Type67Build, RegistersThePagesOfItsOptions) {
   SetCapability(GetParam().capability);
@@ -177,7 +177,7 @@ TEST(Type67Options, ByType) {
   EXPECT_FALSE(sheets::Type67OptionsFor(56).callTimes);
 }
 
-TEST_F(Block426Sheets, Type67_GprsCountsBothChannelsWhateverTheAveraging) {
+TEST_F(Block426ExtSheets, Type67_GprsCountsBothChannelsWhateverTheAveraging) {
   SetCapability(2);
   CBlock426ExtView view(Block());
   view.SetChannelEnabled(0, 0, 1);
@@ -197,7 +197,7 @@ TEST_F(Block426Sheets, Type67_GprsCountsBothChannelsWhateverTheAveraging) {
   EXPECT_EQ(record->GetSmsMessageType(), -1);
 }
 
-TEST_F(Block426Sheets, Type67_StatusAndSaveOfRecord56) {
+TEST_F(Block426ExtSheets, Type67_StatusAndSaveOfRecord56) {
   std::vector<std::string> lines;
   Play("press 7003\npress 2\n");
   Sheet67 sheet(nullptr, 72, nullptr, 1, 0, nullptr, session_);
@@ -213,7 +213,7 @@ TEST_F(Block426Sheets, Type67_StatusAndSaveOfRecord56) {
   EXPECT_EQ(records[0].payload, AreaBytes(0, block426::kSize));
 }
 
-TEST_F(Block426Sheets, Type67_UploadMakesItsDialogOnceAndRoutesByKind) {
+TEST_F(Block426ExtSheets, Type67_UploadMakesItsDialogOnceAndRoutesByKind) {
   Play("press 1\nanswer message box with ok\npress 2\n");
   Sheet67 sheet(nullptr, 67, nullptr, 1, 0, nullptr, session_);
   sheet.SetUploadVisible(1);

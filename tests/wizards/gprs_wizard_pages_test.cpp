@@ -9,13 +9,12 @@
 #include <vector>
 
 #include "common/container_bytes.h"
-#include "page_host.h"
+#include "wizard_test_support.h"
 #include "params/model/logger_session.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/list_view.h"
 #include "store/phone_book.h"
 #include "support/test_names.h"
-#include "wizard_test_support.h"
 #include "wizards/gprs_call_times_wizard_page.h"
 #include "wizards/gprs_email_address_wizard_page.h"
 #include "wizards/gprs_network_list.h"

@@ -22,7 +22,7 @@
 #include "store/zone_record.h"
 #include "store/zone_table.h"
 #include "store/store_environment.h"
-#include "page_host.h"
+#include "wizard_test_support.h"
 #include "wizard_test_support.h"
 #include "wizards/combo_choice_wizard_page.h"
 #include "wizards/connection_type_wizard_page.h"

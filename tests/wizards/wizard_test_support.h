@@ -94,7 +94,8 @@ inline std::vector<std::string> SummaryRows(CWizardFrameDlg& wizard) {
 }
 
 // Shows the page the factory makes at step 0; Next asks the reader and
-// stays when it says so. Cancel keeps what the page showed.
+// stays when it says so. Cancel keeps what the page showed and ends the
+// wizard unless mayClose says no.
 class PageHost : public CWizardFrameDlg {
  public:
   using Factory = std::function<ui::Dialog*(CWizardFrameDlg*)>;
@@ -103,6 +104,7 @@ class PageHost : public CWizardFrameDlg {
 
   std::function<void()> onNext;
   std::function<void(ui::Dialog&)> onClose;
+  std::function<bool(ui::Dialog&)> mayClose;
   std::vector<std::string> rows;
   int nexts = 0;
 
@@ -122,7 +124,7 @@ class PageHost : public CWizardFrameDlg {
   bool CanCancel() override {
     rows = SummaryRows(*this);
     if (onClose && page_) onClose(*page_);
-    return true;
+    return !(mayClose && page_) || mayClose(*page_);
   }
 
  private:
