@@ -168,7 +168,7 @@ const LinkSeen kIdentify{255, 17, false};
 INSTANTIATE_TEST_SUITE_P(
     AdvancedDownload, LoopRoad,
     ::testing::Values(
-        // The Part's cases first.
+        // The cases the loop is known by first.
         LoopCase{"CancelAtOnce", 12, 0, "press 2\n", true, 0, 0, {}, {}, 0},
         LoopCase{"Action4_Type12_NoIdentification", 12, 0, std::string("check 7147\npress 1\n") + kAgainAndCancel,
                  true, 0, 0, {}, {"new parameters 12"}, 4},

@@ -23,7 +23,6 @@
 #include "store/zone_table.h"
 #include "store/store_environment.h"
 #include "wizard_test_support.h"
-#include "wizard_test_support.h"
 #include "wizards/combo_choice_wizard_page.h"
 #include "wizards/connection_type_wizard_page.h"
 #include "wizards/file_name_wizard_page.h"
