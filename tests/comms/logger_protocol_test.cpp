@@ -327,7 +327,7 @@ TEST_F(MemoryReadTest, Read1662Bytes_FourRequestsOf500_500_500_162AndOnePumpAtTh
   EXPECT_EQ(ReadBack(1662), o.memory);
 }
 
-// Requests as they go on the wire, and the data read back: the Part's eight
+// Requests as they go on the wire, and the data read back: the eight
 // bytes at 0x43F000, and an address whose bytes look like line ends.
 TEST_F(MemoryReadTest, Requests_OnTheWireAndTheDataReadBack) {
   struct Case {

@@ -176,7 +176,7 @@ const PageState kNone{};
 INSTANTIATE_TEST_SUITE_P(
     DownloadOptions, PageRules,
     ::testing::Values(
-        // The Part's own cases first.
+        // The documented cases first.
         RuleCase{"Type55_OnlyAllData", 55, 1, {}, 1, 3, {7149, {7149}}, {7159, {}}, {7157, {}}},
         RuleCase{"Type63_Kind3_NoAllDataNoMemory", 63, 3, {}, 1, 0, {7148, {7147, 7148, 7150}},
                  {7158, {7158, 7160, 7161}}, {7157, {7157, 7277, 7278, 7280}}},

@@ -258,7 +258,7 @@ TEST_F(ExtendedStatus, Word202_Cases) {
     std::uint8_t modeByte;
   };
   const Case cases[] = {
-      {"the Part's example", 60, 600, 20, 2, 0x8001, 2},
+      {"the worked example", 60, 600, 20, 2, 0x8001, 2},
       {"not a multiple", 60, 660, 20, 2, 0x8002, 2},  // u = 44, v = 2
       {"less than one turn", 60, 240, 20, 2, 0, 2},
       {"block memory", 60, 600, 20, 1, 0, 1},
