@@ -1,0 +1,454 @@
+// The uploads from the host program: the sheet's Upload, the upload dialog's
+// rows, the session over a pseudo-terminal against loggersim; the writes
+// loggersim saved equal, byte for byte, what the working image and the clock
+// give. The command-word families send their block as HEX lines, the
+// record-frame families (49, 53) one SYN frame of tagged records.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "common/container_bytes.h"
+#include "common/parameter_image.h"
+#include "common/system_settings.h"
+#include "entry/entry_test_support.h"
+#include "entry/host_run.h"
+#include "family_road.h"
+#include "loggersim_process.h"
+#include "params/model/block224_view.h"
+#include "params/model/block426_view.h"
+#include "params/model/block74_view.h"
+#include "platform/files.h"
+#include "store/location_folders.h"
+#include "store/location_record.h"
+#include "store/location_table.h"
+#include "store/record_store.h"
+#include "support/temp_folder.h"
+#include "support/test_names.h"
+
+namespace {
+
+namespace files = platform::files;
+using e2e::Bytes;
+using nlohmann::json;
+
+constexpr int kSessionDialog = 7038;
+constexpr int kStatusLine = 7122;
+
+struct RoadCase {
+  const char* name;
+  int type;
+  std::vector<int> rows;  // the rows' item data checked on the upload dialog
+  std::vector<char> writes;
+  int clockAt;      // the block's clock field; -1: the block is not sent
+  bool clockSet;    // the block carries the PC clock, else bit 7 is set
+  bool clockOnly;   // a clock-only line at 0x5A
+  std::string status;  // the session's status line as it ended
+};
+
+void PrintTo(const RoadCase& c, std::ostream* os) { *os << c.name; }
+
+// One saved write: "W 00 00000000 0A0B...".
+struct SavedWrite {
+  char command = 0;
+  std::uint32_t address = 0;
+  Bytes bytes;
+};
+
+SavedWrite Parse(const std::string& line) {
+  SavedWrite w;
+  w.command = line.empty() ? 0 : line[0];
+  if (line.size() >= 13) w.address = static_cast<std::uint32_t>(std::stoul(line.substr(5, 8), nullptr, 16));
+  for (std::size_t i = 14; i + 1 < line.size(); i += 2)
+    w.bytes.push_back(static_cast<std::uint8_t>(std::stoul(line.substr(i, 2), nullptr, 16)));
+  return w;
+}
+
+// Whether the six bytes are the PC clock at a second from..to; the year is
+// modulo 100, plus yearAdd (100 for the years-since-1900 form).
+bool IsClockBetween(const std::uint8_t* b, std::time_t from, std::time_t to, int yearAdd = 0) {
+  for (std::time_t t = from; t <= to; ++t) {
+    std::tm local{};
+    localtime_r(&t, &local);
+    const std::uint8_t s[6] = {static_cast<std::uint8_t>(local.tm_sec),  static_cast<std::uint8_t>(local.tm_min),
+                               static_cast<std::uint8_t>(local.tm_hour), static_cast<std::uint8_t>(local.tm_mday),
+                               static_cast<std::uint8_t>(local.tm_mon + 1),
+                               static_cast<std::uint8_t>(local.tm_year % 100 + yearAdd)};
+    if (std::memcmp(s, b, 6) == 0) return true;
+  }
+  return false;
+}
+
+// What one upload through the host left: the dialogs and boxes in order, the
+// session's last status line, loggersim's saved writes and the times read
+// around the run.
+struct UploadRun {
+  std::vector<std::string> road;
+  std::string status;
+  std::vector<SavedWrite> writes;
+  std::time_t before = 0;
+  std::time_t after = 0;
+};
+
+class UploadRoad : public ::testing::Test {
+ protected:
+  UploadRoad() {
+    data_ = tmp_.Path("data");
+    EXPECT_TRUE(files::CreateFolderPath(data_));
+    entry_test::WriteWordFiles(data_);
+    settings_.SetSettingsFolder(data_);
+    entry_test::PointAt(settings_, data_);
+    EXPECT_EQ(settings_.ReadWriteFile(true, nullptr), 1);
+    SetSystemSettings(&settings_);
+    for (const char* table : {"zonedb", "loggerdb"}) {
+      CRecordStore store;
+      store.Open(data_, table, false, false);
+      EXPECT_EQ(store.Create(4, 3), 0);
+    }
+    // The logger's location (1234 in the 74-byte block's id form).
+    CLocationTable table;
+    table.Open(data_, false);
+    LocationRecord r;
+    InitLocationRecord(r);
+    LocationView(r).SetKey("__12_34");
+    EXPECT_EQ(table.Write(r, "__12_34", "site", 1), 0);
+    table.Close();
+    EXPECT_EQ(FindLocationFolder("__12", "_34", folder_), 0);
+  }
+  ~UploadRoad() override { SetSystemSettings(nullptr); }
+
+  // A working image of distinct bytes below 0x80 whose block belongs to
+  // logger 1234.
+  std::string WriteImage() {
+    image_.Clear();
+    for (std::size_t i = 0; i < 300; ++i) image_.blockArea[i] = static_cast<std::uint8_t>((i * 11 + 5) % 127);
+    CBlock74View(image_.blockArea).SetLoggerNumber("__12", "_34");
+    const std::string path = tmp_.Path("image.bin");
+    EXPECT_TRUE(files::WriteFileAtomic(path, &image_, sizeof image_));
+    return path;
+  }
+
+  // Runs the sheet of the type over the image with loggersim on the pty:
+  // Save first (the record the sheet writes is the block as its pages left
+  // it, which Upload then sends), Upload with the rows of the item data
+  // checked, OK.
+  UploadRun RunUpload(int type, const std::string& image, const std::vector<int>& rows) {
+    UploadRun out;
+    e2e::LoggersimProcess sim;
+    const std::string saved = tmp_.Path("saved");
+    EXPECT_TRUE(sim.Start({"--logger", std::to_string(type), "--save", saved, "--limit", "180000"}));
+    std::string script = "when dialog 7007 is shown\npress 7003\npress 1\nwhen dialog 7037 is shown\n";
+    for (int row : rows) script += "check list item 7014 by data " + std::to_string(row) + "\n";
+    script += "press 1\nwhen dialog 7038 is shown\n";
+    EXPECT_TRUE(files::WriteFileAtomic(tmp_.Path("script.txt"), script));
+    out.before = std::time(nullptr);
+    const auto run = entry_test::RunHost(
+        "XDG_DATA_HOME=" + tmp_.Path("xdg") + " BRELVINOR_COM1=" + sim.SlavePath(),
+        "--data " + data_ + " --script " + tmp_.Path("script.txt") + " --transcript " + tmp_.Path("t.jsonl") +
+            " BrelvinorDisplayParams --type " + std::to_string(type) + " --image " + image +
+            " --option-a 0 --upload 1 --load-save 1");
+    out.after = std::time(nullptr);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(sim.Stop(), 0) << sim.Errors();
+
+    for (const json& e : entry_test::ReadTranscript(tmp_.Path("t.jsonl"))) {
+      const std::string kind = e["event"];
+      if (kind == "dialog" || kind == "dialog_end")
+        out.road.push_back(kind + " " + std::to_string(e["template"].get<int>()));
+      else if (kind == "message_box")
+        out.road.push_back("box " + e["text"].get<std::string>());
+      else if (kind == "result")
+        out.road.push_back("result " + std::to_string(e["value"].get<long long>()));
+      if (kind == "dialog_end" && e["template"] == kSessionDialog) {
+        EXPECT_EQ(e["code"], 1);
+        for (const json& control : e["controls"])
+          if (control["id"] == kStatusLine && control.contains("text")) out.status = control["text"];
+      }
+    }
+    const Bytes all = e2e::ReadAll(saved + ".writes");
+    std::string line;
+    for (std::uint8_t ch : all) {
+      if (ch != '\n') {
+        line += static_cast<char>(ch);
+        continue;
+      }
+      out.writes.push_back(Parse(line));
+      line.clear();
+    }
+    return out;
+  }
+
+  // The block the sheet saved (its one record in the logger's site file).
+  Bytes SavedBlock(std::size_t size) {
+    const auto records = container_bytes::Records(folder_ + "/R__12_34.HHH");
+    EXPECT_EQ(records.size(), 1u);
+    if (records.empty() || records[0].payload.size() < size) return Bytes(size, 0);
+    return Bytes(records[0].payload.begin(), records[0].payload.begin() + static_cast<long>(size));
+  }
+
+  CurrentTempFolder tmp_;
+  std::string data_;
+  std::string folder_;
+  CSystemSettings settings_;
+  ParameterImage image_;
+};
+
+const std::vector<std::string> kUploadRoad = {"dialog 7007",      "dialog 7037",      "dialog_end 7037", "dialog 7038",
+                                              "dialog_end 7038", "dialog_end 7007", "result 1"};
+
+class CommandWordUploadRoad : public UploadRoad, public ::testing::WithParamInterface<RoadCase> {};
+
+TEST_P(CommandWordUploadRoad, TheLoggerKeepsTheBytesTheRowsAsk) {
+  const RoadCase& c = GetParam();
+  const UploadRun run = RunUpload(c.type, WriteImage(), c.rows);
+  const std::time_t before = run.before;
+  const std::time_t after = run.after;
+  EXPECT_EQ(run.road, kUploadRoad);
+  EXPECT_EQ(run.status, c.status);
+  // The calling model's last-known settings were stored before its table.
+  EXPECT_EQ(files::Exists(folder_ + "/R__12_34.rdo"), c.type == 51);
+
+  const std::vector<SavedWrite>& writes = run.writes;
+  std::vector<char> commands;
+  for (const SavedWrite& w : writes) commands.push_back(w.command);
+  ASSERT_EQ(commands, c.writes);
+  for (const SavedWrite& w : writes) {
+    if (w.command == 'Q' || w.command == 't') {
+      EXPECT_TRUE(w.bytes.empty());
+    }
+    if (w.command == 'W') {
+      EXPECT_EQ(w.address, 0u);
+      Bytes expected = SavedBlock(64);
+      ASSERT_EQ(w.bytes.size(), expected.size());
+      const std::size_t at = static_cast<std::size_t>(c.clockAt);
+      if (c.clockSet) {
+        EXPECT_TRUE(IsClockBetween(&w.bytes[at], before, after));
+        std::copy(w.bytes.begin() + static_cast<long>(at), w.bytes.begin() + static_cast<long>(at + 6),
+                  expected.begin() + static_cast<long>(at));
+      } else {
+        expected[at] |= 0x80;
+      }
+      std::vector<std::size_t> differ;
+      for (std::size_t i = 0; i < expected.size(); ++i)
+        if (w.bytes[i] != expected[i]) differ.push_back(i);
+      EXPECT_EQ(differ, std::vector<std::size_t>{}) << "bytes that differ from the image";
+    }
+    if (w.command == 'Z') {
+      // The call-out table, the power window, the time of day: each by its code.
+      ASSERT_GE(w.bytes.size(), 2u);
+      const std::size_t size = w.bytes[0] == 0x09 ? 226 : w.bytes[0] == 0x0B ? 8 : w.bytes[0] == 0x0A ? 10 : 0;
+      EXPECT_EQ(w.bytes.size(), size);
+      EXPECT_EQ(w.bytes[1], 0);
+      EXPECT_EQ(w.address, 0u);
+      if (w.bytes[0] == 0x0A && size == w.bytes.size()) {
+        EXPECT_EQ(Bytes(w.bytes.begin() + 2, w.bytes.begin() + 6), (Bytes{'0', '0', '0', '0'}));
+        bool between = false;
+        for (std::time_t t = before; t <= after; ++t) {
+          std::tm local{};
+          localtime_r(&t, &local);
+          between = between || (w.bytes[6] == local.tm_sec && w.bytes[7] == local.tm_min && w.bytes[8] == local.tm_hour);
+        }
+        EXPECT_TRUE(between);
+      }
+    }
+    if (w.command == 'w') {
+      EXPECT_EQ(w.address, 0x5Au);
+      ASSERT_EQ(w.bytes.size(), 7u);
+      EXPECT_TRUE(IsClockBetween(w.bytes.data(), before, after));
+      EXPECT_EQ(w.bytes[6], 0);
+    }
+  }
+}
+
+// Rows: 1 the block, 2 the clock, then 3 the command (and for 51 and 52: 3
+// the dial-out settings, 4 the command).
+INSTANTIATE_TEST_SUITE_P(
+    Host, CommandWordUploadRoad,
+    ::testing::Values(
+        RoadCase{"Type57BlockClockCommand", 57, {1, 2, 3}, {'Q', 't', 'W'}, 4, true, false, "Sending"},
+        RoadCase{"Type48BlockKeepsItsClock", 48, {1}, {'Q', 't', 'W'}, 4, false, false, "Sending"},
+        RoadCase{"Type4ClockOnly", 4, {2}, {'w'}, -1, false, true, "Sending"},
+        RoadCase{"Type6BlockAndClock", 6, {1, 2}, {'Q', 't', 'W'}, 12, true, false, "Sending"},
+        RoadCase{"Type1BlockAndClock", 1, {1, 2}, {'Q', 't', 'W'}, 4, true, false, "Sending"},
+        RoadCase{"Type51BlockAndDialOut", 51, {1, 3}, {'Q', 't', 'W', 'Z', 'Z', 'Z'}, 4, false, false, "Sending"}),
+    test_names::ByName());
+
+// --- record frames (types 49 and 53) -------------------------------------------------------
+
+struct FrameCase {
+  const char* name;
+  int type;
+  std::vector<int> rows;  // 1 parameters, 2 record 10, 3 record 12, 4 clock
+  std::uint8_t rateByte;  // block byte 20
+};
+
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr char kRoadName[] = "Road5";
+
+// The records the logger must be sent, built here from the block by the
+// families' tables; clockAt gets where the clock record's six bytes start
+// (or stays npos).
+Bytes ExpectedRecords(const FrameCase& c, const Bytes& b, std::size_t& clockAt) {
+  const auto has = [&](int row) { return std::find(c.rows.begin(), c.rows.end(), row) != c.rows.end(); };
+  const bool parameters = has(1);
+  Bytes out;
+  if (parameters) {
+    if (c.type == 49) {
+      out.insert(out.end(), {2, b[18], b[19]});
+    } else {
+      out.push_back(18);
+      out.insert(out.end(), b.begin() + 74, b.begin() + 82);
+    }
+    out.push_back(9);
+    for (int i = 0; i < 16; ++i) out.push_back(i < 5 ? static_cast<std::uint8_t>(kRoadName[i]) : ' ');
+    out.push_back(13);
+    out.insert(out.end(), b.begin() + 96, b.begin() + 224);
+    out.insert(out.end(), {8, b[36], b[37]});
+    if (b[20] == 0x3C) out.insert(out.end(), {31, 0, 1});
+    else if (b[20] & 0x80) out.insert(out.end(), {31, 1, 0});
+    else out.insert(out.end(), {31, b[20], 0});
+    out.insert(out.end(), {33, b[21]});
+  }
+  clockAt = std::string::npos;
+  if (has(4)) {
+    out.push_back(1);
+    clockAt = out.size();
+    out.insert(out.end(), 6, 0);
+  }
+  if (has(3)) out.push_back(12);
+  if (has(2)) out.push_back(10);
+  if (parameters && (b[20] & 0x80)) out.insert(out.end(), {3, b[20], 0});
+  return out;
+}
+
+class RecordFrameUploadRoad : public UploadRoad, public ::testing::WithParamInterface<FrameCase> {
+ protected:
+  // The family's block for logger 1234 with a five-character name, a
+  // comment of distinct bytes (DLE among them) and the case's byte 20.
+  std::string WriteBlockImage(const FrameCase& c) {
+    image_.Clear();
+    std::uint8_t* b = image_.blockArea;
+    std::string zone, location;
+    if (c.type == 49) {
+      CBlock224PairView view(b);
+      view.SetDefaults("__12", "_34");
+      view.GetLoggerId(zone, location);
+    } else {
+      CBlock224View view(b);
+      view.SetDefaults("__12", "_34");
+      view.GetLoggerId(zone, location);
+    }
+    EXPECT_EQ(zone + location, "__12_34");
+    std::memset(b + 38, 0, 16);
+    std::memcpy(b + 38, kRoadName, 5);
+    for (int i = 0; i < 128; ++i) b[96 + i] = static_cast<std::uint8_t>(0x10 + i % 0x70);
+    b[20] = c.rateByte;
+    const std::string path = tmp_.Path("image.bin");
+    EXPECT_TRUE(files::WriteFileAtomic(path, &image_, sizeof image_));
+    return path;
+  }
+};
+
+TEST_P(RecordFrameUploadRoad, TheLoggerTakesTheRecordsTheRowsAsk) {
+  const FrameCase& c = GetParam();
+  const UploadRun run = RunUpload(c.type, WriteBlockImage(c), c.rows);
+  EXPECT_EQ(run.road, kUploadRoad);
+  EXPECT_EQ(run.status, "Sending");
+  const Bytes block = SavedBlock(224);
+  // The sheet kept the name (its page fills it up with blanks) and the
+  // comment of the image as far as its page holds it (124 characters).
+  EXPECT_EQ(Bytes(block.begin() + 38, block.begin() + 43), Bytes(image_.blockArea + 38, image_.blockArea + 43));
+  EXPECT_EQ(Bytes(block.begin() + 96, block.begin() + 220), Bytes(image_.blockArea + 96, image_.blockArea + 220));
+
+  ASSERT_EQ(run.writes.size(), 1u);
+  const SavedWrite& w = run.writes[0];
+  EXPECT_EQ(w.command, 'W');
+  EXPECT_EQ(w.address, 0u);
+  std::size_t clockAt = 0;
+  Bytes expected = ExpectedRecords(c, block, clockAt);
+  ASSERT_EQ(w.bytes.size(), expected.size());
+  if (clockAt != std::string::npos) {
+    EXPECT_TRUE(IsClockBetween(&w.bytes[clockAt], run.before, run.after));
+    std::copy_n(w.bytes.begin() + static_cast<long>(clockAt), 6, expected.begin() + static_cast<long>(clockAt));
+  }
+  std::vector<std::size_t> differ;
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    if (w.bytes[i] != expected[i]) differ.push_back(i);
+  EXPECT_EQ(differ, std::vector<std::size_t>{}) << "bytes that differ from the records";
+}
+
+// Without the host flag the production records (48, 49) never go.
+INSTANTIATE_TEST_SUITE_P(
+    Host, RecordFrameUploadRoad,
+    ::testing::Values(FrameCase{"Type49EveryRowRateBit7", 49, {1, 2, 3, 4}, 0x85},
+                      FrameCase{"Type49ParametersRate3C", 49, {1}, 0x3C},
+                      FrameCase{"Type53ParametersAndClock", 53, {1, 4}, 0x05},
+                      FrameCase{"Type53ClockAndRecord10", 53, {2, 4}, 0x85}),
+    test_names::ByName());
+
+// --- framed blocks (types 11 and 66) -------------------------------------------------------
+
+struct FramedCase {
+  const char* name;
+  int type;
+  std::vector<int> rows;  // 1 recording, 2 settings, 3 clock, 4 command
+  std::vector<char> writes;
+  std::string status;
+};
+
+void PrintTo(const FramedCase& c, std::ostream* os) { *os << c.name; }
+
+class FramedBlockUploadRoad : public UploadRoad, public ::testing::WithParamInterface<FramedCase> {
+ protected:
+  std::string WriteBlockImage() {
+    image_.Clear();
+    std::uint8_t* b = image_.blockArea;
+    std::string zone, location;
+    CBlock426View view(b);
+    view.SetDefaults("__12", "_34");
+    view.GetLoggerId(zone, location);
+    EXPECT_EQ(zone + location, "__12_34");
+    b[270] = 1;  // logging, so no warning box
+    const std::string path = tmp_.Path("image.bin");
+    EXPECT_TRUE(files::WriteFileAtomic(path, &image_, sizeof image_));
+    return path;
+  }
+};
+
+TEST_P(FramedBlockUploadRoad, TheLoggerTakesTheBlockTheRowsAsk) {
+  const FramedCase& c = GetParam();
+  const UploadRun run = RunUpload(c.type, WriteBlockImage(), c.rows);
+  EXPECT_EQ(run.road, kUploadRoad);
+  EXPECT_EQ(run.status, c.status);
+  std::vector<char> commands;
+  for (const SavedWrite& w : run.writes) commands.push_back(w.command);
+  ASSERT_EQ(commands, c.writes);
+  for (const SavedWrite& w : run.writes) {
+    EXPECT_EQ(w.address, 0u);
+    if (w.command == 'Q') {
+      EXPECT_TRUE(w.bytes.empty());
+    }
+    if (w.command == 'W') {
+      // The clock record alone, its year in the years-since-1900 form, and
+      // the block's one '_' of padding.
+      ASSERT_EQ(w.bytes.size(), 8u);
+      EXPECT_EQ(w.bytes[0], 0x01);
+      EXPECT_EQ(w.bytes[7], '_');
+      EXPECT_TRUE(IsClockBetween(&w.bytes[1], run.before, run.after, 100));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Host, FramedBlockUploadRoad,
+    ::testing::Values(FramedCase{"Type11CommandOnly", 11, {4}, {'Q'}, "Sending"},
+                      FramedCase{"Type11ClockOnly", 11, {3}, {'W'}, "Sending"},
+                      FramedCase{"Type66ClockOnly", 66, {3}, {'W'}, "Sending"}),
+    test_names::ByName());
+
+}  // namespace
