@@ -11,25 +11,18 @@
 #include <vector>
 
 #include "common/container_bytes.h"
-#include "common/parameter_image.h"
-#include "common/system_settings.h"
 #include "entry/entry_test_support.h"
 #include "entry/host_run.h"
-#include "family_road.h"
 #include "loggersim_process.h"
-#include "params/model/block74_view.h"
 #include "platform/files.h"
-#include "store/location_folders.h"
-#include "store/location_record.h"
-#include "store/location_table.h"
-#include "store/record_store.h"
-#include "support/temp_folder.h"
 #include "support/test_names.h"
+#include "upload_road_support.h"
 
 namespace {
 
 namespace files = platform::files;
 using e2e::Bytes;
+using e2e::SavedWrite;
 using nlohmann::json;
 
 constexpr int kSessionDialog = 7038;
@@ -48,66 +41,7 @@ struct RoadCase {
 
 void PrintTo(const RoadCase& c, std::ostream* os) { *os << c.name; }
 
-class CommandWordUploadRoad : public ::testing::TestWithParam<RoadCase> {
- protected:
-  CommandWordUploadRoad() {
-    data_ = tmp_.Path("data");
-    EXPECT_TRUE(files::CreateFolderPath(data_));
-    entry_test::WriteWordFiles(data_);
-    settings_.SetSettingsFolder(data_);
-    entry_test::PointAt(settings_, data_);
-    EXPECT_EQ(settings_.ReadWriteFile(true, nullptr), 1);
-    SetSystemSettings(&settings_);
-    for (const char* table : {"zonedb", "loggerdb"}) {
-      CRecordStore store;
-      store.Open(data_, table, false, false);
-      EXPECT_EQ(store.Create(4, 3), 0);
-    }
-    // The logger's location (1234 in the 74-byte block's id form).
-    CLocationTable table;
-    table.Open(data_, false);
-    LocationRecord r;
-    InitLocationRecord(r);
-    LocationView(r).SetKey("__12_34");
-    EXPECT_EQ(table.Write(r, "__12_34", "site", 1), 0);
-    table.Close();
-    EXPECT_EQ(FindLocationFolder("__12", "_34", folder_), 0);
-  }
-  ~CommandWordUploadRoad() override { SetSystemSettings(nullptr); }
-
-  // A working image of distinct bytes below 0x80 whose block belongs to
-  // logger 1234.
-  std::string WriteImage() {
-    image_.Clear();
-    for (std::size_t i = 0; i < 300; ++i) image_.blockArea[i] = static_cast<std::uint8_t>((i * 11 + 5) % 127);
-    CBlock74View(image_.blockArea).SetLoggerNumber("__12", "_34");
-    const std::string path = tmp_.Path("image.bin");
-    EXPECT_TRUE(files::WriteFileAtomic(path, &image_, sizeof image_));
-    return path;
-  }
-
-  CurrentTempFolder tmp_;
-  std::string data_;
-  std::string folder_;
-  CSystemSettings settings_;
-  ParameterImage image_;
-};
-
-// One saved write: "W 00 00000000 0A0B...".
-struct SavedWrite {
-  char command = 0;
-  std::uint32_t address = 0;
-  Bytes bytes;
-};
-
-SavedWrite Parse(const std::string& line) {
-  SavedWrite w;
-  w.command = line.empty() ? 0 : line[0];
-  if (line.size() >= 13) w.address = static_cast<std::uint32_t>(std::stoul(line.substr(5, 8), nullptr, 16));
-  for (std::size_t i = 14; i + 1 < line.size(); i += 2)
-    w.bytes.push_back(static_cast<std::uint8_t>(std::stoul(line.substr(i, 2), nullptr, 16)));
-  return w;
-}
+class CommandWordUploadRoad : public e2e::UploadRoadFixture<::testing::TestWithParam<RoadCase>> {};
 
 // Whether the six bytes are the PC clock at a second from..to.
 bool IsClockBetween(const std::uint8_t* b, std::time_t from, std::time_t to) {
@@ -167,17 +101,7 @@ TEST_P(CommandWordUploadRoad, TheLoggerKeepsTheBytesTheRowsAsk) {
   // The calling model's last-known settings were stored before its table.
   EXPECT_EQ(files::Exists(folder_ + "/R__12_34.rdo"), c.type == 51);
 
-  const Bytes all = e2e::ReadAll(saved + ".writes");
-  std::vector<SavedWrite> writes;
-  std::string line;
-  for (std::uint8_t ch : all) {
-    if (ch != '\n') {
-      line += static_cast<char>(ch);
-      continue;
-    }
-    writes.push_back(Parse(line));
-    line.clear();
-  }
+  const std::vector<SavedWrite> writes = e2e::ReadSavedWrites(saved + ".writes");
   std::vector<char> commands;
   for (const SavedWrite& w : writes) commands.push_back(w.command);
   ASSERT_EQ(commands, c.writes);
