@@ -59,10 +59,8 @@ Bytes ExpectedCallOutTable() {
                        static_cast<std::uint8_t>(minute), static_cast<std::uint8_t>(hour)});
   }
   for (int n = 0; n < 4; ++n) {
-    Bytes dial = {'A', 'T', 'D'};
-    if (n == 0) dial.insert(dial.end(), kNumber, kNumber + sizeof kNumber - 1);
-    dial.push_back('\r');
-    dial.resize(32, 0);
+    std::string dial = std::string("ATD") + (n == 0 ? kNumber : "") + "\r";
+    dial.resize(32, '\0');
     t.insert(t.end(), dial.begin(), dial.end());
   }
   return t;
@@ -129,39 +127,40 @@ TEST_F(ListEditUploadRoad, TheLoggerGetsTheEditedCallOutTableAndPowerWindow) {
   ASSERT_EQ(run.status, 0) << run.out;
   ASSERT_EQ(sim.Stop(), 0) << sim.Errors();
 
-  // The dialogs of the road, and the rows the sheet's lists showed last.
+  // The dialogs of the road with the two list pages as they were first
+  // shown, their rows then, and the windows' rows as the sheet ended.
   std::vector<std::string> road;
-  std::vector<int> pages;
-  std::map<int, json> rows;
+  std::map<int, json> shownRows;
+  json endRows;
   for (const json& e : entry_test::ReadTranscript(tmp_.Path("t.jsonl"))) {
     const std::string kind = e["event"];
-    if (kind == "dialog" || kind == "dialog_end")
-      road.push_back(kind + " " + std::to_string(e["template"].get<int>()));
+    const int id = e.contains("template") ? e["template"].get<int>() : 0;
+    if (kind == "dialog" || kind == "dialog_end" || (kind == "page" && (id == 7107 || id == 7005)))
+      road.push_back(kind + " " + std::to_string(id));
     else if (kind == "message_box")
       road.push_back("box " + e["text"].get<std::string>());
     else if (kind == "result")
       road.push_back("result " + std::to_string(e["value"].get<long long>()));
-    if (e.contains("template") && e["template"] == 7007) {
-      if (e.contains("pages"))
-        for (const json& p : e["pages"]) pages.push_back(p["template"].get<int>());
-      if (e.contains("controls"))
-        for (const json& c : e["controls"])
-          if (c["id"] == 7234 || c["id"] == 7238 || c["id"] == 7087) rows[c["id"].get<int>()] = c["items"];
+    if (!e.contains("controls")) continue;
+    for (const json& c : e["controls"]) {
+      if (kind == "page" && (c["id"] == 7234 || c["id"] == 7238 || c["id"] == 7087))
+        shownRows[c["id"].get<int>()] = c["items"];
+      if (kind == "dialog_end" && id == 7007 && c["id"] == 7087) endRows = c["items"];
     }
   }
-  EXPECT_EQ(road, (std::vector<std::string>{"dialog 7007", "dialog 7015", "dialog_end 7015", "dialog 7017",
-                                            "dialog_end 7017", "dialog 7017", "dialog_end 7017", "dialog 7016",
-                                            "dialog_end 7016", "dialog 7037", "dialog_end 7037", "dialog 7038",
-                                            "dialog_end 7038", "dialog_end 7007", "result 1"}));
-  EXPECT_NE(std::find(pages.begin(), pages.end(), 7107), pages.end());
-  EXPECT_NE(std::find(pages.begin(), pages.end(), 7005), pages.end());
-  ASSERT_TRUE(rows[7234].is_array() && rows[7234].size() == 4u) << rows[7234];
-  EXPECT_EQ(rows[7234][0], json::parse(R"(["01", "01234567890"])")) << rows[7234];
-  ASSERT_TRUE(rows[7238].is_array() && rows[7238].size() == 24u) << rows[7238];
-  EXPECT_EQ(rows[7238][0], json::parse(R"(["01", "06:30:00", "[01] 01234567890"])")) << rows[7238];
-  EXPECT_EQ(rows[7238][1], json::parse(R"(["02", "18:45:00", "[02] "])")) << rows[7238];
-  ASSERT_TRUE(rows[7087].is_array() && rows[7087].size() == 8u) << rows[7087];
-  EXPECT_EQ(rows[7087][0], json::parse(R"(["01", "22:15:00", "04:45:00"])")) << rows[7087];
+  EXPECT_EQ(road, (std::vector<std::string>{"dialog 7007", "page 7107", "dialog 7015", "dialog_end 7015",
+                                            "dialog 7017", "dialog_end 7017", "dialog 7017", "dialog_end 7017",
+                                            "page 7005", "dialog 7016", "dialog_end 7016", "dialog 7037",
+                                            "dialog_end 7037", "dialog 7038", "dialog_end 7038", "dialog_end 7007",
+                                            "result 1"}));
+  // Four empty numbers; 24 disabled call times, one an hour; one window.
+  ASSERT_EQ(shownRows[7234].size(), 4u) << shownRows[7234];
+  EXPECT_EQ(shownRows[7234][3], json::parse(R"(["[04] "])"));
+  ASSERT_EQ(shownRows[7238].size(), 24u) << shownRows[7238];
+  EXPECT_EQ(shownRows[7238][0], json::parse(R"(["01", "01:00:00", "[01] "])"));
+  EXPECT_EQ(shownRows[7238][23], json::parse(R"(["24", "24:00:00", "[01] "])"));
+  EXPECT_EQ(shownRows[7087], json::parse(R"([["01", "00:00:00", "01:00:00"]])"));
+  EXPECT_EQ(endRows, json::parse(R"([["01", "22:15:00", "04:45:00"]])"));
 
   std::vector<char> commands;
   std::map<int, Bytes> records;
