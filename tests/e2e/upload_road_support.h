@@ -16,9 +16,6 @@
 #include "params/model/block74_view.h"
 #include "platform/files.h"
 #include "store/location_folders.h"
-#include "store/location_record.h"
-#include "store/location_table.h"
-#include "store/record_store.h"
 #include "support/temp_folder.h"
 
 namespace e2e {
@@ -27,27 +24,9 @@ template <class Base = ::testing::Test>
 class UploadRoadFixture : public Base {
  protected:
   UploadRoadFixture() {
-    namespace files = platform::files;
     data_ = tmp_.Path("data");
-    EXPECT_TRUE(files::CreateFolderPath(data_));
-    entry_test::WriteWordFiles(data_);
-    settings_.SetSettingsFolder(data_);
-    entry_test::PointAt(settings_, data_);
-    EXPECT_EQ(settings_.ReadWriteFile(true, nullptr), 1);
-    SetSystemSettings(&settings_);
-    for (const char* table : {"zonedb", "loggerdb"}) {
-      CRecordStore store;
-      store.Open(data_, table, false, false);
-      EXPECT_EQ(store.Create(4, 3), 0);
-    }
     // The logger's location (1234 in the 74-byte block's id form).
-    CLocationTable table;
-    table.Open(data_, false);
-    LocationRecord r;
-    InitLocationRecord(r);
-    LocationView(r).SetKey("__12_34");
-    EXPECT_EQ(table.Write(r, "__12_34", "site", 1), 0);
-    table.Close();
+    entry_test::PrepareHostData(settings_, data_, {"__12_34"});
     EXPECT_EQ(FindLocationFolder("__12", "_34", folder_), 0);
   }
   ~UploadRoadFixture() override { SetSystemSettings(nullptr); }
