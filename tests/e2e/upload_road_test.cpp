@@ -29,11 +29,13 @@
 #include "store/record_store.h"
 #include "support/temp_folder.h"
 #include "support/test_names.h"
+#include "upload_road_support.h"
 
 namespace {
 
 namespace files = platform::files;
 using e2e::Bytes;
+using e2e::SavedWrite;
 using nlohmann::json;
 
 constexpr int kSessionDialog = 7038;
@@ -51,22 +53,6 @@ struct RoadCase {
 };
 
 void PrintTo(const RoadCase& c, std::ostream* os) { *os << c.name; }
-
-// One saved write: "W 00 00000000 0A0B...".
-struct SavedWrite {
-  char command = 0;
-  std::uint32_t address = 0;
-  Bytes bytes;
-};
-
-SavedWrite Parse(const std::string& line) {
-  SavedWrite w;
-  w.command = line.empty() ? 0 : line[0];
-  if (line.size() >= 13) w.address = static_cast<std::uint32_t>(std::stoul(line.substr(5, 8), nullptr, 16));
-  for (std::size_t i = 14; i + 1 < line.size(); i += 2)
-    w.bytes.push_back(static_cast<std::uint8_t>(std::stoul(line.substr(i, 2), nullptr, 16)));
-  return w;
-}
 
 // Whether the six bytes are the PC clock at a second from..to; the year is
 // modulo 100, plus yearAdd (100 for the years-since-1900 form).
@@ -94,44 +80,8 @@ struct UploadRun {
   std::time_t after = 0;
 };
 
-class UploadRoad : public ::testing::Test {
+class UploadRoad : public e2e::UploadRoadFixture<> {
  protected:
-  UploadRoad() {
-    data_ = tmp_.Path("data");
-    EXPECT_TRUE(files::CreateFolderPath(data_));
-    entry_test::WriteWordFiles(data_);
-    settings_.SetSettingsFolder(data_);
-    entry_test::PointAt(settings_, data_);
-    EXPECT_EQ(settings_.ReadWriteFile(true, nullptr), 1);
-    SetSystemSettings(&settings_);
-    for (const char* table : {"zonedb", "loggerdb"}) {
-      CRecordStore store;
-      store.Open(data_, table, false, false);
-      EXPECT_EQ(store.Create(4, 3), 0);
-    }
-    // The logger's location (1234 in the 74-byte block's id form).
-    CLocationTable table;
-    table.Open(data_, false);
-    LocationRecord r;
-    InitLocationRecord(r);
-    LocationView(r).SetKey("__12_34");
-    EXPECT_EQ(table.Write(r, "__12_34", "site", 1), 0);
-    table.Close();
-    EXPECT_EQ(FindLocationFolder("__12", "_34", folder_), 0);
-  }
-  ~UploadRoad() override { SetSystemSettings(nullptr); }
-
-  // A working image of distinct bytes below 0x80 whose block belongs to
-  // logger 1234.
-  std::string WriteImage() {
-    image_.Clear();
-    for (std::size_t i = 0; i < 300; ++i) image_.blockArea[i] = static_cast<std::uint8_t>((i * 11 + 5) % 127);
-    CBlock74View(image_.blockArea).SetLoggerNumber("__12", "_34");
-    const std::string path = tmp_.Path("image.bin");
-    EXPECT_TRUE(files::WriteFileAtomic(path, &image_, sizeof image_));
-    return path;
-  }
-
   // Runs the sheet of the type over the image with loggersim on the pty:
   // Save first (the record the sheet writes is the block as its pages left
   // it, which Upload then sends), Upload with the rows of the item data
@@ -169,16 +119,7 @@ class UploadRoad : public ::testing::Test {
           if (control["id"] == kStatusLine && control.contains("text")) out.status = control["text"];
       }
     }
-    const Bytes all = e2e::ReadAll(saved + ".writes");
-    std::string line;
-    for (std::uint8_t ch : all) {
-      if (ch != '\n') {
-        line += static_cast<char>(ch);
-        continue;
-      }
-      out.writes.push_back(Parse(line));
-      line.clear();
-    }
+    out.writes = e2e::ReadSavedWrites(saved + ".writes");
     return out;
   }
 
@@ -189,12 +130,6 @@ class UploadRoad : public ::testing::Test {
     if (records.empty() || records[0].payload.size() < size) return Bytes(size, 0);
     return Bytes(records[0].payload.begin(), records[0].payload.begin() + static_cast<long>(size));
   }
-
-  CurrentTempFolder tmp_;
-  std::string data_;
-  std::string folder_;
-  CSystemSettings settings_;
-  ParameterImage image_;
 };
 
 const std::vector<std::string> kUploadRoad = {"dialog 7007",      "dialog 7037",      "dialog_end 7037", "dialog 7038",

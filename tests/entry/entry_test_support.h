@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@
 #include "platform/ui/driver.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/transcript.h"
+#include "store/location_record.h"
+#include "store/location_table.h"
+#include "store/record_store.h"
 #include "support/temp_folder.h"
 #include "wordfile/word_file_builder.h"
 
@@ -57,6 +61,32 @@ inline std::string ListedWord(int number) {
 inline void PointAt(CSystemSettings& settings, const std::string& folder) {
   text::CopyText(reinterpret_cast<char*>(settings.Bytes() + settings_pos::kDataFolder),
                  settings_pos::kDataFolderSize, folder);
+}
+
+// A data folder for the host program: the word files, settings pointing at
+// it (made current) and empty zone and logger tables; each key gets a location.
+inline void PrepareHostData(CSystemSettings& settings, const std::string& data,
+                            std::initializer_list<const char*> locationKeys) {
+  EXPECT_TRUE(platform::files::CreateFolderPath(data));
+  WriteWordFiles(data);
+  settings.SetSettingsFolder(data);
+  PointAt(settings, data);
+  EXPECT_EQ(settings.ReadWriteFile(true, nullptr), 1);
+  SetSystemSettings(&settings);
+  for (const char* table : {"zonedb", "loggerdb"}) {
+    CRecordStore store;
+    store.Open(data, table, false, false);
+    EXPECT_EQ(store.Create(4, 3), 0);
+  }
+  CLocationTable table;
+  table.Open(data, false);
+  for (const char* key : locationKeys) {
+    LocationRecord r;
+    InitLocationRecord(r);
+    LocationView(r).SetKey(key);
+    EXPECT_EQ(table.Write(r, key, "site", 1), 0);
+  }
+  table.Close();
 }
 
 inline void SetPortRow(CSystemSettings& settings, int index, std::uint8_t enabled, std::uint8_t kind) {

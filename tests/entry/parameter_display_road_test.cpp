@@ -42,28 +42,9 @@ class DisplayRoad : public ::testing::Test {
  protected:
   DisplayRoad() {
     data_ = tmp_.Path("data");
-    EXPECT_TRUE(files::CreateFolderPath(data_));
-    entry_test::WriteWordFiles(data_);
-    settings_.SetSettingsFolder(data_);
-    entry_test::PointAt(settings_, data_);
-    EXPECT_EQ(settings_.ReadWriteFile(true, nullptr), 1);
-    SetSystemSettings(&settings_);
-    for (const char* table : {"zonedb", "loggerdb"}) {
-      CRecordStore store;
-      store.Open(data_, table, false, false);
-      EXPECT_EQ(store.Create(4, 3), 0);
-    }
     // The sheets' logger (1234 in the 74-byte block's id form) and the
     // location of the last-known export.
-    CLocationTable table;
-    table.Open(data_, false);
-    for (const char* key : {"__12_34", "0001002"}) {
-      LocationRecord r;
-      InitLocationRecord(r);
-      LocationView(r).SetKey(key);
-      EXPECT_EQ(table.Write(r, key, "site", 1), 0);
-    }
-    table.Close();
+    entry_test::PrepareHostData(settings_, data_, {"__12_34", "0001002"});
     EXPECT_EQ(FindLocationFolder("__12", "_34", sheetFolder_), 0);
     EXPECT_EQ(FindLocationFolder("0001", "002", siteFolder_), 0);
   }
