@@ -12,6 +12,7 @@
 #include "platform/text.h"
 #include "resources/editors_templates.h"
 #include "resources/params_templates.h"
+#include "sheets/tolerance_list.h"
 #include "sheets/upload_pass.h"
 #include "store/channel_series_writer.h"
 #include "transfer/framed_block_upload_dlg.h"
@@ -26,10 +27,6 @@ namespace r = resources;
 using namespace block224_71;
 
 constexpr int kSampleRateList = 7083;
-constexpr int kToleranceLabel = 7018;
-constexpr int kToleranceUnit = 7356;
-constexpr int kToleranceList = 7085;
-constexpr int kLargestTolerance = 255;
 constexpr int kSampleRates[] = {1, 5, 10, 20, 25};
 
 constexpr PageRow kPages[] = {
@@ -65,11 +62,7 @@ void CType71RecordSetupDlg::FillSampleRateCombo(ui::ComboBox*) {
 }
 
 void CType71RecordSetupDlg::FillDataToleranceCombo(ui::ComboBox*) {
-  SetDlgItemText(kToleranceLabel, WordText(1242));
-  editor_page::ShowControls(*this, {kToleranceUnit}, false);
-  std::vector<editor_page::Choice> choices;
-  for (int value = 0; value <= kLargestTolerance; ++value) choices.push_back({text::Format("%d", value), value});
-  editor_page::FillChoices({this, kToleranceList}, choices, view_->GetDataTolerance());
+  FillWholeToleranceList(*this, view_->GetDataTolerance());
 }
 
 void FillType71Status(CLoggerParametersStatusDlg& page, const std::uint8_t* block, int typeCode) {
