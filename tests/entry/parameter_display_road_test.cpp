@@ -86,6 +86,16 @@ class DisplayRoad : public ::testing::Test {
     }
     return road;
   }
+  // The status tree (7029) as the user saw it when the sheet closed.
+  static std::vector<std::string> StatusLinesAtEnd(const std::vector<json>& events) {
+    std::vector<std::string> lines;
+    for (const json& e : events) {
+      if (e["event"] != "dialog_end") continue;
+      for (const json& control : e["controls"])
+        if (control["id"] == 7029) lines = control["items"].get<std::vector<std::string>>();
+    }
+    return lines;
+  }
   static const json* Control(const json& dialog, int id) {
     for (const json& c : dialog["controls"])
       if (c["id"] == id) return &c;
@@ -180,13 +190,7 @@ TEST_P(Block426Road, EditSaveAndStatusLines) {
   EXPECT_EQ(std::string(records[0].payload.begin() + block426::kName,
                         records[0].payload.begin() + block426::kName + 16),
             "PUMP HOUSE      ");
-  // The status tree as the user saw it when the sheet closed.
-  std::vector<std::string> lines;
-  for (const json& e : events) {
-    if (e["event"] != "dialog_end") continue;
-    for (const json& control : e["controls"])
-      if (control["id"] == 7029) lines = control["items"].get<std::vector<std::string>>();
-  }
+  const std::vector<std::string> lines = StatusLinesAtEnd(events);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.front(), title);
   // The root is expanded: the identity section and one section per record set.
@@ -253,12 +257,7 @@ TEST_P(Block384And71Road, EditSaveAndStatusSections) {
     EXPECT_EQ(std::string(records[0].payload.begin() + block384::kName, records[0].payload.begin() + block384::kName + 16),
               "PUMP HOUSE      ");
   }
-  std::vector<std::string> lines;
-  for (const json& e : events) {
-    if (e["event"] != "dialog_end") continue;
-    for (const json& control : e["controls"])
-      if (control["id"] == 7029) lines = control["items"].get<std::vector<std::string>>();
-  }
+  const std::vector<std::string> lines = StatusLinesAtEnd(events);
   const std::vector<std::string> sections =
       is71 ? std::vector<std::string>{title, "  " + ListedWord(355), "  " + ListedWord(353)}
            : std::vector<std::string>{title, "  " + ListedWord(355), "  " + ListedWord(187), "  " + ListedWord(179),
