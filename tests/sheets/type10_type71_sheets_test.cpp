@@ -16,6 +16,7 @@
 #include "common/time_stamp.h"
 #include "platform/files.h"
 #include "params/model/block512_view.h"
+#include "params/model/parameter_view_factory.h"
 #include "platform/bytes.h"
 #include "resources/params_templates.h"
 #include "sheets/type10_sheet.h"
@@ -128,6 +129,16 @@ TEST_F(Type10And71Sheets, Type71View_FieldsAndTheStopFlagKeptByTheStopTime) {
   CBlock512View(other).SetLoggerId("__56", "_78");
   view.SetLoggerId("__56", "_78");
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(Block() + 2), 8), std::string(reinterpret_cast<const char*>(other + 2), 8));
+}
+
+TEST_F(Type10And71Sheets, Type71View_TheIdItWritesIsTheOneTheTypesIdReaderFinds) {
+  Use71();
+  CBlock224View71(Block()).SetLoggerId("__56", "_78");
+  std::string zone, location, viewZone, viewLocation;
+  GetLoggerIdFromView(71, Block(), zone, location);
+  CBlock224View71(Block()).GetLoggerId(viewZone, viewLocation);
+  EXPECT_EQ(zone + location, viewZone + viewLocation);
+  EXPECT_NE(zone + location, zone_ + location_);
 }
 
 TEST_F(Type10And71Sheets, Type71Defaults_Clear426BytesAndSetTheModel) {
