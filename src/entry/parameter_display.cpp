@@ -13,6 +13,7 @@
 #include "entry/export_frame.h"
 #include "params/model/block184_view.h"
 #include "params/model/block224_view.h"
+#include "params/model/block224_view71.h"
 #include "params/model/block384_view.h"
 #include "params/model/block426_ext_view.h"
 #include "params/model/block426_view.h"
@@ -24,6 +25,7 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "platform/ui/message_box.h"
+#include "sheets/type10_sheet.h"
 #include "sheets/type11_sheet.h"
 #include "sheets/type12_sheet.h"
 #include "sheets/type1_sheet.h"
@@ -35,6 +37,7 @@
 #include "sheets/type57_sheet.h"
 #include "sheets/type63_sheet.h"
 #include "sheets/type67_sheet.h"
+#include "sheets/type71_sheet.h"
 #include "sheets/type73_sheet.h"
 #include "sheets/type75_sheet.h"
 #include "sheets/type79_sheet.h"
@@ -67,7 +70,7 @@ const TypeSheet kSheets[] = {
     {{144, 145, 146}, {"CType1ParametersSheetDlg", Make<sheets::CType1ParametersSheetDlg>, true}},
     {{3, 50}, {"CType3ParametersSheetDlg", Make<sheets::CType3ParametersSheetDlg>, false}},
     {{4, 5, 6}, {"CType4ParametersSheetDlg", Make<sheets::CType4ParametersSheetDlg>, false}},
-    {{10, 61, 62}, {"CType10ParametersSheetDlg", nullptr, false}},
+    {{10, 61, 62}, {"CType10ParametersSheetDlg", Make<sheets::CType10ParametersSheetDlg>, false}},
     {{11, 66}, {"CType11ParametersSheetDlg", Make<sheets::CType11ParametersSheetDlg>, false}},
     {{12, 13, 14, 15, 56, 60, 65, 68}, {"CType12ParametersSheetDlg", Make<sheets::CType12ParametersSheetDlg>, false}},
     {{48}, {"CType48ParametersSheetDlg", Make<sheets::CType48ParametersSheetDlg>, false}},
@@ -76,7 +79,7 @@ const TypeSheet kSheets[] = {
     {{57}, {"CType57ParametersSheetDlg", Make<sheets::CType57ParametersSheetDlg>, false}},
     {{63}, {"CType63ParametersSheetDlg", Make<sheets::CType63ParametersSheetDlg>, false}},
     {{67, 69, 72}, {"CType67ParametersSheetDlg", Make<sheets::CType67ParametersSheetDlg>, false}},
-    {{71}, {"CType71ParametersSheetDlg", nullptr, false}},
+    {{71}, {"CType71ParametersSheetDlg", Make<sheets::CType71ParametersSheetDlg>, false}},
     {{73}, {"CType73ParametersSheetDlg", Make<sheets::CType73ParametersSheetDlg>, false}},
     {{75}, {"CType75ParametersSheetDlg", Make<sheets::CType75ParametersSheetDlg>, false}},
     {{77}, {"CType77ParametersSheetDlg", Make<sheets::CType77ParametersSheetDlg>, false}},
@@ -103,10 +106,6 @@ void PrvDefaults(std::uint8_t* area, int type, const char* zoneId, const char* l
   CPRVControlView(area).SetDefaults(zoneId, locationId);
   Ext426CallingDefaults(area, type, zoneId, locationId);
 }
-// PLACEHOLDER: type 71's view of its own defaults.
-void Type71Defaults(std::uint8_t*, int, const char*, const char*) {
-  ShowNotBuilt("The default parameters of logger type 71 are not built yet.");
-}
 
 struct TypeDefaults {
   std::uint8_t types[9];
@@ -125,7 +124,7 @@ const TypeDefaults kDefaults[] = {
     {{53}, ViewDefaults<CBlock224View>},
     {{56, 60, 63, 65, 67, 68, 69, 72}, ViewDefaults<CBlock426ExtView>},
     {{57}, ViewDefaults<CBlock74View57>},
-    {{71}, Type71Defaults, false},
+    {{71}, ViewDefaults<CBlock224View71>},
     {{75, 77, 79, 83}, ViewDefaults<CBlock512View>},
     {{81, 82, 84}, PrvDefaults},
 };

@@ -312,4 +312,10 @@ std::string Date(int yearByte, int month, int day) {
 std::string Stamp(const std::uint8_t* stamp) {
   return StampText(stamp);
 }
+std::string AlarmFlags(std::uint8_t flags) {
+  return ::AlarmFlags(flags);
+}
+std::string BaudRate(std::uint8_t index) {
+  return BaudText(index);
+}
 }  // namespace status_text

@@ -102,4 +102,9 @@ std::string Date(int yearByte, int month, int day);
 // A 6-byte stamp's time of day, one blank and its date as dd/mm/yyyy (or the
 // Persian date when that calendar is on).
 std::string Stamp(const std::uint8_t* stamp);
+// The alarm-flags line of a flags byte (bits 0-3 alarms 1-4, bit 4 a
+// further alarm).
+std::string AlarmFlags(std::uint8_t flags);
+// A modem baud index 0-7 as its rate; any other index reads "0".
+std::string BaudRate(std::uint8_t index);
 }  // namespace status_text

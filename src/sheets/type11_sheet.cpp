@@ -13,6 +13,7 @@
 #include "resources/editors_templates.h"
 #include "resources/params_templates.h"
 #include "sheets/block426_ext_pages.h"
+#include "sheets/tolerance_list.h"
 #include "sheets/upload_pass.h"
 #include "transfer/framed_block_upload_dlg.h"
 #include "transfer/framed_block_upload_session_dlg.h"
@@ -26,10 +27,6 @@ namespace r = resources;
 
 constexpr int kNameLength = 16;
 constexpr int kSiteInfoLength = 125;
-constexpr int kToleranceLabel = 7018;
-constexpr int kToleranceUnit = 7356;
-constexpr int kToleranceList = 7085;
-constexpr int kLargestTolerance = 255;
 
 constexpr PageRow kPages[] = {
     {S::kProduction, When::Production, r::kProductionPageTemplate, 0, 0, "Production"},
@@ -60,11 +57,7 @@ CType11GeneralDlg::CType11GeneralDlg(CBlock426View* view, std::uint8_t typeCode,
       view_(view) {}
 
 void CType11RecordDlg::FillDataToleranceCombo(ui::ComboBox*) {
-  SetDlgItemText(kToleranceLabel, WordText(1242));
-  editor_page::ShowControls(*this, {kToleranceUnit}, false);
-  std::vector<editor_page::Choice> choices;
-  for (int value = 0; value <= kLargestTolerance; ++value) choices.push_back({text::Format("%d", value), value});
-  editor_page::FillChoices({this, kToleranceList}, choices, view_->GetOptionByte75());
+  FillWholeToleranceList(*this, view_->GetOptionByte75());
 }
 
 void CType11CalibrationDlg::GetChannelCalibration(int ch, std::uint8_t& type, float& factor, float& offset) {

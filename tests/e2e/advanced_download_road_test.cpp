@@ -302,3 +302,46 @@ TEST(AdvancedDownloadStoreRoad, LastDayStoredIntoANewLocationGivesOne) {
 }
 
 }  // namespace
+
+// Action 4 without a logger: type 71's default parameters fill the working
+// image and its sheet shows them (the recording set-up at 20 per second,
+// cyclic memory), then the options come back.
+TEST(AdvancedDownloadSessionParameters, Type71DefaultsOpenItsSheet) {
+  TempFolder tmp;
+  ASSERT_TRUE(WriteCableJob(tmp.Path("job.bin"), 71, 0));
+  ASSERT_TRUE(files::WriteFileAtomic(tmp.Path("script.txt"),
+                                     std::string("when dialog 7042 is shown\n"
+                                                 "check 7147\n"
+                                                 "press 1\n"
+                                                 "when dialog 7007 is shown\n"
+                                                 "choose tree item 7255 by text \"Record\"\n"
+                                                 "press 2\n"
+                                                 "when dialog 7042 is shown\n"
+                                                 "press 2\n")));
+  const auto run = entry_test::RunHost("XDG_DATA_HOME=" + tmp.Path("xdg"),
+                                       "--script " + tmp.Path("script.txt") + " --transcript " +
+                                           tmp.Path("t.jsonl") + " BrelvinorAdvancedDownload --job " +
+                                           tmp.Path("job.bin") + " --key 0001001");
+  ASSERT_EQ(run.status, 0) << run.out;
+  std::vector<std::string> road;
+  std::string rate;
+  bool cyclic = false;
+  for (const json& e : entry_test::ReadTranscript(tmp.Path("t.jsonl"))) {
+    const std::string kind = e["event"];
+    if (kind == "dialog" || kind == "dialog_end")
+      road.push_back(kind + " " + std::to_string(e["template"].get<int>()));
+    else if (kind == "result")
+      road.push_back("result " + std::to_string(e["value"].get<long long>()));
+    if (kind != "dialog_end" || e["template"] != 7007) continue;
+    for (const json& control : e["controls"]) {
+      if (control["page"] != 7049) continue;
+      const int selected = control["selected"];
+      if (control["id"] == 7083 && selected >= 0) rate = control["items"][static_cast<std::size_t>(selected)];
+      if (control["id"] == 7056) cyclic = control["checked"];
+    }
+  }
+  EXPECT_EQ(road, (std::vector<std::string>{"dialog 7042", "dialog_end 7042", "dialog 7007", "dialog_end 7007",
+                                            "dialog 7042", "dialog_end 7042", "result 0"}));
+  EXPECT_EQ(rate, "20");
+  EXPECT_TRUE(cyclic);
+}

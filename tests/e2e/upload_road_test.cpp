@@ -20,6 +20,8 @@
 #include "family_road.h"
 #include "loggersim_process.h"
 #include "params/model/block224_view.h"
+#include "params/model/block224_view71.h"
+#include "params/model/block384_view.h"
 #include "params/model/block426_view.h"
 #include "params/model/block74_view.h"
 #include "platform/files.h"
@@ -28,6 +30,8 @@
 #include "store/location_table.h"
 #include "store/record_store.h"
 #include "support/temp_folder.h"
+#include "transfer/framed_block_upload_session_dlg.h"
+#include "transfer/upload_choice.h"
 #include "support/test_names.h"
 #include "upload_road_support.h"
 
@@ -384,6 +388,102 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FramedCase{"Type11CommandOnly", 11, {4}, {'Q'}, "Sending"},
                       FramedCase{"Type11ClockOnly", 11, {3}, {'W'}, "Sending"},
                       FramedCase{"Type66ClockOnly", 66, {3}, {'W'}, "Sending"}),
+    test_names::ByName());
+
+// The sixteen-channel loggers (10, 61, 62) and type 71 from their own sheets:
+// each 'W' equals the framed block the test builds from the block the sheet
+// saved by the session's own group tables, with the clock found in the write.
+struct SheetFramedCase {
+  const char* name;
+  int type;
+  std::vector<int> rows;
+  std::vector<char> writes;
+  // The choice the rows give (71: settings, command, recording twice, clock;
+  // 10: identity, command, recording, call-out, clock time, clock).
+  UploadChoice11 choice71;
+  UploadChoice10 choice10;
+};
+
+void PrintTo(const SheetFramedCase& c, std::ostream* os) { *os << c.name; }
+
+class SheetFramedBlockRoad : public UploadRoad, public ::testing::WithParamInterface<SheetFramedCase> {
+ protected:
+  std::string WriteSheetImage(int type) {
+    image_.Clear();
+    std::uint8_t* b = image_.blockArea;
+    if (type == 71) {
+      CBlock224View71(b).SetDefaults("__12", "_34");
+      std::memcpy(b + block224_71::kName, "RIVER GAUGE", 11);
+    } else {
+      CBlock384View(b).SetDefaults("__12", "_34");
+      b[257] = 3;
+      b[258] = 0x05;  // channels 1 and 3 logged
+    }
+    const std::string path = tmp_.Path("image.bin");
+    EXPECT_TRUE(files::WriteFileAtomic(path, &image_, sizeof image_));
+    return path;
+  }
+
+  // The records of the groups as the logger takes them out of the frame, its
+  // clock record carrying clock, and the one '_' of padding.
+  static Bytes Framed(const SheetFramedCase& c, Bytes block, const std::uint8_t clock[6]) {
+    using Session = CFramedBlockUploadSessionDlg;
+    const std::vector<Session::Group> groups =
+        c.type == 71 ? CType71UploadSessionDlg::RecordGroups(CType71UploadSessionDlg::Family::Type71, 71, c.choice71,
+                                                             0, block.data(), clock)
+                     : CType10UploadSessionDlg::ParameterGroups(c.choice10, 0, block.data(), clock);
+    Bytes records;
+    for (const Session::Group& g : groups)
+      for (const auto& r : g.records) records.insert(records.end(), r.begin(), r.end());
+    records.push_back('_');
+    return records;
+  }
+};
+
+TEST_P(SheetFramedBlockRoad, TheLoggerTakesTheBlockTheSheetSaved) {
+  const SheetFramedCase& c = GetParam();
+  const UploadRun run = RunUpload(c.type, WriteSheetImage(c.type), c.rows);
+  EXPECT_EQ(run.road, kUploadRoad);
+  std::vector<char> commands;
+  for (const SavedWrite& w : run.writes) commands.push_back(w.command);
+  ASSERT_EQ(commands, c.writes);
+  const Bytes saved = SavedBlock(c.type == 71 ? block224_71::kSize : block384::kSize);
+  const SavedWrite& first = run.writes.front();
+  if (first.command != 'W') {
+    EXPECT_TRUE(first.bytes.empty());
+    return;
+  }
+  // Where the clock lies: the bytes two different clocks change.
+  const std::uint8_t zeros[6] = {};
+  const std::uint8_t ones[6] = {1, 1, 1, 1, 1, 1};
+  const Bytes a = Framed(c, saved, zeros);
+  const Bytes b = Framed(c, saved, ones);
+  ASSERT_EQ(a.size(), b.size());
+  std::size_t at = 0;
+  while (at < a.size() && a[at] == b[at]) ++at;
+  if (at == a.size()) {  // no clock asked for
+    EXPECT_EQ(first.bytes, a);
+    return;
+  }
+  ASSERT_LE(at + 6, first.bytes.size());
+  std::uint8_t clock[6];
+  std::memcpy(clock, first.bytes.data() + at, 6);
+  EXPECT_TRUE(IsClockBetween(clock, run.before, run.after, 100) || IsClockBetween(clock, run.before, run.after, 0));
+  EXPECT_EQ(first.bytes, Framed(c, saved, clock));
+  EXPECT_EQ(first.address, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Host, SheetFramedBlockRoad,
+    ::testing::Values(
+        SheetFramedCase{"Type71RecordingSettingsClock", 71, {1, 2, 3}, {'W'}, {1, 0, 1, 1, 1, 0}, {}},
+        SheetFramedCase{"Type71SettingsOnly", 71, {2}, {'W'}, {1, 0, 0, 0, 0, 0}, {}},
+        SheetFramedCase{"Type71RestartOnly", 71, {4}, {'Q'}, {}, {}},
+        // Type 10 calls out: its clock row also sends the clock-time record.
+        SheetFramedCase{"Type10RecordingAndClock", 10, {1, 2}, {'W', 'W'}, {}, {1, 0, 1, 0, 0, 1, 0}},
+        SheetFramedCase{"Type61ClockOnly", 61, {2}, {'W'}, {}, {0, 0, 0, 0, 0, 1, 0}},
+        SheetFramedCase{"Type62ClockOnlyThenClockTime", 62, {2}, {'W', 'W'}, {}, {0, 0, 0, 0, 0, 1, 0}},
+        SheetFramedCase{"Type61Restart", 61, {4}, {'Q'}, {}, {}}),
     test_names::ByName());
 
 }  // namespace

@@ -44,9 +44,9 @@ class ExportFrame : public ::testing::Test {
     EXPECT_EQ(GetSession(), nullptr);
   }
 
-  // A type whose sheet is not built: its box is all the display shows, so the
-  // frame's own work is what these tests see.
-  std::int32_t Display() { return entry::DisplayParams(args_, image_.get(), 10, 0, 0, 1, 1); }
+  // A type without a sheet: its box is all the display shows, so the frame's
+  // own work is what these tests see.
+  std::int32_t Display() { return entry::DisplayParams(args_, image_.get(), 7, 0, 0, 1, 1); }
 
   CurrentTempFolder folder_;
   CSystemSettings settings_;
@@ -254,7 +254,7 @@ TEST_F(ExportFrame, DisplayParams_HostImageBecomesTheWorkingImage) {
   driver_->onBox = [&](const ui::MessageBoxRequest&) {
     same = std::memcmp(&GetSession()->GetWorkingImage(), image_.get(), sizeof(ParameterImage)) == 0;
   };
-  EXPECT_EQ(entry::DisplayParams(args_, image_.get(), 0x30A, 0, 0, 1, 1), 0);
+  EXPECT_EQ(entry::DisplayParams(args_, image_.get(), 0x307, 0, 0, 1, 1), 0);
   EXPECT_TRUE(same);
 }
 

@@ -17,6 +17,8 @@
 #include "host_run.h"
 #include "params/model/block184_view.h"
 #include "params/model/block224_view.h"
+#include "params/model/block224_view71.h"
+#include "params/model/block384_view.h"
 #include "params/model/block426_ext_view.h"
 #include "params/model/block426_view.h"
 #include "params/model/block512_view.h"
@@ -83,6 +85,16 @@ class DisplayRoad : public ::testing::Test {
       if (e["event"] == "result") road.push_back("result " + std::to_string(e["value"].get<int>()));
     }
     return road;
+  }
+  // The status tree (7029) as the user saw it when the sheet closed.
+  static std::vector<std::string> StatusLinesAtEnd(const std::vector<json>& events) {
+    std::vector<std::string> lines;
+    for (const json& e : events) {
+      if (e["event"] != "dialog_end") continue;
+      for (const json& control : e["controls"])
+        if (control["id"] == 7029) lines = control["items"].get<std::vector<std::string>>();
+    }
+    return lines;
   }
   static const json* Control(const json& dialog, int id) {
     for (const json& c : dialog["controls"])
@@ -178,13 +190,7 @@ TEST_P(Block426Road, EditSaveAndStatusLines) {
   EXPECT_EQ(std::string(records[0].payload.begin() + block426::kName,
                         records[0].payload.begin() + block426::kName + 16),
             "PUMP HOUSE      ");
-  // The status tree as the user saw it when the sheet closed.
-  std::vector<std::string> lines;
-  for (const json& e : events) {
-    if (e["event"] != "dialog_end") continue;
-    for (const json& control : e["controls"])
-      if (control["id"] == 7029) lines = control["items"].get<std::vector<std::string>>();
-  }
+  const std::vector<std::string> lines = StatusLinesAtEnd(events);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.front(), title);
   // The root is expanded: the identity section and one section per record set.
@@ -199,6 +205,73 @@ INSTANTIATE_TEST_SUITE_P(Host, Block426Road,
                                            Block426RoadCase{"Type63", 63, {56}, false},
                                            Block426RoadCase{"Type69", 69, {56}, false}),
                          [](const ::testing::TestParamInfo<Block426RoadCase>& p) { return std::string(p.param.name); });
+
+// The sheets of types 10/61/62 and 71: an edit saved into the type's
+// record, and the Status page's sections as the sheet closed.
+struct Block384And71RoadCase {
+  const char* name;
+  int type;
+  int record;
+  std::size_t size;
+};
+
+class Block384And71Road : public DisplayRoad, public ::testing::WithParamInterface<Block384And71RoadCase> {};
+
+TEST_P(Block384And71Road, EditSaveAndStatusSections) {
+  const Block384And71RoadCase& c = GetParam();
+  const bool is71 = c.type == 71;
+  ParameterImage image;
+  image.Clear();
+  const std::uint8_t digits[] = {0, 2, 3, 5};
+  if (is71) {
+    CBlock224View71(image.blockArea).SetDefaults("__12", "_34");
+    std::memcpy(image.blockArea + block224_71::kFirmwareDigits, digits, sizeof digits);
+  } else {
+    CBlock384View(image.blockArea).SetDefaults("__12", "_34");
+    std::memcpy(image.blockArea + 220, digits, sizeof digits);
+    image.blockArea[257] = 2;  // two configured channels
+    image.blockArea[289] = 0;
+  }
+  const std::string path = tmp_.Path("image.bin");
+  ASSERT_TRUE(files::WriteFileAtomic(path, &image, sizeof image));
+  // Type 71 has no name: its edit is the sample rate on the recording set-up.
+  const std::string edit = is71 ? "choose tree item 7255 by text \"" + ListedWord(1091) + "\"\nselect combo 7083 by data 5\n"
+                                : "set edit 7016 to \"PUMP HOUSE\"\n";
+  int status = 0;
+  const auto events = Run("when dialog 7007 is shown\n" + edit + "choose tree item 7255 by text \"" + ListedWord(162) +
+                              "\"\npress 7003\npress 2\n",
+                          "BrelvinorDisplayParams --type " + std::to_string(c.type) + " --image " + path +
+                              " --option-a 1 --upload 1 --load-save 1",
+                          status);
+  EXPECT_EQ(Road(events), (std::vector<std::string>{"dialog 7007", "result 1"}));
+  ASSERT_FALSE(events.empty());
+  const std::string title = ListedWord(FindLoggerType(c.type).nameText) + " - v2.35";
+  EXPECT_EQ(events.front()["caption"], title);
+  const auto records = cb::Records(sheetFolder_ + "/R__12_34.HHH");
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].id, c.record);
+  ASSERT_EQ(records[0].payload.size(), c.size);
+  if (is71) {
+    EXPECT_EQ(records[0].payload[block224_71::kSampleRate], 5);
+  } else {
+    EXPECT_EQ(std::string(records[0].payload.begin() + block384::kName, records[0].payload.begin() + block384::kName + 16),
+              "PUMP HOUSE      ");
+  }
+  const std::vector<std::string> lines = StatusLinesAtEnd(events);
+  const std::vector<std::string> sections =
+      is71 ? std::vector<std::string>{title, "  " + ListedWord(355), "  " + ListedWord(353)}
+           : std::vector<std::string>{title, "  " + ListedWord(355), "  " + ListedWord(187), "  " + ListedWord(179),
+                                      "  " + ListedWord(386) + " 01", "  " + ListedWord(386) + " 02"};
+  EXPECT_EQ(lines, sections);
+}
+
+INSTANTIATE_TEST_SUITE_P(Host, Block384And71Road,
+                         ::testing::Values(Block384And71RoadCase{"Type10", 10, 61, block384::kSize},
+                                           Block384And71RoadCase{"Type61", 61, 61, block384::kSize},
+                                           Block384And71RoadCase{"Type71", 71, 71, block224_71::kSize}),
+                         [](const ::testing::TestParamInfo<Block384And71RoadCase>& p) {
+                           return std::string(p.param.name);
+                         });
 
 struct FlowRoadCase {
   const char* name;
