@@ -9,8 +9,8 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/data_exchange.h"
 #include "resources/gprs_templates.h"
-#include "wizards/gprs_network_list.h"
-#include "wizards/gprs_select_dlg.h"
+#include "params/gprs_network_list.h"
+#include "params/gprs_select_dlg.h"
 #include "wizards/wizard_frame_dlg.h"
 
 namespace {
@@ -70,11 +70,7 @@ void CGPRSNetworkWizardPage::ShowNetworkControls(bool show) {
 
 void CGPRSNetworkWizardPage::FindNetworkName() {
   networkName_.clear();
-  CGPRSNetworkListFile file;
-  for (const GPRSNetworkEntry& n : file.ReadAll())
-    if (text::FieldText(n.gprsUser) == gprsUser_ && text::FieldText(n.gprsPassword) == gprsPassword_ &&
-        text::FieldText(n.apn) == apn_ && text::FieldText(n.smtpServer) == smtpServer_)
-      networkName_ = text::FieldText(n.networkName);
+  ::FindNetworkName(gprsUser_, gprsPassword_, apn_, smtpServer_, networkName_);
 }
 
 void CGPRSNetworkWizardPage::WriteSummary() {

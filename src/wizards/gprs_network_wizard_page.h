@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/ui/dialog.h"
-#include "wizards/gprs_settings.h"
+#include "params/gprs_settings.h"
 
 class CWizardFrameDlg;
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/ui/dialog.h"
-#include "wizards/gprs_network_list.h"
+#include "params/gprs_network_list.h"
 
 namespace ui {
 class ComboBox;
