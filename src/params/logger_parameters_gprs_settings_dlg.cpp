@@ -7,8 +7,6 @@
 
 #include "common/word_text.h"
 #include "params/gprs_call_list.h"
-#include "params/gprs_network_list.h"
-#include "params/gprs_select_dlg.h"
 #include "params/model/block426_view.h"
 #include "params/model/logger_session.h"
 #include "platform/text.h"
@@ -79,13 +77,13 @@ void CLoggerParametersGPRSSettingsDlg::DoDataExchange(ui::DataExchange& dx) {
   dx.Control(kCallList, list_);
   dx.Text(kEmail1, email1_);
   dx.Text(kEmail2, email2_);
-  dx.Text(kNetworkName, networkName_);
-  dx.Text(kGprsUser, gprsUser_);
-  dx.Text(kGprsPassword, gprsPassword_);
-  dx.Text(kApn, apn_);
-  dx.Text(kSmtpServer, smtpServer_);
-  dx.Text(kEmailUser, emailUser_);
-  dx.Text(kEmailPassword, emailPassword_);
+  dx.Text(kNetworkName, network_.networkName);
+  dx.Text(kGprsUser, network_.gprsUser);
+  dx.Text(kGprsPassword, network_.gprsPassword);
+  dx.Text(kApn, network_.apn);
+  dx.Text(kSmtpServer, network_.smtpServer);
+  dx.Text(kEmailUser, network_.emailUser);
+  dx.Text(kEmailPassword, network_.emailPassword);
 }
 
 int CLoggerParametersGPRSSettingsDlg::DataKind() const { return image_->bytes[Image::kDataDestination]; }
@@ -172,14 +170,7 @@ void CLoggerParametersGPRSSettingsDlg::LoadFromImage() {
   else if ((*page3)[kBatteryOptionByte] == 1)
     CheckDlgButton(kBatteryOption, ui::BST_CHECKED);
 
-  const auto take = [this](std::size_t offset) { return gprs::GetText(*image_, offset, field::kNetworkTextSize); };
-  gprsUser_ = take(Image::kGprsUser);
-  gprsPassword_ = take(Image::kGprsPassword);
-  apn_ = take(Image::kApn);
-  smtpServer_ = take(Image::kSmtpServer);
-  emailUser_ = take(Image::kEmailUser);
-  emailPassword_ = take(Image::kEmailPassword);
-  ::FindNetworkName(gprsUser_, gprsPassword_, apn_, smtpServer_, networkName_);
+  LoadNetworkTexts(*image_, network_);
 }
 
 void CLoggerParametersGPRSSettingsDlg::FillModeCombo() {
@@ -294,16 +285,7 @@ void CLoggerParametersGPRSSettingsDlg::OnNetworkSelect() {
   const bool was = std::exchange(showing_, true);
   UpdateData(true);
   showing_ = was;
-  CGPRSSelectDlg dialog(gprsLevel_, networkName_, apn_, smtpServer_, gprsUser_, gprsPassword_, emailUser_,
-                        emailPassword_, this);
-  if (dialog.DoModal() != ui::IDOK) return;
-  networkName_ = dialog.networkName();
-  apn_ = dialog.apn();
-  smtpServer_ = dialog.smtpServer();
-  gprsUser_ = dialog.gprsUser();
-  gprsPassword_ = dialog.gprsPassword();
-  emailUser_ = dialog.emailUser();
-  emailPassword_ = dialog.emailPassword();
+  if (!SelectGprsNetwork(gprsLevel_, network_, this)) return;
   showing_ = true;
   UpdateData(false);
   showing_ = was;
@@ -348,11 +330,6 @@ int CLoggerParametersGPRSSettingsDlg::UpdateParameters(int checkOnly) {
     (*page3)[kBatteryOptionByte] = IsDlgButtonChecked(kBatteryOption) == ui::BST_CHECKED ? 1 : 255;
   gprs::StoreCallMode(*image_, mode_);
   image_->bytes[Image::kDualAlarmOffered] = alarmModeAllowed_ ? 1 : 0;
-  const std::pair<std::size_t, const std::string*> texts[] = {
-      {Image::kGprsUser, &gprsUser_},     {Image::kGprsPassword, &gprsPassword_},
-      {Image::kApn, &apn_},               {Image::kSmtpServer, &smtpServer_},
-      {Image::kEmailUser, &emailUser_},   {Image::kEmailPassword, &emailPassword_}};
-  for (const auto& [offset, value] : texts)
-    gprs::SetText(*image_, offset, field::kNetworkTextSize, text::Trim(*value));
+  StoreNetworkTexts(network_, *image_);
   return 1;
 }

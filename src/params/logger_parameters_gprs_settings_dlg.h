@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/logger_parameters_page.h"
+#include "params/gprs_select_dlg.h"
 
 class CLoggerSession;
 struct CommsSettingsImage;
@@ -98,13 +99,7 @@ class CLoggerParametersGPRSSettingsDlg : public CLoggerParametersPage {
   bool showing_ = false;
   std::string email1_;
   std::string email2_;
-  std::string networkName_;
-  std::string gprsUser_;
-  std::string gprsPassword_;
-  std::string apn_;
-  std::string smtpServer_;
-  std::string emailUser_;
-  std::string emailPassword_;
+  GprsNetworkTexts network_;
   ui::ComboBox* modeCombo_ = nullptr;
   ui::ComboBox* dataKinds_ = nullptr;
   ui::ComboBox* alarmKinds_ = nullptr;
