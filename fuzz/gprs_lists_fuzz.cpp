@@ -13,8 +13,8 @@
 #include "fuzz_folder.h"
 #include "platform/files.h"
 #include "platform/text.h"
-#include "wizards/gprs_network_list.h"
-#include "wizards/gprs_settings.h"
+#include "params/gprs_network_list.h"
+#include "params/gprs_settings.h"
 
 namespace {
 

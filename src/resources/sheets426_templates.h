@@ -4,9 +4,8 @@
 
 // Pages of the sheets of the four-channel loggers with the 426-byte block.
 namespace resources {
-// The GPRS settings page (a note only until the page is built).
+// The GPRS settings page.
 constexpr int kGprsSettingsPageTemplate = 7101;
-constexpr int kGprsSettingsNote = 7102;
 
 // Makes them known by id (once; later calls do nothing).
 void RegisterSheets426Templates();

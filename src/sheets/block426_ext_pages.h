@@ -239,8 +239,10 @@ enum class CallChannelRule {
 class CBlock426ExtGprsPage : public CLoggerParametersGPRSSettingsDlg {
  public:
   CBlock426ExtGprsPage(CBlock426ExtView* view, CallChannelRule rule, ui::ImageList* hostImages,
-                       CommsSettingsImage* settings, int capability)
-      : CLoggerParametersGPRSSettingsDlg(hostImages, settings, capability, nullptr), view_(view), rule_(rule) {}
+                       CommsSettingsImage* settings, int capability, CLoggerSession* session = nullptr)
+      : CLoggerParametersGPRSSettingsDlg(hostImages, settings, capability, nullptr, session),
+        view_(view),
+        rule_(rule) {}
 
   int GetCallChannelCount() override;
 

@@ -218,7 +218,7 @@ void CType12ParametersSheetDlg::CreatePages(const std::string& zoneId, const std
     SetPage(kCallTimes, std::make_unique<CLoggerParametersCallTimesDlg>(images, copy, type));
   } else if (capability_ > 0) {
     SetPage(kGprs, std::make_unique<CBlock426ExtGprsPage>(view, CallChannelRule::FourWithAverages, images, copy,
-                                                          capability_));
+                                                          capability_, &GetSession()));
   }
   if ((callTimes || capability_ > 0) && options.powerWindows)
     SetPage(kPowerWindows, std::make_unique<CLoggerParametersPowerWindowsDlg>(images, copy, type));

@@ -144,7 +144,7 @@ void CType67ParametersSheetDlg::CreatePages(const std::string& zoneId, const std
   if (callTimes) SetPage(kCallTimes, std::make_unique<CLoggerParametersCallTimesDlg>(images, copy, type));
   if (capability_ > 0)
     SetPage(kGprs, std::make_unique<CBlock426ExtGprsPage>(view, CallChannelRule::TwoChannels, images, copy,
-                                                          capability_));
+                                                          capability_, &GetSession()));
 }
 
 }  // namespace sheets

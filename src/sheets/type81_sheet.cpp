@@ -115,7 +115,8 @@ void CType81ParametersSheetDlg::CreatePages(const std::string& zoneId, const std
     SetPage(kPowerWindows, std::make_unique<CLoggerParametersPowerWindowsDlg>(GetHostImageList(), copy, type));
   } else if (commsCapability_ > 0) {
     SetPage(kGprsSettings, std::make_unique<CBlock426ExtGprsPage>(logger_.get(), CallChannelRule::FourWithAverages,
-                                                                  GetHostImageList(), copy, commsCapability_));
+                                                                  GetHostImageList(), copy, commsCapability_,
+                                                                  &GetSession()));
     SetPage(kPowerWindows, std::make_unique<CLoggerParametersPowerWindowsDlg>(GetHostImageList(), copy, type));
   }
   int count = 0;

@@ -13,7 +13,7 @@
 #include "platform/text.h"
 #include "platform/ui/message_box.h"
 #include "store/location_folders.h"
-#include "wizards/gprs_settings.h"
+#include "params/gprs_settings.h"
 
 namespace finished_upload_tests {
 

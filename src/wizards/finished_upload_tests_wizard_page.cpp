@@ -23,7 +23,7 @@
 #include "store/channel_record.h"
 #include "store/channel_settings_set.h"
 #include "wizards/finished_upload_tests.h"
-#include "wizards/gprs_settings.h"
+#include "params/gprs_settings.h"
 #include "wizards/wizard_frame_dlg.h"
 
 namespace {

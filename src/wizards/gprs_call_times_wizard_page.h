@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/ui/dialog.h"
-#include "wizards/gprs_settings.h"
+#include "params/gprs_settings.h"
 
 class CLoggerSession;
 class CWizardFrameDlg;
@@ -57,9 +57,6 @@ class CGPRSCallTimesWizardPage : public ui::Dialog {
   void WriteSummary();
   void OnModeChanged();
   void OnListDblClk();
-  // A frequency field as its list text; a code no list offers becomes 12 hours.
-  std::string FrequencyCell(std::size_t field);
-  std::string DestinationCell(int destination) const;
   // Frequency rows: record r calls destination r.
   bool RowEnabled(int r) const;
   // The first destination in use that is empty (1-based), 0 when none.

@@ -4,15 +4,12 @@
 #include <initializer_list>
 #include <utility>
 
-#include "common/host_context.h"
 #include "common/word_text.h"
-#include "platform/siblings/phone_book_picker.h"
 #include "platform/text.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/data_exchange.h"
 #include "resources/gprs_templates.h"
-#include "store/phone_book.h"
-#include "wizards/ftp_update_dlg.h"
+#include "params/gprs_call_list.h"
 #include "wizards/wizard_frame_dlg.h"
 
 namespace {
@@ -24,13 +21,6 @@ constexpr int kDataLabelText = 1344;
 constexpr int kAlarmLabelText = 1345;
 constexpr int kKeepText = 1443;
 constexpr int kNewText = 1444;
-constexpr int kSmsText = 1367;
-constexpr int kEmailText = 1347;
-constexpr int kFtpText = 1352;
-constexpr int kFtpSmsText = 1348;
-constexpr int kFtpVariantText = 1366;
-constexpr int kFtpVariantLevelText = 1365;
-constexpr int kUdpText = 1374;
 constexpr int kEmailAddressText = 1277;
 constexpr int kSmsNumberText = 1350;
 constexpr int kBackupSmsText = 1426;
@@ -65,12 +55,6 @@ void CGPRSEmailAddressWizardPage::DoDataExchange(ui::DataExchange& dx) {
   dx.Text(kField2, field2_);
   dx.Control(kDataKind, dataKinds_);
   dx.Control(kAlarmKind, alarmKinds_);
-}
-
-std::string CGPRSEmailAddressWizardPage::ServerText(int kind, int n) const {
-  std::string value = gprs::GetText(*image_, gprs::ServerAddressOffset(n), field::kServerAddressSize);
-  if (kind != gprs::kKindUdp) value += "/" + gprs::GetText(*image_, gprs::ServerFolderOffset(n), field::kServerTextSize);
-  return value;
 }
 
 int CGPRSEmailAddressWizardPage::DataKind() const { return image_->bytes[Image::kDataDestination]; }
@@ -109,44 +93,19 @@ bool CGPRSEmailAddressWizardPage::OnInitDialog() {
 void CGPRSEmailAddressWizardPage::FillDataKinds() {
   if (!dataKinds_) return;
   dataKinds_->ResetContent();
-  const std::uint8_t mask = image_->bytes[Image::kOfferedDestinations];
-  AddKind(dataKinds_, kSmsText, gprs::kKindSms);
-  if (mask != 0) {
-    if (mask & 1u) AddKind(dataKinds_, kEmailText, gprs::kKindEmail);
-    if (mask & 2u) {
-      AddKind(dataKinds_, kFtpText, gprs::kKindFtp);
-      AddKind(dataKinds_, kFtpSmsText, gprs::kKindFtpSmsBackup);
-    }
-    if (mask & 4u) AddKind(dataKinds_, kFtpVariantText, gprs::kKindFtpAlternative);
-    if (mask & 8u) AddKind(dataKinds_, kUdpText, gprs::kKindUdp);
-  } else {
-    AddKind(dataKinds_, kEmailText, gprs::kKindEmail);
-    if (capability_ >= 3 && capability_ <= 5) {
-      AddKind(dataKinds_, kFtpText, gprs::kKindFtp);
-      AddKind(dataKinds_, kFtpSmsText, gprs::kKindFtpSmsBackup);
-    }
-    if (capability_ == 4 || capability_ == 5) AddKind(dataKinds_, kFtpVariantLevelText, gprs::kKindFtpAlternative);
-  }
+  for (const gprs::KindItem& item : gprs::DataKindItems(image_->bytes[Image::kOfferedDestinations], capability_))
+    AddKind(dataKinds_, item.text, item.kind);
   SelectKind(dataKinds_, DataKind());
 }
 
 void CGPRSEmailAddressWizardPage::FillAlarmKinds() {
   if (!alarmKinds_) return;
   alarmKinds_->ResetContent();
-  const std::uint8_t mask = image_->bytes[Image::kOfferedDestinations];
-  if (mask != 0) {
-    AddKind(alarmKinds_, kSmsText, gprs::kKindSms);
-    if (mask & 1u) AddKind(alarmKinds_, kEmailText, gprs::kKindEmail);
-    if (mask & 2u) AddKind(alarmKinds_, kFtpText, gprs::kKindFtp);
-    if (mask & 8u) AddKind(alarmKinds_, kUdpText, gprs::kKindUdp);
-  } else if (capability_ < 3) {
+  const std::uint8_t offered = image_->bytes[Image::kOfferedDestinations];
+  if (gprs::AlarmKindHidden(offered, capability_))
     for (int id : {kAlarmKind, kAlarmLabel})
       if (ui::Window* w = GetDlgItem(id)) w->ShowWindow(ui::SW_HIDE);
-  } else {
-    AddKind(alarmKinds_, kEmailText, gprs::kKindEmail);
-    AddKind(alarmKinds_, kFtpText, gprs::kKindFtp);
-    AddKind(alarmKinds_, kSmsText, gprs::kKindSms);
-  }
+  for (const gprs::KindItem& item : gprs::AlarmKindItems(offered, capability_)) AddKind(alarmKinds_, item.text, item.kind);
   SelectKind(alarmKinds_, image_->bytes[Image::kAlarmDestination]);
 }
 
@@ -176,7 +135,7 @@ void CGPRSEmailAddressWizardPage::ShowDestination() {
     const char* name = kind == gprs::kKindUdp ? "UDP" : "FTP";
     for (int n = 1; n <= 2; ++n) {
       SetDlgItemText(n == 1 ? kSelect1 : kSelect2, text::Format("[%d] %s: ...", n, name));
-      ShowField(n == 1 ? kField1 : kField2, ServerText(kind, n));
+      ShowField(n == 1 ? kField1 : kField2, gprs::ServerText(*image_, kind, n));
       enable(n == 1 ? kField1 : kField2, false);
     }
   } else if (!sms) {
@@ -230,9 +189,7 @@ void CGPRSEmailAddressWizardPage::OnFieldEdited(int n) {
   if (showing_) return;
   UpdateData(true);
   const std::string& typed = n == 1 ? field1_ : field2_;
-  const std::string trimmed = text::Trim(typed).substr(0, kEmailLength);
-  gprs::SetText(*image_, EmailOffset(n), field::kEmailSize, trimmed);
-  const std::string stored = gprs::GetText(*image_, EmailOffset(n), field::kEmailSize);
+  const std::string stored = gprs::StoreEmail(*image_, n, typed);
   if (stored.size() != typed.size()) {
     ShowField(n == 1 ? kField1 : kField2, stored);
     (n == 1 ? field1_ : field2_) = stored;
@@ -241,8 +198,7 @@ void CGPRSEmailAddressWizardPage::OnFieldEdited(int n) {
 }
 
 void CGPRSEmailAddressWizardPage::OnSmsKillFocus() {
-  std::fill_n(image_->bytes + field::kSmsNumber, field::kSmsNumberSize, std::uint8_t{0});
-  gprs::SetText(*image_, field::kSmsNumber, field::kSmsNumberSize, GetDlgItemText(kSmsNumber));
+  gprs::StoreSmsNumber(*image_, GetDlgItemText(kSmsNumber));
   if (DataKind() == gprs::kKindSms) WriteSummary();
 }
 
@@ -250,23 +206,14 @@ void CGPRSEmailAddressWizardPage::OnSelect(int n) {
   const int kind = DataKind();
   const int id = n == 1 ? kField1 : kField2;
   if (IsFtpKind(kind) || kind == gprs::kKindUdp) {
-    GPRSDestination destination = gprs::SlotToDestination(*image_, n);
-    const int result = kind == gprs::kKindUdp ? CHTTPUpdateDlg(&destination, this).DoModal()
-                                              : FTPUpdateDlg(&destination, this).DoModal();
-    if (result != ui::IDOK) return;
+    if (!gprs::EditServer(*image_, kind, n, this)) return;
     UpdateData(true);
-    gprs::DestinationToSlot(destination, *image_, n);
-    ShowField(id, ServerText(kind, n));
+    ShowField(id, gprs::ServerText(*image_, kind, n));
     WriteSummary();
     return;
   }
-  const int chosen = OrlavineDLLDisplayPhonebook(GetHostContext(), nullptr, 0, 1);
-  if (chosen < 0) return;
   std::string address;
-  {
-    const CPhoneBook book;
-    address = book.Text(chosen);
-  }
+  if (!gprs::PickPhoneBookText(address)) return;
   ShowField(id, address);
   OnFieldEdited(n);
 }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/ui/dialog.h"
-#include "wizards/gprs_settings.h"
+#include "params/gprs_call_list.h"
 
 class CWizardFrameDlg;
 namespace ui {
@@ -28,7 +28,7 @@ class CGPRSEmailAddressWizardPage : public ui::Dialog {
   static constexpr int kSelect1 = 7179;
   static constexpr int kSelect2 = 7182;
   static constexpr int kSummaryImage = 73;
-  static constexpr std::size_t kEmailLength = 39;
+  static constexpr std::size_t kEmailLength = gprs::kEmailLength;
 
   CGPRSEmailAddressWizardPage(CWizardFrameDlg* wizard, int step, CommsSettingsImage* image, int capability);
   ~CGPRSEmailAddressWizardPage() override;
@@ -51,8 +51,6 @@ class CGPRSEmailAddressWizardPage : public ui::Dialog {
   // Puts a text into a field without taking it for the user's typing.
   void ShowField(int id, const std::string& text);
   int DataKind() const;
-  // Server n as its field shows it: the address, for FTP with "/" and the folder.
-  std::string ServerText(int kind, int n) const;
 
   CWizardFrameDlg* wizard_;
   int step_;

@@ -9,8 +9,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/data_exchange.h"
 #include "resources/gprs_templates.h"
-#include "wizards/gprs_network_list.h"
-#include "wizards/gprs_select_dlg.h"
+#include "params/gprs_select_dlg.h"
 #include "wizards/wizard_frame_dlg.h"
 
 namespace {
@@ -35,9 +34,9 @@ CGPRSNetworkWizardPage::CGPRSNetworkWizardPage(CWizardFrameDlg* wizard, int step
 CGPRSNetworkWizardPage::~CGPRSNetworkWizardPage() = default;
 
 void CGPRSNetworkWizardPage::DoDataExchange(ui::DataExchange& dx) {
-  dx.Text(kName, networkName_);
-  dx.Text(kApn, apn_);
-  dx.Text(kSmtp, smtpServer_);
+  dx.Text(kName, texts_.networkName);
+  dx.Text(kApn, texts_.apn);
+  dx.Text(kSmtp, texts_.smtpServer);
 }
 
 bool CGPRSNetworkWizardPage::OnInitDialog() {
@@ -47,14 +46,8 @@ bool CGPRSNetworkWizardPage::OnInitDialog() {
   CheckDlgButton(kKeepSim, ui::BST_CHECKED);
   CheckDlgButton(kNewSim, ui::BST_UNCHECKED);
   ShowNetworkControls(false);
-  const auto take = [this](std::size_t offset) { return gprs::GetText(*image_, offset, field::kNetworkTextSize); };
-  gprsUser_ = take(Image::kGprsUser);
-  gprsPassword_ = take(Image::kGprsPassword);
-  apn_ = take(Image::kApn);
-  smtpServer_ = take(Image::kSmtpServer);
-  emailUser_ = take(Image::kEmailUser);
-  emailPassword_ = take(Image::kEmailPassword);
-  FindNetworkName();
+  texts_.networkName.clear();
+  LoadNetworkTexts(*image_, texts_);
   ui::Dialog::OnInitDialog();
   WriteSummary();
   MapClicked(kKeepSim, [this] { ShowNetworkControls(false); });
@@ -68,33 +61,15 @@ void CGPRSNetworkWizardPage::ShowNetworkControls(bool show) {
     if (ui::Window* w = GetDlgItem(id)) w->ShowWindow(show ? ui::SW_SHOW : ui::SW_HIDE);
 }
 
-void CGPRSNetworkWizardPage::FindNetworkName() {
-  networkName_.clear();
-  CGPRSNetworkListFile file;
-  for (const GPRSNetworkEntry& n : file.ReadAll())
-    if (text::FieldText(n.gprsUser) == gprsUser_ && text::FieldText(n.gprsPassword) == gprsPassword_ &&
-        text::FieldText(n.apn) == apn_ && text::FieldText(n.smtpServer) == smtpServer_)
-      networkName_ = text::FieldText(n.networkName);
-}
-
 void CGPRSNetworkWizardPage::WriteSummary() {
   if (!wizard_) return;
   wizard_->TrimSummary(step_);
-  wizard_->AddSummaryLine(step_, WordText(kSummaryLabelText), networkName_, LoggerTypeImageIndex(loggerType_));
+  wizard_->AddSummaryLine(step_, WordText(kSummaryLabelText), texts_.networkName, LoggerTypeImageIndex(loggerType_));
 }
 
 void CGPRSNetworkWizardPage::OnSelect() {
   UpdateData(true);
-  CGPRSSelectDlg dialog(capability_, networkName_, apn_, smtpServer_, gprsUser_, gprsPassword_, emailUser_,
-                        emailPassword_, this);
-  if (dialog.DoModal() != ui::IDOK) return;
-  networkName_ = dialog.networkName();
-  apn_ = dialog.apn();
-  smtpServer_ = dialog.smtpServer();
-  gprsUser_ = dialog.gprsUser();
-  gprsPassword_ = dialog.gprsPassword();
-  emailUser_ = dialog.emailUser();
-  emailPassword_ = dialog.emailPassword();
+  if (!SelectGprsNetwork(capability_, texts_, this)) return;
   UpdateData(false);
   WriteSummary();
 }
@@ -102,10 +77,6 @@ void CGPRSNetworkWizardPage::OnSelect() {
 int CGPRSNetworkWizardPage::StoreNetworkSettings(int skip) {
   UpdateData(true);
   if (skip || IsDlgButtonChecked(kNewSim) != ui::BST_CHECKED) return 1;
-  const std::pair<std::size_t, const std::string*> fields[] = {
-      {Image::kGprsUser, &gprsUser_},   {Image::kGprsPassword, &gprsPassword_},
-      {Image::kApn, &apn_},             {Image::kSmtpServer, &smtpServer_},
-      {Image::kEmailPassword, &emailPassword_}, {Image::kEmailUser, &emailUser_}};
-  for (const auto& [offset, value] : fields) gprs::SetText(*image_, offset, field::kNetworkTextSize, text::Trim(*value));
+  StoreNetworkTexts(texts_, *image_);
   return 1;
 }

@@ -2,8 +2,9 @@
 
 #include <string>
 
+#include "params/gprs_select_dlg.h"
 #include "platform/ui/dialog.h"
-#include "wizards/gprs_settings.h"
+#include "params/gprs_settings.h"
 
 class CWizardFrameDlg;
 
@@ -29,7 +30,7 @@ class CGPRSNetworkWizardPage : public ui::Dialog {
   // (trimmed, cut to their fields); the name is not stored. Always 1.
   virtual int StoreNetworkSettings(int skip);
 
-  const std::string& networkName() const { return networkName_; }
+  const std::string& networkName() const { return texts_.networkName; }
 
  protected:
   bool OnInitDialog() override;
@@ -37,7 +38,6 @@ class CGPRSNetworkWizardPage : public ui::Dialog {
 
  private:
   void ShowNetworkControls(bool show);
-  void FindNetworkName();
   void WriteSummary();
   void OnSelect();
 
@@ -46,11 +46,5 @@ class CGPRSNetworkWizardPage : public ui::Dialog {
   CommsSettingsImage* image_;
   int capability_;
   int loggerType_;
-  std::string networkName_;
-  std::string gprsUser_;
-  std::string gprsPassword_;
-  std::string apn_;
-  std::string smtpServer_;
-  std::string emailPassword_;
-  std::string emailUser_;
+  GprsNetworkTexts texts_;
 };

@@ -339,3 +339,40 @@ TEST_P(Type12SheetRoute, RunsTheDialogOfTheTypeAndKind) {
 INSTANTIATE_TEST_SUITE_P(Cases, Type12SheetRoute, ::testing::ValuesIn(kRouteCases), test_names::ByName{});
 
 }  // namespace
+
+namespace {
+
+// The sheet hands its session to the GPRS page: the downloaded block's
+// firmware decides the alarm call mode, page 1 the mode itself.
+TEST_F(Type12Sheet, GprsPageReadsTheSessionsDownloadedBlockAndPages) {
+  struct Case {
+    std::uint8_t firmware[4];
+    bool allowed;
+  };
+  for (const Case& c : {Case{{0, 3, 2, 0}, true}, Case{{0, 3, 1, 9}, false}}) {
+    SCOPED_TRACE(c.allowed);
+    SetCapability(2);
+    session_.SetType(12, 1, 0);
+    std::copy(std::begin(c.firmware), std::end(c.firmware), session_.BlockArea() + block426::kFirmwareDigits);
+    session_.ResetExtraPages();
+    (*session_.GetPage(0))[101] = 0xFE;
+    CommsSettingsImage& settings = session_.GetCommsSettings();
+    settings.bytes[CommsSettingsImage::kFrequency1] = 0xF7;
+    settings.bytes[CommsSettingsImage::kFrequency2] = 0xFD;
+    Play("press 2\n");
+    Sheet sheet(nullptr, 12, nullptr, 1, 0, nullptr, session_);
+    int mode = -1;
+    bool allowed = !c.allowed;
+    sheet.onInit = [&](Sheet& s) {
+      auto* gprs = static_cast<CLoggerParametersGPRSSettingsDlg*>(s.GetPage(CType12ParametersSheetDlg::kGprs));
+      ASSERT_NE(gprs, nullptr);
+      mode = gprs->GetCallMode();
+      allowed = gprs->AlarmModeAllowed();
+    };
+    sheet.DoModal();
+    EXPECT_EQ(allowed, c.allowed);
+    EXPECT_EQ(mode, 3);
+  }
+}
+
+}  // namespace

@@ -22,7 +22,7 @@
 #include "store/channel_settings_set.h"
 #include "wizards/finished_upload_tests.h"
 #include "wizards/finished_upload_tests_wizard_page.h"
-#include "wizards/gprs_settings.h"
+#include "params/gprs_settings.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "platform/bytes.h"
 #include "platform/files.h"
 #include "support/temp_folder.h"
-#include "wizards/gprs_settings.h"
+#include "params/gprs_settings.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "wizards/ftp_update_dlg.h"
+#include "params/ftp_update_dlg.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "wizards/configure_gprs_call_time_dialog.h"
+#include "params/configure_gprs_call_time_dialog.h"
 
 #include <gtest/gtest.h>
 

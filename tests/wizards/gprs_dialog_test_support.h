@@ -13,7 +13,7 @@
 #include "platform/text.h"
 #include "platform/ui/transcript.h"
 #include "support/temp_folder.h"
-#include "wizards/gprs_settings.h"
+#include "params/gprs_settings.h"
 
 namespace gprs_test {
 

@@ -1,4 +1,4 @@
-#include "wizards/gprs_network_list.h"
+#include "params/gprs_network_list.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

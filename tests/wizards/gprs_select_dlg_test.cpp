@@ -1,4 +1,4 @@
-#include "wizards/gprs_select_dlg.h"
+#include "params/gprs_select_dlg.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

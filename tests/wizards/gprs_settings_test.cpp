@@ -1,4 +1,4 @@
-#include "wizards/gprs_settings.h"
+#include "params/gprs_settings.h"
 
 #include <gtest/gtest.h>
 

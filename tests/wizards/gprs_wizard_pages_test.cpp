@@ -17,7 +17,7 @@
 #include "support/test_names.h"
 #include "wizards/gprs_call_times_wizard_page.h"
 #include "wizards/gprs_email_address_wizard_page.h"
-#include "wizards/gprs_network_list.h"
+#include "params/gprs_network_list.h"
 #include "wizards/gprs_network_wizard_page.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/container_bytes.h"
-#include "wizards/gprs_settings.h"
+#include "params/gprs_settings.h"
 
 // FTP site lists written by hand, byte by byte.
 namespace site_list_bytes {

@@ -67,6 +67,11 @@ class CGPRSNetworkListFile : public CRecordListFile {
   void CreateFromFactory(const std::string& settingsFolder);
 };
 
+// The name of the last stored network whose GPRS user, password, APN and SMTP
+// server equal the texts exactly; false when none does.
+bool FindNetworkName(const std::string& gprsUser, const std::string& gprsPassword, const std::string& apn,
+                     const std::string& smtpServer, std::string& name);
+
 // A cleared entry whose fields take the texts cut to 59 characters.
 GPRSNetworkEntry MakeNetworkEntry(std::string_view name, std::string_view apn, std::string_view smtp,
                                   std::string_view gprsUser, std::string_view gprsPassword,

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ui/dialog.h"
-#include "wizards/gprs_settings.h"
+#include "params/gprs_settings.h"
 
 // Edits one FTP server destination: address, folder, log-in, port and
 // passive mode, or a site picked from the suite's FTP site list. The record

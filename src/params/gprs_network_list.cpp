@@ -1,4 +1,4 @@
-#include "wizards/gprs_network_list.h"
+#include "params/gprs_network_list.h"
 
 #include <algorithm>
 #include <cstring>
@@ -196,4 +196,17 @@ void CColumnTextFile::WriteRow() {
   }
   if (open_) WriteLine(BuildRow() + "\r\n");
   for (auto& t : texts_) t.reset();
+}
+
+bool FindNetworkName(const std::string& gprsUser, const std::string& gprsPassword, const std::string& apn,
+                     const std::string& smtpServer, std::string& name) {
+  bool found = false;
+  CGPRSNetworkListFile file;
+  for (const GPRSNetworkEntry& n : file.ReadAll())
+    if (text::FieldText(n.gprsUser) == gprsUser && text::FieldText(n.gprsPassword) == gprsPassword &&
+        text::FieldText(n.apn) == apn && text::FieldText(n.smtpServer) == smtpServer) {
+      name = text::FieldText(n.networkName);
+      found = true;
+    }
+  return found;
 }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/ui/dialog.h"
-#include "wizards/gprs_network_list.h"
+#include "params/gprs_network_list.h"
 
 namespace ui {
 class ComboBox;
@@ -73,3 +73,25 @@ class CGPRSSelectDlg : public ui::Dialog {
   std::string emailUser_;
   std::string emailPassword_;
 };
+
+struct CommsSettingsImage;
+
+// The mobile network's texts as the pages edit them.
+struct GprsNetworkTexts {
+  std::string networkName;
+  std::string apn;
+  std::string smtpServer;
+  std::string gprsUser;
+  std::string gprsPassword;
+  std::string emailUser;
+  std::string emailPassword;
+};
+
+// The six texts of the image; the name becomes that of the last stored
+// network equal in user, password, APN and SMTP server, and is kept when
+// none is.
+void LoadNetworkTexts(const CommsSettingsImage& image, GprsNetworkTexts& texts);
+// Runs the network dialog on the texts; OK copies all seven back. True on OK.
+bool SelectGprsNetwork(int capability, GprsNetworkTexts& texts, ui::Window* parent);
+// Stores the six texts (not the name) trimmed and cut to their fields.
+void StoreNetworkTexts(const GprsNetworkTexts& texts, CommsSettingsImage& image);

@@ -1,4 +1,4 @@
-#include "wizards/gprs_select_dlg.h"
+#include "params/gprs_select_dlg.h"
 
 #include <utility>
 
@@ -7,6 +7,7 @@
 #include "platform/text.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/data_exchange.h"
+#include "params/gprs_settings.h"
 #include "platform/ui/file_dialog.h"
 #include "resources/gprs_templates.h"
 
@@ -187,4 +188,37 @@ void CGPRSSelectDlg::OnExport() {
 void CGPRSSelectDlg::OnOK() {
   if (!UpdateData(true)) return;
   EndDialog(ui::IDOK);
+}
+
+void LoadNetworkTexts(const CommsSettingsImage& image, GprsNetworkTexts& texts) {
+  using Image = CommsSettingsImage;
+  const auto take = [&image](std::size_t offset) {
+    return gprs::GetText(image, offset, gprs::field::kNetworkTextSize);
+  };
+  texts.gprsUser = take(Image::kGprsUser);
+  texts.gprsPassword = take(Image::kGprsPassword);
+  texts.apn = take(Image::kApn);
+  texts.smtpServer = take(Image::kSmtpServer);
+  texts.emailUser = take(Image::kEmailUser);
+  texts.emailPassword = take(Image::kEmailPassword);
+  FindNetworkName(texts.gprsUser, texts.gprsPassword, texts.apn, texts.smtpServer, texts.networkName);
+}
+
+bool SelectGprsNetwork(int capability, GprsNetworkTexts& texts, ui::Window* parent) {
+  CGPRSSelectDlg dialog(capability, texts.networkName, texts.apn, texts.smtpServer, texts.gprsUser,
+                        texts.gprsPassword, texts.emailUser, texts.emailPassword, parent);
+  if (dialog.DoModal() != ui::IDOK) return false;
+  texts = {dialog.networkName(), dialog.apn(),          dialog.smtpServer(),   dialog.gprsUser(),
+           dialog.gprsPassword(), dialog.emailUser(), dialog.emailPassword()};
+  return true;
+}
+
+void StoreNetworkTexts(const GprsNetworkTexts& texts, CommsSettingsImage& image) {
+  using Image = CommsSettingsImage;
+  const std::pair<std::size_t, const std::string*> fields[] = {
+      {Image::kGprsUser, &texts.gprsUser},   {Image::kGprsPassword, &texts.gprsPassword},
+      {Image::kApn, &texts.apn},             {Image::kSmtpServer, &texts.smtpServer},
+      {Image::kEmailUser, &texts.emailUser}, {Image::kEmailPassword, &texts.emailPassword}};
+  for (const auto& [offset, value] : fields)
+    gprs::SetText(image, offset, gprs::field::kNetworkTextSize, text::Trim(*value));
 }

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/ui/dialog.h"
-#include "wizards/gprs_settings.h"
+#include "params/gprs_settings.h"
 
 namespace ui {
 class ComboBox;
