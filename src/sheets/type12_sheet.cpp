@@ -15,6 +15,8 @@
 #include "resources/sheets_templates.h"
 #include "sheets/block426_ext_pages.h"
 #include "transfer/type12_upload_dlg.h"
+#include "transfer/type14_sms_upload_dlg.h"
+#include "transfer/type14_upload_session_dlg.h"
 
 namespace sheets {
 
@@ -113,6 +115,15 @@ int Type12UploadPass(CTypeSheet& sheet) {
   return RunType12UploadRoute(RouteType12Upload(job->loggerType, job->connectionKind), request);
 }
 
+// The session or the remote upload of types 14 and 15 over the sheet's
+// working image; 1 when it ended with OK.
+template <class Dialog>
+int RunType14Upload(const Type12UploadRequest& r) {
+  if (!r.session) return 0;
+  Dialog dialog(r.choice, r.hours, r.timeZoneCode, r.simVoiceNumber, r.job, r.parent, *r.session);
+  return dialog.DoModal() == ui::IDOK ? 1 : 0;
+}
+
 SheetRecipe MakeRecipe(TitleRow title) {
   return SheetRecipe{
       .pages = kPages,
@@ -159,16 +170,14 @@ Type12UploadRoute RouteType12Upload(int loggerType, int connectionKind) {
   return IsSmsConnectionKind(connectionKind) ? Type12UploadRoute::Type12Sms : Type12UploadRoute::Type12Session;
 }
 
-int RunType12UploadRoute(Type12UploadRoute route, const Type12UploadRequest& /*request*/) {
+int RunType12UploadRoute(Type12UploadRoute route, const Type12UploadRequest& request) {
   switch (route) {
     case Type12UploadRoute::Nothing:
       return 0;
     case Type12UploadRoute::Type14Sms:
-      ShowNotBuilt("CType14SMSUploadDlg is not built yet.");
-      return 0;
+      return RunType14Upload<CType14SMSUploadDlg>(request);
     case Type12UploadRoute::Type14Session:
-      ShowNotBuilt("CType14UploadSessionDlg is not built yet.");
-      return 0;
+      return RunType14Upload<CType14UploadSessionDlg>(request);
     case Type12UploadRoute::Type12Sms:
       ShowNotBuilt("CType12SMSUploadDlg is not built yet.");
       return 0;

@@ -320,9 +320,9 @@ struct RouteCase {
 const RouteCase kRouteCases[] = {
     {"Type14Kind3SendsNothing", 14, 3, Type12UploadRoute::Nothing, nullptr},
     {"Type15Kind3SendsNothing", 15, 3, Type12UploadRoute::Nothing, nullptr},
-    {"Type14Kind6Sms", 14, 6, Type12UploadRoute::Type14Sms, "CType14SMSUploadDlg is not built yet."},
-    {"Type15Kind1Session", 15, 1, Type12UploadRoute::Type14Session, "CType14UploadSessionDlg is not built yet."},
-    {"Type14Kind0Session", 14, 0, Type12UploadRoute::Type14Session, "CType14UploadSessionDlg is not built yet."},
+    {"Type14Kind6Sms_NothingWithoutASession", 14, 6, Type12UploadRoute::Type14Sms, nullptr},
+    {"Type15Kind1Session_NothingWithoutASession", 15, 1, Type12UploadRoute::Type14Session, nullptr},
+    {"Type14Kind0Session_NothingWithoutASession", 14, 0, Type12UploadRoute::Type14Session, nullptr},
     {"Type12Kind3Sms", 12, 3, Type12UploadRoute::Type12Sms, "CType12SMSUploadDlg is not built yet."},
     {"Type65Kind6Sms", 65, 6, Type12UploadRoute::Type12Sms, "CType12SMSUploadDlg is not built yet."},
     {"Type60Kind1Session", 60, 1, Type12UploadRoute::Type12Session, "CType12UploadSessionDlg is not built yet."},
