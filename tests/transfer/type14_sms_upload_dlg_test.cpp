@@ -11,10 +11,12 @@
 #include "common/connection_job.h"
 #include "params/model/logger_session.h"
 #include "platform/bytes.h"
+#include "transfer/command_message_bytes.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using transfer_test::Message;
 
 UploadChoice12 Choice(const std::vector<int>& flags) {
   std::int32_t fields[12] = {};
@@ -53,16 +55,6 @@ class Type14Sms : public ::testing::Test {
   static Bytes Closed(CommandMessage& m) {
     m.Close();
     return Bytes(m.data(), m.data() + m.length());
-  }
-  // The message the routes deliver: 0x04, the records, '_', the byte that makes the sum zero.
-  static Bytes Message(const std::vector<Bytes>& records) {
-    Bytes m{0x04};
-    for (const Bytes& r : records) m.insert(m.end(), r.begin(), r.end());
-    m.push_back('_');
-    std::uint8_t sum = 0;
-    for (std::uint8_t b : m) sum = static_cast<std::uint8_t>(sum + b);
-    m.push_back(static_cast<std::uint8_t>(-sum));
-    return m;
   }
 
   CLoggerSession session_;
