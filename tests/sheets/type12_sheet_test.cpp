@@ -278,13 +278,16 @@ TEST_F(Type12Sheet, Load_WithoutAFileShowsItsTextAndChangesNothing) {
 
 // --- Upload -------------------------------------------------------------------------------
 
-TEST_F(Type12Sheet, Upload_StampsTheIdAndReachesTheUploadDialog) {
-  Play("press 1\nanswer message box with ok\npress 2\n");
+TEST_F(Type12Sheet, Upload_StampsTheIdAndRunsTheFamilysDialogThenItsRoute) {
+  // Row 1, the second recording, is there because the sheet has a second
+  // record set; a direct connection goes to the session.
+  Play("press 1\nwhen dialog 7037 is shown\ncheck list item 7014 by data 2\npress 1\n"
+       "answer message box with ok\npress 2\n");
   Sheet sheet(nullptr, 12, nullptr, 1, 0, nullptr, session_);
   sheet.SetUploadVisible(1);
   sheet.onInit = [&](Sheet&) { CBlock426ExtView(Block()).SetLoggerId("__56", "_78"); };
   EXPECT_EQ(sheet.DoModal(), ui::IDCANCEL);
-  EXPECT_EQ(Boxes(), std::vector<std::string>{"CType12UploadDlg is not built yet."});
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"CType12UploadSessionDlg is not built yet."});
   std::string zone, location;
   CBlock426ExtView(Block()).GetLoggerId(zone, location);
   EXPECT_EQ(zone + location, zone_ + location_);
@@ -317,9 +320,9 @@ struct RouteCase {
 const RouteCase kRouteCases[] = {
     {"Type14Kind3SendsNothing", 14, 3, Type12UploadRoute::Nothing, nullptr},
     {"Type15Kind3SendsNothing", 15, 3, Type12UploadRoute::Nothing, nullptr},
-    {"Type14Kind6Sms", 14, 6, Type12UploadRoute::Type14Sms, "CType14SMSUploadDlg is not built yet."},
-    {"Type15Kind1Session", 15, 1, Type12UploadRoute::Type14Session, "CType14UploadSessionDlg is not built yet."},
-    {"Type14Kind0Session", 14, 0, Type12UploadRoute::Type14Session, "CType14UploadSessionDlg is not built yet."},
+    {"Type14Kind6Sms_NothingWithoutASession", 14, 6, Type12UploadRoute::Type14Sms, nullptr},
+    {"Type15Kind1Session_NothingWithoutASession", 15, 1, Type12UploadRoute::Type14Session, nullptr},
+    {"Type14Kind0Session_NothingWithoutASession", 14, 0, Type12UploadRoute::Type14Session, nullptr},
     {"Type12Kind3Sms", 12, 3, Type12UploadRoute::Type12Sms, "CType12SMSUploadDlg is not built yet."},
     {"Type65Kind6Sms", 65, 6, Type12UploadRoute::Type12Sms, "CType12SMSUploadDlg is not built yet."},
     {"Type60Kind1Session", 60, 1, Type12UploadRoute::Type12Session, "CType12UploadSessionDlg is not built yet."},

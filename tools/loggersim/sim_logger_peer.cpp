@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "loggersim/escape_memory.h"
 #include "platform/clock.h"
 
 namespace loggersim {
@@ -706,14 +707,7 @@ void SimLoggerPeer::AnswerEscWrite(const Bytes& plain, platform::serial::PeerOut
   }
   const Bytes data(plain.begin() + static_cast<long>(head), plain.end() - 1);
   const std::uint32_t address = command == '#' ? U32(plain, 1) : 0;
-  if (command == '#') {
-    for (std::size_t i = 0; i < data.size(); ++i) {
-      const std::uint64_t at = static_cast<std::uint64_t>(address) + i;
-      if (at >= options_.baseAddress && at - options_.baseAddress < options_.memory.size()) {
-        options_.memory[at - options_.baseAddress] = data[i];
-      }
-    }
-  }
+  if (command == '#') StoreEscWrite(options_.baseAddress, options_.memory, options_.areas, address, data);
   Log(static_cast<char>(command), 0, address, data);
   Send(out, wire::EscReply(command, {}));
 }
