@@ -24,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+#include "loggersim/calibration_options.h"
 #include "loggersim/hayes_modem_peer.h"
 #include "loggersim/pty_link.h"
 #include "loggersim/sim_logger_peer.h"
@@ -301,9 +302,14 @@ int main(int argc, char** argv) {
       }
     }
     if (arg == "--help" || arg == "-h") {
-      std::printf("%s%s%s\n%s%s%s", kSynopsis, loggersim::TransceiverCommandLine::Synopsis(), kRunSynopsis, kHelp,
-                  loggersim::TransceiverCommandLine::Help(), kExitStatus);
+      std::printf("%s%s%s\n%s%s%s%s", kSynopsis, loggersim::TransceiverCommandLine::Synopsis(), kRunSynopsis, kHelp,
+                  loggersim::TransceiverCommandLine::Help(), loggersim::CalibrationOptionsHelp(), kExitStatus);
       return 0;
+    }
+    if (const int took = loggersim::TakeCalibrationOption(argc, argv, i, loggerOptions, why)) {
+      if (took < 0) return Usage(why);
+      i += took - 1;
+      continue;
     }
     if (arg == "--modem") {
       modem = true;

@@ -619,7 +619,7 @@ void SimLoggerPeer::AnswerFrame(const wire::Bytes& body, platform::serial::PeerO
       if (body.size() < 6) return;
       const int page = body[4] | (body[5] << 8);
       pageReads_.push_back(page);
-      StartBlockReply(0, Sized(Patterned(256, 0x70 + page)), answered, out);
+      StartBlockReply(0, Sized(options_.pages.Page(page)), answered, out);
       return;
     }
     case 'Q':

@@ -1,0 +1,68 @@
+#include "loggersim/calibration_options.h"
+
+#include <fstream>
+
+#include "platform/text.h"
+
+namespace loggersim {
+
+namespace {
+
+// The lines of FILE without their line ends; blank lines are left out.
+bool ReadLines(const char* path, std::vector<std::string>& lines) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  lines.clear();
+  std::string line;
+  while (std::getline(in, line)) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    if (!line.empty()) lines.push_back(line);
+  }
+  return !lines.empty();
+}
+
+bool ReadPair(const std::string& pair, long long maxLeft, long long& left, long long& right) {
+  const std::size_t eq = pair.find('=');
+  return eq != std::string::npos && text::ParseInt(pair.substr(0, eq), left) &&
+         text::ParseInt(pair.substr(eq + 1), right) && left >= 0 && left <= maxLeft && right >= 0 && right <= 255;
+}
+
+}  // namespace
+
+const char* CalibrationOptionsHelp() {
+  return "calibration and zeroing (logger options):\n"
+         "  --calibration-lines FILE  the lines the logger streams after \"...<n>cal\" or\n"
+         "                      \"...<n>zero\", one a line of FILE, in order, the last one\n"
+         "                      repeating; after a CR \"CL\" reads \"CH\" (default: \"CL [512]\")\n"
+         "  --calibration-line-ms MS  one line every MS milliseconds, 1-60000 (default 500)\n"
+         "  --page-byte ADDR=VALUE  one byte of the settings pages that 'M' reads and\n"
+         "                      {0x83, 'E'} items write (ADDR 0-65535); may be given more\n"
+         "                      than once. --save writes pages 0 and 1, and on to the last\n"
+         "                      page written, to FILE.pages\n";
+}
+
+int TakeCalibrationOption(int argc, char** argv, int i, SimLoggerPeer::Options& o, std::string& why) {
+  const std::string arg = argv[i];
+  if (arg != "--calibration-lines" && arg != "--calibration-line-ms" && arg != "--page-byte") return 0;
+  if (i + 1 >= argc) return why = arg + " needs a value", -1;
+  const std::string value = argv[i + 1];
+  if (arg == "--calibration-lines") {
+    if (!ReadLines(value.c_str(), o.calibrationLines))
+      return why = "--calibration-lines wants a file of lines that can be read, not \"" + value + "\"", -1;
+    return 2;
+  }
+  if (arg == "--calibration-line-ms") {
+    long long ms = 0;
+    if (!text::ParseInt(value, ms) || ms < 1 || ms > 60000)
+      return why = "--calibration-line-ms wants milliseconds from 1 to 60000, not \"" + value + "\"", -1;
+    o.calibrationLineMs = static_cast<int>(ms);
+    return 2;
+  }
+  long long address = 0, byte = 0;
+  if (!ReadPair(value, 0xFFFF, address, byte))
+    return why = "--page-byte wants ADDR=VALUE, an address to 65535 and a byte value, not \"" + value + "\"", -1;
+  o.pages.Put(static_cast<std::uint32_t>(address), static_cast<std::uint8_t>(byte));
+  return 2;
+}
+
+}  // namespace loggersim

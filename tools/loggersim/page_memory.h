@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "loggersim/logger_wire.h"
+
+namespace loggersim {
+
+// The logger's byte-addressed settings memory, read a 256-byte page at a
+// time ('M') and written a byte at a time ({0x83, 'E', ...} items). A byte
+// nobody gave or wrote reads as the page pattern: byte i of page p is
+// 7 i + 0x70 + p.
+class PageMemory {
+ public:
+  static constexpr std::size_t kPageSize = 256;
+
+  std::uint8_t At(std::uint32_t address) const;
+  void Put(std::uint32_t address, std::uint8_t value) { bytes_[address] = value; }
+  wire::Bytes Page(int page) const;
+  // Pages 0 and 1, and on to the last page a byte was given or written in.
+  wire::Bytes Image() const;
+
+ private:
+  std::map<std::uint32_t, std::uint8_t> bytes_;
+};
+
+// The bytes of Image() as a string, for a file.
+std::string PagesText(const PageMemory& pages);
+
+}  // namespace loggersim
