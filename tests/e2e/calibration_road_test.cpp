@@ -135,13 +135,11 @@ std::uint16_t Word(const Bytes& b, std::size_t at) {
   return static_cast<std::uint16_t>(b.at(at) | (b.at(at + 1) << 8));
 }
 
-// A type-12 logger (model byte 9 with bit 1 of byte 55) whose channel 1 is
-// its one analogue channel (kind 6) with calibration block 0 (the high
-// nibble of its kind byte, minus 1); firmware 3.55 holds nothing.
+// A type-12 logger whose channel 1 is its one analogue channel (kind 6)
+// with calibration block 0 (the high nibble of its kind byte, minus 1).
 std::vector<std::string> Type12Logger(const std::string& firmware, const std::string& lines, const std::string& save) {
-  return {"--logger", "12", "--firmware", firmware, "--block-byte", "0=9", "--block-byte", "55=2", "--block-byte",
-          "282=22", "--calibration-lines", lines, "--calibration-line-ms", "200", "--save", save, "--limit",
-          "180000"};
+  return {"--logger", "12", "--firmware", firmware, "--block-byte", "282=22", "--calibration-lines", lines,
+          "--calibration-line-ms", "200", "--save", save, "--limit", "180000"};
 }
 
 std::string Commands(const std::vector<e2e::SavedWrite>& writes) {
@@ -161,6 +159,7 @@ TEST_F(CalibrationRoad, MultiPoint_ThreePointsCaptured_StopWritesTheTable) {
   std::vector<std::string> lines;
   for (int k = 0; k < 400; ++k) lines.push_back("CL [" + std::to_string(3000 - 10 * k) + "]");
   const std::string savePath = tmp_.Path("saved");
+  // Firmware 3.55 holds nothing.
   std::vector<std::string> args = Type12Logger("355", WriteLines(lines), savePath);
   args.insert(args.end(), {"--page-byte", "63=0"});
   e2e::LoggersimProcess sim;
@@ -269,6 +268,68 @@ TEST_F(CalibrationRoad, Zero_HoldStoreRelease) {
   EXPECT_EQ(Selectors(savePath + ".writes"), (std::vector<std::string>{"00", "01", "01", "00", "00", "01"}));
   EXPECT_EQ(writes[4].bytes, (Bytes{0x1C, '_'}));
   EXPECT_EQ(writes[5].bytes, (Bytes{0x1C, '_'}));
+}
+
+// Action 7 on a type-14 logger: identified and read for calibration through
+// the link dialog, no method choice (it has no settings pages), the
+// single-point calibration polls the status block for the channel's raw
+// value, takes it as the low and the high point, and stores the channel's
+// calibration record into the logger's memory at 0x43FC00 + 48 x slot.
+TEST_F(CalibrationRoad, Type14SinglePoint_WritesTheCalibrationRecord) {
+  constexpr std::uint32_t kBase = 0x43F000;      // the tail, then the record at 0x43F800
+  constexpr std::uint32_t kStatus = 0x60000000;  // the status block
+  constexpr std::size_t kRecord = 0x800;
+  constexpr std::size_t kCalibration = kRecord + 1024;  // slot 0's 48-byte calibration record
+  Bytes memory(4096, 0);
+  memory[kRecord + 90] = 1;  // pair 0 is measured, code 1: channel 1, analogue, slot 0
+  memory[kRecord + 91] = 1;
+  memory[kRecord + 106] = 0x84;  // every 900 s
+  memory[kRecord + 107] = 0x03;
+  memory[kRecord + 224] = 1;
+  for (std::size_t i = 0; i < 48; ++i) memory[kCalibration + i] = static_cast<std::uint8_t>(0x40 + i);
+  Bytes status(234, 0);
+  status[38] = 0xD2;  // the raw value of code 1's input: 1234
+  status[39] = 0x04;
+  e2e::WriteAll(tmp_.Path("memory.bin"), memory);
+  e2e::WriteAll(tmp_.Path("status.bin"), status);
+  const std::string savePath = tmp_.Path("saved");
+  e2e::LoggersimProcess sim;
+  ASSERT_TRUE(sim.Start({"--logger", "14", "--memory", tmp_.Path("memory.bin"), "--base", std::to_string(kBase),
+                         "--area", std::to_string(kStatus) + "=" + tmp_.Path("status.bin"), "--save", savePath,
+                         "--limit", "180000"}));
+  WriteJob(14);
+  const auto run = RunOperation(sim.SlavePath(), 7158,
+                                "when dialog 7045 is shown\n"
+                                "wait 20 s\n"  // the three reads, then the first poll
+                                "press 7178\n"  // the high point
+                                "wait 2 s\n"
+                                "press 7178\n"  // the last read ends the polling
+                                "when dialog 7047 is shown\n"
+                                "press 1\n"
+                                "answer message box containing \"Store the new calibration\" with yes\n");
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(sim.Stop(), 0) << sim.Errors();
+  EXPECT_EQ(Road(), (std::vector<std::string>{"dialog 7042", "box " + kPortQuestion, "end 7042 1", "dialog 7038",
+                                              "end 7038 1", "dialog 7038", "end 7038 1", "dialog 7045",
+                                              "dialog 7047", "box Store the new calibration?", "end 7047 1",
+                                              "end 7045 1", "dialog 7042", "end 7042 2", "result 0"}));
+  EXPECT_EQ(Control(Ended(7047), 7180)["items"], json::parse(R"([["1234", "1234", "0"]])"));
+
+  // The record: byte 1 = 2, the low value, high - low, 1020 at 18; the rest as it was.
+  Bytes expected = memory;
+  expected[kCalibration + 1] = 2;
+  expected[kCalibration + 2] = 0xD2;
+  expected[kCalibration + 3] = 0x04;
+  expected[kCalibration + 4] = 0;
+  expected[kCalibration + 5] = 0;
+  expected[kCalibration + 18] = 0xFC;
+  expected[kCalibration + 19] = 0x03;
+  EXPECT_EQ(e2e::ReadAll(savePath), expected);
+  const auto writes = e2e::ReadSavedWrites(savePath + ".writes");
+  ASSERT_FALSE(writes.empty());
+  EXPECT_EQ(writes.back().command, '#');
+  EXPECT_EQ(writes.back().address, 0x43FC00u);
+  EXPECT_EQ(writes.back().bytes, Bytes(expected.begin() + kCalibration, expected.begin() + kCalibration + 48));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "loggersim/calibration_options.h"
 
 #include <fstream>
+#include <iterator>
 
 #include "platform/text.h"
 
@@ -21,6 +22,13 @@ bool ReadLines(const char* path, std::vector<std::string>& lines) {
   return !lines.empty();
 }
 
+bool ReadBytes(const std::string& path, wire::Bytes& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !out.empty();
+}
+
 bool ReadPair(const std::string& pair, long long maxLeft, long long& left, long long& right) {
   const std::size_t eq = pair.find('=');
   return eq != std::string::npos && text::ParseInt(pair.substr(0, eq), left) &&
@@ -28,6 +36,11 @@ bool ReadPair(const std::string& pair, long long maxLeft, long long& left, long 
 }
 
 }  // namespace
+
+const char* CalibrationOptionsSynopsis() {
+  return "calibration options: [--calibration-lines FILE] [--calibration-line-ms MS]\n"
+         "       [--page-byte ADDR=VALUE]... [--area ADDR=FILE]...\n";
+}
 
 const char* CalibrationOptionsHelp() {
   return "calibration and zeroing (logger options):\n"
@@ -38,12 +51,16 @@ const char* CalibrationOptionsHelp() {
          "  --page-byte ADDR=VALUE  one byte of the settings pages that 'M' reads and\n"
          "                      {0x83, 'E'} items write (ADDR 0-65535); may be given more\n"
          "                      than once. --save writes pages 0 and 1, and on to the last\n"
-         "                      page written, to FILE.pages\n";
+         "                      page written, to FILE.pages\n"
+         "  --area ADDR=FILE    a further stretch of memory at address ADDR (decimal), the\n"
+         "                      bytes of FILE, for a memory map with gaps (read only;\n"
+         "                      --memory takes the writes); may be given more than once\n";
 }
 
 int TakeCalibrationOption(int argc, char** argv, int i, SimLoggerPeer::Options& o, std::string& why) {
   const std::string arg = argv[i];
-  if (arg != "--calibration-lines" && arg != "--calibration-line-ms" && arg != "--page-byte") return 0;
+  if (arg != "--calibration-lines" && arg != "--calibration-line-ms" && arg != "--page-byte" && arg != "--area")
+    return 0;
   if (i + 1 >= argc) return why = arg + " needs a value", -1;
   const std::string value = argv[i + 1];
   if (arg == "--calibration-lines") {
@@ -56,6 +73,17 @@ int TakeCalibrationOption(int argc, char** argv, int i, SimLoggerPeer::Options& 
     if (!text::ParseInt(value, ms) || ms < 1 || ms > 60000)
       return why = "--calibration-line-ms wants milliseconds from 1 to 60000, not \"" + value + "\"", -1;
     o.calibrationLineMs = static_cast<int>(ms);
+    return 2;
+  }
+  if (arg == "--area") {
+    const std::size_t eq = value.find('=');
+    long long at = 0;
+    wire::Bytes bytes;
+    if (eq == std::string::npos || !text::ParseInt(value.substr(0, eq), at) || at < 0 || at > 0xFFFFFFFFLL ||
+        !ReadBytes(value.substr(eq + 1), bytes))
+      return why = "--area wants ADDR=FILE, an address to 4294967295 and a file that can be read and is not "
+                   "empty, not \"" + value + "\"", -1;
+    o.areas.emplace_back(static_cast<std::uint32_t>(at), std::move(bytes));
     return 2;
   }
   long long address = 0, byte = 0;

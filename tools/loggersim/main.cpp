@@ -150,8 +150,8 @@ constexpr const char kExitStatus[] =
     "2 a usage error.\n";
 
 int Usage(const std::string& why) {
-  std::fprintf(stderr, "loggersim: %s\n%s%s%s(loggersim --help explains every option)\n", why.c_str(), kSynopsis,
-               loggersim::TransceiverCommandLine::Synopsis(), kRunSynopsis);
+  std::fprintf(stderr, "loggersim: %s\n%s%s%s%s(loggersim --help explains every option)\n", why.c_str(), kSynopsis,
+               loggersim::CalibrationOptionsSynopsis(), loggersim::TransceiverCommandLine::Synopsis(), kRunSynopsis);
   return 2;
 }
 
@@ -302,7 +302,8 @@ int main(int argc, char** argv) {
       }
     }
     if (arg == "--help" || arg == "-h") {
-      std::printf("%s%s%s\n%s%s%s%s", kSynopsis, loggersim::TransceiverCommandLine::Synopsis(), kRunSynopsis, kHelp,
+      std::printf("%s%s%s%s\n%s%s%s%s", kSynopsis, loggersim::CalibrationOptionsSynopsis(),
+                  loggersim::TransceiverCommandLine::Synopsis(), kRunSynopsis, kHelp,
                   loggersim::TransceiverCommandLine::Help(), loggersim::CalibrationOptionsHelp(), kExitStatus);
       return 0;
     }
