@@ -13,6 +13,7 @@
 #include "common/connection_job.h"
 #include "entry/entry_test_support.h"
 #include "entry/host_run.h"
+#include "host_logger_support.h"
 #include "loggersim_process.h"
 #include "platform/files.h"
 #include "road_support.h"
@@ -35,16 +36,8 @@ constexpr int kCaptured[] = {7330, 7331, 7332};
 
 class CalibrationRoad : public ::testing::Test {
  protected:
-  // A direct cable to a four-channel logger of the type, COM3, the fifth line speed.
-  void WriteJob(int type) {
-    ConnectionJob job{};
-    std::memset(&job, 0, sizeof job);
-    job.connectionKind = 1;
-    job.loggerType = static_cast<std::uint8_t>(type);
-    job.baudIndex = 4;
-    job.channelCount = 4;
-    ASSERT_TRUE(files::WriteFileAtomic(tmp_.Path("job.bin"), &job, sizeof job));
-  }
+  // A direct cable to a four-channel logger of the type, the fifth line speed.
+  void WriteJob(int type) { ASSERT_TRUE(e2e::WriteCableJob(tmp_.Path("job.bin"), type)); }
 
   // The options dialog's operation (its radio on the operations tab), the
   // port question, then the steps of the operation; the loop's options
@@ -273,8 +266,9 @@ TEST_F(CalibrationRoad, Zero_HoldStoreRelease) {
 // Action 7 on a type-14 logger: identified and read for calibration through
 // the link dialog, no method choice (it has no settings pages), the
 // single-point calibration polls the status block for the channel's raw
-// value, takes it as the low and the high point, and stores the channel's
-// calibration record into the logger's memory at 0x43FC00 + 48 x slot.
+// value (rising by 10 at each read), takes the low and the high point, and
+// stores the channel's calibration record into the logger's memory at
+// 0x43FC00 + 48 x slot.
 TEST_F(CalibrationRoad, Type14SinglePoint_WritesTheCalibrationRecord) {
   constexpr std::uint32_t kBase = 0x43F000;      // the tail, then the record at 0x43F800
   constexpr std::uint32_t kStatus = 0x60000000;  // the status block
@@ -288,15 +282,15 @@ TEST_F(CalibrationRoad, Type14SinglePoint_WritesTheCalibrationRecord) {
   memory[kRecord + 224] = 1;
   for (std::size_t i = 0; i < 48; ++i) memory[kCalibration + i] = static_cast<std::uint8_t>(0x40 + i);
   Bytes status(234, 0);
-  status[38] = 0xD2;  // the raw value of code 1's input: 1234
-  status[39] = 0x04;
+  std::string rising = std::to_string(kStatus + 38) + "=";  // the raw value of code 1's input
+  for (int k = 0; k < 300; ++k) rising += (k ? "," : "") + std::to_string(1000 + 10 * k);
   e2e::WriteAll(tmp_.Path("memory.bin"), memory);
   e2e::WriteAll(tmp_.Path("status.bin"), status);
   const std::string savePath = tmp_.Path("saved");
   e2e::LoggersimProcess sim;
   ASSERT_TRUE(sim.Start({"--logger", "14", "--memory", tmp_.Path("memory.bin"), "--base", std::to_string(kBase),
-                         "--area", std::to_string(kStatus) + "=" + tmp_.Path("status.bin"), "--save", savePath,
-                         "--limit", "180000"}));
+                         "--area", std::to_string(kStatus) + "=" + tmp_.Path("status.bin"), "--live-word", rising,
+                         "--save", savePath, "--limit", "180000"}));
   WriteJob(14);
   const auto run = RunOperation(sim.SlavePath(), 7158,
                                 "when dialog 7045 is shown\n"
@@ -313,15 +307,22 @@ TEST_F(CalibrationRoad, Type14SinglePoint_WritesTheCalibrationRecord) {
                                               "end 7038 1", "dialog 7038", "end 7038 1", "dialog 7045",
                                               "dialog 7047", "box Store the new calibration?", "end 7047 1",
                                               "end 7045 1", "dialog 7042", "end 7042 2", "result 0"}));
-  EXPECT_EQ(Control(Ended(7047), 7180)["items"], json::parse(R"([["1234", "1234", "0"]])"));
+  // The options show the last reading of each point and their difference.
+  const json shown = Control(Ended(7047), 7180)["items"];
+  ASSERT_EQ(shown.size(), 1u);
+  const int low = std::stoi(shown[0][0].get<std::string>());
+  const int high = std::stoi(shown[0][1].get<std::string>());
+  EXPECT_EQ(shown[0][2].get<std::string>(), std::to_string(high - low));
+  EXPECT_TRUE(low >= 1000 && low % 10 == 0) << low;
+  EXPECT_GT(high, low);
 
   // The record: byte 1 = 2, the low value, high - low, 1020 at 18; the rest as it was.
   Bytes expected = memory;
   expected[kCalibration + 1] = 2;
-  expected[kCalibration + 2] = 0xD2;
-  expected[kCalibration + 3] = 0x04;
-  expected[kCalibration + 4] = 0;
-  expected[kCalibration + 5] = 0;
+  expected[kCalibration + 2] = static_cast<std::uint8_t>(low);
+  expected[kCalibration + 3] = static_cast<std::uint8_t>(low >> 8);
+  expected[kCalibration + 4] = static_cast<std::uint8_t>(high - low);
+  expected[kCalibration + 5] = static_cast<std::uint8_t>((high - low) >> 8);
   expected[kCalibration + 18] = 0xFC;
   expected[kCalibration + 19] = 0x03;
   EXPECT_EQ(e2e::ReadAll(savePath), expected);

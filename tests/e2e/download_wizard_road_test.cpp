@@ -5,17 +5,15 @@
 // the logger held.
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <ctime>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "common/connection_job.h"
 #include "common/container_bytes.h"
 #include "common/logger_type_table.h"
 #include "entry/entry_test_support.h"
 #include "entry/host_run.h"
+#include "host_logger_support.h"
 #include "loggersim_process.h"
 #include "platform/files.h"
 #include "road_support.h"
@@ -32,32 +30,8 @@ constexpr std::uint32_t kMemoryStart = 0x1000;
 constexpr std::uint32_t kMemoryEnd = 0x8FFF;
 constexpr std::uint32_t kWritten = 200;  // bytes written so far: 100 one-channel records
 
-// The logger's answer to its header command: twelve bytes of preamble, then
-// its 426-byte block: a type-68 logger (model byte 12) with id
-// "0001"/"001", channel 1 recorded every 15 minutes, logging, memory from
-// 0x1000 to 0x8FFF written up to 0x10C8, and its clock at the time of the test.
 Bytes Header() {
-  Bytes h(12 + 426, 0);
-  std::uint8_t* b = h.data() + 12;
-  b[0] = 12;
-  std::memcpy(b + 38, "_0001001", 8);
-  b[21] = 15;
-  b[56] = 0x80;
-  auto put32 = [b](std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-  };
-  put32(136, kMemoryStart);
-  put32(140, kMemoryEnd);
-  put32(144, kMemoryStart + kWritten);
-  b[270] = 2;
-  const std::time_t now = std::time(nullptr);
-  std::tm t{};
-  gmtime_r(&now, &t);
-  const std::uint8_t clock[6] = {static_cast<std::uint8_t>(t.tm_sec),     static_cast<std::uint8_t>(t.tm_min),
-                                 static_cast<std::uint8_t>(t.tm_hour),    static_cast<std::uint8_t>(t.tm_mday),
-                                 static_cast<std::uint8_t>(t.tm_mon + 1), static_cast<std::uint8_t>(t.tm_year % 100)};
-  std::memcpy(b + 46, clock, sizeof clock);
-  return h;
+  return e2e::LoggingType68Header(kMemoryStart, kMemoryEnd, kWritten);
 }
 
 // What the logger sends for its "all data" read: the simulated logger
@@ -105,13 +79,7 @@ TEST(DownloadWizardRoad, TypeConnectDownloadIdentityCommentSave_StoresWhatTheLog
                          "--base", std::to_string(kMemoryStart), "--limit", "120000"}));
 
   // The host's job: a direct cable to a logger of a type not known yet.
-  ConnectionJob job{};
-  std::memset(&job, 0, sizeof job);
-  job.connectionKind = 1;
-  job.baudIndex = 4;
-  job.loggerType = kUnknownLoggerType;
-  job.channelCount = 4;
-  ASSERT_TRUE(files::WriteFileAtomic(tmp.Path("job.bin"), &job, sizeof job));
+  ASSERT_TRUE(e2e::WriteCableJob(tmp.Path("job.bin"), kUnknownLoggerType));
   const std::string script = "when dialog 7055 is shown\n"
                              "press 7185\n"
                              "press 1\n"

@@ -4,8 +4,6 @@
 // stored into a new location.
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -13,6 +11,7 @@
 #include "common/container_bytes.h"
 #include "common/logger_type_table.h"
 #include "entry/entry_test_support.h"
+#include "host_logger_support.h"
 #include "loggersim/sim_logger_peer.h"
 #include "params/model/logger_session.h"
 #include "platform/files.h"
@@ -28,30 +27,10 @@ namespace files = platform::files;
 constexpr std::uint32_t kMemoryStart = 0x1000;
 constexpr std::uint32_t kWritten = 40;  // 20 one-channel records
 
-// A type-68 logger with id "0001"/"001", channel 1 recorded, logging, its
-// memory from 0x1000 written up to 0x1028 and its clock now.
+// A logging type-68 logger with id "0001"/"001", channel 1 recorded, its
+// memory from 0x1000 written up to 0x1028.
 Bytes Header() {
-  Bytes h(12 + 426, 0);
-  std::uint8_t* b = h.data() + 12;
-  b[0] = 12;
-  std::memcpy(b + 38, "_0001001", 8);
-  b[21] = 15;
-  b[56] = 0x80;
-  auto put32 = [b](std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-  };
-  put32(136, kMemoryStart);
-  put32(140, 0x8FFF);
-  put32(144, kMemoryStart + kWritten);
-  b[270] = 2;
-  const std::time_t now = std::time(nullptr);
-  std::tm t{};
-  gmtime_r(&now, &t);
-  const std::uint8_t clock[6] = {static_cast<std::uint8_t>(t.tm_sec),     static_cast<std::uint8_t>(t.tm_min),
-                                 static_cast<std::uint8_t>(t.tm_hour),    static_cast<std::uint8_t>(t.tm_mday),
-                                 static_cast<std::uint8_t>(t.tm_mon + 1), static_cast<std::uint8_t>(t.tm_year % 100)};
-  std::memcpy(b + 46, clock, sizeof clock);
-  return h;
+  return e2e::LoggingType68Header(kMemoryStart, 0x8FFF, kWritten);
 }
 
 // Record k holds 500 - 7k.

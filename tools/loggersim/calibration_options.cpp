@@ -1,5 +1,6 @@
 #include "loggersim/calibration_options.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -39,7 +40,7 @@ bool ReadPair(const std::string& pair, long long maxLeft, long long& left, long 
 
 const char* CalibrationOptionsSynopsis() {
   return "calibration options: [--calibration-lines FILE] [--calibration-line-ms MS]\n"
-         "       [--page-byte ADDR=VALUE]... [--area ADDR=FILE]...\n";
+         "       [--page-byte ADDR=VALUE]... [--area ADDR=FILE]... [--live-word ADDR=V1,V2,...]\n";
 }
 
 const char* CalibrationOptionsHelp() {
@@ -54,12 +55,16 @@ const char* CalibrationOptionsHelp() {
          "                      page written, to FILE.pages\n"
          "  --area ADDR=FILE    a further stretch of memory at address ADDR (decimal), the\n"
          "                      bytes of FILE, for a memory map with gaps (read only;\n"
-         "                      --memory takes the writes); may be given more than once\n";
+         "                      --memory takes the writes); may be given more than once\n"
+         "  --live-word ADDR=V1,V2,...  a signed 16-bit word of an --area stretch that a\n"
+         "                      measuring logger changes: each escape-framed read that\n"
+         "                      covers it finds the next value, the last one staying\n";
 }
 
 int TakeCalibrationOption(int argc, char** argv, int i, SimLoggerPeer::Options& o, std::string& why) {
   const std::string arg = argv[i];
-  if (arg != "--calibration-lines" && arg != "--calibration-line-ms" && arg != "--page-byte" && arg != "--area")
+  if (arg != "--calibration-lines" && arg != "--calibration-line-ms" && arg != "--page-byte" && arg != "--area" &&
+      arg != "--live-word")
     return 0;
   if (i + 1 >= argc) return why = arg + " needs a value", -1;
   const std::string value = argv[i + 1];
@@ -84,6 +89,24 @@ int TakeCalibrationOption(int argc, char** argv, int i, SimLoggerPeer::Options& 
       return why = "--area wants ADDR=FILE, an address to 4294967295 and a file that can be read and is not "
                    "empty, not \"" + value + "\"", -1;
     o.areas.emplace_back(static_cast<std::uint32_t>(at), std::move(bytes));
+    return 2;
+  }
+  if (arg == "--live-word") {
+    const std::size_t eq = value.find('=');
+    long long at = 0;
+    std::vector<std::int16_t> values;
+    bool good = eq != std::string::npos && text::ParseInt(value.substr(0, eq), at) && at >= 0 && at <= 0xFFFFFFFFLL;
+    for (std::size_t from = eq + 1; good && from <= value.size();) {
+      const std::size_t comma = std::min(value.find(',', from), value.size());
+      long long v = 0;
+      good = text::ParseInt(value.substr(from, comma - from), v) && v >= -32768 && v <= 32767;
+      values.push_back(static_cast<std::int16_t>(v));
+      from = comma + 1;
+    }
+    if (!good)
+      return why = "--live-word wants ADDR=V1,V2,..., an address to 4294967295 and values from -32768 to "
+                   "32767, not \"" + value + "\"", -1;
+    o.liveWord = LiveWord(static_cast<std::uint32_t>(at), std::move(values));
     return 2;
   }
   long long address = 0, byte = 0;

@@ -30,6 +30,18 @@ wire::Bytes PageMemory::Image() const {
   return b;
 }
 
+void LiveWord::BeforeRead(std::uint32_t address, std::size_t count,
+                          std::vector<std::pair<std::uint32_t, wire::Bytes>>& areas) {
+  if (values_.empty() || address_ < address || address_ + 2 > address + count) return;
+  const auto v = static_cast<std::uint16_t>(values_[std::min(next_, values_.size() - 1)]);
+  if (next_ + 1 < values_.size()) ++next_;
+  for (auto& [start, bytes] : areas) {
+    if (address_ < start || address_ + 2 > start + bytes.size()) continue;
+    bytes[address_ - start] = static_cast<std::uint8_t>(v);
+    bytes[address_ - start + 1] = static_cast<std::uint8_t>(v >> 8);
+  }
+}
+
 std::string PagesText(const PageMemory& pages) {
   const wire::Bytes image = pages.Image();
   return std::string(image.begin(), image.end());

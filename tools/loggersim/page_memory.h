@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "loggersim/logger_wire.h"
 
@@ -24,6 +26,24 @@ class PageMemory {
 
  private:
   std::map<std::uint32_t, std::uint8_t> bytes_;
+};
+
+// A signed 16-bit word of memory that changes as the logger measures: each
+// read that covers it finds the next of its values (the last one stays).
+class LiveWord {
+ public:
+  LiveWord() = default;
+  LiveWord(std::uint32_t address, std::vector<std::int16_t> values)
+      : address_(address), values_(std::move(values)) {}
+  // Puts the next value into whichever stretch holds the word, before a
+  // read of count bytes from address.
+  void BeforeRead(std::uint32_t address, std::size_t count,
+                  std::vector<std::pair<std::uint32_t, wire::Bytes>>& areas);
+
+ private:
+  std::uint32_t address_ = 0;
+  std::vector<std::int16_t> values_;
+  std::size_t next_ = 0;
 };
 
 // The bytes of Image() as a string, for a file.

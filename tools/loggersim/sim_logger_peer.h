@@ -91,6 +91,7 @@ class SimLoggerPeer : public platform::serial::FakePeer {
     std::vector<std::string> calibrationLines = {"CL [512]"};
     int calibrationLineMs = 500;
     PageMemory pages;  // the settings pages: 'M' reads them, {0x83, 'E'} items write them
+    LiveWord liveWord;  // a word of the areas that changes from one read to the next
     std::string clearReply = "CLR CONF";
     // The lines a "...<n>check" streams (one a second), with "%d" in a line
     // standing for the channel asked for; and the result lines of the
