@@ -196,14 +196,7 @@ e2e::Bytes Memory() {
 TEST(AdvancedDownloadStoreRoad, LastDayStoredIntoANewLocationGivesOne) {
   TempFolder tmp;
   const std::string data = tmp.Path("data");
-  ASSERT_TRUE(files::CreateFolderPath(data));
-  entry_test::WriteWordFiles(data);
-  // A data folder as installed: its zone and location tables, empty.
-  for (const char* table : {"zonedb", "loggerdb"}) {
-    CRecordStore store;
-    store.Open(data, table, false, false);
-    ASSERT_EQ(store.Create(4, 3), 0) << table;
-  }
+  e2e::MakeHostDataFolder(data);
   e2e::WriteAll(tmp.Path("params.bin"), store_road::Header());
   e2e::WriteAll(tmp.Path("memory.bin"), store_road::Memory());
   e2e::LoggersimProcess sim;

@@ -65,13 +65,7 @@ std::vector<std::string> Road(const std::vector<json>& events) {
 TEST(DownloadWizardRoad, TypeConnectDownloadIdentityCommentSave_StoresWhatTheLoggerHeld) {
   TempFolder tmp;
   const std::string data = tmp.Path("data");
-  ASSERT_TRUE(files::CreateFolderPath(data));
-  entry_test::WriteWordFiles(data);
-  for (const char* table : {"zonedb", "loggerdb"}) {
-    CRecordStore store;
-    store.Open(data, table, false, false);
-    ASSERT_EQ(store.Create(4, 3), 0) << table;
-  }
+  e2e::MakeHostDataFolder(data);
   e2e::WriteAll(tmp.Path("params.bin"), Header());
   e2e::WriteAll(tmp.Path("memory.bin"), Memory(Header()));
   e2e::LoggersimProcess sim;
@@ -80,19 +74,7 @@ TEST(DownloadWizardRoad, TypeConnectDownloadIdentityCommentSave_StoresWhatTheLog
 
   // The host's job: a direct cable to a logger of a type not known yet.
   ASSERT_TRUE(e2e::WriteCableJob(tmp.Path("job.bin"), kUnknownLoggerType));
-  const std::string script = "when dialog 7055 is shown\n"
-                             "press 7185\n"
-                             "press 1\n"
-                             "press 1\n"
-                             "when dialog 7038 is shown\n"
-                             "when dialog 7063 is shown\n"
-                             "set edit 7331 to \"0001\"\n"
-                             "set edit 7337 to \"001\"\n"
-                             "press 1\n"
-                             "set edit 7327 to \"weekly round\"\n"
-                             "press 1\n"
-                             "press 1\n"
-                             "press 2\n";
+  const std::string script = e2e::WizardDownloadSteps("weekly round");
   ASSERT_TRUE(files::WriteFileAtomic(tmp.Path("script.txt"), script));
   std::string env = "XDG_DATA_HOME=" + tmp.Path("xdg");
   for (int n = 1; n <= 8; ++n) env += " BRELVINOR_COM" + std::to_string(n) + "=" + sim.SlavePath();

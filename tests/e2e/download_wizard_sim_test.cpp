@@ -79,20 +79,7 @@ TEST_F(DownloadWizardSim, LinkDialogDownloadsTheSimulatedLogger_TheSeriesAreStor
   job.baudIndex = 4;
   job.channelCount = 4;
   CDownloadWizardDlg wizard(&job, nullptr, nullptr, 0, &session, nullptr);
-  Run(wizard,
-      "when dialog 7055 is shown\n"
-      "press 7185\n"
-      "press 1\n"
-      "press 1\n"
-      "when dialog 7038 is shown\n"
-      "when dialog 7063 is shown\n"
-      "set edit 7331 to \"0001\"\n"
-      "set edit 7337 to \"001\"\n"
-      "press 1\n"
-      "set edit 7327 to \"sim road\"\n"
-      "press 1\n"
-      "press 1\n"
-      "press 2\n");
+  Run(wizard, e2e::WizardDownloadSteps("sim road"));
   EXPECT_EQ(wizard.GetSavedFlag(), 1) << logger.Problem();
   EXPECT_EQ(wizard.GetLoggerType(), 68);
   EXPECT_EQ(job.loggerType, 68);

@@ -1,18 +1,51 @@
 #pragma once
 
-// What the roads from the host program to a simulated logger share: the
-// host's job file for a direct cable, and the header of a logging type-68
-// logger placed by hand.
+// What the roads from the host program to a simulated logger share: a data
+// folder, the host's job file for a direct cable, the header of a logging
+// type-68 logger placed by hand, the user's steps through the download wizard.
 #include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <string>
 
 #include "common/connection_job.h"
+#include "entry/entry_test_support.h"
 #include "platform/files.h"
 #include "road_support.h"
+#include "store/record_store.h"
 
 namespace e2e {
+
+// A data folder as installed: the word files, the zone and location
+// tables, empty.
+inline void MakeHostDataFolder(const std::string& data) {
+  ASSERT_TRUE(platform::files::CreateFolderPath(data));
+  entry_test::WriteWordFiles(data);
+  for (const char* table : {"zonedb", "loggerdb"}) {
+    CRecordStore store;
+    store.Open(data, table, false, false);
+    ASSERT_EQ(store.Create(4, 3), 0) << table;
+  }
+}
+
+// The download wizard from its type page: the type learnt from the logger
+// (Select... steps on), the connection as the job has it, Next at the
+// connect step downloads; logger 0001/001, the comment, the save, Close.
+inline std::string WizardDownloadSteps(const std::string& comment) {
+  return "when dialog 7055 is shown\n"
+         "press 7185\n"
+         "press 1\n"
+         "press 1\n"
+         "when dialog 7038 is shown\n"
+         "when dialog 7063 is shown\n"
+         "set edit 7331 to \"0001\"\n"
+         "set edit 7337 to \"001\"\n"
+         "press 1\n"
+         "set edit 7327 to \"" + comment + "\"\n"
+         "press 1\n"
+         "press 1\n"
+         "press 2\n";
+}
 
 // The host's job file: a direct cable to a logger of the type, at the fifth
 // line speed, four channels, with the hours the last-hours download asks for.
