@@ -228,6 +228,9 @@ int CMultiPointCalibrationDlg::OnAbort() {
 // A stop and an abort both end as cancelled; only the abort says so.
 int CMultiPointCalibrationDlg::RunProtocolStep() {
   if (aborted_ && !stopped()) ShowErrorBox(this, WordText(kTextCancelled));
+  // The calibration run writes the table through the same port while this
+  // dialog still lives.
+  if (commsWindow()) commsWindow()->ClosePort();
   EndDialog(result_ == 0 && !aborted_ && !stopped() ? ui::IDOK : ui::IDCANCEL);
   return 0;
 }

@@ -631,7 +631,8 @@ int CChannelSeriesWriter::GetChannelBlockIndex(int type, BlockSpan block, int ch
   type = Effective(type);
   const int slot = GetChannelSlot(type, channel);
   if (!kBlockIndexTypes.Has(type)) return slot;
-  return (BlockBytes(block).U8(static_cast<std::size_t>(slot)) >> 4) - 1;
+  // The channel's kind byte carries its calibration block above the kind.
+  return (BlockBytes(block).U8(b426::kInputKinds + static_cast<std::size_t>(slot)) >> 4) - 1;
 }
 
 int CChannelSeriesWriter::GetLoggingState(BlockSpan block, int type, int recordSet) const {

@@ -14,6 +14,7 @@
 #include "common/container_bytes.h"
 #include "entry/entry_test_support.h"
 #include "entry/host_run.h"
+#include "host_logger_support.h"
 #include "loggersim_process.h"
 #include "platform/files.h"
 #include "road_support.h"
@@ -57,18 +58,7 @@ std::string ControlText(const json& dialog, int id) {
   return {};
 }
 
-// The host's job file: a direct cable to a logger of the type, at the fifth
-// line speed, with the hours the last-hours download asks for.
-bool WriteCableJob(const std::string& path, int type, std::uint32_t hours) {
-  ConnectionJob job{};
-  std::memset(&job, 0, sizeof job);
-  job.connectionKind = 1;
-  job.loggerType = static_cast<std::uint8_t>(type);
-  job.baudIndex = 4;
-  job.channelCount = 4;
-  job.hourCount = hours;
-  return files::WriteFileAtomic(path, &job, sizeof job);
-}
+using e2e::WriteCableJob;
 
 TEST_P(AdvancedDownloadRoad, OptionsPortQuestionAndTheLinkOverThePty) {
   const RoadCase& c = GetParam();
@@ -185,34 +175,10 @@ constexpr std::uint32_t kMemoryStart = 0x1000;
 constexpr std::uint32_t kMemoryEnd = 0x8FFF;
 constexpr std::uint32_t kWritten = 200;  // bytes written so far: 100 one-channel records
 
-// The logger's answer to its header command: twelve bytes of preamble, then
-// its 426-byte block, placed by hand: logger id "0001"/"001", channel 1
-// recorded, every 15 minutes, logging, memory from 0x1000 to 0x8FFF written
-// up to 0x10C8, and its clock at the time of the test.
+// The logger's answer to its header command: memory from 0x1000 to 0x8FFF
+// written up to 0x10C8.
 e2e::Bytes Header() {
-  e2e::Bytes h(12 + 426, 0);
-  std::uint8_t* b = h.data() + 12;
-  b[0] = 12;  // the model byte a type-68 block carries
-  std::memcpy(b + 38, "_0001001", 8);
-  b[20] = 0;   // seconds
-  b[21] = 15;  // minutes
-  b[22] = 0;   // hours
-  b[56] = 0x80;
-  auto put32 = [b](std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-  };
-  put32(136, kMemoryStart);
-  put32(140, kMemoryEnd);
-  put32(144, kMemoryStart + kWritten);
-  b[270] = 2;
-  const std::time_t now = std::time(nullptr);
-  std::tm t{};
-  gmtime_r(&now, &t);
-  const std::uint8_t clock[6] = {static_cast<std::uint8_t>(t.tm_sec),       static_cast<std::uint8_t>(t.tm_min),
-                                 static_cast<std::uint8_t>(t.tm_hour),      static_cast<std::uint8_t>(t.tm_mday),
-                                 static_cast<std::uint8_t>(t.tm_mon + 1),   static_cast<std::uint8_t>(t.tm_year % 100)};
-  std::memcpy(b + 46, clock, sizeof clock);
-  return h;
+  return e2e::LoggingType68Header(kMemoryStart, kMemoryEnd, kWritten);
 }
 
 // Memory word k (at 0x1000 + 2k) holds k.
@@ -230,14 +196,7 @@ e2e::Bytes Memory() {
 TEST(AdvancedDownloadStoreRoad, LastDayStoredIntoANewLocationGivesOne) {
   TempFolder tmp;
   const std::string data = tmp.Path("data");
-  ASSERT_TRUE(files::CreateFolderPath(data));
-  entry_test::WriteWordFiles(data);
-  // A data folder as installed: its zone and location tables, empty.
-  for (const char* table : {"zonedb", "loggerdb"}) {
-    CRecordStore store;
-    store.Open(data, table, false, false);
-    ASSERT_EQ(store.Create(4, 3), 0) << table;
-  }
+  e2e::MakeHostDataFolder(data);
   e2e::WriteAll(tmp.Path("params.bin"), store_road::Header());
   e2e::WriteAll(tmp.Path("memory.bin"), store_road::Memory());
   e2e::LoggersimProcess sim;

@@ -272,7 +272,8 @@ class EntryRoad : public EntryOperation {
       std::uint8_t* block = s.Image().BlockArea();
       for (int c = 0; c < 4; ++c) block[282 + c] = 1;
       for (int c : analogue) block[282 + c] = 2;
-      for (std::size_t i = 0; i < blockIndex.size(); ++i) block[i] = blockIndex[i];
+      // A channel's block index is the high nibble of its kind byte.
+      for (std::size_t i = 0; i < blockIndex.size(); ++i) block[282 + i] |= blockIndex[i];
       return link;
     };
     SetCalibrationEntryServices(services);

@@ -276,9 +276,12 @@ TEST(ChannelSeriesWriter, GetChannelBlockIndex) {
     int index;
   };
   const Case cases[] = {
-      {63, 0, {{0, 0x30}}, 2},  // 63 is on the list
-      {12, 5, {{1, 0x2F}}, 1}, {84, 0, {{0, 0x05}}, -1}, {65, 3, {{3, 0xF0}}, 14},
-      {13, 2, {{2, 0x30}}, 2}, {1, 9, {{9, 0x30}}, 9},
+      // The high nibble of the channel's kind byte (282 + slot), minus 1.
+      {63, 0, {{282, 0x30}}, 2},  // 63 is on the list
+      {12, 5, {{283, 0x2F}}, 1}, {84, 0, {{282, 0x05}}, -1}, {65, 3, {{285, 0xF0}}, 14},
+      // The model byte a type-12 block starts with is not the channel's entry.
+      {12, 0, {{0, 0x19}, {282, 0x16}}, 0},
+      {13, 2, {{284, 0x30}}, 2}, {1, 9, {{9, 0x30}}, 9},
   };
   for (const Case& c : cases)
     EXPECT_EQ(kWriter.GetChannelBlockIndex(c.type, Block(c.pokes), c.channel), c.index)

@@ -24,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+#include "loggersim/calibration_options.h"
 #include "loggersim/hayes_modem_peer.h"
 #include "loggersim/pty_link.h"
 #include "loggersim/sim_logger_peer.h"
@@ -149,8 +150,8 @@ constexpr const char kExitStatus[] =
     "2 a usage error.\n";
 
 int Usage(const std::string& why) {
-  std::fprintf(stderr, "loggersim: %s\n%s%s%s(loggersim --help explains every option)\n", why.c_str(), kSynopsis,
-               loggersim::TransceiverCommandLine::Synopsis(), kRunSynopsis);
+  std::fprintf(stderr, "loggersim: %s\n%s%s%s%s(loggersim --help explains every option)\n", why.c_str(), kSynopsis,
+               loggersim::CalibrationOptionsSynopsis(), loggersim::TransceiverCommandLine::Synopsis(), kRunSynopsis);
   return 2;
 }
 
@@ -301,9 +302,15 @@ int main(int argc, char** argv) {
       }
     }
     if (arg == "--help" || arg == "-h") {
-      std::printf("%s%s%s\n%s%s%s", kSynopsis, loggersim::TransceiverCommandLine::Synopsis(), kRunSynopsis, kHelp,
-                  loggersim::TransceiverCommandLine::Help(), kExitStatus);
+      std::printf("%s%s%s%s\n%s%s%s%s", kSynopsis, loggersim::CalibrationOptionsSynopsis(),
+                  loggersim::TransceiverCommandLine::Synopsis(), kRunSynopsis, kHelp,
+                  loggersim::TransceiverCommandLine::Help(), loggersim::CalibrationOptionsHelp(), kExitStatus);
       return 0;
+    }
+    if (const int took = loggersim::TakeCalibrationOption(argc, argv, i, loggerOptions, why)) {
+      if (took < 0) return Usage(why);
+      i += took - 1;
+      continue;
     }
     if (arg == "--modem") {
       modem = true;

@@ -620,7 +620,7 @@ void SimLoggerPeer::AnswerFrame(const wire::Bytes& body, platform::serial::PeerO
       if (body.size() < 6) return;
       const int page = body[4] | (body[5] << 8);
       pageReads_.push_back(page);
-      StartBlockReply(0, Sized(Patterned(256, 0x70 + page)), answered, out);
+      StartBlockReply(0, Sized(options_.pages.Page(page)), answered, out);
       return;
     }
     case 'Q':
@@ -685,6 +685,7 @@ void SimLoggerPeer::AnswerEscRequest(const Bytes& plain, platform::serial::PeerO
   // The reply's data is a block of the host's decoded file: a 5-byte head
   // (the chunk's address and a status byte, 0 for good) and the chunk.
   Bytes data = {plain[1], plain[2], plain[3], plain[4], 0x00};
+  options_.liveWord.BeforeRead(address, size, options_.areas);
   const Bytes chunk = Sized(ReadMemory(address, size));
   data.insert(data.end(), chunk.begin(), chunk.end());
   sends_ = 1;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "loggersim/logger_wire.h"
+#include "loggersim/page_memory.h"
 #include "loggersim/write_log.h"
 #include "platform/serial/fake_peer.h"
 
@@ -89,6 +90,8 @@ class SimLoggerPeer : public platform::serial::FakePeer {
     // after the stream stores the values: "##", then "??".
     std::vector<std::string> calibrationLines = {"CL [512]"};
     int calibrationLineMs = 500;
+    PageMemory pages;  // the settings pages: 'M' reads them, {0x83, 'E'} items write them
+    LiveWord liveWord;  // a word of the areas that changes from one read to the next
     std::string clearReply = "CLR CONF";
     // The lines a "...<n>check" streams (one a second), with "%d" in a line
     // standing for the channel asked for; and the result lines of the
@@ -118,7 +121,8 @@ class SimLoggerPeer : public platform::serial::FakePeer {
   // when no settings are given.
   static wire::Bytes DefaultSettings(int typeCode, char letter);
 
-  // FILE gets the memory image, FILE.params the parameter block and
+  // FILE gets the memory image, FILE.params the parameter block, FILE.pages
+  // the settings pages and
   // FILE.writes one line per write: command, selector and address in hex,
   // then the bytes in hex. False with the reason in error.
   bool Save(const std::string& path, std::string& error) const;
@@ -231,7 +235,7 @@ class SimLoggerPeer : public platform::serial::FakePeer {
   bool HearCalibration(platform::serial::PeerOutput& out);
   void StreamCalibration(platform::serial::PeerOutput& out);
   // A 'W' block of {0x83, 'E', address low, high, 0, value} items: each
-  // byte lands where its address lies.
+  // byte lands in the settings pages.
   void StoreByteWrites(const wire::Bytes& payload);
   // Stores uploaded bytes where their address lies: the parameter block
   // from 0, the memory image from its base.

@@ -562,14 +562,14 @@ bool SimLoggerPeer::Save(const std::string& path, std::string& error) const {
   };
   return put(path, std::string(options_.memory.begin(), options_.memory.end())) &&
          put(path + ".params", std::string(options_.header.begin(), options_.header.end())) &&
-         put(path + ".writes", writes_.Text());
+         put(path + ".writes", writes_.Text()) && put(path + ".pages", PagesText(options_.pages));
 }
 
 void SimLoggerPeer::StoreByteWrites(const Bytes& payload) {
   if (payload.size() < 6 || payload[0] != 0x83 || payload[1] != 'E') return;
   for (std::size_t i = 0; i + 6 <= payload.size(); i += 6) {
     if (payload[i] != 0x83 || payload[i + 1] != 'E') return;
-    Store(static_cast<std::uint32_t>(payload[i + 2] | (payload[i + 3] << 8)), {payload[i + 5]});
+    options_.pages.Put(static_cast<std::uint32_t>(payload[i + 2] | (payload[i + 3] << 8)), payload[i + 5]);
   }
 }
 

@@ -156,7 +156,12 @@ int CLoggerLinkDlg::AddProtocolSteps(int start) {
       if (action == 16) AdaptPageCodes();
       break;
     case 14:
-      if (In(type, kPageTypes)) put(n > 0 && CodeAt(n - 1) == kPage0 ? kPage1 : kPage0);
+      // The calibration's method choice needs both the first and the second
+      // page: page 0 unless the type's own reads hold it already, then page 1.
+      if (In(type, kPageTypes)) {
+        if (std::find(script_.begin() + start, script_.begin() + n, kPage0) == script_.begin() + n) put(kPage0);
+        put(kPage1);
+      }
       break;
     default:
       break;

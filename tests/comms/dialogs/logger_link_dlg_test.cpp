@@ -111,8 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
         StepsCase{"Action16Type60Firmware317", 0, 60, 16, 3, 17, {51, 49}},
         StepsCase{"Action16Type60Firmware319", 0, 60, 16, 3, 19, {51, 50}},
         StepsCase{"Action16TypeWithoutPage", 0, 57, 16, 3, 19, {48}},
-        StepsCase{"Action14AfterPage2", 0, 60, 14, 3, 18, {36, 44, 51, 50, 51}},
-        StepsCase{"Action14Type56", 0, 56, 14, 3, 18, {36, 51}},
+        StepsCase{"Action14AfterPage2_ReadsPageOne", 0, 60, 14, 3, 18, {36, 44, 51, 50, 52}},
+        StepsCase{"Action14Type56_ReadsBothPages", 0, 56, 14, 3, 18, {36, 51, 52}},
         StepsCase{"Action2", 0, 56, 2, 3, 18, {36, 38}},
         StepsCase{"Action3", 0, 56, 3, 3, 18, {36, 39}},
         StepsCase{"Action10", 0, 63, 10, 3, 18, {36, 44, 51, 50, 47}}),
@@ -232,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
         RoadCase{"Type68Action16Firmware319", 68, 16, 319, {}, {51, 52}, {0, 1}},
         // Action 14 drops its page reads on older firmware; the page-2 read stays.
         RoadCase{"Type68Action14Firmware317", 68, 14, 317, {}, {36, 44, 50}, {2}},
-        RoadCase{"Type68Action14Firmware318", 68, 14, 318, {}, {36, 44, 51, 50, 51}, {0, 2, 0}},
+        RoadCase{"Type68Action14Firmware318", 68, 14, 318, {}, {36, 44, 51, 50, 52}, {0, 2, 1}},
         // Type 63 has no larger settings layouts: 44 stays.
         RoadCase{"Type63", 63, 0, 318, {{0, 20}}, {36, 44}, {}},
         // Signal strength and the text page reads are exchanges whose replies nothing

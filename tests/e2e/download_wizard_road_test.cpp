@@ -1,0 +1,119 @@
+// The download wizard from the host program over a pseudo-terminal: the
+// type page, the connection, the connect step downloading the simulated
+// logger through the link dialog, its identity, the file name with a
+// comment, the save into a new location, and the series stored from what
+// the logger held.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "common/container_bytes.h"
+#include "common/logger_type_table.h"
+#include "entry/entry_test_support.h"
+#include "entry/host_run.h"
+#include "host_logger_support.h"
+#include "loggersim_process.h"
+#include "platform/files.h"
+#include "road_support.h"
+#include "store/record_store.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+namespace files = platform::files;
+using nlohmann::json;
+using e2e::Bytes;
+
+constexpr std::uint32_t kMemoryStart = 0x1000;
+constexpr std::uint32_t kMemoryEnd = 0x8FFF;
+constexpr std::uint32_t kWritten = 200;  // bytes written so far: 100 one-channel records
+
+Bytes Header() {
+  return e2e::LoggingType68Header(kMemoryStart, kMemoryEnd, kWritten);
+}
+
+// What the logger sends for its "all data" read: the simulated logger
+// sends its memory from the base on, and a logger of this family sends its
+// block (with the preamble) before the written records, so the memory given
+// starts with the header; then record k (one channel, one word) holds 1000 + 3k.
+Bytes Memory(const Bytes& header) {
+  Bytes m = header;
+  for (std::uint32_t k = 0; k < kWritten / 2; ++k) {
+    const std::uint32_t v = 1000 + 3 * k;
+    m.push_back(static_cast<std::uint8_t>(v));
+    m.push_back(static_cast<std::uint8_t>(v >> 8));
+  }
+  return m;
+}
+
+std::vector<std::string> Road(const std::vector<json>& events) {
+  std::vector<std::string> road;
+  for (const json& e : events) {
+    const std::string kind = e["event"];
+    if (kind == "dialog") road.push_back("dialog " + std::to_string(e["template"].get<int>()));
+    else if (kind == "page") road.push_back("page " + std::to_string(e["template"].get<int>()));
+    else if (kind == "dialog_end")
+      road.push_back("end " + std::to_string(e["template"].get<int>()) + " " + std::to_string(e["code"].get<int>()));
+    else if (kind == "message_box") road.push_back("box " + e["text"].get<std::string>());
+    else if (kind == "result") road.push_back("result " + std::to_string(e["value"].get<long long>()));
+  }
+  return road;
+}
+
+TEST(DownloadWizardRoad, TypeConnectDownloadIdentityCommentSave_StoresWhatTheLoggerHeld) {
+  TempFolder tmp;
+  const std::string data = tmp.Path("data");
+  e2e::MakeHostDataFolder(data);
+  e2e::WriteAll(tmp.Path("params.bin"), Header());
+  e2e::WriteAll(tmp.Path("memory.bin"), Memory(Header()));
+  e2e::LoggersimProcess sim;
+  ASSERT_TRUE(sim.Start({"--logger", "68", "--params", tmp.Path("params.bin"), "--memory", tmp.Path("memory.bin"),
+                         "--base", std::to_string(kMemoryStart), "--limit", "120000"}));
+
+  // The host's job: a direct cable to a logger of a type not known yet.
+  ASSERT_TRUE(e2e::WriteCableJob(tmp.Path("job.bin"), kUnknownLoggerType));
+  const std::string script = e2e::WizardDownloadSteps("weekly round");
+  ASSERT_TRUE(files::WriteFileAtomic(tmp.Path("script.txt"), script));
+  std::string env = "XDG_DATA_HOME=" + tmp.Path("xdg");
+  for (int n = 1; n <= 8; ++n) env += " BRELVINOR_COM" + std::to_string(n) + "=" + sim.SlavePath();
+  const auto run = entry_test::RunHost(env, "--data " + data + " --script " + tmp.Path("script.txt") +
+                                                " --transcript " + tmp.Path("t.jsonl") +
+                                                " BrelvinorWizardDownload --job " + tmp.Path("job.bin"));
+  EXPECT_EQ(sim.Stop(), 0) << sim.Errors();
+  const std::vector<json> events = entry_test::ReadTranscript(tmp.Path("t.jsonl"));
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("result: 1"), std::string::npos) << run.out;
+
+  // The type page, the connection, the connect step with the link dialog,
+  // the identity, the file name, the save, the finished page; Close.
+  EXPECT_EQ(Road(events), (std::vector<std::string>{"dialog 7055", "page 7053", "page 7065", "page 7056",
+                                                    "dialog 7038", "end 7038 1", "page 7063", "page 7062",
+                                                    "page 7056", "page 7056", "end 7055 2", "result 1"}));
+  json frame;
+  for (const json& e : events)
+    if (e["event"] == "dialog_end" && e["template"] == 7055) frame = e;
+  ASSERT_FALSE(frame.is_null());
+  std::string summary;
+  for (const json& control : frame["controls"])
+    if (control["kind"] == "list_view") summary = control["items"].dump();
+  EXPECT_NE(summary.find("weekly round"), std::string::npos) << summary;
+
+  // The new location of the logger's id holds its series: the records the
+  // logger held, one word each, channel 1.
+  const std::string site = data + "/R0001___/R0001001";
+  EXPECT_TRUE(files::Exists(site + "/M0001001.01H"));
+  Bytes values;
+  for (const auto& r : container_bytes::Records(site + "/M0001001.01D"))
+    values.insert(values.end(), r.payload.begin(), r.payload.end());
+  Bytes expected;
+  for (std::uint32_t k = 0; k < kWritten / 2; ++k) {
+    const std::uint32_t v = 1000 + 3 * k;
+    expected.push_back(static_cast<std::uint8_t>(v));
+    expected.push_back(static_cast<std::uint8_t>(v >> 8));
+  }
+  EXPECT_EQ(values, expected);
+}
+
+}  // namespace
