@@ -14,6 +14,7 @@
 #include "resources/sheets426_templates.h"
 #include "resources/sheets_templates.h"
 #include "sheets/block426_ext_pages.h"
+#include "transfer/type12_sms_upload_dlg.h"
 #include "transfer/type12_upload_dlg.h"
 #include "transfer/type12_upload_session_dlg.h"
 
@@ -170,9 +171,12 @@ int RunType12UploadRoute(Type12UploadRoute route, const Type12UploadRequest& req
     case Type12UploadRoute::Type14Session:
       ShowNotBuilt("CType14UploadSessionDlg is not built yet.");
       return 0;
-    case Type12UploadRoute::Type12Sms:
-      ShowNotBuilt("CType12SMSUploadDlg is not built yet.");
-      return 0;
+    case Type12UploadRoute::Type12Sms: {
+      if (!request.choice || !request.session) return 0;
+      CType12SMSUploadDlg dialog(request.choice, request.hours, request.timeZoneCode, request.simVoiceNumber,
+                                 request.job, request.parent, *request.session);
+      return dialog.DoModal() == ui::IDOK ? 1 : 0;
+    }
     case Type12UploadRoute::Type12Session: {
       if (!request.choice || !request.session) return 0;
       CType12UploadSessionDlg session(request.choice, request.hours, request.timeZoneCode, request.simVoiceNumber,

@@ -325,8 +325,8 @@ const RouteCase kRouteCases[] = {
     {"Type14Kind6Sms", 14, 6, Type12UploadRoute::Type14Sms, "CType14SMSUploadDlg is not built yet."},
     {"Type15Kind1Session", 15, 1, Type12UploadRoute::Type14Session, "CType14UploadSessionDlg is not built yet."},
     {"Type14Kind0Session", 14, 0, Type12UploadRoute::Type14Session, "CType14UploadSessionDlg is not built yet."},
-    {"Type12Kind3Sms", 12, 3, Type12UploadRoute::Type12Sms, "CType12SMSUploadDlg is not built yet."},
-    {"Type65Kind6Sms", 65, 6, Type12UploadRoute::Type12Sms, "CType12SMSUploadDlg is not built yet."},
+    {"Type12Kind3Sms", 12, 3, Type12UploadRoute::Type12Sms, nullptr},
+    {"Type65Kind6Sms", 65, 6, Type12UploadRoute::Type12Sms, nullptr},
     // Without a choice the session route runs nothing.
     {"Type60Kind1Session", 60, 1, Type12UploadRoute::Type12Session, nullptr},
     {"Type56Kind4Session", 56, 4, Type12UploadRoute::Type12Session, nullptr},
