@@ -50,10 +50,8 @@ int CRecordSmsUploadDlg::Capability() const {
   return CBlock426ExtView(Block()).GetCommsCapability(LoggerType());
 }
 
-Record CRecordSmsUploadDlg::NarrowCallOut() const {
-  const auto id = cr::CallOutIdText(Block());
-  cr::SaveCallOutSettings(session_.GetCommsSettings(), id.data(), LoggerType());
-  return cr::CallOut(session_.GetCommsSettings(), LoggerType(), false);
+Record CRecordSmsUploadDlg::SavedCallOut(bool wide) const {
+  return cr::SavedCallOut(session_.GetCommsSettings(), Block(), LoggerType(), wide);
 }
 
 // --- types 12, 13, 56, 60, 65 and 68 -------------------------------------------------------------

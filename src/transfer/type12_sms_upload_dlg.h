@@ -32,8 +32,11 @@ class CRecordSmsUploadDlg : public CSMSUploadDialog {
   int LoggerType() const;
   int Capability() const;
   int ConnectionKind() const;
-  // The narrow call-out record; the site's last-known parameters are saved first.
-  command_records::Record NarrowCallOut() const;
+  // The narrow or wide call-out record; the site's last-known parameters
+  // are saved first.
+  command_records::Record NarrowCallOut() const { return SavedCallOut(false); }
+  command_records::Record WideCallOut() const { return SavedCallOut(true); }
+  command_records::Record SavedCallOut(bool wide) const;
 
  private:
   std::int32_t hours_;

@@ -16,14 +16,6 @@ using Group = CFramedBlockUploadSessionDlg::Group;
 constexpr int kChannels = 4;
 constexpr std::int32_t kByteGapMs = 50;
 
-// The types whose clock is followed by the call-time record when no call-out
-// settings go.
-bool SendsCallTimesWithClock(int type) {
-  for (int t : {12, 13, 60, 63, 65, 67, 68, 69, 72})
-    if (t == type) return true;
-  return false;
-}
-
 // '@', 0x10, 0x11 (first recording only), 0x1F and '#' of one recording,
 // then 0x1C unless the channel mode goes, and 0x0B when it does.
 void AppendRecording(Group& g, const std::uint8_t* block, int recording, bool channelMode) {
@@ -38,16 +30,63 @@ void AppendRecording(Group& g, const std::uint8_t* block, int recording, bool ch
 
 }  // namespace
 
+// --- shared ------------------------------------------------------------------------------------
+
+CRecordStepUploadSessionDlg::CRecordStepUploadSessionDlg(int choiceProduction, std::int32_t hours,
+                                                         const char* simVoiceNumber, ConnectionJob* job,
+                                                         ui::Window* parent, CLoggerSession& session)
+    : CFramedBlockUploadSessionDlg(choiceProduction, hours, job, parent, session),
+      sim_(simVoiceNumber ? simVoiceNumber : "") {}
+
+int CRecordStepUploadSessionDlg::Capability() {
+  return CBlock426ExtView(Block()).GetCommsCapability(job().loggerType);
+}
+
+std::int32_t CRecordStepUploadSessionDlg::PreviousCode() const {
+  if (position_ <= 0 || position_ > kScriptLength) return 0;
+  return script_[static_cast<std::size_t>(position_ - 1)];
+}
+
+cr::Record CRecordStepUploadSessionDlg::SavedCallOut(bool wide) {
+  // The site's last-known parameters are saved before the logger gets them.
+  return cr::SavedCallOut(session().GetCommsSettings(), Block(), job().loggerType, wide);
+}
+
+void CRecordStepUploadSessionDlg::RunFamilyStep(std::int32_t code) {
+  selector_ = StepSelector(code);
+  if (const int restart = RestartText(code); restart > 0) {
+    SetStatusText(WordText(restart));
+    Send('Q', nullptr, 0);
+    return;
+  }
+  std::uint8_t clock[6];
+  MakeLoggerClockStamp(clock);
+  const std::int64_t now = CSystemSettings::GetNowStamp(nullptr, 0) + static_cast<std::int64_t>(hoursOffset()) * 3600;
+  SendGroups(StepGroups(code, PreviousCode(), clock, now), LongFill(code));
+}
+
+void CRecordStepUploadSessionDlg::Send(char letter, const std::uint8_t* data, std::int32_t length) {
+  const ParameterImage* image = letter == 'Q' ? nullptr : &session().GetWorkingImage();
+  commsWindow()->SendBinaryCommand(letter, data, length, selector_, 0, 0, image, kByteGapMs);
+}
+
+// --- types 12, 13, 56, 60, 65 and 68 -------------------------------------------------------------
+
 CType12UploadSessionDlg::CType12UploadSessionDlg(const UploadChoice12* choice, std::int32_t hours,
                                                  std::uint8_t timeZoneCode, const char* simVoiceNumber,
                                                  ConnectionJob* job, ui::Window* parent, CLoggerSession& session)
-    : CFramedBlockUploadSessionDlg(choice ? choice->productionFlag : 0, hours, job, parent, session),
+    : CRecordStepUploadSessionDlg(choice ? choice->productionFlag : 0, hours, simVoiceNumber, job, parent, session),
       choice_(choice ? *choice : UploadChoice12{}),
-      timeZone_(timeZoneCode),
-      sim_(simVoiceNumber ? simVoiceNumber : "") {}
+      timeZone_(timeZoneCode) {}
 
-int CType12UploadSessionDlg::Capability() {
-  return CBlock426ExtView(Block()).GetCommsCapability(job().loggerType);
+bool CType12UploadSessionDlg::SendsCallTimesWithClock(int type) {
+  for (int t : {12, 13, 60, 63, 65, 67, 68, 69, 72})
+    if (t == type) return true;
+  return false;
+}
+
+int CType12UploadSessionDlg::RestartText(std::int32_t code) const {
+  return code == kFirstRestartStep ? kRestartText : code == kSecondRestartStep ? kSecondRestartText : 0;
 }
 
 std::vector<std::int32_t> CType12UploadSessionDlg::Steps(const UploadChoice12& c, int jobType, int capability,
@@ -87,11 +126,6 @@ int CType12UploadSessionDlg::AddProtocolSteps(int index) {
 int CType12UploadSessionDlg::OnTransactionResult() {
   RetryFailedStep(false);
   return 0;
-}
-
-std::int32_t CType12UploadSessionDlg::PreviousCode() const {
-  if (position_ <= 0 || position_ > kScriptLength) return 0;
-  return script_[static_cast<std::size_t>(position_ - 1)];
 }
 
 void CType12UploadSessionDlg::AppendParameterRecords(std::vector<Group>& out, const std::uint8_t clock[6]) {
@@ -152,19 +186,15 @@ std::vector<Group> CType12UploadSessionDlg::StepGroups(std::int32_t code, std::i
       out.push_back(std::move(g));
       return out;
     }
-    case kWideCallOutStep: {
-      const auto id = cr::CallOutIdText(block);
-      // The site's last-known parameters are saved before the logger gets them.
-      cr::SaveCallOutSettings(settings, id.data(), type);
-      out.push_back(Group{kCallOutText, {cr::CallOut(settings, type, true)}});
+    case kWideCallOutStep:
+      out.push_back(Group{kCallOutText, {SavedCallOut(true)}});
       return out;
-    }
     case kCallTimesStep: {
       out.push_back(Group{kCallTimesText, {cr::ClockTime(clock)}});
       return out;
     }
     case kSimStep:
-      out.push_back(Group{kSimText, {cr::SimVoiceNumber(sim_)}});
+      out.push_back(Group{kSimText, {cr::SimVoiceNumber(simVoiceNumber())}});
       return out;
     case kGprsStep: {
       const auto id = cr::CallOutIdText(block);
@@ -184,24 +214,4 @@ std::vector<Group> CType12UploadSessionDlg::StepGroups(std::int32_t code, std::i
     default:
       return out;
   }
-}
-
-void CType12UploadSessionDlg::RunFamilyStep(std::int32_t code) {
-  selector_ = StepSelector(code);
-  if (code == kFirstRestartStep || code == kSecondRestartStep) {
-    SetStatusText(WordText(code == kFirstRestartStep ? kRestartText : kSecondRestartText));
-    Send('Q', nullptr, 0);
-    return;
-  }
-  std::uint8_t clock[6];
-  MakeLoggerClockStamp(clock);
-  const std::int64_t now = CSystemSettings::GetNowStamp(nullptr, 0) + static_cast<std::int64_t>(hoursOffset()) * 3600;
-  const auto groups = StepGroups(code, PreviousCode(), clock, now);
-  if (groups.empty()) return;
-  SendGroups(groups, code == kCallTimesStep);
-}
-
-void CType12UploadSessionDlg::Send(char letter, const std::uint8_t* data, std::int32_t length) {
-  const ParameterImage* image = letter == 'Q' ? nullptr : &session().GetWorkingImage();
-  commsWindow()->SendBinaryCommand(letter, data, length, selector_, 0, 0, image, kByteGapMs);
 }
