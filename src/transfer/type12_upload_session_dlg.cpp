@@ -52,6 +52,29 @@ cr::Record CRecordStepUploadSessionDlg::SavedCallOut(bool wide) {
   return cr::SavedCallOut(session().GetCommsSettings(), Block(), job().loggerType, wide);
 }
 
+int CRecordStepUploadSessionDlg::PutSteps(int index, const std::vector<std::int32_t>& steps) {
+  for (const std::int32_t code : steps) script_[static_cast<std::size_t>(index++)] = code;
+  return index;
+}
+
+Group CRecordStepUploadSessionDlg::IdentityGroup(int counterChannels) {
+  std::uint8_t* block = Block();
+  Group g{kIdentityText, {cr::Name(block), cr::Comment(block), cr::IdText(block)}};
+  for (int channel = 0; channel < counterChannels; ++channel) g.records.push_back(cr::CounterWord(block, channel));
+  if (production()) {
+    g.records.push_back(cr::IndexByte(block, 0));
+    g.records.push_back(cr::IndexByte(block, 1));
+    g.records.push_back(cr::Production(block));
+  }
+  return g;
+}
+
+Group CRecordStepUploadSessionDlg::ChannelModeGroup(int channels) {
+  Group g{kChannelsText, {}};
+  for (int channel = 0; channel < channels; ++channel) g.records.push_back(cr::ChannelMode(Block(), channel));
+  return g;
+}
+
 void CRecordStepUploadSessionDlg::RunFamilyStep(std::int32_t code) {
   selector_ = StepSelector(code);
   if (const int restart = RestartText(code); restart > 0) {
@@ -118,9 +141,7 @@ std::vector<std::int32_t> CType12UploadSessionDlg::Steps(const UploadChoice12& c
 }
 
 int CType12UploadSessionDlg::AddProtocolSteps(int index) {
-  for (const std::int32_t code : Steps(choice_, job().loggerType, Capability(), hasSimVoiceNumber()))
-    script_[static_cast<std::size_t>(index++)] = code;
-  return index;
+  return PutSteps(index, Steps(choice_, job().loggerType, Capability(), hasSimVoiceNumber()));
 }
 
 int CType12UploadSessionDlg::OnTransactionResult() {
@@ -129,21 +150,8 @@ int CType12UploadSessionDlg::OnTransactionResult() {
 }
 
 void CType12UploadSessionDlg::AppendParameterRecords(std::vector<Group>& out, const std::uint8_t clock[6]) {
-  std::uint8_t* block = Block();
-  if (choice_.identityFlag) {
-    Group g{kIdentityText, {cr::Name(block), cr::Comment(block), cr::IdText(block)}};
-    if (production()) {
-      g.records.push_back(cr::IndexByte(block, 0));
-      g.records.push_back(cr::IndexByte(block, 1));
-      g.records.push_back(cr::Production(block));
-    }
-    out.push_back(std::move(g));
-  }
-  if (choice_.channelFlag) {
-    Group g{kChannelsText, {}};
-    for (int channel = 0; channel < kChannels; ++channel) g.records.push_back(cr::ChannelMode(block, channel));
-    out.push_back(std::move(g));
-  }
+  if (choice_.identityFlag) out.push_back(IdentityGroup(0));
+  if (choice_.channelFlag) out.push_back(ChannelModeGroup(kChannels));
   // The time zone goes with every clock.
   if (choice_.clockFlag)
     out.push_back(Group{kClockText, {cr::Clock(clock), cr::MemoryByte(kTimeZoneAddress, timeZone_)}});

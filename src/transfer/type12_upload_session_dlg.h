@@ -13,6 +13,8 @@
 // step's selector, or the restart command 'Q'.
 class CRecordStepUploadSessionDlg : public CFramedBlockUploadSessionDlg {
  public:
+  static constexpr int kChannelsText = 1270;
+
   // The groups a step sends, from the working image and the session's
   // settings; previous is the script code before it, clock the logger
   // clock value and now the logger's "now" in seconds.
@@ -41,6 +43,13 @@ class CRecordStepUploadSessionDlg : public CFramedBlockUploadSessionDlg {
   // The call-out record (wide or narrow) after the site's last-known
   // parameters were saved.
   command_records::Record SavedCallOut(bool wide);
+  // Writes the step codes into the script from index on; the next index.
+  int PutSteps(int index, const std::vector<std::int32_t>& steps);
+  // Name, comment and id text, the counter words of the first channels,
+  // then with the production flag the two index bytes and 'C'.
+  Group IdentityGroup(int counterChannels);
+  // The 'A' records of the first channels.
+  Group ChannelModeGroup(int channels);
 
  private:
   std::string sim_;
@@ -67,7 +76,6 @@ class CType12UploadSessionDlg : public CRecordStepUploadSessionDlg {
   static constexpr int kSecondRestartText = 1262;
   static constexpr int kSecondRecordingText = 1264;
   static constexpr int kSimText = 1265;
-  static constexpr int kChannelsText = 1270;
   static constexpr int kGprsText = 1303;
   static constexpr int kChannelModeText = 1371;
 

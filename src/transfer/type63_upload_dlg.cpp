@@ -84,27 +84,12 @@ std::vector<std::int32_t> CType63UploadSessionDlg::Steps(const UploadChoice63& c
 }
 
 int CType63UploadSessionDlg::AddProtocolSteps(int index) {
-  for (const std::int32_t code : Steps(choice_, job().loggerType)) script_[static_cast<std::size_t>(index++)] = code;
-  return index;
+  return PutSteps(index, Steps(choice_, job().loggerType));
 }
 
 void CType63UploadSessionDlg::AppendParameterRecords(std::vector<Group>& out, const std::uint8_t clock[6]) {
-  std::uint8_t* block = Block();
-  if (choice_.identityFlag) {
-    Group g{kIdentityText, {cr::Name(block), cr::Comment(block), cr::IdText(block)}};
-    for (int channel = 0; channel < kChannels; ++channel) g.records.push_back(cr::CounterWord(block, channel));
-    if (production()) {
-      g.records.push_back(cr::IndexByte(block, 0));
-      g.records.push_back(cr::IndexByte(block, 1));
-      g.records.push_back(cr::Production(block));
-    }
-    out.push_back(std::move(g));
-  }
-  if (choice_.channelFlag) {
-    Group g{kChannelsText, {}};
-    for (int channel = 0; channel < kChannels; ++channel) g.records.push_back(cr::ChannelMode(block, channel));
-    out.push_back(std::move(g));
-  }
+  if (choice_.identityFlag) out.push_back(IdentityGroup(kChannels));
+  if (choice_.channelFlag) out.push_back(ChannelModeGroup(kChannels));
   if (choice_.clockFlag) out.push_back(Group{kClockText, {cr::Clock(clock)}});
 }
 

@@ -32,7 +32,6 @@ class CType63UploadSessionDlg : public CRecordStepUploadSessionDlg {
   static constexpr int kRestartStep = 38;
   static constexpr int kCallOutStep = 40;
   static constexpr int kCallTimesStep = 41;
-  static constexpr int kChannelsText = 1270;
 
   // hours: the settings' daylight-saving offset in whole hours.
   CType63UploadSessionDlg(const UploadChoice63* choice, std::int32_t hours, const char* simVoiceNumber,

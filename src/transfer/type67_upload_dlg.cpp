@@ -122,9 +122,7 @@ std::vector<std::int32_t> CType67UploadSessionDlg::Steps(const UploadChoice67& c
 }
 
 int CType67UploadSessionDlg::AddProtocolSteps(int index) {
-  for (const std::int32_t code : Steps(choice_, job().loggerType, Capability(), hasSimVoiceNumber()))
-    script_[static_cast<std::size_t>(index++)] = code;
-  return index;
+  return PutSteps(index, Steps(choice_, job().loggerType, Capability(), hasSimVoiceNumber()));
 }
 
 int CType67UploadSessionDlg::OnTransactionResult() {
@@ -133,16 +131,7 @@ int CType67UploadSessionDlg::OnTransactionResult() {
 }
 
 void CType67UploadSessionDlg::AppendParameterRecords(std::vector<Group>& out, const std::uint8_t clock[6]) {
-  std::uint8_t* block = Block();
-  if (choice_.identityFlag) {
-    Group g{kIdentityText, {cr::Name(block), cr::Comment(block), cr::IdText(block)}};
-    if (production()) {
-      g.records.push_back(cr::IndexByte(block, 0));
-      g.records.push_back(cr::IndexByte(block, 1));
-      g.records.push_back(cr::Production(block));
-    }
-    out.push_back(std::move(g));
-  }
+  if (choice_.identityFlag) out.push_back(IdentityGroup(0));
   if (choice_.clockFlag) out.push_back(Group{kClockText, {cr::Clock(clock)}});
 }
 

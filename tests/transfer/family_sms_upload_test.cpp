@@ -17,6 +17,7 @@
 #include "platform/text.h"
 #include "support/temp_folder.h"
 #include "support/test_names.h"
+#include "transfer/record_test_support.h"
 #include "transfer/request_file_walker.h"
 #include "transfer/type12_sms_upload_dlg.h"
 
@@ -25,34 +26,10 @@ namespace {
 namespace files = platform::files;
 using Bytes = std::vector<std::uint8_t>;
 using Records = std::vector<command_records::Record>;
-
-// The message a dialog must deliver for records: 0x04, the records, '_'
-// and the byte that brings the sum to zero.
-Bytes Message(const std::vector<Bytes>& records) {
-  Bytes m{0x04};
-  for (const Bytes& r : records) m.insert(m.end(), r.begin(), r.end());
-  m.push_back('_');
-  std::uint8_t sum = 0;
-  for (std::uint8_t b : m) sum = static_cast<std::uint8_t>(sum + b);
-  m.push_back(static_cast<std::uint8_t>(-sum));
-  return m;
-}
-
-std::vector<int> Codes(const Records& records) {
-  std::vector<int> codes;
-  for (const auto& r : records) codes.push_back(r[0]);
-  return codes;
-}
-
-std::vector<int> Repeat(int code, int n) {
-  return std::vector<int>(static_cast<std::size_t>(n), code);
-}
-
-std::vector<int> Join(std::initializer_list<std::vector<int>> parts) {
-  std::vector<int> out;
-  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
+using record_test::Codes;
+using record_test::Join;
+using record_test::Message;
+using record_test::Repeat;
 
 UploadChoice12 Flags12(std::initializer_list<int> set) {
   std::int32_t f[12] = {};

@@ -17,6 +17,7 @@
 #include "support/net/net_hooks.h"
 #include "support/temp_folder.h"
 #include "support/net/test_certificates.h"
+#include "transfer/record_test_support.h"
 #include "transfer/request_file_walker.h"
 
 namespace {
@@ -24,18 +25,7 @@ namespace {
 namespace files = platform::files;
 using Bytes = std::vector<std::uint8_t>;
 using Reply = HttpRecorder::Reply;
-
-// The message the dialog must deliver for records: 0x04, the records, '_'
-// and the byte that brings the sum to zero.
-Bytes Message(const std::vector<Bytes>& records) {
-  Bytes m{0x04};
-  for (const Bytes& r : records) m.insert(m.end(), r.begin(), r.end());
-  m.push_back('_');
-  std::uint8_t sum = 0;
-  for (std::uint8_t b : m) sum = static_cast<std::uint8_t>(sum + b);
-  m.push_back(static_cast<std::uint8_t>(-sum));
-  return m;
-}
+using record_test::Message;
 
 std::string Hex(const Bytes& b) {
   std::string s;

@@ -12,6 +12,7 @@
 #include "params/model/block426_ext_view.h"
 #include "params/model/logger_session.h"
 #include "support/test_names.h"
+#include "transfer/record_test_support.h"
 #include "transfer/type63_upload_dlg.h"
 #include "transfer/type67_upload_dlg.h"
 
@@ -20,6 +21,7 @@ namespace {
 using commstest::CommsDialogFixture;
 using Group = CFramedBlockUploadSessionDlg::Group;
 using Records = std::vector<command_records::Record>;
+using record_test::Codes;
 
 template <class Choice>
 Choice FlagsOf(std::initializer_list<int> set) {
@@ -50,17 +52,6 @@ std::array<std::int32_t, 100> Checked(std::initializer_list<int> rows) {
   std::array<std::int32_t, 100> s{};
   for (int r : rows) s[static_cast<std::size_t>(r)] = 1;
   return s;
-}
-std::vector<int> Codes(const std::vector<Group>& groups) {
-  std::vector<int> codes;
-  for (const auto& g : groups)
-    for (const auto& r : g.records) codes.push_back(r[0]);
-  return codes;
-}
-std::vector<int> Codes(const Records& records) {
-  std::vector<int> codes;
-  for (const auto& r : records) codes.push_back(r[0]);
-  return codes;
 }
 
 // --- rows and choices ----------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "params/model/block426_ext_view.h"
 #include "params/model/logger_session.h"
 #include "support/test_names.h"
+#include "transfer/record_test_support.h"
 
 namespace {
 
@@ -24,6 +25,9 @@ using platform::serial::PeerOutput;
 using Bytes = std::vector<std::uint8_t>;
 using Group = CFramedBlockUploadSessionDlg::Group;
 namespace cr = command_records;
+using record_test::Codes;
+using record_test::Join;
+using record_test::Repeat;
 
 // The choice with the named flags set (11: production).
 UploadChoice12 Flags(std::initializer_list<int> set) {
@@ -78,25 +82,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, Type12Steps, ::testing::ValuesIn(kSteps), test_n
 // A block of distinct bytes: byte i holds (i * 7 + 3) & 0xFF.
 void FillDistinct(std::uint8_t* block, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) block[i] = static_cast<std::uint8_t>(i * 7 + 3);
-}
-
-std::vector<int> Codes(const std::vector<Group>& groups, std::vector<int>* texts = nullptr) {
-  std::vector<int> codes;
-  for (const auto& g : groups) {
-    if (texts && g.text) texts->push_back(g.text);
-    for (const auto& r : g.records) codes.push_back(r[0]);
-  }
-  return codes;
-}
-
-std::vector<int> Repeat(int code, int n) {
-  return std::vector<int>(static_cast<std::size_t>(n), code);
-}
-
-std::vector<int> Join(std::initializer_list<std::vector<int>> parts) {
-  std::vector<int> out;
-  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
 }
 
 const std::uint8_t kClock[6] = {20, 30, 22, 28, 2, 126};
