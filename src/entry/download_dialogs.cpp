@@ -18,6 +18,8 @@
 #include "params/model/logger_session.h"
 #include "transfer/calibration_write_session_dlg.h"
 #include "transfer/parameter_write_session_dlg.h"
+#include "transfer/type12_upload_session_dlg.h"
+#include "transfer/upload_dlg.h"
 #include "transfer/upload_to_ftp_dlg.h"
 #include "wizards/select_recording_dlg.h"
 
@@ -32,6 +34,13 @@ CalibrationEntryServices EntryCalibrationServices() {
     choice.actions[2] = 1;
     CParameterWriteSessionDlg session(&choice, 0, "", &job, &working, nullptr);
     return session.DoModal();
+  };
+  // The channel modes alone, with no clock offset, time zone or SIM number.
+  s.type12Upload = [](ConnectionJob& job, CLoggerSession& session) {
+    UploadChoice12 choice{};
+    choice.channelModeFlag = 1;
+    CType12UploadSessionDlg upload(&choice, 0, CUploadDlg::kNoTimeZone, nullptr, &job, nullptr, session);
+    return upload.DoModal();
   };
   s.recordWrite = [](ConnectionJob& job, const std::vector<EntryRecordWrite>& records) {
     std::vector<CalibrationRecordWrite> list(records.size());

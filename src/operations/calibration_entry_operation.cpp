@@ -242,7 +242,7 @@ int RunCalibrationEntryOperation(ConnectionJob* job, CLoggerSession* session, co
                                      : NotBuilt("The calibration write dialogs are not built yet.");
     if (written != ui::IDOK) return 1;
     if (group == Group::FourChannels)
-      last = s.type12Upload ? s.type12Upload(*job) : NotBuilt("The type-12 family upload session is not built yet.");
+      last = s.type12Upload ? s.type12Upload(*job, *session) : NotBuilt("The type-12 family upload session is not built yet.");
     else
       last = s.parameterWrite ? s.parameterWrite(*job, working) : NotBuilt("The parameter write session is not built yet.");
   }

@@ -43,7 +43,7 @@ struct CalibrationEntryServices {
   // The follow-up sessions: the type-12 family upload with only its fourth
   // action, the parameter write session with only its third, which sends the
   // channels' calibration states of the working image.
-  std::function<int(ConnectionJob& job)> type12Upload;
+  std::function<int(ConnectionJob& job, CLoggerSession& session)> type12Upload;
   std::function<int(ConnectionJob& job, const ParameterImage& working)> parameterWrite;
   // The calibration record write session of the types 14 and 15.
   std::function<int(ConnectionJob& job, const std::vector<EntryRecordWrite>& records)> recordWrite;

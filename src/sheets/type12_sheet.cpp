@@ -14,7 +14,9 @@
 #include "resources/sheets426_templates.h"
 #include "resources/sheets_templates.h"
 #include "sheets/block426_ext_pages.h"
+#include "transfer/type12_sms_upload_dlg.h"
 #include "transfer/type12_upload_dlg.h"
+#include "transfer/type12_upload_session_dlg.h"
 #include "transfer/type14_sms_upload_dlg.h"
 #include "transfer/type14_upload_session_dlg.h"
 
@@ -115,11 +117,11 @@ int Type12UploadPass(CTypeSheet& sheet) {
   return RunType12UploadRoute(RouteType12Upload(job->loggerType, job->connectionKind), request);
 }
 
-// The session or the remote upload of types 14 and 15 over the sheet's
-// working image; 1 when it ended with OK.
+// The family's session or remote upload over the sheet's working image;
+// 1 when it ended with OK.
 template <class Dialog>
-int RunType14Upload(const Type12UploadRequest& r) {
-  if (!r.session) return 0;
+int RunFamilyUpload(const Type12UploadRequest& r) {
+  if (!r.choice || !r.session) return 0;
   Dialog dialog(r.choice, r.hours, r.timeZoneCode, r.simVoiceNumber, r.job, r.parent, *r.session);
   return dialog.DoModal() == ui::IDOK ? 1 : 0;
 }
@@ -175,15 +177,13 @@ int RunType12UploadRoute(Type12UploadRoute route, const Type12UploadRequest& req
     case Type12UploadRoute::Nothing:
       return 0;
     case Type12UploadRoute::Type14Sms:
-      return RunType14Upload<CType14SMSUploadDlg>(request);
+      return RunFamilyUpload<CType14SMSUploadDlg>(request);
     case Type12UploadRoute::Type14Session:
-      return RunType14Upload<CType14UploadSessionDlg>(request);
+      return RunFamilyUpload<CType14UploadSessionDlg>(request);
     case Type12UploadRoute::Type12Sms:
-      ShowNotBuilt("CType12SMSUploadDlg is not built yet.");
-      return 0;
+      return RunFamilyUpload<CType12SMSUploadDlg>(request);
     case Type12UploadRoute::Type12Session:
-      ShowNotBuilt("CType12UploadSessionDlg is not built yet.");
-      return 0;
+      return RunFamilyUpload<CType12UploadSessionDlg>(request);
   }
   return 0;
 }

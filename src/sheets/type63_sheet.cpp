@@ -1,14 +1,16 @@
 #include "sheets/type63_sheet.h"
 
 #include <memory>
+#include <string>
 
-#include "common/not_built.h"
+#include "common/logger_type_table.h"
 #include "common/system_settings.h"
 #include "params/list_group_pages.h"
 #include "resources/editors_templates.h"
 #include "resources/params_templates.h"
 #include "resources/sheets_templates.h"
 #include "sheets/block426_ext_pages.h"
+#include "transfer/type63_upload_dlg.h"
 
 namespace sheets {
 
@@ -50,13 +52,23 @@ constexpr RefreshRow kListReload[] = {
     {S::kCallTimes, Call<CLoggerParametersCallTimesDlg, &CLoggerParametersCallTimesDlg::Reload>},
 };
 
-// PLACEHOLDER: the type's upload dialog (with the job and the General page's
-// four texts) is not built, so no pass gets past it. After its OK the pass
-// will run RunType63UploadRoute with RouteType63Upload(job->connectionKind)
-// and Type63UploadHours.
-int Type63UploadPass(CTypeSheet& /*sheet*/) {
-  ShowNotBuilt("CType63UploadDlg is not built yet.");
-  return -1;
+// One pass of the upload loop: the type's dialog over the sheet's job, then
+// the text-message dialog or the session by the connection kind.
+int Type63UploadPass(CTypeSheet& sheet) {
+  CLoggerParametersGeneralDlg* general = sheet.GetGeneralPage();
+  if (!general) return -1;
+  ConnectionJob* job = sheet.GetUploadJob();
+  CType63UploadDlg dialog(sheet.GetTypeCode(), job, general->GetZoneId().c_str(), general->GetZoneName().c_str(),
+                          general->GetLocationId().c_str(), general->GetLocationName().c_str());
+  if (dialog.DoModal() != ui::IDOK) return -1;
+  // The line speed picked on the dialog is the one the session opens the port at.
+  job->baudRate = static_cast<std::uint32_t>(BaudIndexToRate(job->baudIndex));
+  UploadChoice63 choice{};
+  dialog.GetChoice(choice);
+  const std::string sim = dialog.GetSimVoiceNumber();
+  const Type63UploadRoute route = RouteType63Upload(job->connectionKind);
+  return RunType63UploadRoute(route, Type63UploadHours(route, dialog.GetTimeOffset()), &choice,
+                              sim.empty() ? nullptr : sim.c_str(), job, &sheet.GetSession());
 }
 
 }  // namespace
@@ -71,10 +83,15 @@ std::int32_t Type63UploadHours(Type63UploadRoute route, std::int32_t dialogOffse
   return settings ? static_cast<std::int32_t>(settings->GetDaylightOffset() / kSecondsPerHour) : 0;
 }
 
-int RunType63UploadRoute(Type63UploadRoute route, std::int32_t /*hours*/) {
-  ShowNotBuilt(route == Type63UploadRoute::Sms ? "CType63SMSUploadDlg is not built yet."
-                                               : "CType63UploadSessionDlg is not built yet.");
-  return 0;
+int RunType63UploadRoute(Type63UploadRoute route, std::int32_t hours, const UploadChoice63* choice,
+                         const char* simVoiceNumber, ConnectionJob* job, CLoggerSession* session) {
+  if (!choice || !session) return 0;
+  if (route == Type63UploadRoute::Sms) {
+    CType63SMSUploadDlg dialog(choice, hours, simVoiceNumber, job, nullptr, *session);
+    return dialog.DoModal() == ui::IDOK ? 1 : 0;
+  }
+  CType63UploadSessionDlg dialog(choice, hours, simVoiceNumber, job, nullptr, *session);
+  return dialog.DoModal() == ui::IDOK ? 1 : 0;
 }
 
 const SheetRecipe& CType63ParametersSheetDlg::Recipe() {

@@ -5,6 +5,7 @@
 
 #include "sheets/block426_ext_sheet.h"
 #include "sheets/type_sheet.h"
+#include "transfer/upload_choice.h"
 
 // The sheet of type 63: four channels of the 426-byte block (record 56
 // only; the totaliser extension is neither read nor written), one record
@@ -17,7 +18,12 @@ namespace sheets {
 enum class Type63UploadRoute { Sms, Session };
 Type63UploadRoute RouteType63Upload(int connectionKind);
 std::int32_t Type63UploadHours(Type63UploadRoute route, std::int32_t dialogOffset);
-int RunType63UploadRoute(Type63UploadRoute route, std::int32_t hours);
+// Runs the dialog a route names with the choice, the hours, the SIM voice
+// number (null: none), the job and the sheet's session; nothing without a
+// choice. 1 when it ended with OK.
+int RunType63UploadRoute(Type63UploadRoute route, std::int32_t hours, const UploadChoice63* choice = nullptr,
+                         const char* simVoiceNumber = nullptr, ConnectionJob* job = nullptr,
+                         CLoggerSession* session = nullptr);
 
 class CType63ParametersSheetDlg : public CBlock426ExtSheet {
  public:

@@ -1,15 +1,17 @@
 #include "sheets/type67_sheet.h"
 
 #include <memory>
+#include <string>
 
 #include "common/connection_job.h"
-#include "common/not_built.h"
+#include "common/logger_type_table.h"
 #include "params/list_group_pages.h"
 #include "platform/ui/ui_types.h"
 #include "resources/editors_templates.h"
 #include "resources/params_templates.h"
 #include "resources/sheets426_templates.h"
 #include "sheets/block426_ext_pages.h"
+#include "transfer/type67_upload_dlg.h"
 
 namespace sheets {
 
@@ -49,17 +51,6 @@ constexpr RefreshRow kListReload[] = {
     {S::kGprs, Call<CLoggerParametersGPRSSettingsDlg, &CLoggerParametersGPRSSettingsDlg::RefreshFromParameters>},
 };
 
-// PLACEHOLDER: the family's upload dialog (with the job and the General
-// page's four texts) is not built. After its OK a round will take its
-// choice and run RunType67UploadRoute(RouteType67Upload(job->connectionKind)).
-class PendingType67UploadDlg {
- public:
-  int DoModal() {
-    ShowNotBuilt("CType67UploadDlg is not built yet.");
-    return ui::IDCANCEL;
-  }
-};
-
 }  // namespace
 
 Type67Options Type67OptionsFor(int type) {
@@ -83,10 +74,15 @@ Type67UploadRoute RouteType67Upload(int connectionKind) {
   return IsSmsConnectionKind(connectionKind) ? Type67UploadRoute::Sms : Type67UploadRoute::Session;
 }
 
-int RunType67UploadRoute(Type67UploadRoute route) {
-  ShowNotBuilt(route == Type67UploadRoute::Sms ? "CType67SMSUploadDlg is not built yet."
-                                               : "CType67UploadSessionDlg is not built yet.");
-  return 0;
+int RunType67UploadRoute(Type67UploadRoute route, const UploadChoice67* choice, std::int32_t hours,
+                         const char* simVoiceNumber, ConnectionJob* job, CLoggerSession* session) {
+  if (!choice || !session) return 0;
+  if (route == Type67UploadRoute::Sms) {
+    CType67SMSUploadDlg dialog(choice, hours, simVoiceNumber, job, nullptr, *session);
+    return dialog.DoModal() == ui::IDOK ? 1 : 0;
+  }
+  CType67UploadSessionDlg dialog(choice, hours, simVoiceNumber, job, nullptr, *session);
+  return dialog.DoModal() == ui::IDOK ? 1 : 0;
 }
 
 const SheetRecipe& CType67ParametersSheetDlg::Recipe() {
@@ -111,12 +107,23 @@ CType67ParametersSheetDlg::CType67ParametersSheetDlg(ConnectionJob* job, std::ui
 
 int CType67ParametersSheetDlg::RunUpload() {
   const bool production = InProductionMode();
-  PendingType67UploadDlg dialog;
+  CLoggerParametersGeneralDlg* general = GetGeneralPage();
+  if (!general) return 0;
+  ConnectionJob* job = GetUploadJob();
+  CType67UploadDlg dialog(GetTypeCode(), job, general->GetZoneId().c_str(), general->GetZoneName().c_str(),
+                          general->GetLocationId().c_str(), general->GetLocationName().c_str(), BlockArea());
   ++dialogsMade_;
   int result = 0;
   for (;;) {
     if (dialog.DoModal() != ui::IDOK) break;
-    if (RunType67UploadRoute(RouteType67Upload(GetUploadJob()->connectionKind)) == 1) result = 1;
+    // The line speed picked on the dialog is the one the session opens the port at.
+    job->baudRate = static_cast<std::uint32_t>(BaudIndexToRate(job->baudIndex));
+    UploadChoice67 choice{};
+    dialog.GetChoice(choice);
+    const std::string sim = dialog.GetSimVoiceNumber();
+    if (RunType67UploadRoute(RouteType67Upload(job->connectionKind), &choice, dialog.GetTimeOffset(),
+                             sim.empty() ? nullptr : sim.c_str(), job, &GetSession()) == 1)
+      result = 1;
     if (!production) break;
   }
   return production ? 0 : result;

@@ -5,6 +5,7 @@
 
 #include "sheets/block426_ext_sheet.h"
 #include "sheets/type_sheet.h"
+#include "transfer/upload_choice.h"
 
 // The sheet of types 67, 69 and 72: two channels of the 426-byte block
 // (record 56 only), one record set, the meter calibration, and either the
@@ -21,7 +22,12 @@ Type67Options Type67OptionsFor(int typeCode);
 // What runs after the upload dialog's OK, by connection kind.
 enum class Type67UploadRoute { Sms, Session };
 Type67UploadRoute RouteType67Upload(int connectionKind);
-int RunType67UploadRoute(Type67UploadRoute route);
+// Runs the dialog a route names with the choice, the hours, the SIM voice
+// number (null: none), the job and the sheet's session; nothing without a
+// choice. 1 when it ended with OK.
+int RunType67UploadRoute(Type67UploadRoute route, const UploadChoice67* choice = nullptr, std::int32_t hours = 0,
+                         const char* simVoiceNumber = nullptr, ConnectionJob* job = nullptr,
+                         CLoggerSession* session = nullptr);
 
 class CType67ParametersSheetDlg : public CBlock426ExtSheet {
  public:

@@ -370,6 +370,12 @@ bool SaveCallOutSettings(const CommsSettingsImage& settings, const char* idText,
   return SaveLastKnownParameters(&settings, idText, type, nullptr);
 }
 
+Record SavedCallOut(const CommsSettingsImage& settings, const std::uint8_t* block, int type, bool wide) {
+  const auto id = CallOutIdText(block);
+  SaveCallOutSettings(settings, id.data(), type);
+  return CallOut(settings, type, wide);
+}
+
 std::vector<Record> GprsSet(const CommsSettingsImage& settings, int capability, GprsRule rule,
                             const MemoryPages& pages, int type, const char* idText) {
   std::vector<Record> out{Destination(settings, 0), Destination(settings, 1), Frequencies(settings)};

@@ -128,6 +128,10 @@ std::array<char, 8> CallOutIdText(const std::uint8_t* block, const BlockOffsets&
 // are saved. False when the write failed (logged by the writer).
 bool SaveCallOutSettings(const CommsSettingsImage& settings, const char* idText, int type);
 
+// The call-out record of the type and the block's id text, after the
+// site's last-known parameters were saved.
+Record SavedCallOut(const CommsSettingsImage& settings, const std::uint8_t* block, int type, bool wide);
+
 // The GPRS records a family sends in one step, chosen by the capability.
 // The call-out record in the set saves the last-known parameters first.
 std::vector<Record> GprsSet(const CommsSettingsImage& settings, int capability, GprsRule rule,

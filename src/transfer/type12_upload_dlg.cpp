@@ -48,6 +48,10 @@ bool CType12UploadDlg::InFramedSet(int type) {
   return IsOneOf(type, {12, 13, 14, 15, 60, 63, 65, 67, 68, 69, 72});
 }
 
+bool CType12UploadDlg::InCallOutSet(int type) {
+  return !IsType14(type) && InFramedSet(type);
+}
+
 bool CType12UploadDlg::InSimSet(int type) {
   return type != 60 && InFramedSet(type);
 }

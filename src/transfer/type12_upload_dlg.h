@@ -44,6 +44,9 @@ class CType12UploadDlg : public CUploadDlg {
   // The types with framed command records, and those with a SIM voice number.
   static bool InFramedSet(int type);
   static bool InSimSet(int type);
+  // The framed set without types 14 and 15: the call-out row of the
+  // two-channel families.
+  static bool InCallOutSet(int type);
   static int CallOutRowText(int type, int capability);
   // The rows a connection kind, logger type, second-recording flag and
   // capability give, by index.

@@ -89,3 +89,36 @@ static_assert(sizeof(UploadChoice12) == 48);
 static_assert(offsetof(UploadChoice12, channelModeFlag) == 12 && offsetof(UploadChoice12, firstRecordingFlag) == 20 &&
               offsetof(UploadChoice12, clockFlag) == 28 && offsetof(UploadChoice12, callOutFlag) == 32 &&
               offsetof(UploadChoice12, meterFlag) == 40 && offsetof(UploadChoice12, productionFlag) == 44);
+
+// The choice of type 63: flag 2 is never set.
+struct UploadChoice63 {
+  std::int32_t identityFlag;   // identity and comment records
+  std::int32_t commandFlag;    // 'Q'
+  std::int32_t unusedFlag;
+  std::int32_t channelFlag;    // channel 'A' records
+  std::int32_t recordingFlag;  // the recording's set
+  std::int32_t clockFlag;      // logger clock
+  std::int32_t callOutFlag;    // call-out settings
+  std::int32_t simFlag;        // SIM voice number (text messages only)
+  std::int32_t productionFlag;
+};
+static_assert(sizeof(UploadChoice63) == 36);
+static_assert(offsetof(UploadChoice63, recordingFlag) == 16 && offsetof(UploadChoice63, simFlag) == 28 &&
+              offsetof(UploadChoice63, productionFlag) == 32);
+
+// The choice of types 67, 69 and 72: flag 2, never set by the dialog, sends
+// 0x0B in place of 0x1C.
+struct UploadChoice67 {
+  std::int32_t identityFlag;     // identity, comment and production records
+  std::int32_t commandFlag;      // 'Q'
+  std::int32_t channelModeFlag;
+  std::int32_t recordingFlag;    // the recording's set
+  std::int32_t clockFlag;        // logger clock
+  std::int32_t callOutFlag;      // call-out and GPRS settings
+  std::int32_t simFlag;          // SIM voice number
+  std::int32_t meterFlag;        // meter values in the text messages
+  std::int32_t productionFlag;
+};
+static_assert(sizeof(UploadChoice67) == 36);
+static_assert(offsetof(UploadChoice67, recordingFlag) == 12 && offsetof(UploadChoice67, meterFlag) == 28 &&
+              offsetof(UploadChoice67, productionFlag) == 32);

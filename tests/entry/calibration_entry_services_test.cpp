@@ -55,7 +55,6 @@ class EntryWithSessions : public CommsDialogFixture {
 TEST_F(EntryWithSessions, OneRecordGroup_AfterTheByteWrites_TheParameterSessionSendsTheChannelStates) {
   EXPECT_TRUE(services.parameterWrite);
   EXPECT_TRUE(services.recordWrite);
-  EXPECT_FALSE(services.type12Upload) << "the type-12 family upload is not built";
   loggersim::SimLoggerPeer::Options o;
   o.typeCode = 68;
   loggersim::SimLoggerPeer logger(o);
@@ -78,6 +77,30 @@ TEST_F(EntryWithSessions, OneRecordGroup_AfterTheByteWrites_TheParameterSessionS
   EXPECT_EQ(std::vector<std::uint8_t>(w.bytes.begin(), w.bytes.begin() + static_cast<long>(states.size())), states);
   ASSERT_EQ(recorded.boxes.size(), 1u);
   EXPECT_EQ(recorded.boxes[0].text, "t1373") << "no box says a session is not built";
+}
+
+// The four-channel loggers' follow-up: the type-12 session with the channel
+// modes alone, in one block with selector 0.
+TEST_F(EntryWithSessions, FourChannels_TheType12SessionSendsTheChannelModesAlone) {
+  ASSERT_TRUE(services.type12Upload);
+  session.SetType(12, 1, 0);
+  std::uint8_t* block = session.GetWorkingImage().blockArea;
+  for (int i = 0; i < 4; ++i) block[56 + 2 * i] = static_cast<std::uint8_t>(0x05 + i);
+  loggersim::SimLoggerPeer::Options o;
+  o.typeCode = 12;
+  loggersim::SimLoggerPeer logger(o);
+  fake.SetPeer(&logger);
+  ConnectionJob job = Job(1, 0, 12);
+  Script("when dialog 7038 is shown\n");
+  EXPECT_EQ(services.type12Upload(job, session), ui::IDOK);
+  EXPECT_EQ(logger.Problem(), "");
+  ASSERT_EQ(logger.writes().size(), 1u);
+  const auto& w = logger.writes()[0];
+  EXPECT_EQ(w.command, 'W');
+  EXPECT_EQ(w.selector, 0);
+  const std::vector<std::uint8_t> modes{0x0B, 0x41, 1, 1, 0, 0, 0x41, 2, 2, 0, 0,
+                                        0x41, 3, 3, 0, 0, 0x41, 4, 0, 0, 0, '_'};
+  EXPECT_EQ(w.bytes, modes);
 }
 
 }  // namespace

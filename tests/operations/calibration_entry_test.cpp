@@ -209,7 +209,7 @@ class EntryOperation : public EntryDialog {
       text = asText;
       return ui::IDOK;
     };
-    services.type12Upload = [this](ConnectionJob&) {
+    services.type12Upload = [this](ConnectionJob&, CLoggerSession&) {
       ++uploads;
       return ui::IDOK;
     };

@@ -129,19 +129,16 @@ TEST_F(Block426ExtSheets, Type63_UploadRouteAndItsHours) {
     int kind;
     sheets::Type63UploadRoute route;
     std::int32_t hours;
-    const char* box;
   };
-  for (const Case& c : {Case{3, sheets::Type63UploadRoute::Sms, -5, "CType63SMSUploadDlg is not built yet."},
-                        Case{6, sheets::Type63UploadRoute::Sms, -5, "CType63SMSUploadDlg is not built yet."},
-                        Case{1, sheets::Type63UploadRoute::Session, 2, "CType63UploadSessionDlg is not built yet."},
-                        Case{0, sheets::Type63UploadRoute::Session, 2, "CType63UploadSessionDlg is not built yet."}}) {
+  for (const Case& c : {Case{3, sheets::Type63UploadRoute::Sms, -5}, Case{6, sheets::Type63UploadRoute::Sms, -5},
+                        Case{1, sheets::Type63UploadRoute::Session, 2},
+                        Case{0, sheets::Type63UploadRoute::Session, 2}}) {
     SCOPED_TRACE(c.kind);
     EXPECT_EQ(sheets::RouteType63Upload(c.kind), c.route);
     // The session gets the settings' daylight offset, not the dialog's.
     EXPECT_EQ(sheets::Type63UploadHours(c.route, -5), c.hours);
-    Play("answer message box with ok\n");
+    // Without a choice a route runs nothing (no dialog comes up).
     EXPECT_EQ(sheets::RunType63UploadRoute(c.route, c.hours), 0);
-    EXPECT_EQ(Boxes(), std::vector<std::string>{c.box});
   }
 }
 
@@ -214,12 +211,13 @@ TEST_F(Block426ExtSheets, Type67_StatusAndSaveOfRecord56) {
 }
 
 TEST_F(Block426ExtSheets, Type67_UploadMakesItsDialogOnceAndRoutesByKind) {
-  Play("press 1\nanswer message box with ok\npress 2\n");
+  // The upload dialog comes up; its Cancel ends the loop and the sheet stays.
+  Play("press 1\nwhen dialog 7037 is shown\npress 2\npress 2\n");
   Sheet67 sheet(nullptr, 67, nullptr, 1, 0, nullptr, session_);
   sheet.SetUploadVisible(1);
-  sheet.DoModal();
+  EXPECT_EQ(sheet.DoModal(), ui::IDCANCEL);
   EXPECT_EQ(sheet.UploadDialogsMade(), 1);
-  EXPECT_EQ(Boxes(), std::vector<std::string>{"CType67UploadDlg is not built yet."});
+  EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(sheets::RouteType67Upload(3), sheets::Type67UploadRoute::Sms);
   EXPECT_EQ(sheets::RouteType67Upload(6), sheets::Type67UploadRoute::Sms);
   EXPECT_EQ(sheets::RouteType67Upload(1), sheets::Type67UploadRoute::Session);

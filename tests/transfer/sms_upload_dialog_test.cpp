@@ -17,7 +17,7 @@
 #include "support/net/net_hooks.h"
 #include "support/temp_folder.h"
 #include "support/net/test_certificates.h"
-#include "transfer/command_message_bytes.h"
+#include "transfer/record_test_support.h"
 #include "transfer/request_file_walker.h"
 
 namespace {
@@ -26,7 +26,7 @@ namespace files = platform::files;
 using Bytes = std::vector<std::uint8_t>;
 using Reply = HttpRecorder::Reply;
 
-using transfer_test::Message;
+using record_test::Message;
 
 std::string Hex(const Bytes& b) {
   std::string s;

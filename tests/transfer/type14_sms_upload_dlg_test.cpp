@@ -11,12 +11,12 @@
 #include "common/connection_job.h"
 #include "params/model/logger_session.h"
 #include "platform/bytes.h"
-#include "transfer/command_message_bytes.h"
+#include "transfer/record_test_support.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using transfer_test::Message;
+using record_test::Message;
 
 UploadChoice12 Choice(const std::vector<int>& flags) {
   std::int32_t fields[12] = {};
