@@ -127,7 +127,7 @@ UploadRun BuildFamilyRun(int type, int gprsFlag, int simChanged, int locationKin
       const std::int32_t r = gprsFlag && In(type, {12, 13, 14, 15, 65, 68}) ? 1 : 0;
       const std::int32_t n = s && simChanged ? 1 : 0;
       run.session = In(type, {14, 15}) ? UploadSessionKind::Type14 : UploadSessionKind::Type12;
-      run.choice = UploadChoice12Flags{{1, 0, 0, 0, 1, 1, r, 1, s, n, 1}};
+      run.choice = UploadChoice12{1, 0, 0, 0, 1, 1, r, 1, s, n, 1, 0};
       break;
     }
     case F::None:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <variant>
 
 #include "transfer/upload_choice.h"
@@ -28,19 +29,17 @@ const UploadFamilyRow* UploadFamilyOf(int type);
 
 // The family session a runner starts and the choice it hands it.
 enum class UploadSessionKind { Type1, Type3, Type4, Type49, Type53, Type11, Transceiver, Type10, Type71, Type12, Type14, Type63 };
-struct UploadChoice12Flags {
-  std::int32_t flags[11];
-};
 struct UploadChoice63Flags {
   std::int32_t flags[7];
 };
 struct UploadRun {
   UploadSessionKind session = UploadSessionKind::Type1;
-  std::variant<UploadChoice1, UploadChoice57, UploadChoice49, UploadChoice11, UploadChoice10, UploadChoice12Flags,
+  std::variant<UploadChoice1, UploadChoice57, UploadChoice49, UploadChoice11, UploadChoice10, UploadChoice12,
                UploadChoice63Flags>
       choice;
   bool wizardParent = true;  // the session gets the wizard as its parent
   bool withRate = false;     // the job also gets the rate of its baud index
+  std::string mobileNumber;  // the four-channel and type-63 sessions' SIM number
 };
 
 // The choice of a family's runner: gprsFlag 1 re-programs after a firmware

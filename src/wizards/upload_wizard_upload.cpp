@@ -24,6 +24,8 @@
 #include "transfer/command_word_upload_session_dlg.h"
 #include "transfer/framed_block_upload_session_dlg.h"
 #include "transfer/record_frame_upload_session_dlg.h"
+#include "transfer/type12_upload_session_dlg.h"
+#include "transfer/type14_upload_session_dlg.h"
 #include "transfer/usb_tranceiver_upload_dlg.h"
 #include "wizards/finished_upload_tests.h"
 #include "wizards/upload_wizard_dlg.h"
@@ -73,11 +75,16 @@ bool RunFamilySession(const UploadRun& run, ConnectionJob& job, CLoggerSession& 
       return dialog.DoModal() == ui::IDOK;
     }
     case UploadSessionKind::Type12:
-      ShowNotBuilt("The type-12 family upload session (CType12UploadSessionDlg) is not built yet.");
-      return false;
-    case UploadSessionKind::Type14:
-      ShowNotBuilt("The type-14 family upload session (CType14UploadSessionDlg) is not built yet.");
-      return false;
+    case UploadSessionKind::Type14: {
+      const std::uint8_t zone = settings ? settings->GetTimeOption() : 0;
+      const auto& choice = std::get<UploadChoice12>(run.choice);
+      if (run.session == UploadSessionKind::Type14) {
+        CType14UploadSessionDlg dialog(&choice, hours, zone, run.mobileNumber.c_str(), &job, parent, session);
+        return dialog.DoModal() == ui::IDOK;
+      }
+      CType12UploadSessionDlg dialog(&choice, hours, zone, run.mobileNumber.c_str(), &job, parent, session);
+      return dialog.DoModal() == ui::IDOK;
+    }
     case UploadSessionKind::Type63:
       ShowNotBuilt("The type-63 upload session (CType63UploadSessionDlg) is not built yet.");
       return false;
@@ -171,7 +178,8 @@ bool CUploadWizardDlg::RunUpload(int gprsFlag) {
     if (!any && ui::MessageBox(this, WordText(1245), WordText(1246), ui::MB_YESNO | ui::MB_ICONWARNING) != ui::IDYES)
       return false;
   }
-  const UploadRun run = BuildUploadRun(gprsFlag);
+  UploadRun run = BuildUploadRun(gprsFlag);
+  run.mobileNumber = mobileNumber_;
   WriteConnectionIntoJob(run.withRate);
   if (family == UploadFamily::K) job_->baudIndex = 1;
   if (!GetUploadWizardServices().runSession) return false;

@@ -393,12 +393,14 @@ TEST(UploadWizardChoice, PerFamily) {
     // Re-programming a type 12 with the SIM changed: r, s and n set; the production field stays 0.
     const UploadRun r = BuildFamilyRun(12, 1, 1, 6);
     EXPECT_EQ(r.session, UploadSessionKind::Type12);
-    const auto& c = std::get<UploadChoice12Flags>(r.choice);
-    EXPECT_EQ(std::vector<int>(std::begin(c.flags), std::end(c.flags)),
-              (std::vector<int>{1, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1}));
-    const auto& plain = std::get<UploadChoice12Flags>(BuildFamilyRun(56, 1, 1, 0).choice);
-    EXPECT_EQ(std::vector<int>(std::begin(plain.flags), std::end(plain.flags)),
-              (std::vector<int>{1, 0, 0, 0, 1, 1, 0, 1, 0, 0, 1}));
+    const auto flags = [](const UploadChoice12& c) {
+      return std::vector<int>{c.identityFlag,       c.firstCommandFlag, c.secondCommandFlag, c.channelModeFlag,
+                              c.channelFlag,        c.firstRecordingFlag, c.secondRecordingFlag, c.clockFlag,
+                              c.callOutFlag,        c.simFlag,          c.meterFlag,         c.productionFlag};
+    };
+    EXPECT_EQ(flags(std::get<UploadChoice12>(r.choice)), (std::vector<int>{1, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 0}));
+    EXPECT_EQ(flags(std::get<UploadChoice12>(BuildFamilyRun(56, 1, 1, 0).choice)),
+              (std::vector<int>{1, 0, 0, 0, 1, 1, 0, 1, 0, 0, 1, 0}));
     EXPECT_EQ(BuildFamilyRun(14, 0, 0, 6).session, UploadSessionKind::Type14);
   }
   {
