@@ -34,6 +34,8 @@ struct WizardRoadCase {
   std::vector<int> shown;  // the page templates the wizard showed, in order
   std::vector<char> writes;  // the commands loggersim saved
   std::function<void(std::uint8_t* block)> check;  // the pages' values in the block the logger keeps
+  int locationKind = 1;
+  std::string afterClose;  // what the tests page asks before the wizard closes
 };
 
 void PrintTo(const WizardRoadCase& c, std::ostream* os) { *os << c.name; }
@@ -59,7 +61,7 @@ TEST_P(UploadWizardRoad, FromTheTypePageToTheTests) {
   const std::string saved = tmp_.Path("saved");
   ASSERT_TRUE(sim.Start({"--logger", std::to_string(c.type), "--save", saved, "--limit", "180000"}));
   ASSERT_TRUE(WriteCableJob(tmp_.Path("job.bin"), c.type));
-  const std::string script = "when dialog 7055 is shown\npress 1\npress 1\npress 1\n" + c.pages + "press 2\n";
+  const std::string script = "when dialog 7055 is shown\npress 1\npress 1\npress 1\n" + c.pages + "press 2\n" + c.afterClose;
   ASSERT_TRUE(files::WriteFileAtomic(tmp_.Path("script.txt"), script));
   const auto run = entry_test::RunHost(
       "XDG_DATA_HOME=" + tmp_.Path("xdg") + " BRELVINOR_COM1=" + sim.SlavePath(),
@@ -106,11 +108,38 @@ TEST_P(UploadWizardRoad, FromTheTypePageToTheTests) {
   LocationRecord record;
   ASSERT_EQ(table.Read("__12_34", record), 0);
   EXPECT_EQ(LocationView(record).LoggerType(), c.type);
-  EXPECT_EQ(LocationView(record).ConnectionKind(), 1);
+  EXPECT_EQ(LocationView(record).ConnectionKind(), c.locationKind);
   table.Close();
 }
 
+const char kIds[] = "when dialog 7055 is shown\nset edit 7331 to \"12\"\nset edit 7337 to \"34\"\npress 1\n";
+
 const WizardRoadCase kRoads[] = {
+    {"Type1", 1, std::string(kIds) + "press 1\npress 1\npress 1\ncheck 7308\npress 1\npress 1\ncheck 7308\npress 1\npress 1\npress 1\npress 1\npress 1\nwhen dialog 7055 is shown\n",
+     {7053, 7065, 7056, 7063, 7065, 7057, 7060, 7058, 7064, 7058, 7064, 7053, 7061, 7056, 7378},
+     {'Q', 't', 'W'},
+     [](std::uint8_t* b) {
+       std::unique_ptr<CBlock74View> view = MakeBlock74View(1, b);
+       std::string zone, location;
+       view->GetLoggerId(zone, location);
+       EXPECT_EQ(zone + location, "__12_34");
+       EXPECT_EQ(view->IsChannelEnabled(0), 1);
+       EXPECT_EQ(view->IsChannelEnabled(1), 1);
+     },
+     0,
+     ""},
+    {"Type49", 49, std::string(kIds) + "press 1\npress 1\npress 1\npress 1\npress 1\nwhen dialog 7055 is shown\n",
+     {7053, 7065, 7056, 7063, 7065, 7058, 7058, 7053, 7056, 7378},
+     {'W'},
+     nullptr,
+     1,
+     ""},
+    {"Type11", 11, std::string(kIds) + "press 1\npress 1\npress 1\npress 1\npress 1\nanswer message box containing \"No channel\" with yes\nwhen dialog 7055 is shown\n",
+     {7053, 7065, 7056, 7063, 7065, 7053, 7086, 7061, 7056, 7378},
+     {'W'},
+     nullptr,
+     1,
+     "answer message box containing \"Not done\" with ok\n"},
     {"Type4", 4, "when dialog 7055 is shown\nset edit 7331 to \"12\"\nset edit 7337 to \"34\"\npress 1\npress 1\ncheck 7308\npress 1\npress 1\npress 1\npress 1\npress 1\nwhen dialog 7055 is shown\n",
      {7053, 7065, 7056, 7063, 7065, 7058, 7064, 7053, 7061, 7056, 7378},
      {'Q', 't', 'W'},
@@ -120,7 +149,9 @@ const WizardRoadCase kRoads[] = {
        view->GetLoggerId(zone, location);
        EXPECT_EQ(zone + location, "__12_34");
        EXPECT_EQ(view->IsChannelEnabled(0), 1);
-     }},
+     },
+     1,
+     ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Types, UploadWizardRoad, ::testing::ValuesIn(kRoads), test_names::ByName());
