@@ -24,7 +24,8 @@ void WriteLoggerIdThroughView(int type, std::uint8_t* block, std::string& zoneId
     case ParameterViewKind::Block74Type4:
     case ParameterViewKind::Block74Type48:
     case ParameterViewKind::Block74Type57:
-      if (std::unique_ptr<CBlock74View> view = MakeBlock74View(type, block)) view->SetLoggerNumber(zone, location);
+      if (std::unique_ptr<CBlock74View> view = MakeBlock74View(type, block))
+        view->SetLoggerNumber(zone, location);
       break;
     case ParameterViewKind::Block184:
       CBlock184View(block).SetLoggerId(zone, location);
@@ -61,7 +62,6 @@ void WriteLoggerIdThroughView(int type, std::uint8_t* block, std::string& zoneId
     locationId = part2;
   }
 }
-
 
 std::string IdentityNumberText(const std::uint8_t* block, bool radio) {
   constexpr std::size_t kCableSerialWord = 290;

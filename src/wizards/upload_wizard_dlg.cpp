@@ -31,12 +31,12 @@
 #include "wizards/combo_choice_wizard_page.h"
 #include "wizards/connection_type_wizard_page.h"
 #include "wizards/download_channel_pages.h"
-#include "wizards/logger_id_write.h"
 #include "wizards/finished_upload_tests_wizard_page.h"
 #include "wizards/gprs_call_times_wizard_page.h"
 #include "wizards/gprs_email_address_wizard_page.h"
 #include "wizards/gprs_network_wizard_page.h"
 #include "wizards/location_wizard_page.h"
+#include "wizards/logger_id_write.h"
 #include "wizards/logger_identity_wizard_page.h"
 #include "wizards/logger_type_wizard_page.h"
 #include "wizards/message_wizard_page.h"
@@ -114,7 +114,11 @@ CUploadWizardDlg::CUploadWizardDlg(ConnectionJob* job, ui::ImageList* images, CO
                                    int startAtConnect, CLoggerSession* session, ui::Window* parent)
     : CWizardFrameDlg(WordText(1035), WordText(1036), WordText(1037), kConnectStep,
                       startAtConnect ? kConnectStep : -1, parent),
-      meterData_(kChannels), job_(job), hostImages_(images), officeNames_(officeNames), session_(session) {
+      meterData_(kChannels),
+      job_(job),
+      hostImages_(images),
+      officeNames_(officeNames),
+      session_(session) {
   for (auto& m : meterData_) m.fill(0);
   LoadConnectionJob();
 }
@@ -155,7 +159,16 @@ void CUploadWizardDlg::SetDefaultConnectionKind() {
 
 int CUploadWizardDlg::GetAutocallDefault(int type) {
   switch (type) {
-    case 4: case 5: case 6: case 11: case 14: case 15: case 49: case 53: case 66: case 71:
+    case 4:
+    case 5:
+    case 6:
+    case 11:
+    case 14:
+    case 15:
+    case 49:
+    case 53:
+    case 66:
+    case 71:
       return 0;
     default:
       return 1;
@@ -181,9 +194,10 @@ void CUploadWizardDlg::LoadLocationRecord() {
     autocall_ = view.MarkChanges() == 1 ? 1 : 0;
     autocallTime_ = view.MarkFromTime();
     for (int k = 0; k < kChannels; ++k)
-      std::memcpy(meterData_[static_cast<std::size_t>(k)].data(),
-                  view.data() + location_record::kChannelEntries166 + location_record::kChannelEntry166Size * k,
-                  kMeterDataSize);
+      std::memcpy(
+          meterData_[static_cast<std::size_t>(k)].data(),
+          view.data() + location_record::kChannelEntries166 + location_record::kChannelEntry166Size * k,
+          kMeterDataSize);
     serialText_ = std::string(view.SerialNumber());
     if (session_) {
       session_->GetChannelSettings().LoadFromLocation(zoneId_.c_str(), locationId_.c_str(), record.get());
@@ -252,7 +266,8 @@ ui::Dialog* CUploadWizardDlg::CreatePage(int& templateId, std::string& header, s
   };
   switch (step) {
     case kTypeStep:
-      typePage_ = std::make_unique<CLoggerTypeWizardPage>(this, step, type_, job_, hostImages_, officeNames_, session_);
+      typePage_ = std::make_unique<CLoggerTypeWizardPage>(this, step, type_, job_, hostImages_, officeNames_,
+                                                          session_);
       typePage_->SetJobLoaded([this] { LoadConnectionJob(); });
       page = typePage_.get();
       templateId = resources::kComboChoicePageTemplate;
@@ -300,8 +315,8 @@ ui::Dialog* CUploadWizardDlg::CreatePage(int& templateId, std::string& header, s
       option = WordText(1043);
       break;
     case kIdentityStep: {
-      identityPage_ = std::make_unique<CLoggerIdentityWizardPage>(this, step, hostImages_, idText(0), idText(2),
-                                                                  type_, this);
+      identityPage_ = std::make_unique<CLoggerIdentityWizardPage>(this, step, hostImages_, idText(0),
+                                                                  idText(2), type_, this);
       page = identityPage_.get();
       templateId = resources::kLoggerIdentityPageTemplate;
       header = WordText(1188);
@@ -332,16 +347,16 @@ ui::Dialog* CUploadWizardDlg::CreatePage(int& templateId, std::string& header, s
       option = WordText(1046);
       break;
     case kLocationNameStep:
-      locationNamePage_ =
-          std::make_unique<CNameWizardPage>(this, kLocationStep, locationId_, part2, kLocationNameLimit, type_);
+      locationNamePage_ = std::make_unique<CNameWizardPage>(this, kLocationStep, locationId_, part2,
+                                                            kLocationNameLimit, type_);
       page = locationNamePage_.get();
       templateId = resources::kNameEntryPageTemplate;
       header = WordText(1065);
       option = WordText(1102);
       break;
     case kLocationConnectionStep:
-      connectionPage_ = std::make_unique<CConnectionTypeWizardPage>(this, step, type_, locationKind_,
-                                                                    locationSubMode_, 1, 1, locationBaud_, this);
+      connectionPage_ = std::make_unique<CConnectionTypeWizardPage>(
+          this, step, type_, locationKind_, locationSubMode_, 1, 1, locationBaud_, this);
       page = connectionPage_.get();
       templateId = resources::kConnectionTypePageTemplate;
       header = WordText(478);
@@ -564,10 +579,11 @@ void CUploadWizardDlg::WriteConnectionIntoJob(bool withRate) {
     const UploadFamilyRow* row = Row();
     const int portKind = row && row->family == UploadFamily::I ? 1 : kind_;
     port = GetLastPortForConnectionKind(block, portKind);
-    const std::uint8_t* modem = settings->Bytes() + settings_pos::kPortModem + settings_pos::kPortModemSize * port;
+    const std::uint8_t* modem =
+        settings->Bytes() + settings_pos::kPortModem + settings_pos::kPortModemSize * port;
     job.pulseDialling = modem[0];
-    text::CopyText(job.modemInitText,
-                   text::FieldText(reinterpret_cast<const char*>(modem + 1), settings_pos::kPortModemSize - 1));
+    text::CopyText(job.modemInitText, text::FieldText(reinterpret_cast<const char*>(modem + 1),
+                                                      settings_pos::kPortModemSize - 1));
   }
   job.portIndex = static_cast<std::uint32_t>(port);
   job.operationFlag = 0;

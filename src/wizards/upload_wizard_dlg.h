@@ -40,7 +40,8 @@ struct UploadWizardServices {
   std::function<bool(ConnectionJob& job, CLoggerSession& session, std::uint32_t& chosenLogger)> runChirpList;
   std::function<DownloadLinkOutcome(ConnectionJob& job, CLoggerSession& session)> runTransceiver;
   // 1 when the loader updated the logger's firmware.
-  std::function<int(const ConnectionJob& job, const ParameterImage& working, ui::Window* parent)> checkFirmware;
+  std::function<int(const ConnectionJob& job, const ParameterImage& working, ui::Window* parent)>
+      checkFirmware;
   // The family session on the choice the runner built; true on OK.
   std::function<bool(const UploadRun& run, ConnectionJob& job, CLoggerSession& session, ui::Window* parent)>
       runSession;
@@ -89,8 +90,8 @@ class CUploadWizardDlg : public CWizardFrameDlg {
   static constexpr int kChannels = 16;
   static constexpr int kMeterDataSize = 166;
 
-  CUploadWizardDlg(ConnectionJob* job, ui::ImageList* images, COfficeNameTable* officeNames, int startAtConnect,
-                   CLoggerSession* session, ui::Window* parent);
+  CUploadWizardDlg(ConnectionJob* job, ui::ImageList* images, COfficeNameTable* officeNames,
+                   int startAtConnect, CLoggerSession* session, ui::Window* parent);
   ~CUploadWizardDlg() override;
 
   void LoadConnectionJob();

@@ -28,7 +28,20 @@ struct UploadFamilyRow {
 const UploadFamilyRow* UploadFamilyOf(int type);
 
 // The family session a runner starts and the choice it hands it.
-enum class UploadSessionKind { Type1, Type3, Type4, Type49, Type53, Type11, Transceiver, Type10, Type71, Type12, Type14, Type63 };
+enum class UploadSessionKind {
+  Type1,
+  Type3,
+  Type4,
+  Type49,
+  Type53,
+  Type11,
+  Transceiver,
+  Type10,
+  Type71,
+  Type12,
+  Type14,
+  Type63
+};
 struct UploadChoice63Flags {
   std::int32_t flags[7];
 };

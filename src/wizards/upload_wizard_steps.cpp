@@ -304,7 +304,8 @@ int CUploadWizardDlg::ClosingStepAfter(int step) {
                  : kNumbersStep;
     case kGprsCallTimesStep:
       if (family != F::G) return step;
-      return !gprsCallTimesPage_ || gprsCallTimesPage_->CheckAndStore(0) ? kGprsNetworkStep : kGprsCallTimesStep;
+      return !gprsCallTimesPage_ || gprsCallTimesPage_->CheckAndStore(0) ? kGprsNetworkStep
+                                                                         : kGprsCallTimesStep;
     case kGprsNetworkStep:
       if (family != F::G) return step;
       if (gprsNetworkPage_) gprsNetworkPage_->StoreNetworkSettings(0);
@@ -400,7 +401,8 @@ int CUploadWizardDlg::GetTypeNextStep(int step) {
     if (slot == 0) return StepAfterChannelPage(step);
     if (slot == 1 && row->calibrationPage) {
       if (session_ && calibrationPages_[static_cast<std::size_t>(channel)])
-        WriteBackCalibrationPage(JobType(), *session_, channel, *calibrationPages_[static_cast<std::size_t>(channel)]);
+        WriteBackCalibrationPage(JobType(), *session_, channel,
+                                 *calibrationPages_[static_cast<std::size_t>(channel)]);
       return ChannelStepFrom(channel + 1, kIntervalStep);
     }
     return step;
@@ -409,7 +411,8 @@ int CUploadWizardDlg::GetTypeNextStep(int step) {
   return ClosingStepAfter(step);
 }
 
-ui::Dialog* CUploadWizardDlg::CreateTypePage(int step, int& templateId, std::string& header, std::string& option) {
+ui::Dialog* CUploadWizardDlg::CreateTypePage(int step, int& templateId, std::string& header,
+                                             std::string& option) {
   const UploadFamilyRow* row = Row();
   if (!row || !session_) return nullptr;
   const F family = row->family;
@@ -481,7 +484,8 @@ ui::Dialog* CUploadWizardDlg::CreateTypePage(int step, int& templateId, std::str
       return gprsDestinationPage_.get();
     case kGprsCallTimesStep:
       if (family != F::G) return nullptr;
-      gprsCallTimesPage_ = std::make_unique<CGPRSCallTimesWizardPage>(this, step, session_, comms, hostImages_);
+      gprsCallTimesPage_ =
+          std::make_unique<CGPRSCallTimesWizardPage>(this, step, session_, comms, hostImages_);
       templateId = resources::kGprsCallTimesPageTemplate;
       header = WordText(1327);
       option = WordText(1328);

@@ -54,21 +54,29 @@ bool RunFamilySession(const UploadRun& run, ConnectionJob& job, CLoggerSession& 
   const auto hours = static_cast<std::int32_t>(settings ? settings->GetDaylightOffset() / 3600 : 0);
   switch (run.session) {
     case UploadSessionKind::Type1:
-      return RunModal<CType1UploadSessionDlg>(std::get<UploadChoice1>(run.choice), hours, job, parent, session);
+      return RunModal<CType1UploadSessionDlg>(std::get<UploadChoice1>(run.choice), hours, job, parent,
+                                              session);
     case UploadSessionKind::Type3:
-      return RunModal<CType3UploadSessionDlg>(std::get<UploadChoice1>(run.choice), hours, job, parent, session);
+      return RunModal<CType3UploadSessionDlg>(std::get<UploadChoice1>(run.choice), hours, job, parent,
+                                              session);
     case UploadSessionKind::Type4:
-      return RunModal<CType4UploadSessionDlg>(std::get<UploadChoice57>(run.choice), hours, job, parent, session);
+      return RunModal<CType4UploadSessionDlg>(std::get<UploadChoice57>(run.choice), hours, job, parent,
+                                              session);
     case UploadSessionKind::Type49:
-      return RunModal<CType49UploadSessionDlg>(std::get<UploadChoice49>(run.choice), hours, job, parent, session);
+      return RunModal<CType49UploadSessionDlg>(std::get<UploadChoice49>(run.choice), hours, job, parent,
+                                               session);
     case UploadSessionKind::Type53:
-      return RunModal<CType53UploadSessionDlg>(std::get<UploadChoice49>(run.choice), hours, job, parent, session);
+      return RunModal<CType53UploadSessionDlg>(std::get<UploadChoice49>(run.choice), hours, job, parent,
+                                               session);
     case UploadSessionKind::Type11:
-      return RunModal<CType11UploadSessionDlg>(std::get<UploadChoice11>(run.choice), hours, job, parent, session);
+      return RunModal<CType11UploadSessionDlg>(std::get<UploadChoice11>(run.choice), hours, job, parent,
+                                               session);
     case UploadSessionKind::Type71:
-      return RunModal<CType71UploadSessionDlg>(std::get<UploadChoice11>(run.choice), hours, job, parent, session);
+      return RunModal<CType71UploadSessionDlg>(std::get<UploadChoice11>(run.choice), hours, job, parent,
+                                               session);
     case UploadSessionKind::Type10:
-      return RunModal<CType10UploadSessionDlg>(std::get<UploadChoice10>(run.choice), hours, job, parent, session);
+      return RunModal<CType10UploadSessionDlg>(std::get<UploadChoice10>(run.choice), hours, job, parent,
+                                               session);
     case UploadSessionKind::Transceiver: {
       CUSBTranceiverUploadDlg dialog(&std::get<UploadChoice11>(run.choice), hours, &job, parent,
                                      session.GetWorkingImage());
@@ -175,7 +183,8 @@ bool CUploadWizardDlg::RunUpload(int gprsFlag) {
   if (checks) {
     bool any = false;
     for (int k = 0; k < std::min<int>(job_->channelCount, kChannels) && !any; ++k) any = ChannelLogs(k);
-    if (!any && ui::MessageBox(this, WordText(1245), WordText(1246), ui::MB_YESNO | ui::MB_ICONWARNING) != ui::IDYES)
+    if (!any &&
+        ui::MessageBox(this, WordText(1245), WordText(1246), ui::MB_YESNO | ui::MB_ICONWARNING) != ui::IDYES)
       return false;
   }
   UploadRun run = BuildUploadRun(gprsFlag);

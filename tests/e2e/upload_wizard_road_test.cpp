@@ -30,15 +30,17 @@ using nlohmann::json;
 struct WizardRoadCase {
   const char* name;
   int type;
-  std::string pages;  // the script after the type and connection pages
-  std::vector<int> shown;  // the page templates the wizard showed, in order
-  std::vector<char> writes;  // the commands loggersim saved
+  std::string pages;                               // the script after the type and connection pages
+  std::vector<int> shown;                          // the page templates the wizard showed, in order
+  std::vector<char> writes;                        // the commands loggersim saved
   std::function<void(std::uint8_t* block)> check;  // the pages' values in the block the logger keeps
   int locationKind = 1;
   std::string afterClose;  // what the tests page asks before the wizard closes
 };
 
-void PrintTo(const WizardRoadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WizardRoadCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 bool WriteCableJob(const std::string& path, int type) {
   ConnectionJob job{};
@@ -61,12 +63,13 @@ TEST_P(UploadWizardRoad, FromTheTypePageToTheTests) {
   const std::string saved = tmp_.Path("saved");
   ASSERT_TRUE(sim.Start({"--logger", std::to_string(c.type), "--save", saved, "--limit", "180000"}));
   ASSERT_TRUE(WriteCableJob(tmp_.Path("job.bin"), c.type));
-  const std::string script = "when dialog 7055 is shown\npress 1\npress 1\npress 1\n" + c.pages + "press 2\n" + c.afterClose;
+  const std::string script =
+      "when dialog 7055 is shown\npress 1\npress 1\npress 1\n" + c.pages + "press 2\n" + c.afterClose;
   ASSERT_TRUE(files::WriteFileAtomic(tmp_.Path("script.txt"), script));
-  const auto run = entry_test::RunHost(
-      "XDG_DATA_HOME=" + tmp_.Path("xdg") + " BRELVINOR_COM1=" + sim.SlavePath(),
-      "--data " + data_ + " --script " + tmp_.Path("script.txt") + " --transcript " + tmp_.Path("t.jsonl") +
-          " BrelvinorWizardUpload --job " + tmp_.Path("job.bin"));
+  const auto run =
+      entry_test::RunHost("XDG_DATA_HOME=" + tmp_.Path("xdg") + " BRELVINOR_COM1=" + sim.SlavePath(),
+                          "--data " + data_ + " --script " + tmp_.Path("script.txt") + " --transcript " +
+                              tmp_.Path("t.jsonl") + " BrelvinorWizardUpload --job " + tmp_.Path("job.bin"));
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(sim.Stop(), 0) << sim.Errors();
 
@@ -115,7 +118,25 @@ TEST_P(UploadWizardRoad, FromTheTypePageToTheTests) {
 const char kIds[] = "when dialog 7055 is shown\nset edit 7331 to \"12\"\nset edit 7337 to \"34\"\npress 1\n";
 
 const WizardRoadCase kRoads[] = {
-    {"Type1", 1, std::string(kIds) + "press 1\npress 1\npress 1\ncheck 7308\npress 1\npress 1\ncheck 7308\npress 1\npress 1\npress 1\npress 1\npress 1\nwhen dialog 7055 is shown\n",
+    {"Type51",
+     51,
+     std::string(kIds) + "press 1\npress 1\npress 1\npress 1\nanswer message box containing \"Channel 2\" "
+                         "with yes\npress 1\npress 1\npress 1\npress 1\nanswer message box containing \"No "
+                         "call times\" with ok\npress 1\npress 1\nwhen dialog 7055 is shown\n",
+     {7053, 7065, 7056, 7063, 7065, 7058, 7064, 7058, 7053, 7061, 7059, 7059, 7059, 7056, 7378},
+     {'Q', 't', 'W', 'Z', 'Z', 'Z'},
+     [](std::uint8_t* b) {
+       std::unique_ptr<CBlock74View> view = MakeBlock74View(51, b);
+       std::string zone, location;
+       view->GetLoggerId(zone, location);
+       EXPECT_EQ(zone + location, "__12_34");
+     },
+     1,
+     ""},
+    {"Type1",
+     1,
+     std::string(kIds) + "press 1\npress 1\npress 1\ncheck 7308\npress 1\npress 1\ncheck 7308\npress "
+                         "1\npress 1\npress 1\npress 1\npress 1\nwhen dialog 7055 is shown\n",
      {7053, 7065, 7056, 7063, 7065, 7057, 7060, 7058, 7064, 7058, 7064, 7053, 7061, 7056, 7378},
      {'Q', 't', 'W'},
      [](std::uint8_t* b) {
@@ -128,19 +149,27 @@ const WizardRoadCase kRoads[] = {
      },
      0,
      ""},
-    {"Type49", 49, std::string(kIds) + "press 1\npress 1\npress 1\npress 1\npress 1\nwhen dialog 7055 is shown\n",
+    {"Type49",
+     49,
+     std::string(kIds) + "press 1\npress 1\npress 1\npress 1\npress 1\nwhen dialog 7055 is shown\n",
      {7053, 7065, 7056, 7063, 7065, 7058, 7058, 7053, 7056, 7378},
      {'W'},
      nullptr,
      1,
      ""},
-    {"Type11", 11, std::string(kIds) + "press 1\npress 1\npress 1\npress 1\npress 1\nanswer message box containing \"No channel\" with yes\nwhen dialog 7055 is shown\n",
+    {"Type11",
+     11,
+     std::string(kIds) + "press 1\npress 1\npress 1\npress 1\npress 1\nanswer message box containing \"No "
+                         "channel\" with yes\nwhen dialog 7055 is shown\n",
      {7053, 7065, 7056, 7063, 7065, 7053, 7086, 7061, 7056, 7378},
      {'W'},
      nullptr,
      1,
      "answer message box containing \"Not done\" with ok\n"},
-    {"Type4", 4, "when dialog 7055 is shown\nset edit 7331 to \"12\"\nset edit 7337 to \"34\"\npress 1\npress 1\ncheck 7308\npress 1\npress 1\npress 1\npress 1\npress 1\nwhen dialog 7055 is shown\n",
+    {"Type4",
+     4,
+     "when dialog 7055 is shown\nset edit 7331 to \"12\"\nset edit 7337 to \"34\"\npress 1\npress 1\ncheck "
+     "7308\npress 1\npress 1\npress 1\npress 1\npress 1\nwhen dialog 7055 is shown\n",
      {7053, 7065, 7056, 7063, 7065, 7058, 7064, 7053, 7061, 7056, 7378},
      {'Q', 't', 'W'},
      [](std::uint8_t* b) {

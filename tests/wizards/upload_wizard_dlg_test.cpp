@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "support/test_names.h"
-
 #include <cstring>
 #include <functional>
 #include <string>
@@ -20,6 +18,7 @@
 #include "store/location_record.h"
 #include "store/location_table.h"
 #include "store/store_environment.h"
+#include "support/test_names.h"
 #include "wizard_test_support.h"
 #include "wizards/gprs_settings.h"
 #include "wizards/logger_type_wizard_page.h"
@@ -57,7 +56,8 @@ class UploadWizardTest : public wizard_test::WizardTest {
   UploadWizardTest() {
     for (const auto& [n, t] : kUploadWords) words_.Set(n, t);
     // Every type is offered on the type page.
-    for (int i = 0; i < CLoggerTypeWizardPage::kOfferListSize; ++i) settings_.Bytes()[settings_pos::kOfferedTypes + i] = 1;
+    for (int i = 0; i < CLoggerTypeWizardPage::kOfferListSize; ++i)
+      settings_.Bytes()[settings_pos::kOfferedTypes + i] = 1;
     InitDefaultJob(job_, 0);
     job_.loggerType = 4;
     job_.connectionKind = 1;
@@ -187,9 +187,11 @@ const FlowCase kFlows[] = {
     {"Kind0_ShowsTheNumberPage", 1, 0, nullptr, Presses(2), Step::kNumberStep, -1},
     {"Kind0_NumberPageThenConnect", 1, 0, nullptr, Presses(3), Step::kConnectStep, -1},
     {"Link_GoesOnToTheIdentity", 4, 1, nullptr, ToIdentity(), Step::kIdentityStep, -1},
-    {"Identity_GoesOnToTheLocationConnection", 4, 1, nullptr, PastIdentity(), Step::kLocationConnectionStep, -1},
+    {"Identity_GoesOnToTheLocationConnection", 4, 1, nullptr, PastIdentity(), Step::kLocationConnectionStep,
+     -1},
     // Type 4's location is on the cable by default: autocall cleared, its one channel.
-    {"Type4_CableLocation_ClearsAutocallAndShowsChannelZero", 4, 1, nullptr, PastIdentity() + Presses(1), 15, 0},
+    {"Type4_CableLocation_ClearsAutocallAndShowsChannelZero", 4, 1, nullptr, PastIdentity() + Presses(1), 15,
+     0},
     {"Type4_ChannelEnabled_ItsCalibrationPage", 4, 1, [](std::uint8_t* b) { EnableChannels74(b, 1, 0); },
      PastIdentity() + Presses(2), 16, 0},
     {"Type4_AfterTheCalibration_TheInterval", 4, 1, [](std::uint8_t* b) { EnableChannels74(b, 1, 0); },
@@ -201,7 +203,8 @@ const FlowCase kFlows[] = {
     {"Type4_ReadyThenFinished", 4, 1, [](std::uint8_t* b) { EnableChannels74(b, 1, 0); },
      PastIdentity() + Presses(6), Step::kFinishedStep, 0},
     // Type 1's location dials a modem: numbers, then autocall with the type's default.
-    {"Type1_ModemLocation_DataNumberPage", 1, 1, nullptr, PastIdentity() + Presses(1), Step::kDataNumberStep, -1},
+    {"Type1_ModemLocation_DataNumberPage", 1, 1, nullptr, PastIdentity() + Presses(1), Step::kDataNumberStep,
+     -1},
     {"Type1_DataNumberThenAutocall", 1, 1, nullptr, PastIdentity() + Presses(2), Step::kAutocallStep, 1},
     {"Type1_AutocallThenChannelZero", 1, 1, [](std::uint8_t* b) { EnableChannels74(b, 1, 1); },
      PastIdentity() + Presses(3), 15, 1},
@@ -213,7 +216,8 @@ const FlowCase kFlows[] = {
     {"Type71_ChannelZeroThenRates", 71, 1, nullptr, PastIdentity() + Presses(2), Step::kIntervalStep, 0},
     {"Type71_RateListThenSampleRate", 71, 1, nullptr, PastIdentity() + Presses(3), Step::kSampleRateStep, 0},
     // Type 56's location dials a modem by default.
-    {"Type56_ModemLocation_DataNumber", 56, 1, nullptr, PastIdentity() + Presses(1), Step::kDataNumberStep, -1},
+    {"Type56_ModemLocation_DataNumber", 56, 1, nullptr, PastIdentity() + Presses(1), Step::kDataNumberStep,
+     -1},
 };
 
 class UploadWizardFlow : public UploadWizardTest, public ::testing::WithParamInterface<FlowCase> {};
@@ -272,8 +276,8 @@ const TypeStepCase kTypeSteps[] = {
     {"Step12_Type56_Kind6_ClearsAutocall_FirstSensor", 56, 6, 12, [](std::uint8_t* b) { Sensor426(b, 1, 2); },
      19, 0, -1},
     // Step 13.
-    {"Step13_Type63_KindBecomes3_FirstChannel", 63, 0, 13, [](std::uint8_t* b) { Sensor426(b, 0, 1); }, 15, -1,
-     3},
+    {"Step13_Type63_KindBecomes3_FirstChannel", 63, 0, 13, [](std::uint8_t* b) { Sensor426(b, 0, 1); }, 15,
+     -1, 3},
     {"Step13_Type63_NoSensor_Numbers", 63, 0, 13, nullptr, 85, -1, 3},
     {"Step13_Type56_Kind0_Autocall", 56, 0, 13, nullptr, 14, -1, -1},
     {"Step13_Type1_NeverShown_Stays", 1, 0, 13, nullptr, 13, -1, -1},
@@ -361,16 +365,17 @@ TEST(UploadWizardChoice, PerFamily) {
     const UploadRun r = BuildFamilyRun(53, 0, 0, 0);
     EXPECT_EQ(r.session, UploadSessionKind::Type53);
     const auto& c = std::get<UploadChoice49>(r.choice);
-    EXPECT_EQ((std::vector<int>{c.parametersFlag, c.record10Flag, c.record12Flag, c.clockFlag, c.productionFlag}),
-              (std::vector<int>{1, 1, 1, 1, 0}));
+    EXPECT_EQ(
+        (std::vector<int>{c.parametersFlag, c.record10Flag, c.record12Flag, c.clockFlag, c.productionFlag}),
+        (std::vector<int>{1, 1, 1, 1, 0}));
   }
   {
     EXPECT_EQ(BuildFamilyRun(66, 0, 0, 7).session, UploadSessionKind::Transceiver);
     const UploadRun r = BuildFamilyRun(66, 0, 0, 1);
     EXPECT_EQ(r.session, UploadSessionKind::Type11);
     const auto& c = std::get<UploadChoice11>(r.choice);
-    EXPECT_EQ((std::vector<int>{c.settingsFlag, c.commandFlag, c.recordingFlagCopy, c.recordingFlag, c.clockFlag,
-                                c.productionFlag}),
+    EXPECT_EQ((std::vector<int>{c.settingsFlag, c.commandFlag, c.recordingFlagCopy, c.recordingFlag,
+                                c.clockFlag, c.productionFlag}),
               (std::vector<int>{1, 0, 1, 1, 1, 0}));
   }
   {
@@ -379,8 +384,8 @@ TEST(UploadWizardChoice, PerFamily) {
     EXPECT_FALSE(r.wizardParent);
     EXPECT_TRUE(r.withRate);
     const auto& c = std::get<UploadChoice10>(r.choice);
-    EXPECT_EQ((std::vector<int>{c.identityFlag, c.commandFlag, c.recordingFlag, c.callOutFlag, c.clockTimeFlag,
-                                c.clockFlag, c.productionFlag}),
+    EXPECT_EQ((std::vector<int>{c.identityFlag, c.commandFlag, c.recordingFlag, c.callOutFlag,
+                                c.clockTimeFlag, c.clockFlag, c.productionFlag}),
               (std::vector<int>{1, 0, 1, 0, 0, 1, 0}));
     EXPECT_EQ(std::get<UploadChoice10>(BuildFamilyRun(62, 0, 0, 0).choice).callOutFlag, 1);
   }
@@ -394,11 +399,13 @@ TEST(UploadWizardChoice, PerFamily) {
     const UploadRun r = BuildFamilyRun(12, 1, 1, 6);
     EXPECT_EQ(r.session, UploadSessionKind::Type12);
     const auto flags = [](const UploadChoice12& c) {
-      return std::vector<int>{c.identityFlag,       c.firstCommandFlag, c.secondCommandFlag, c.channelModeFlag,
-                              c.channelFlag,        c.firstRecordingFlag, c.secondRecordingFlag, c.clockFlag,
-                              c.callOutFlag,        c.simFlag,          c.meterFlag,         c.productionFlag};
+      return std::vector<int>{
+          c.identityFlag,       c.firstCommandFlag,    c.secondCommandFlag, c.channelModeFlag, c.channelFlag,
+          c.firstRecordingFlag, c.secondRecordingFlag, c.clockFlag,         c.callOutFlag,     c.simFlag,
+          c.meterFlag,          c.productionFlag};
     };
-    EXPECT_EQ(flags(std::get<UploadChoice12>(r.choice)), (std::vector<int>{1, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 0}));
+    EXPECT_EQ(flags(std::get<UploadChoice12>(r.choice)),
+              (std::vector<int>{1, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 0}));
     EXPECT_EQ(flags(std::get<UploadChoice12>(BuildFamilyRun(56, 1, 1, 0).choice)),
               (std::vector<int>{1, 0, 0, 0, 1, 1, 0, 1, 0, 0, 1, 0}));
     EXPECT_EQ(BuildFamilyRun(14, 0, 0, 6).session, UploadSessionKind::Type14);
@@ -407,7 +414,8 @@ TEST(UploadWizardChoice, PerFamily) {
     const UploadRun r = BuildFamilyRun(63, 0, 0, 3);
     EXPECT_EQ(r.session, UploadSessionKind::Type63);
     const auto& c = std::get<UploadChoice63Flags>(r.choice);
-    EXPECT_EQ(std::vector<int>(std::begin(c.flags), std::end(c.flags)), (std::vector<int>{1, 0, 0, 1, 1, 1, 1}));
+    EXPECT_EQ(std::vector<int>(std::begin(c.flags), std::end(c.flags)),
+              (std::vector<int>{1, 0, 0, 1, 1, 1, 1}));
   }
 }
 
@@ -434,9 +442,10 @@ TEST_F(UploadWizardTest, FailedLink_StaysOnStep4) {
 
 TEST_F(UploadWizardTest, FirmwareCheck_RunsOncePerLink_NotAgainAfterARefusedId) {
   // A refused identity keeps step 5: the loader is not offered again.
-  Run(ToIdentity() + "set edit 7331 to \"ab\"\nset edit 7337 to \"c\"\npress 1\n"
-                     "answer message box containing \"expected\" with ok\npress 1\n"
-                     "answer message box containing \"expected\" with ok\n");
+  Run(ToIdentity() +
+      "set edit 7331 to \"ab\"\nset edit 7337 to \"c\"\npress 1\n"
+      "answer message box containing \"expected\" with ok\npress 1\n"
+      "answer message box containing \"expected\" with ok\n");
   EXPECT_EQ(top_, Step::kIdentityStep);
   EXPECT_EQ(firmwareChecks_, 1);
 }
@@ -454,8 +463,9 @@ TEST_F(UploadWizardTest, FirmwareUpdated_FailedReprogram_RetryThenCancel_StillSt
   firmwareResult_ = 1;
   sessionOk_ = false;
   logger_ = {4, [](std::uint8_t* b) { EnableChannels74(b, 1, 0); }};
-  Run(ToIdentity() + "answer message box containing \"not programmed\" with retry\n"
-                     "answer message box containing \"not programmed\" with cancel\n");
+  Run(ToIdentity() +
+      "answer message box containing \"not programmed\" with retry\n"
+      "answer message box containing \"not programmed\" with cancel\n");
   EXPECT_EQ(top_, Step::kConnectStep);
   EXPECT_EQ(runs_.size(), 2u);
 }
