@@ -45,6 +45,7 @@
 #include "wizards/connection_type_wizard_page.h"
 #include "wizards/download_channel_pages.h"
 #include "wizards/file_name_wizard_page.h"
+#include "wizards/logger_id_write.h"
 #include "wizards/logger_identity_wizard_page.h"
 #include "wizards/logger_type_wizard_page.h"
 #include "wizards/message_wizard_page.h"
@@ -67,9 +68,6 @@ constexpr int kDisabledChannelCaption = 1447;
 // Byte 54 of the block tells the type-11 build of a 426-byte logger.
 constexpr std::size_t kModelByte = 54;
 constexpr std::uint8_t kType11Model = 7;
-constexpr std::size_t kType11SerialWord = 290;
-constexpr std::size_t kRadioSerialValue = 262;
-constexpr char kRadioSerialTemplate[] = "582030000000000";
 
 using Family = ChannelFamily;
 
@@ -395,52 +393,7 @@ int CDownloadWizardDlg::UsableChannelStep(int from) {
 
 void CDownloadWizardDlg::WriteLoggerId() {
   if (!session_) return;
-  std::uint8_t* block = session_->GetWorkingImage().blockArea;
-  const char* zone = zoneId_.c_str();
-  const char* location = locationId_.c_str();
-  std::string part1 = zoneId_;
-  std::string part2 = locationId_;
-  switch (ViewKindForType(type_)) {
-    case ParameterViewKind::Block74:
-    case ParameterViewKind::Block74Type4:
-    case ParameterViewKind::Block74Type48:
-    case ParameterViewKind::Block74Type57:
-      if (std::unique_ptr<CBlock74View> view = MakeBlock74View(type_, block)) view->SetLoggerNumber(zone, location);
-      break;
-    case ParameterViewKind::Block184:
-      CBlock184View(block).SetLoggerId(zone, location);
-      break;
-    case ParameterViewKind::Block224Pair:
-      CBlock224PairView(block).SetLoggerNumber(zone, location);
-      break;
-    case ParameterViewKind::Block224:
-      CBlock224View(block).SetLoggerId(zone, location);
-      break;
-    case ParameterViewKind::Block224Type71:
-      CBlock224View71(block).SetLoggerId(zone, location);
-      break;
-    case ParameterViewKind::Block384:
-      CBlock384View(block).SetLoggerId(zone, location);
-      break;
-    case ParameterViewKind::Block426:
-      CBlock426View(block).SetLoggerId(zone, location);
-      break;
-    case ParameterViewKind::Block426Ext:
-    case ParameterViewKind::Block426ExtPrv:
-      CBlock426ExtView(block).SetLoggerId(zone, location);
-      break;
-    case ParameterViewKind::Block512:
-      CBlock512View(block).SetLoggerId(zone, location);
-      break;
-    case ParameterViewKind::None:
-      return;
-  }
-  // The texts show the id as the block now holds it.
-  GetLoggerIdFromView(type_, block, part1, part2);
-  if (!part1.empty() || !part2.empty()) {
-    zoneId_ = part1;
-    locationId_ = part2;
-  }
+  WriteLoggerIdThroughView(type_, session_->GetWorkingImage().blockArea, zoneId_, locationId_);
 }
 
 int CDownloadWizardDlg::StepAfterIdentity() {
@@ -601,15 +554,7 @@ void CDownloadWizardDlg::SetSerialText() {
   char* serial = reinterpret_cast<char*>(session_->GetCommsSettings().bytes + CommsSettingsImage::kSerialText);
   const std::size_t size = CommsSettingsImage::kSerialTextSize + 1;
   const int type = job_ ? job_->loggerType : type_;
-  if (type == 11 || type == 66) {
-    text::CopyText(serial, size, text::Format("62938107%06d", static_cast<int>(bytes::U16(block + kType11SerialWord))));
-  } else if (type == 73) {
-    std::string digits = text::Format("%lu", static_cast<unsigned long>(bytes::U32(block + kRadioSerialValue)));
-    std::string serialText = kRadioSerialTemplate;
-    if (digits.size() > serialText.size()) digits = digits.substr(digits.size() - serialText.size());
-    serialText.replace(serialText.size() - digits.size(), digits.size(), digits);
-    text::CopyText(serial, size, serialText);
-  }
+  if (type == 11 || type == 66 || type == 73) text::CopyText(serial, size, IdentityNumberText(block, type == 73));
 }
 
 int CDownloadWizardDlg::SaveData() {

@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "common/connection_job.h"
-#include "common/not_built.h"
 #include "params/model/job_from_location.h"
 #include "params/model/logger_session.h"
 #include "wizards/download_wizard_dlg.h"
+#include "wizards/upload_wizard_dlg.h"
 
 namespace {
 
@@ -53,10 +53,11 @@ int RunUploadWizard(ui::ImageList* images, COfficeNameTable* offices, CLoggerSes
   std::unique_ptr<ConnectionJob> made;
   int found = 0;
   ConnectionJob& j = PrepareJob(job, made, 0, session, locationKey, found);
-  if (!Services().runUploadWizard) {
-    ShowNotBuilt("The upload wizard is not built yet.");
+  if (Services().runUploadWizard) {
+    Services().runUploadWizard(j, images, offices, found);
     return 0;
   }
-  Services().runUploadWizard(j, images, offices, found);
+  CUploadWizardDlg wizard(&j, images, offices, found, session, nullptr);
+  wizard.DoModal();
   return 0;
 }

@@ -12,8 +12,7 @@ class ImageList;
 // Stand-ins for the download and upload wizards (tests install them). Each
 // constructs its wizard on the job (found: start at the wizard's step 4),
 // runs it modally with no parent and deletes it; the download wizard gives
-// its stored-download flag. Without one the download runner runs the
-// download wizard itself; the upload runner says that its wizard is not built.
+// its stored-download flag. Without one each runner runs its own wizard.
 struct WizardServices {
   std::function<int(ConnectionJob& job, ui::ImageList* images, COfficeNameTable* offices, int found)>
       runDownloadWizard;

@@ -73,7 +73,7 @@ TEST_F(ExportFrame, NestedCall_ReusesWordTableAndSession_LastOutFreesThem) {
       // A reload would now find no word files.
       platform::files::DeleteFile(folder_.Path("gnrlword.eng"));
       platform::files::DeleteFile(folder_.Path("manlword.eng"));
-      innerResult = entry::WizardUpload(args_, nullptr, "0001001");
+      innerResult = Display();
       EXPECT_EQ(frame_testing::CallCount(), 1);
       EXPECT_EQ(frame_testing::SessionUseCount(), 1);
       EXPECT_EQ(GetWordTable(), outerWords);
@@ -142,7 +142,7 @@ TEST_F(ExportFrame, PermissionTable_IsTheFirstCallersAndNestedRightsAreIgnored) 
       outerRight = GetPermissionTable()->IsAllowed(2, 11);
       HostCallArgs nested = args_;
       nested.permissions = none.data();
-      entry::WizardUpload(nested, nullptr, nullptr);
+      entry::DisplayParams(nested, image_.get(), 10, 0, 0, 1, 1);
     } else {
       innerRight = GetPermissionTable()->IsAllowed(2, 11);
     }
@@ -321,37 +321,20 @@ TEST_F(ExportFrame, DataHeaderExports_NoFileShowsText551AndGivesZero) {
 
 // Each export's road while its work is not built: the box that says so, and
 // the result of doing nothing.
-struct PlaceholderCase {
-  const char* name;
-  const char* says;
-  std::int32_t (*run)(const HostCallArgs&, ParameterImage*);
-};
-
-class PlaceholderRoad : public ExportFrame, public ::testing::WithParamInterface<PlaceholderCase> {};
-
-TEST_P(PlaceholderRoad, ShowsNotBuiltAndGivesZero) {
-  const PlaceholderCase& c = GetParam();
-  // Ports that lead the web-service exports to their dialogs.
-  entry_test::SetPortRow(settings_, 4, 1, 19);
-  entry_test::SetPortRow(settings_, 5, 1, 20);
-  ASSERT_TRUE(platform::files::CreateFolderPath(folder_.Path("FTP2AutoExport")));
-  ASSERT_TRUE(platform::files::WriteFileAtomic(folder_.Path("FTP2AutoExport/a.txt"), std::string("x")));
-
-  EXPECT_EQ(c.run(args_, image_.get()), 0);
-  ASSERT_EQ(driver_->boxes.size(), 1u);
-  const ui::MessageBoxRequest& box = driver_->boxes[0];
-  EXPECT_EQ(box.text, std::string(c.says) + " not built yet.");
-  EXPECT_EQ(box.caption, "Error");
-  EXPECT_EQ(box.type & ui::MB_ICONMASK, ui::MB_ICONERROR);
+TEST_F(ExportFrame, WizardUpload_RunsTheUploadWizardAndCancelGivesZero) {
+  int shown = 0;
+  std::string caption;
+  driver_->onDialog = [&](ui::Dialog& dialog) {
+    if (dialog.GetTemplateId() == 7055) {
+      ++shown;
+      caption = dialog.GetWindowText();
+    }
+    dialog.EndDialog(ui::IDCANCEL);
+  };
+  EXPECT_EQ(entry::WizardUpload(args_, nullptr, "0001001"), 0);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(caption, entry_test::ListedWord(1035));
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Exports, PlaceholderRoad,
-    ::testing::Values(
-        PlaceholderCase{
-            "WizardUpload", "The upload wizard is",
-            [](const HostCallArgs& a, ParameterImage*) { return entry::WizardUpload(a, nullptr, nullptr); }}),
-    [](const ::testing::TestParamInfo<PlaceholderCase>& p) { return std::string(p.param.name); });
 
 // Without an enabled export port, or with nothing waiting, the upload prompt
 // does not open.
