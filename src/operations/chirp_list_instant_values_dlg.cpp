@@ -122,12 +122,7 @@ bool CChirpListInstantValuesDlg::IsCounter(int channel) const {
 }
 
 std::uint16_t CChirpListInstantValuesDlg::ConvertSample(int channel, std::uint16_t sample) const {
-  // One record of both channels through the transceiver dialog's conversion.
-  std::vector<std::uint8_t> record(4);
-  bytes::PutU16(&record[0], sample);
-  bytes::PutU16(&record[2], sample);
-  CUSBTranceiverCommsDialog::ConvertCurveChannels(setup_.data(), record);
-  return bytes::U16(&record[static_cast<std::size_t>(2 * std::clamp(channel, 0, 1))]);
+  return CUSBTranceiverCommsDialog::ConvertSample(setup_.data(), channel, sample);
 }
 
 bool CChirpListInstantValuesDlg::AddToWindow(int channel, float value, double& average) {

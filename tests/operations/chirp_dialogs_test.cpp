@@ -11,6 +11,7 @@
 #include "loggersim/transceiver_peer.h"
 #include "operations/chirp_calibration_dlg.h"
 #include "operations/chirp_list_dlg.h"
+#include "comms/dialogs/usb_tranceiver_comms_dialog.h"
 #include "operations/chirp_list_instant_values_dlg.h"
 #include "operations/operations_test_support.h"
 #include "params/model/logger_session.h"
@@ -368,3 +369,325 @@ TEST_F(ChirpTest, APortThatWillNotOpen_EndsTheListAfterOneMessage) {
 }
 
 }  // namespace
+
+// --- calibration and zeroing -------------------------------------------------------------------
+
+namespace {
+
+class TestCalibration : public CChirpCalibrationDlg {
+ public:
+  using CChirpCalibrationDlg::CChirpCalibrationDlg;
+  Rows readings;
+  Rows results;
+  int RunProtocolStep() override {
+    readings = optest::ReadRows(*this, kReadingList);
+    results = optest::ReadRows(*this, kResultList);
+    caption = GetWindowText();
+    serialLine = GetDlgItemText(kSerialLine);
+    portLine = GetDlgItemText(kPortLine);
+    return CChirpCalibrationDlg::RunProtocolStep();
+  }
+  std::string caption;
+  std::string serialLine;
+  std::string portLine;
+  Rows resultsAtCancel;
+  bool buttonShownAtCancel = true;
+
+ protected:
+  void OnCancel() override {
+    resultsAtCancel = optest::ReadRows(*this, kResultList);
+    if (ui::Window* b = GetDlgItem(kStageButton)) buttonShownAtCancel = b->IsWindowVisible();
+    CChirpCalibrationDlg::OnCancel();
+  }
+};
+
+class TestZero : public CChirpZeroTransducerDlg {
+ public:
+  using CChirpZeroTransducerDlg::CChirpZeroTransducerDlg;
+  Rows readings;
+  Rows results;
+  int RunProtocolStep() override {
+    readings = optest::ReadRows(*this, kReadingList);
+    results = optest::ReadRows(*this, kResultList);
+    return CChirpZeroTransducerDlg::RunProtocolStep();
+  }
+};
+
+std::vector<ChirpReport> Readings(int channel, std::vector<std::uint16_t> values) {
+  std::vector<ChirpReport> out;
+  for (std::uint16_t v : values) {
+    out.push_back(channel == 0 ? Report(kRadio, 1000, v, std::nullopt) : Report(kRadio, 1000, 7, v));
+  }
+  if (!out.empty()) out.front().gapMs = 1500;
+  return out;
+}
+
+// The writes the transceiver applied: "kind offset: hex".
+std::vector<std::string> WritesOf(const TransceiverPeer& t) {
+  std::vector<std::string> out;
+  for (const auto& w : t.Writes())
+    out.push_back(text::Format("%d %u: %s", w.kind, w.offset, bytes::ToHex(bytes::Span(w.bytes.data(), w.bytes.size())).c_str()));
+  return out;
+}
+
+}  // namespace
+
+TEST_F(ChirpTest, Calibration_FirstSixHundredThenFiveHundred_StoresTheRecord) {
+  std::vector<ChirpReport> reports = Readings(0, {600, 600, 500, 500});
+  reports[2].gapMs = 6000;  // the second reading comes after the first press
+  TransceiverPeer& t = Transceiver(reports);
+  ConnectionJob job = RadioJob(7);
+  TestCalibration dlg("t1110", &job, 0, nullptr);
+  WatchingScript& watch = Watch(
+      "when dialog 7383 is shown\nwait 4 s\npress 7178\nwait 8 s\npress 7178\nwhen dialog 7047 is shown\npress 1\n"
+      "answer message box containing \"t1154\" with yes\n");
+  EXPECT_EQ(dlg.DoModal(), ui::IDOK);
+  EXPECT_TRUE(script_->Finished());
+  EXPECT_EQ(watch.optionRows, (Rows{{"600", "500", "-100"}})) << "the difference signed, not 65436";
+  ASSERT_FALSE(dlg.results.empty());
+  EXPECT_EQ(dlg.results.front(), (std::vector<std::string>{"600", "500", "-100"}));
+  EXPECT_EQ(dlg.results.back(), (std::vector<std::string>{"600", "", ""}));
+  EXPECT_EQ(dlg.readings, (Rows{{"500"}}));
+  const std::vector<std::string> writes = WritesOf(t);
+  ASSERT_GE(writes.size(), 2u);
+  EXPECT_EQ(writes.front(), "1 273: 0F 2C") << "the report mode before the listening";
+  EXPECT_EQ(writes.back(), "2 269: 01 58 02 00 C0 7F 44 F4 01");
+  EXPECT_EQ(dlg.caption, "t1110");
+  EXPECT_EQ(dlg.serialLine, "0001234");
+  EXPECT_EQ(dlg.portLine, "Comm 3 - 115200");
+}
+
+TEST_F(ChirpTest, Calibration_ChannelOneRecordLiesAtItsOwnAddress) {
+  std::vector<ChirpReport> reports = Readings(1, {100, 100, 900, 900});
+  reports[2].gapMs = 6000;
+  TransceiverPeer& t = Transceiver(reports);
+  ConnectionJob job = RadioJob(7);
+  TestCalibration dlg("t1110", &job, 1, nullptr);
+  Watch("when dialog 7383 is shown\nwait 4 s\npress 7178\nwait 8 s\npress 7178\nwhen dialog 7047 is shown\npress 1\n"
+        "answer message box containing \"t1154\" with yes\n");
+  EXPECT_EQ(dlg.DoModal(), ui::IDOK);
+  ASSERT_FALSE(WritesOf(t).empty());
+  EXPECT_EQ(WritesOf(t).back(), "2 397: 01 64 00 00 C0 7F 44 84 03");
+}
+
+struct ReportRunCase {
+  const char* name;
+  std::vector<ChirpReport> reports;
+  int channel;
+  int relays;  // 'R' heard
+};
+
+class CalibrationReports : public ChirpTest, public ::testing::WithParamInterface<ReportRunCase> {};
+
+TEST_P(CalibrationReports, CountTowardsTheRerun) {
+  const ReportRunCase& c = GetParam();
+  Transceiver(c.reports, false, {kRadio, 99});
+  ConnectionJob job = RadioJob(7);
+  TestCalibration dlg("t1110", &job, c.channel, nullptr);
+  // Shorter than the silence after which the watchdog starts again.
+  Script("when dialog 7383 is shown\nwait 10 s\npress 2\n");
+  EXPECT_EQ(dlg.DoModal(), ui::IDCANCEL);
+  EXPECT_TRUE(script_->Finished()) << "a quiet cancel";
+  int relays = 0;
+  for (char command : Commands()) relays += command == 'R';
+  EXPECT_EQ(relays, c.relays) << Commands();
+}
+
+std::vector<ChirpReport> Many(int n, std::optional<std::uint16_t> first, std::optional<std::uint16_t> second,
+                              std::uint32_t address = kRadio) {
+  std::vector<ChirpReport> out(static_cast<std::size_t>(n), Report(address, 500, first, second));
+  out.front().gapMs = 1500;
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CalibrationReports,
+    ::testing::Values(ReportRunCase{"TwelveReports_NoRerun", Many(12, 5, 6), 0, 1},
+                      ReportRunCase{"ThirteenReports_OneRerun", Many(13, 5, 6), 0, 2},
+                      ReportRunCase{"ThirteenFromAnotherLogger_NotCounted", Many(13, 5, 6, 99), 0, 1},
+                      ReportRunCase{"OnlyTheFirstValueForChannelOne_CountsWithoutARerun", Many(3, 5, std::nullopt), 1, 1},
+                      ReportRunCase{"AReportWithoutValues_RerunsAtOnce", Many(2, std::nullopt, std::nullopt), 0, 3}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(ChirpTest, Calibration_RecalibrateEmptiesTheListsAndHidesTheButton) {
+  Transceiver(Readings(0, {600, 600, 500, 500}));
+  ConnectionJob job = RadioJob(7);
+  TestCalibration dlg("t1110", &job, 0, nullptr);
+  Watch("when dialog 7383 is shown\nwait 3 s\npress 7178\nwait 2 s\npress 7178\nwhen dialog 7047 is shown\n"
+        "check 7182\npress 1\nanswer message box containing \"t1155\" with yes\nwhen dialog 7383 is shown\npress 2\n");
+  EXPECT_EQ(dlg.DoModal(), ui::IDCANCEL);
+  EXPECT_EQ(dlg.stage(), -1);
+  EXPECT_TRUE(dlg.resultsAtCancel.empty());
+  EXPECT_FALSE(dlg.buttonShownAtCancel);
+}
+
+TEST_F(ChirpTest, Zeroing_TheLiveReadingIsFixedAndWrittenAsTheZero) {
+  TransceiverPeer& t = Transceiver(Readings(1, {512, 515, 510, 530}));
+  ConnectionJob job = RadioJob(8);
+  TestZero dlg(&job, &session, 1, nullptr);
+  WatchingScript& watch = Watch("when dialog 7383 is shown\nwait 4 s\npress 7178\nwhen dialog 7047 is shown\npress 1\n"
+                                "answer message box containing \"t1137\" with yes\n");
+  EXPECT_EQ(dlg.DoModal(), ui::IDOK);
+  EXPECT_TRUE(script_->Finished());
+  EXPECT_EQ(dlg.readings, (Rows{{"510"}}));
+  EXPECT_EQ(dlg.results, (Rows{{"510"}, {"515"}, {"512"}}));
+  EXPECT_EQ(watch.optionRows, (Rows{{"510"}}));
+  ASSERT_FALSE(WritesOf(t).empty());
+  EXPECT_EQ(WritesOf(t).back(), "2 398: FE 01") << "510 at 270 + 128";
+  EXPECT_EQ(dlg.GetWindowText(), "t1111");
+}
+
+TEST_F(ChirpTest, Zeroing_CancelAsksThenEndsQuietly) {
+  TransceiverPeer& t = Transceiver(Readings(0, {512, 515}));
+  ConnectionJob job = RadioJob(8);
+  TestZero dlg(&job, &session, 0, nullptr);
+  Watch("when dialog 7383 is shown\nwait 3 s\npress 7178\nwhen dialog 7047 is shown\npress 2\n"
+        "answer message box containing \"t1131\" with yes\n");
+  EXPECT_EQ(dlg.DoModal(), ui::IDCANCEL);
+  EXPECT_TRUE(script_->Finished());
+  for (const std::string& w : WritesOf(t)) EXPECT_EQ(w.rfind("1 273:", 0), 0u) << "only the report mode: " << w;
+}
+
+// --- instant values ----------------------------------------------------------------------------
+
+class InstantValuesTest : public ChirpTest {
+ protected:
+  InstantValuesTest() : radio(TransceiverPeer::DefaultRadio(kRadio)) {
+    const Bytes& setup = radio.memory[2];
+    const Bytes& status = radio.memory[1];
+    const Bytes& identity = radio.memory[6];
+    CUSBTranceiverCommsDialog::FillRadioBlock(setup.data(), status.data() + 256, identity.data() + 4,
+                                              session.BlockArea());
+    session.SetType(73, 1, 0);
+    session.SetWorkingImage(session.Image());
+  }
+  Rows Run(std::vector<ChirpReport> reports, const std::string& wait) {
+    Transceiver(std::move(reports));
+    ConnectionJob job = RadioJob(6);
+    struct Watched : CChirpListInstantValuesDlg {
+      using CChirpListInstantValuesDlg::CChirpListInstantValuesDlg;
+      Rows rows;
+      void OnCancel() override {
+        rows = optest::ReadRows(*this, kList);
+        CChirpListInstantValuesDlg::OnCancel();
+      }
+    };
+    Watched dlg(&job, radio.memory[2].data(), radio.memory[1].data() + 256, &session, nullptr);
+    Script("when dialog 7382 is shown\nwait " + wait + "\npress 2\n");
+    EXPECT_EQ(dlg.DoModal(), ui::IDCANCEL);
+    EXPECT_TRUE(script_->Finished());
+    return dlg.rows;
+  }
+  TransceiverPeer::Radio radio;
+};
+
+
+bool Full(const std::string& cell) {
+  return !cell.empty() && cell[0] != '*';
+}
+std::string Figure(const std::string& cell) {
+  const std::size_t at = cell.find('[');
+  return at == std::string::npos ? std::string() : cell.substr(at);
+}
+
+// The default radio logger's first channel counts, its second runs through a
+// scale curve.
+TEST_F(InstantValuesTest, FiveReadingsAfterTheFirst_FillTheWindow) {
+  std::vector<ChirpReport> reports;
+  for (int i = 0; i < 6; ++i)
+    reports.push_back(Report(kRadio, i == 0 ? 1500 : 1000, static_cast<std::uint16_t>(100 + 10 * i), 1100));
+  const Rows rows = Run(reports, "9 s");
+  ASSERT_EQ(rows.size(), 5u) << "the first report shows nothing";
+  ASSERT_EQ(rows[0].size(), 3u);
+  EXPECT_TRUE(Full(rows[0][1])) << rows[0][1];
+  for (std::size_t i = 1; i < rows.size(); ++i) EXPECT_FALSE(Full(rows[i][1])) << rows[i][1];
+  EXPECT_EQ(Figure(rows[0][1]), "[10]") << "ten counts in a second";
+  EXPECT_EQ(Figure(rows[0][2]), "[10]") << "the second channel through its scale curve";
+  EXPECT_EQ(rows[0][0].size(), 8u) << "the time of day";
+}
+
+TEST_F(InstantValuesTest, AReportInTheSameSecond_AddsNoRow) {
+  std::vector<ChirpReport> reports = {Report(kRadio, 1500, 100, 1100), Report(kRadio, 1000, 100, 1100),
+                                      Report(kRadio, 100, 100, 1100)};
+  const Rows rows = Run(reports, "5 s");
+  EXPECT_EQ(rows.size(), 1u);
+}
+
+TEST_F(InstantValuesTest, OnlyTheSecondChannel_GoesIntoTheFirstValueColumn) {
+  std::vector<ChirpReport> reports = {Report(kRadio, 1500, 100, 1100), Report(kRadio, 1000, std::nullopt, 2100)};
+  const Rows rows = Run(reports, "5 s");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(Figure(rows[0][1]), "[110]") << "2100 on the curve";
+  EXPECT_EQ(rows[0][2], "");
+}
+
+struct WindowCase {
+  const char* name;
+  std::vector<float> values;
+  std::vector<bool> full;
+};
+
+class RadioWindow : public ::testing::TestWithParam<WindowCase> {};
+
+TEST_P(RadioWindow, WidensWhileTheValuesStaySmall) {
+  ConnectionJob job{};
+  CChirpListInstantValuesDlg dlg(&job, nullptr, nullptr, nullptr, nullptr);
+  std::vector<bool> full;
+  for (float v : GetParam().values) {
+    double average = 0;
+    full.push_back(dlg.AddToWindow(0, v, average));
+  }
+  EXPECT_EQ(full, GetParam().full);
+}
+
+std::vector<bool> FullAt(std::size_t n, std::vector<std::size_t> at) {
+  std::vector<bool> out(n, false);
+  for (std::size_t i : at) out[i] = true;
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RadioWindow,
+    ::testing::Values(WindowCase{"LargeValues_FullFromTheFifth", std::vector<float>(7, 100.0f), FullAt(7, {4, 5, 6})},
+                      WindowCase{"SmallValues_WidenToFifteenThenThirty", std::vector<float>(31, 1.0f), FullAt(31, {29, 30})},
+                      WindowCase{"NegativeRates_WidenLikeSmallOnes", std::vector<float>(31, -6.0f), FullAt(31, {29, 30})}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(InstantValuesTest, ACounterBelowItsLastReading_GivesANegativeFigure) {
+  std::vector<ChirpReport> reports = {Report(kRadio, 1500, 65530, 1100), Report(kRadio, 1000, 5, 1100)};
+  const Rows rows = Run(reports, "5 s");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(Figure(rows[0][1]), "[-65525]");
+  EXPECT_EQ(rows[0][1][0], '*');
+  EXPECT_NE(rows[0][1].find("-"), std::string::npos);
+}
+
+// --- loggersim's report file ---------------------------------------------------------------------
+
+TEST(ChirpReportFile, LinesBecomeReportsAndTheirFrameData) {
+  std::vector<ChirpReport> reports;
+  std::string why;
+  ASSERT_TRUE(loggersim::ParseChirpReports("# address gap signal firmware first second\n"
+                                           "1234 2500 96 2.5 600 -\n\n"
+                                           "16777215 0 0 - - 65535  # the last\n",
+                                           reports, why))
+      << why;
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(loggersim::ChirpReportData(reports[0]), (Bytes{0x28, 2, 5, 0x02, 0x58, 96}));
+  EXPECT_EQ(loggersim::ChirpReportData(reports[1]), (Bytes{0x04, 0xFF, 0xFF, 0}));
+  EXPECT_EQ(reports[1].address, 16777215u);
+  const auto parsed = CUSBTranceiverLink::ParseStatusReport(1234, loggersim::ChirpReportData(reports[0]).data(), 6);
+  ASSERT_TRUE(parsed);
+  EXPECT_TRUE(parsed->firmwarePresent);
+  EXPECT_EQ(parsed->channel1, 600);
+  EXPECT_FALSE(parsed->channel2Present);
+}
+
+TEST(ChirpReportFile, ABadLineIsNamed) {
+  for (const char* text : {"1234 2500 96 2.5 600\n", "16777216 0 0 - - -\n", "1 0 0 2 - -\n", "1 0 0 - 70000 -\n"}) {
+    std::vector<ChirpReport> reports;
+    std::string why;
+    EXPECT_FALSE(loggersim::ParseChirpReports(std::string("\n") + text, reports, why)) << text;
+    EXPECT_EQ(why.rfind("report line 2:", 0), 0u) << why;
+  }
+}

@@ -93,7 +93,10 @@ bool ParseChirpReports(const std::string& text, std::vector<ChirpReport>& out, s
 }
 
 void ChirpRelay::Start(std::int64_t nowMs) {
-  if (running_ || reports_.empty()) return;
+  // The reports are played once (or round and round with repeat), whatever
+  // number of 'R' comes.
+  if (started_ || reports_.empty()) return;
+  started_ = true;
   // Reports without gaps cannot repeat: they would never end.
   bool gaps = false;
   for (const ChirpReport& r : reports_) gaps = gaps || r.gapMs > 0;

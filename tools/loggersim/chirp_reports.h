@@ -40,7 +40,7 @@ class ChirpRelay {
 
   bool empty() const { return reports_.empty(); }
   // The transceiver was told to relay ('R'): the first report is due its gap
-  // from now. A relay already running goes on as it was.
+  // from now. Only the first 'R' starts the reports.
   void Start(std::int64_t nowMs);
   void Poll(std::int64_t nowMs, platform::serial::PeerOutput& out);
   int sent() const { return sent_; }
@@ -48,6 +48,7 @@ class ChirpRelay {
  private:
   std::vector<ChirpReport> reports_;
   bool repeat_;
+  bool started_ = false;
   bool running_ = false;
   std::size_t next_ = 0;
   std::int64_t dueMs_ = 0;
