@@ -13,6 +13,8 @@
 #include "operations/chirp_list_dlg.h"
 #include "comms/dialogs/usb_tranceiver_comms_dialog.h"
 #include "operations/chirp_list_instant_values_dlg.h"
+#include "operations/instant_values_dlg.h"
+#include "operations/radio_operations.h"
 #include "operations/operations_test_support.h"
 #include "params/model/logger_session.h"
 #include "platform/bytes.h"
@@ -690,4 +692,33 @@ TEST(ChirpReportFile, ABadLineIsNamed) {
     EXPECT_FALSE(loggersim::ParseChirpReports(std::string("\n") + text, reports, why)) << text;
     EXPECT_EQ(why.rfind("report line 2:", 0), 0u) << why;
   }
+}
+
+// --- the operations' roads ---------------------------------------------------------------------
+
+TEST_F(ChirpTest, RadioCalibrationRoad_PickReadCalibrateAndStore) {
+  TransceiverPeer& t = Transceiver({Report(kRadio, kFirstGap, 7, 600)}, true);
+  ConnectionJob job = RadioJob(7, 0);
+  WatchingScript& watch = Watch(
+      "when dialog 7380 is shown\nwait 4 s\nchoose list item 7145 by index 0\npress 1\n"
+      "when dialog 7383 is shown\nwait 3 s\npress 7178\nwait 2 s\npress 7178\nwhen dialog 7047 is shown\npress 1\n"
+      "answer message box containing \"t1154\" with yes\n");
+  RunRadioCalibration(job, session);
+  EXPECT_TRUE(script_->Finished());
+  EXPECT_EQ(job.radioLogger, kRadio) << "the pick went into the job";
+  EXPECT_EQ(job.actionCode, 7u);
+  EXPECT_EQ(watch.optionRows, (Rows{{"600", "600", "0"}}));
+  ASSERT_FALSE(WritesOf(t).empty());
+  EXPECT_EQ(WritesOf(t).back(), "2 397: 01 58 02 00 C0 7F 44 58 02") << "the last analogue channel, the second";
+}
+
+TEST_F(ChirpTest, RadioInstantValuesRoad_PickReadAndListen) {
+  Transceiver({Report(kRadio, kFirstGap, 7, 1100)}, true);
+  ConnectionJob job = RadioJob(6, 0);
+  Watch("when dialog 7380 is shown\nwait 4 s\nchoose list item 7145 by index 0\npress 1\n"
+        "when dialog 7382 is shown\nwait 4 s\npress 2\n");
+  RunInstantValuesOperation(&job, &session);
+  EXPECT_TRUE(script_->Finished());
+  EXPECT_EQ(job.radioLogger, kRadio);
+  EXPECT_EQ(job.actionCode, 6u);
 }
