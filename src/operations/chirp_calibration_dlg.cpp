@@ -26,7 +26,6 @@ constexpr int kTextSecondButton = 1153;
 constexpr int kHeadZero = 1133;
 constexpr int kTextZeroButton = 1136;
 constexpr int kCaptionZero = 1111;
-constexpr std::uint8_t kReportModeBytes[] = {15, 0x2C};
 
 bool Ask(ui::Window* owner, int text, int caption) {
   return ui::MessageBox(owner, WordText(text), WordText(caption), ui::MB_YESNO | ui::MB_ICONQUESTION) == ui::IDYES;
@@ -34,19 +33,6 @@ bool Ask(ui::Window* owner, int text, int caption) {
 
 int ListTwelfth(const ui::ListView& list) {
   return list.GetClientRect().Width() / 12;
-}
-
-// The option dialogs' texts: caption, the group line with the channel, the
-// three choices, OK and Cancel, and the current choice checked.
-void SetOptionTexts(ui::Dialog& dlg, int caption, int channel, const int choices[3], int current) {
-  dlg.SetWindowText(WordText(caption));
-  dlg.SetDlgItemText(CCalibrationOptionsDlg::kChoiceGroup, WordText(798));
-  dlg.SetDlgItemText(CCalibrationOptionsDlg::kChoiceGroup, text::FormatChecked(WordText(1120), channel + 1));
-  for (int i = 0; i < 3; ++i) dlg.SetDlgItemText(CCalibrationOptionsDlg::kStoreChoice + i, WordText(choices[i]));
-  dlg.SetDlgItemText(ui::IDOK, WordText(0));
-  dlg.SetDlgItemText(ui::IDCANCEL, WordText(1));
-  for (int i = 0; i < 3; ++i)
-    if (auto* b = dlg.Item<ui::Button>(CCalibrationOptionsDlg::kStoreChoice + i)) b->SetCheck(i == current ? 1 : 0);
 }
 
 }  // namespace
@@ -120,18 +106,8 @@ void CChirpCalibrationDlg::WriteAndGoOn(int space, std::int32_t address, const s
 }
 
 int CChirpCalibrationDlg::BeforeStep() {
+  if (RunListeningStep(CurrentCode())) return 0;
   switch (CurrentCode()) {
-    case kRelay:
-      link_->SendCommandR();
-      RunScript();
-      break;
-    case kReportMode:
-      reportCount_ = 0;
-      WriteAndGoOn(kReportModeSpace, kReportModeAddress, kReportModeBytes, sizeof kReportModeBytes);
-      break;
-    case kListen:
-      link_->ReceiveRaw(-1);
-      break;
     case kWriteRecord: {
       const auto record = CalibrationRecord(first_, second_);
       WriteAndGoOn(kRecordSpace, kRecordBase + kRecordStride * channel_, record.data(),
@@ -153,8 +129,7 @@ int CChirpCalibrationDlg::RunProtocolStep() {
 int CChirpCalibrationDlg::OnReport(const RadioStatusReport& report) {
   if (report.radioSerial != RadioSerial()) return 0;
   OnReading(report);
-  ++reportCount_;
-  if (reportCount_ >= kReportsPerRun || (!report.channel1Present && !report.channel2Present)) RerunScript();
+  CountReport(report.channel1Present || report.channel2Present);
   return 1;
 }
 
@@ -209,30 +184,51 @@ void CChirpCalibrationDlg::ResetReadings() {
   }
 }
 
-void CChirpCalibrationDlg::OnTimer(std::uintptr_t id) {
-  if (id != kTimerId) {
-    CChirpSessionDlg::OnTimer(id);
-    return;
+// --- the options ----------------------------------------------------------------------------
+
+CChirpOptionsDlg::CChirpOptionsDlg(CChirpCalibrationDlg* owner, const Texts& texts)
+    : CCalibrationOptionsDlg(owner), owner_(owner), texts_(texts) {}
+
+void CChirpOptionsDlg::SetChoiceTexts() {
+  SetWindowText(WordText(texts_.caption));
+  SetDlgItemText(kChoiceGroup, WordText(798));
+  SetDlgItemText(kChoiceGroup, text::FormatChecked(WordText(1120), owner_->channel() + 1));
+  for (int i = 0; i < 3; ++i) SetDlgItemText(kStoreChoice + i, WordText(texts_.choices[i]));
+  SetDlgItemText(ui::IDOK, WordText(0));
+  SetDlgItemText(ui::IDCANCEL, WordText(1));
+  for (int i = 0; i < 3; ++i)
+    if (auto* b = Item<ui::Button>(kStoreChoice + i)) b->SetCheck(i == choice_ ? 1 : 0);
+}
+
+int CChirpOptionsDlg::ConfirmChoice() {
+  switch (choice_) {
+    case 0:
+      if (!Ask(this, texts_.storeQuestion, texts_.choices[0])) return 0;
+      owner_->RunScript();
+      return 1;
+    case 1:
+      if (!Ask(this, texts_.againQuestion, texts_.choices[1])) return 0;
+      owner_->ResetReadings();
+      return 1;
+    default:
+      return ConfirmCancel();
   }
-  if (!link_ || !running_ || firstError_ != 0 || link_->HeardWithin(kSilenceSeconds)) return;
-  reportCount_ = 0;
-  RestartSession();
 }
 
-void CChirpCalibrationDlg::OnCancel() {
-  CancelSession();
+int CChirpOptionsDlg::ConfirmCancel() {
+  if (!Ask(this, texts_.cancelQuestion, texts_.choices[2])) return 0;
+  owner_->RequestAbort();
+  return 1;
 }
 
-void CChirpCalibrationDlg::FinishWithError() {
-  comms_dialog::StopAnimation(*this);
-  CChirpSessionDlg::FinishWithError();
-}
-
-// --- its options -----------------------------------------------------------------------------
+namespace {
+const CChirpOptionsDlg::Texts kCalibrationTexts{1142, {1121, 1143, 1144}, 1154, 1155, 1145};
+const CChirpOptionsDlg::Texts kZeroTexts{1128, {1121, 1129, 1130}, 1137, 1138, 1131};
+}  // namespace
 
 CChirpCalibrationOptionsDlg::CChirpCalibrationOptionsDlg(CChirpCalibrationDlg* owner, std::uint16_t first,
                                                          std::uint16_t second)
-    : CCalibrationOptionsDlg(owner), owner_(owner), first_(first), second_(second) {}
+    : CChirpOptionsDlg(owner, kCalibrationTexts), first_(first), second_(second) {}
 
 void CChirpCalibrationOptionsDlg::FillResultList() {
   auto* list = Item<ui::ListView>(kResultList);
@@ -245,32 +241,6 @@ void CChirpCalibrationOptionsDlg::FillResultList() {
   list->SetItemText(0, 1, text::Format("%d", second_));
   // Signed, as the dialog's own list shows it: a fall is not 65436.
   list->SetItemText(0, 2, text::Format("%d", static_cast<int>(second_) - static_cast<int>(first_)));
-}
-
-void CChirpCalibrationOptionsDlg::SetChoiceTexts() {
-  static constexpr int kChoices[3] = {1121, 1143, 1144};
-  SetOptionTexts(*this, 1142, owner_->channel(), kChoices, choice_);
-}
-
-int CChirpCalibrationOptionsDlg::ConfirmChoice() {
-  switch (choice_) {
-    case 0:
-      if (!Ask(this, 1154, 1121)) return 0;
-      owner_->RunScript();
-      return 1;
-    case 1:
-      if (!Ask(this, 1155, 1143)) return 0;
-      owner_->ResetReadings();
-      return 1;
-    default:
-      return ConfirmCancel();
-  }
-}
-
-int CChirpCalibrationOptionsDlg::ConfirmCancel() {
-  if (!Ask(this, 1145, 1144)) return 0;
-  owner_->RequestAbort();
-  return 1;
 }
 
 // --- the zeroing -----------------------------------------------------------------------------
@@ -338,37 +308,11 @@ void CChirpZeroTransducerDlg::OnStageButton() {
 }
 
 CChirpZeroOptionsDlg::CChirpZeroOptionsDlg(CChirpZeroTransducerDlg* owner, std::uint16_t zero)
-    : CCalibrationOptionsDlg(owner), owner_(owner), zero_(zero) {}
+    : CChirpOptionsDlg(owner, kZeroTexts), zero_(zero) {}
 
 void CChirpZeroOptionsDlg::FillResultList() {
   auto* list = Item<ui::ListView>(kResultList);
   if (!list) return;
   list->InsertColumn(0, WordText(kHeadZero), ui::LVCFMT_LEFT, list->GetClientRect().Width());
   list->InsertItem(0, text::Format("%d", zero_));
-}
-
-void CChirpZeroOptionsDlg::SetChoiceTexts() {
-  static constexpr int kChoices[3] = {1121, 1129, 1130};
-  SetOptionTexts(*this, 1128, owner_->channel(), kChoices, choice_);
-}
-
-int CChirpZeroOptionsDlg::ConfirmChoice() {
-  switch (choice_) {
-    case 0:
-      if (!Ask(this, 1137, 1121)) return 0;
-      owner_->RunScript();
-      return 1;
-    case 1:
-      if (!Ask(this, 1138, 1129)) return 0;
-      owner_->ResetReadings();
-      return 1;
-    default:
-      return ConfirmCancel();
-  }
-}
-
-int CChirpZeroOptionsDlg::ConfirmCancel() {
-  if (!Ask(this, 1131, 1130)) return 0;
-  owner_->RequestAbort();
-  return 1;
 }

@@ -23,11 +23,6 @@ class CChirpCalibrationDlg : public CChirpSessionDlg {
   static constexpr int kPortLine = 7120;
   static constexpr int kSerialLine = 7122;
   static constexpr int kStageButton = 7178;
-  // Reports after which the relay command and the report mode are sent again.
-  static constexpr int kReportsPerRun = 13;
-  // The report mode written before each listening: space 1, address 0x111.
-  static constexpr int kReportModeSpace = 1;
-  static constexpr std::int32_t kReportModeAddress = 0x111;
   // A channel's calibration record in space 2.
   static constexpr int kRecordSpace = 2;
   static constexpr std::int32_t kRecordBase = 269;
@@ -35,9 +30,9 @@ class CChirpCalibrationDlg : public CChirpSessionDlg {
   static constexpr float kPointValue = 1023.0F;
 
   enum Step : std::int32_t {
-    kRelay = 36,
-    kReportMode = 37,
-    kListen = 38,
+    kRelay = kRelayStep,
+    kReportMode = kReportModeStep,
+    kListen = kListenStep,
     kWriteRecord = 39,
   };
 
@@ -72,9 +67,6 @@ class CChirpCalibrationDlg : public CChirpSessionDlg {
 
  protected:
   bool OnInitDialog() override;
-  void OnCancel() override;
-  void OnTimer(std::uintptr_t id) override;
-  void FinishWithError() override;
   // A step that writes the logger's memory and goes on at once.
   void WriteAndGoOn(int space, std::int32_t address, const std::uint8_t* data, int count);
 
@@ -83,21 +75,39 @@ class CChirpCalibrationDlg : public CChirpSessionDlg {
   int stage_ = -1;
   std::uint16_t first_ = 0;
   std::uint16_t second_ = 0;
-  int reportCount_ = 0;
 };
 
-// The choice after the second reading: store, calibrate again or abort.
-class CChirpCalibrationOptionsDlg : public CCalibrationOptionsDlg {
+// The choice after the readings: store, take them again or abort, each
+// confirmed with its own question; the variants fill the list.
+class CChirpOptionsDlg : public CCalibrationOptionsDlg {
  public:
-  CChirpCalibrationOptionsDlg(CChirpCalibrationDlg* owner, std::uint16_t first, std::uint16_t second);
+  struct Texts {
+    int caption;
+    int choices[3];
+    int storeQuestion;
+    int againQuestion;
+    int cancelQuestion;
+  };
+  CChirpOptionsDlg(CChirpCalibrationDlg* owner, const Texts& texts);
 
-  void FillResultList() override;
   void SetChoiceTexts() override;
   int ConfirmChoice() override;
   int ConfirmCancel() override;
 
- private:
+ protected:
   CChirpCalibrationDlg* owner_;
+
+ private:
+  const Texts& texts_;
+};
+
+// After the second reading: both readings and their difference.
+class CChirpCalibrationOptionsDlg : public CChirpOptionsDlg {
+ public:
+  CChirpCalibrationOptionsDlg(CChirpCalibrationDlg* owner, std::uint16_t first, std::uint16_t second);
+  void FillResultList() override;
+
+ private:
   std::uint16_t first_;
   std::uint16_t second_;
 };
@@ -130,17 +140,12 @@ class CChirpZeroTransducerDlg : public CChirpCalibrationDlg {
   std::uint16_t zero_ = 0;
 };
 
-// The choice after the zero reading was fixed: store, zero again or abort.
-class CChirpZeroOptionsDlg : public CCalibrationOptionsDlg {
+// After the zero reading was fixed: that reading.
+class CChirpZeroOptionsDlg : public CChirpOptionsDlg {
  public:
   CChirpZeroOptionsDlg(CChirpZeroTransducerDlg* owner, std::uint16_t zero);
-
   void FillResultList() override;
-  void SetChoiceTexts() override;
-  int ConfirmChoice() override;
-  int ConfirmCancel() override;
 
  private:
-  CChirpZeroTransducerDlg* owner_;
   std::uint16_t zero_;
 };

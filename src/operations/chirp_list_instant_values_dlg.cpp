@@ -26,9 +26,6 @@ constexpr int kLeftIcon = 153;
 constexpr int kRightIcon = 149;
 constexpr int kHeadTime = 1073;
 constexpr int kHeadChannel = 1156;
-constexpr std::uint8_t kReportModeBytes[] = {15, 0x2C};
-constexpr int kReportModeSpace = 1;
-constexpr std::int32_t kReportModeAddress = 0x111;
 }  // namespace
 
 CChirpListInstantValuesDlg::CChirpListInstantValuesDlg(const ConnectionJob* job, const std::uint8_t* setupBlock,
@@ -79,28 +76,13 @@ void CChirpListInstantValuesDlg::SetUpColumns() {
 }
 
 int CChirpListInstantValuesDlg::AddProtocolSteps(int index) {
-  for (std::int32_t code : {kRelay, kReportMode, kListen})
+  for (std::int32_t code : {kRelayStep, kReportModeStep, kListenStep})
     if (index >= 0 && index < kScriptLength) script_[static_cast<std::size_t>(index++)] = code;
   return index;
 }
 
 int CChirpListInstantValuesDlg::BeforeStep() {
-  switch (CurrentCode()) {
-    case kRelay:
-      link_->SendCommandR();
-      RunScript();
-      break;
-    case kReportMode:
-      reportCount_ = 0;
-      link_->WriteMemory(RadioSerial(), kReportModeSpace, kReportModeAddress, kReportModeBytes, sizeof kReportModeBytes);
-      RunScript();
-      break;
-    case kListen:
-      link_->ReceiveRaw(-1);
-      break;
-    default:
-      break;
-  }
+  RunListeningStep(CurrentCode());
   return 0;
 }
 
@@ -108,8 +90,7 @@ int CChirpListInstantValuesDlg::OnReport(const RadioStatusReport& report) {
   if (report.radioSerial != RadioSerial()) return 0;
   const bool values = report.channel1Present || report.channel2Present;
   if (values) TakeValues(report);
-  ++reportCount_;
-  if (reportCount_ >= kReportsPerRun || !values) RerunScript();
+  CountReport(values);
   return 1;
 }
 
@@ -170,23 +151,4 @@ void CChirpListInstantValuesDlg::TakeValues(const RadioStatusReport& report) {
     w.lastTime = now;
   }
   firstReport_ = false;
-}
-
-void CChirpListInstantValuesDlg::OnTimer(std::uintptr_t id) {
-  if (id != kTimerId) {
-    CChirpSessionDlg::OnTimer(id);
-    return;
-  }
-  if (!link_ || !running_ || firstError_ != 0 || link_->HeardWithin(kSilenceSeconds)) return;
-  reportCount_ = 0;
-  RestartSession();
-}
-
-void CChirpListInstantValuesDlg::OnCancel() {
-  CancelSession();
-}
-
-void CChirpListInstantValuesDlg::FinishWithError() {
-  comms_dialog::StopAnimation(*this);
-  CChirpSessionDlg::FinishWithError();
 }

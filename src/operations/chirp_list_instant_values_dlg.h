@@ -19,13 +19,6 @@ class CChirpListInstantValuesDlg : public CChirpSessionDlg {
   static constexpr int kPortLine = 7120;
   static constexpr int kSerialLine = 7122;
   static constexpr int kChannels = 16;
-  static constexpr int kReportsPerRun = 13;
-
-  enum Step : std::int32_t {
-    kRelay = 36,
-    kReportMode = 37,
-    kListen = 38,
-  };
 
   // setupBlock: the 512 bytes of the logger's channel memory; statusBlock:
   // the further 161 bytes; both as the transceiver dialog read them, the
@@ -48,9 +41,6 @@ class CChirpListInstantValuesDlg : public CChirpSessionDlg {
 
  protected:
   bool OnInitDialog() override;
-  void OnCancel() override;
-  void OnTimer(std::uintptr_t id) override;
-  void FinishWithError() override;
 
  private:
   void SetUpColumns();
@@ -59,7 +49,6 @@ class CChirpListInstantValuesDlg : public CChirpSessionDlg {
   std::vector<std::uint8_t> setup_;
   std::vector<std::uint8_t> status_;
   CLoggerSession* session_;
-  int reportCount_ = 0;
   bool firstReport_ = true;
   int nextColumn_ = 1;
   int channelCount_ = 0;

@@ -4,10 +4,14 @@
 
 #include "common/connection_job.h"
 #include "comms/comms_error_texts.h"
+#include "comms/dialogs/comms_dialog_parts.h"
 
 namespace {
 constexpr int kCancelled = 5;
-}
+constexpr std::uint8_t kReportMode[] = {15, 0x2C};
+constexpr int kReportModeSpace = 1;
+constexpr std::int32_t kReportModeAddress = 0x111;
+}  // namespace
 
 // --- the link ---------------------------------------------------------------------------------
 
@@ -126,7 +130,42 @@ int CChirpSessionDlg::RunProtocolStep() {
   return 0;
 }
 
+bool CChirpSessionDlg::RunListeningStep(std::int32_t code) {
+  switch (code) {
+    case kRelayStep:
+      link_->SendCommandR();
+      RunScript();
+      return true;
+    case kReportModeStep:
+      reportCount_ = 0;
+      link_->WriteMemory(RadioSerial(), kReportModeSpace, kReportModeAddress, kReportMode, sizeof kReportMode);
+      RunScript();
+      return true;
+    case kListenStep:
+      link_->ReceiveRaw(-1);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CChirpSessionDlg::CountReport(bool withValues) {
+  ++reportCount_;
+  if (reportCount_ >= kReportsPerRun || !withValues) RerunScript();
+}
+
+void CChirpSessionDlg::OnTimer(std::uintptr_t id) {
+  if (id != kTimerId) {
+    ui::Dialog::OnTimer(id);
+    return;
+  }
+  if (!link_ || !running_ || firstError_ != 0 || link_->HeardWithin(kSilenceSeconds)) return;
+  reportCount_ = 0;
+  RestartSession();
+}
+
 void CChirpSessionDlg::FinishWithError() {
+  comms_dialog::StopAnimation(*this);
   if (firstError_ != kCancelled) ShowCommsError(this, firstError_);
   if (link_) link_->ClosePort();
   running_ = false;

@@ -40,6 +40,13 @@ class CChirpSessionDlg : public ui::Dialog {
   static constexpr std::int64_t kSilenceSeconds = 10;
   static constexpr std::size_t kReceivedCopySize = 16384;
   static constexpr std::int32_t kFinish = 3;
+  // The listening dialogs' steps: the relay command, the report mode written
+  // into the logger (space 1, address 0x111) and the listening itself.
+  static constexpr std::int32_t kRelayStep = 36;
+  static constexpr std::int32_t kReportModeStep = 37;
+  static constexpr std::int32_t kListenStep = 38;
+  // Matching reports after which those steps run again.
+  static constexpr int kReportsPerRun = 13;
 
   CChirpSessionDlg(const ui::DialogTemplate& dialogTemplate, const ConnectionJob* job, ui::Window* parent);
   ~CChirpSessionDlg() override;
@@ -81,6 +88,14 @@ class CChirpSessionDlg : public ui::Dialog {
   void CancelSession();
   std::int32_t CurrentCode() const;
   std::uint32_t RadioSerial() const;
+  // Runs a relay, report-mode or listening step; false for any other code.
+  bool RunListeningStep(std::int32_t code);
+  // A report of the job's logger was taken: after 13 of them, or one without
+  // values, the listening steps run again.
+  void CountReport(bool withValues);
+  // The watchdog: a link silent for too long is started again.
+  void OnTimer(std::uintptr_t id) override;
+  void OnCancel() override { CancelSession(); }
 
   const ConnectionJob* job_;
   int portIndex_ = 0;
@@ -92,4 +107,5 @@ class CChirpSessionDlg : public ui::Dialog {
   std::vector<std::uint8_t> receivedCopy_;
   bool running_ = false;
   bool portErrorShown_ = false;
+  int reportCount_ = 0;
 };
