@@ -133,9 +133,9 @@ int CChirpCalibrationDlg::OnReport(const RadioStatusReport& report) {
   return 1;
 }
 
-void CChirpCalibrationDlg::OnReading(const RadioStatusReport& report) {
+std::optional<std::uint16_t> CChirpCalibrationDlg::ShowReading(const RadioStatusReport& report) {
   const std::optional<std::uint16_t> reading = ReadingOf(report, channel_);
-  if (!reading) return;
+  if (!reading) return reading;
   if (stage_ == -1) {
     stage_ = 0;
     UpdateStageButton();
@@ -144,6 +144,12 @@ void CChirpCalibrationDlg::OnReading(const RadioStatusReport& report) {
     list->DeleteAllItems();
     list->InsertItem(0, text::Format("%d", *reading));
   }
+  return reading;
+}
+
+void CChirpCalibrationDlg::OnReading(const RadioStatusReport& report) {
+  const std::optional<std::uint16_t> reading = ShowReading(report);
+  if (!reading) return;
   if (stage_ == 0) first_ = *reading;
   if (stage_ == 1) second_ = *reading;
   if (stage_ != 0 && stage_ != 1) return;
@@ -277,16 +283,8 @@ int CChirpZeroTransducerDlg::RunProtocolStep() {
 }
 
 void CChirpZeroTransducerDlg::OnReading(const RadioStatusReport& report) {
-  const std::optional<std::uint16_t> reading = ReadingOf(report, channel_);
+  const std::optional<std::uint16_t> reading = ShowReading(report);
   if (!reading) return;
-  if (stage_ == -1) {
-    stage_ = 0;
-    UpdateStageButton();
-  }
-  if (auto* list = Item<ui::ListView>(kReadingList)) {
-    list->DeleteAllItems();
-    list->InsertItem(0, text::Format("%d", *reading));
-  }
   if (stage_ == 0) zero_ = *reading;
   if (auto* list = Item<ui::ListView>(kResultList)) list->InsertItem(0, text::Format("%d", zero_));
 }

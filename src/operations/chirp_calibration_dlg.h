@@ -67,6 +67,9 @@ class CChirpCalibrationDlg : public CChirpSessionDlg {
 
  protected:
   bool OnInitDialog() override;
+  // The channel's reading of a report, if it has one, shown as the live
+  // reading; the first one starts stage 0.
+  std::optional<std::uint16_t> ShowReading(const RadioStatusReport& report);
   // A step that writes the logger's memory and goes on at once.
   void WriteAndGoOn(int space, std::int32_t address, const std::uint8_t* data, int count);
 
