@@ -17,6 +17,8 @@
 #include "entry/download_dialogs.h"
 #include "entry/exports.h"
 #include "entry/parameter_display.h"
+#include "operations/chirp_list_dlg.h"
+#include "operations/radio_operations.h"
 #include "params/model/job_from_location.h"
 #include "params/model/logger_session.h"
 #include "platform/text.h"
@@ -79,11 +81,9 @@ int RunDownloadedData(ui::ImageList* images, COfficeNameTable* offices, Connecti
 
 bool RunChirpList(ConnectionJob& job, CLoggerSession& session) {
   std::uint32_t chosen = 0;
-  if (!Services().runChirpList) {
-    ShowNotBuilt("The list of radio loggers is not built yet.");
-    return false;
-  }
-  if (!Services().runChirpList(job, session, chosen)) return false;
+  const bool picked = Services().runChirpList ? Services().runChirpList(job, session, chosen)
+                                              : RunChirpListDialog(job, session, chosen);
+  if (!picked) return false;
   job.radioLogger = chosen;
   return true;
 }
@@ -262,8 +262,10 @@ void ZeroTransducerAction(ConnectionJob& job, CLoggerSession& session) {
     return;
   }
   job.actionCode = 7;
-  RunOperation(Services().chirpZeroTransducer, "The zeroing of a radio logger's transducer is not built yet.", job,
-               session, analogue);
+  if (Services().chirpZeroTransducer)
+    Services().chirpZeroTransducer(job, session, analogue);
+  else
+    RunChirpZeroTransducer(job, session, analogue);
 }
 
 // --- the loop ------------------------------------------------------------------

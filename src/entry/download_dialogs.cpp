@@ -9,6 +9,8 @@
 #include "comms/dialogs/logger_link_dlg.h"
 #include "entry/export_frame.h"
 #include "entry/parameter_display.h"
+#include "operations/chirp_list_dlg.h"
+#include "operations/radio_operations.h"
 #include "operations/run_calibration_operation.h"
 #include "operations/calibration_entry_operation.h"
 #include "operations/channel_value_query_dlg.h"
@@ -82,6 +84,8 @@ AdvancedDownloadServices DefaultAdvancedDownloadServices() {
     return dialog.DoModal() == ui::IDOK;
   };
   s.calibration = [](ConnectionJob& job, CLoggerSession& session) { RunCalibrationOperation(job, session); };
+  s.runChirpList = RunChirpListDialog;
+  s.chirpZeroTransducer = RunChirpZeroTransducer;
   s.zeroTransducer = [](ConnectionJob& job, CLoggerSession& session, int channel) {
     RunZeroTransducer(job, session, channel);
   };

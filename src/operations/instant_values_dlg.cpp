@@ -12,6 +12,7 @@
 #include "common/year_bytes.h"
 #include "operations/framed_records.h"
 #include "operations/operation_rows.h"
+#include "operations/radio_operations.h"
 #include "params/model/logger_session.h"
 #include "params/model/unit_record.h"
 #include "platform/bytes.h"
@@ -642,7 +643,7 @@ bool CInstantValuesDlg::GetBatteryVoltage(int& value) const {
 
 void RunInstantValuesOperation(ConnectionJob* job, CLoggerSession* session) {
   if (job->loggerType == 73) {
-    ShowNotBuilt("The instant values of a radio logger are not built yet.");
+    RunRadioInstantValues(*job, *session);
     return;
   }
   CInstantValuesDlg dialog(job, session, nullptr);

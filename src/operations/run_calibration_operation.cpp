@@ -11,6 +11,7 @@
 #include "operations/calibration_options_dlg.h"
 #include "operations/channel_calibration_dlg.h"
 #include "operations/multi_point_calibration_dlg.h"
+#include "operations/radio_operations.h"
 #include "operations/single_point_calibration_dlg.h"
 #include "operations/zero_transducer_dlg.h"
 #include "params/model/logger_session.h"
@@ -95,7 +96,7 @@ void RunCalibrationOperation(ConnectionJob& job, CLoggerSession& session, const 
   const int type = job.loggerType;
   if (type == kRadioType) {
     if (services.radioCalibration) services.radioCalibration(job, session);
-    else ShowNotBuilt("The calibration of radio loggers through the chirp list is not built yet.");
+    else RunRadioCalibration(job, session);
     return;
   }
   Choice choice;

@@ -13,6 +13,7 @@
 #include "common/word_text.h"
 #include "comms/dialogs/logger_link_dlg.h"
 #include "comms/dialogs/usb_tranceiver_comms_dialog.h"
+#include "operations/chirp_list_dlg.h"
 #include "params/model/block184_view.h"
 #include "params/model/block224_view.h"
 #include "params/model/block224_view71.h"
@@ -104,6 +105,7 @@ void EnableButton(ui::Dialog& dialog, int id, bool enable, int textNumber = -1) 
 
 DownloadWizardServices DefaultDownloadWizardServices() {
   DownloadWizardServices s;
+  s.runChirpList = RunChirpListDialog;
   s.runLoggerLink = [](ConnectionJob& job, CLoggerSession& session) {
     CLoggerLinkDlg dialog(&job, &session, nullptr);
     DownloadLinkOutcome outcome;
@@ -493,11 +495,9 @@ int CDownloadWizardDlg::PerformDownload() {
 
   if (kind_ == kRadioKind) {
     std::uint32_t chosen = 0;
-    if (!Services().runChirpList) {
-      ShowNotBuilt("The list of radio loggers (CChirpListDlg) is not built yet.");
-      return 0;
-    }
-    if (!Services().runChirpList(job, *session_, chosen)) return 0;
+    const bool picked = Services().runChirpList ? Services().runChirpList(job, *session_, chosen)
+                                                : RunChirpListDialog(job, *session_, chosen);
+    if (!picked) return 0;
     job.radioLogger = chosen;
     if (!Services().runTransceiver) return 0;
     DownloadLinkOutcome radio = Services().runTransceiver(job, *session_);

@@ -33,8 +33,7 @@ struct DownloadLinkOutcome {
 
 // The dialogs and the store the download and save steps reach elsewhere in
 // the library. The defaults run the link dialog, the transceiver dialog, the
-// downloaded-data store and the upload prompt; the list of radio loggers is
-// not built, and its default says so.
+// downloaded-data store, the upload prompt and the list of radio loggers.
 struct DownloadWizardServices {
   std::function<DownloadLinkOutcome(ConnectionJob& job, CLoggerSession& session)> runLoggerLink;
   // True on OK with the chosen radio logger.

@@ -398,7 +398,8 @@ TEST(AdvancedDownloadDefaults, TheBuiltDialogsAndTheDataDialogsWaysUp) {
   EXPECT_TRUE(s.checkFirmware);
   EXPECT_TRUE(s.runDownloadedData);
   EXPECT_TRUE(s.runSignalStrengthData);
-  EXPECT_FALSE(s.runChirpList);
+  EXPECT_TRUE(s.runChirpList);
+  EXPECT_TRUE(s.chirpZeroTransducer);
   EXPECT_TRUE(s.selectRecording);
   EXPECT_TRUE(s.calibrationEntry);
   EXPECT_TRUE(s.modemNetworkTest);

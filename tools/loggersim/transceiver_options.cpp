@@ -21,7 +21,8 @@ bool ReadCount(const char* text, long long max, long long& out) {
 const char* TransceiverCommandLine::Synopsis() {
   return "transceiver options: [--radio-requests N] [--radio-chunk N] [--radio-drop N]\n"
          "       [--radio-bad-check N] [--radio-split N] [--radio-foreign N] [--radio-noise]\n"
-         "       [--radio-etx] [--radio-silent-after N]\n";
+         "       [--radio-etx] [--radio-silent-after N] [--radio-reports FILE]\n"
+         "       [--radio-reports-repeat] [--radio-firmware MAJOR.MINOR]\n";
 }
 
 const char* TransceiverCommandLine::Help() {
@@ -37,6 +38,12 @@ const char* TransceiverCommandLine::Help() {
          "  --radio-requests N  done once N reads and writes were answered (default:\n"
          "                      it runs until it is stopped, SIGTERM, or --limit)\n"
          "  --radio-chunk N     data bytes in a read reply frame, 1-245 (default 245)\n"
+         "  --radio-reports FILE  after 'R' the status reports of FILE are relayed, one a\n"
+         "                      line: ADDRESS GAP_MS SIGNAL FIRMWARE FIRST SECOND (FIRMWARE\n"
+         "                      MAJOR.MINOR, a value \"-\" for none; default: one report\n"
+         "                      per logger on each 'R')\n"
+         "  --radio-reports-repeat  the reports start again after the last\n"
+         "  --radio-firmware MAJOR.MINOR  the transceiver's own firmware, for 'B' (1.0)\n"
          "transceiver faults (N counts the read reply frames from 0; by default there is\n"
          "no fault):\n"
          "  --radio-drop N      frame N is not sent\n"
@@ -55,6 +62,24 @@ int TransceiverCommandLine::Take(int argc, char** argv, int i, std::string& why)
   if (arg == "--transceiver") return requested_ = true, 1;
   if (arg == "--radio-noise") return f.noise = true, 1;
   if (arg == "--radio-etx") return endPairs_ = true, 1;
+  if (arg == "--radio-reports-repeat") return options_.repeatChirps = true, 1;
+  if (arg == "--radio-reports") {
+    if (value == nullptr) return why = "--radio-reports needs a file", -1;
+    reportsPath_ = value;
+    return 2;
+  }
+  if (arg == "--radio-firmware") {
+    long long major = 0;
+    long long minor = 0;
+    const std::string v = value ? value : "";
+    const std::size_t dot = v.find('.');
+    if (dot == std::string::npos || !ReadCount(v.substr(0, dot).c_str(), 255, major) ||
+        !ReadCount(v.substr(dot + 1).c_str(), 255, minor))
+      return why = "--radio-firmware needs MAJOR.MINOR, each 0-255", -1;
+    options_.firmware[0] = static_cast<std::uint8_t>(major);
+    options_.firmware[1] = static_cast<std::uint8_t>(minor);
+    return 2;
+  }
   long long v = 0;
   if (arg == "--radio") {
     if (!ReadCount(value, 0xFFFFFF, v)) return why = "--radio needs an address from 0 to 16777215", -1;
@@ -111,6 +136,15 @@ std::unique_ptr<TransceiverPeer> TransceiverCommandLine::Make(std::string& why) 
     }
     options.radios[file.radio].memory[file.kind].assign(std::istreambuf_iterator<char>(in),
                                                         std::istreambuf_iterator<char>());
+  }
+  if (!reportsPath_.empty()) {
+    std::ifstream in(reportsPath_, std::ios::binary);
+    if (!in) {
+      why = "cannot read " + reportsPath_;
+      return nullptr;
+    }
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (!ParseChirpReports(text, options.chirps, why)) return nullptr;
   }
   return std::make_unique<TransceiverPeer>(std::move(options));
 }

@@ -34,6 +34,7 @@ class TransceiverCommandLine {
   bool endPairs_ = false;
   std::vector<std::uint32_t> addresses_;
   std::vector<MemoryFile> files_;
+  std::string reportsPath_;
   TransceiverPeer::Options options_;
 };
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/bytes.h"
+#include "platform/clock.h"
 #include "platform/text.h"
 
 namespace loggersim {
@@ -42,7 +43,8 @@ void PutText(Bytes& b, std::size_t at, std::string_view s) {
 
 }  // namespace
 
-TransceiverPeer::TransceiverPeer(Options options) : options_(std::move(options)) {
+TransceiverPeer::TransceiverPeer(Options options)
+    : options_(std::move(options)), relay_(options_.chirps, options_.repeatChirps) {
   options_.chunk = std::clamp<std::size_t>(options_.chunk, 1, radio::kMaxData - 5);
 }
 
@@ -158,6 +160,10 @@ void TransceiverPeer::OnBytes(std::span<const std::uint8_t> written, platform::s
   }
 }
 
+void TransceiverPeer::OnPoll(platform::serial::PeerOutput& out) {
+  relay_.Poll(platform::clock::TickMs(), out);
+}
+
 void TransceiverPeer::SendFrame(const Bytes& frame, platform::serial::PeerOutput& out) {
   const std::int64_t delay = first_ ? options_.answerDelayMs : 0;
   first_ = false;
@@ -167,6 +173,10 @@ void TransceiverPeer::SendFrame(const Bytes& frame, platform::serial::PeerOutput
 
 void TransceiverPeer::Answer(const radio::Frame& request, platform::serial::PeerOutput& out) {
   first_ = true;
+  if (request.command == kWake && !relay_.empty()) {
+    relay_.Start(platform::clock::TickMs());
+    return;
+  }
   if (request.command == kWake) {
     for (const Radio& r : options_.radios) {
       // Firmware, a 32-bit value, both channels, one spare byte, the signal.
@@ -176,7 +186,7 @@ void TransceiverPeer::Answer(const radio::Frame& request, platform::serial::Peer
     return;
   }
   if (request.command == kFirmware) {
-    const Bytes version = {1, 0};
+    const Bytes version = {options_.firmware[0], options_.firmware[1]};
     SendFrame(radio::BuildFrame(0, kFirmwareReply, version), out);
     return;
   }

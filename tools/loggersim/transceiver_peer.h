@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "loggersim/chirp_reports.h"
 #include "loggersim/radio_frames.h"
 #include "platform/serial/fake_peer.h"
 
@@ -46,6 +47,10 @@ class TransceiverPeer : public platform::serial::FakePeer {
     int requestsToDone = -1;
     std::size_t chunk = 245;
     std::int64_t answerDelayMs = 20;
+    // Status reports relayed after 'R' in place of one report per logger.
+    std::vector<ChirpReport> chirps;
+    bool repeatChirps = false;
+    std::uint8_t firmware[2] = {1, 0};  // the transceiver's own, for 'B'
   };
 
   struct Write {
@@ -65,6 +70,7 @@ class TransceiverPeer : public platform::serial::FakePeer {
   static void PutEndPairsInData(Radio& radio);
 
   void OnBytes(std::span<const std::uint8_t> written, platform::serial::PeerOutput& out) override;
+  void OnPoll(platform::serial::PeerOutput& out) override;
   bool Done() const override;
   std::string Problem() const override { return problem_; }
 
@@ -74,6 +80,7 @@ class TransceiverPeer : public platform::serial::FakePeer {
   const radio::Bytes* Memory(std::uint32_t address, int kind) const;
   int requests() const { return requests_; }
   int readFramesSent() const { return chunks_; }
+  int chirpsSent() const { return relay_.sent(); }
   int rejectedFrames() const { return reader_.rejected(); }
   const std::vector<radio::Frame>& Heard() const { return heard_; }
 
@@ -86,6 +93,7 @@ class TransceiverPeer : public platform::serial::FakePeer {
   void SendReadChunk(std::uint32_t address, const radio::Bytes& data, platform::serial::PeerOutput& out);
 
   Options options_;
+  ChirpRelay relay_;
   radio::FrameReader reader_;
   std::vector<radio::Frame> heard_;
   std::vector<Write> writes_;

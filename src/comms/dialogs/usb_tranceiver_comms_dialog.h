@@ -86,6 +86,8 @@ class CUSBTranceiverCommsDialog : public ui::Dialog {
   static std::vector<CurvePoint> BuildChannelCurve(const std::uint8_t* setup, int channel);
   // The curve's value at x; the curve must not be empty.
   static double CurveValueAt(const std::vector<CurvePoint>& curve, double x);
+  // One sample of channel 0 or 1 as the data conversion turns it (rounded).
+  static std::uint16_t ConvertSample(const std::uint8_t* setup, int channel, std::uint16_t sample);
   // Turns the curve channels' samples into their values, in place.
   static void ConvertCurveChannels(const std::uint8_t* setup, std::vector<std::uint8_t>& data);
   // The type-73 block from the three blocks read (block: the 426-byte area).

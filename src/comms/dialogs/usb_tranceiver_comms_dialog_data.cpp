@@ -275,6 +275,18 @@ double CUSBTranceiverCommsDialog::CurveValueAt(const std::vector<CurvePoint>& cu
   return curve.back().y;
 }
 
+std::uint16_t CUSBTranceiverCommsDialog::ConvertSample(const std::uint8_t* s, int k, std::uint16_t sample) {
+  if (k < 0 || k > 1 || ChannelClass(s, k) != kCurveClass) return sample;
+  const std::vector<CurvePoint> curve = BuildChannelCurve(s, k);
+  if (curve.empty()) return sample;
+  const double x = sample;
+  double value = CurveValueAt(curve, x);
+  // As for the data: the end segments are carried on to reach the sample.
+  if (curve.size() >= 2 && x < curve.front().x) value = Along(curve[0], curve[1], x);
+  if (curve.size() >= 2 && x > curve.back().x) value = Along(curve[curve.size() - 2], curve.back(), x);
+  return ClampTo<std::uint16_t>(std::round(value));
+}
+
 void CUSBTranceiverCommsDialog::ConvertCurveChannels(const std::uint8_t* s, std::vector<std::uint8_t>& data) {
   int enabled[2] = {};
   int channels = 0;
