@@ -5,11 +5,12 @@
 #include <utility>
 
 #include "common/connection_job.h"
-#include "common/not_built.h"
 #include "common/system_settings.h"
 #include "common/version.h"
 #include "common/word_text.h"
 #include "comms/dialogs/usb_tranceiver_comms_dialog.h"
+#include "operations/chirp_calibration_dlg.h"
+#include "operations/chirp_list_instant_values_dlg.h"
 #include "operations/instant_values_dlg.h"
 #include "operations/zero_transducer_dlg.h"
 #include "params/model/block426_ext_view.h"
@@ -133,6 +134,15 @@ FinishedUploadTestServices DefaultFinishedUploadTestServices() {
     status.assign(dialog.GetStatusBlock(), dialog.GetStatusBlock() + CUSBTranceiverCommsDialog::kStatusSize);
     return true;
   };
+  s.radioZero = [](ConnectionJob& job, CLoggerSession& session, int channel, ui::Window* parent) {
+    CChirpZeroTransducerDlg dialog(&job, &session, channel, parent);
+    dialog.DoModal();
+  };
+  s.radioInstantValues = [](ConnectionJob& job, const std::vector<std::uint8_t>& setup,
+                            const std::vector<std::uint8_t>& status, CLoggerSession& session, ui::Window* parent) {
+    CChirpListInstantValuesDlg dialog(&job, setup.data(), status.data(), &session, parent);
+    dialog.DoModal();
+  };
   s.runGprsTest = [](const std::vector<std::string>& argv, ui::Window* parent) {
     return finished_upload_tests::StartGprsTest(argv, parent);
   };
@@ -248,8 +258,6 @@ void CFinishedUploadTestsWizardPage::ZeroChannel(int c) {
       if (services.radioZero) {
         services.radioZero(*job_, *session_, c, this);
         result = 1;
-      } else {
-        ShowNotBuilt("The zeroing of a radio logger's channel (CChirpZeroTransducerDlg) is not built yet.");
       }
     }
   } else if (services.zeroTransducer) {
@@ -273,8 +281,6 @@ void CFinishedUploadTestsWizardPage::ShowCurrentValues() {
       if (services.radioInstantValues) {
         services.radioInstantValues(*job_, setup, status, *session_, this);
         currentValuesDone_ = 1;
-      } else {
-        ShowNotBuilt("The current values of a radio logger (CChirpListInstantValuesDlg) are not built yet.");
       }
     }
   } else if (services.instantValues) {

@@ -8,7 +8,6 @@
 #include "common/connection_job.h"
 #include "common/control_utils.h"
 #include "common/logger_type_table.h"
-#include "common/not_built.h"
 #include "common/system_settings.h"
 #include "common/word_text.h"
 #include "comms/dialogs/firmware_check.h"
@@ -526,11 +525,7 @@ int CUploadWizardDlg::RunLinkSession() {
   ConnectionJob& job = *job_;
   if (kind_ == kRadioKind) {
     std::uint32_t chosen = 0;
-    if (!Services().runChirpList) {
-      ShowNotBuilt("The list of radio loggers (CChirpListDlg) is not built yet.");
-      return 0;
-    }
-    if (!Services().runChirpList(job, *session_, chosen)) return 0;
+    if (!Services().runChirpList || !Services().runChirpList(job, *session_, chosen)) return 0;
     job.radioLogger = chosen;
     if (!Services().runTransceiver || !Services().runTransceiver(job, *session_).ok) return 0;
     session_->SetWorkingImage(session_->Image());

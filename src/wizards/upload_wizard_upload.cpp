@@ -7,7 +7,6 @@
 
 #include "common/connection_job.h"
 #include "common/logger_type_table.h"
-#include "common/not_built.h"
 #include "common/system_settings.h"
 #include "common/word_text.h"
 #include "params/model/location_writer.h"
@@ -26,6 +25,7 @@
 #include "transfer/record_frame_upload_session_dlg.h"
 #include "transfer/type12_upload_session_dlg.h"
 #include "transfer/type14_upload_session_dlg.h"
+#include "transfer/type63_upload_dlg.h"
 #include "transfer/usb_tranceiver_upload_dlg.h"
 #include "wizards/finished_upload_tests.h"
 #include "wizards/upload_wizard_dlg.h"
@@ -93,9 +93,21 @@ bool RunFamilySession(const UploadRun& run, ConnectionJob& job, CLoggerSession& 
       CType12UploadSessionDlg dialog(&choice, hours, zone, run.mobileNumber.c_str(), &job, parent, session);
       return dialog.DoModal() == ui::IDOK;
     }
-    case UploadSessionKind::Type63:
-      ShowNotBuilt("The type-63 upload session (CType63UploadSessionDlg) is not built yet.");
-      return false;
+    case UploadSessionKind::Type63: {
+      // The wizard's seven flags are the choice's first seven fields; SIM
+      // and production stay clear.
+      const auto& flags = std::get<UploadChoice63Flags>(run.choice).flags;
+      UploadChoice63 choice{};
+      choice.identityFlag = flags[0];
+      choice.commandFlag = flags[1];
+      choice.unusedFlag = flags[2];
+      choice.channelFlag = flags[3];
+      choice.recordingFlag = flags[4];
+      choice.clockFlag = flags[5];
+      choice.callOutFlag = flags[6];
+      CType63UploadSessionDlg dialog(&choice, hours, run.mobileNumber.c_str(), &job, parent, session);
+      return dialog.DoModal() == ui::IDOK;
+    }
   }
   return false;
 }

@@ -20,7 +20,7 @@
 #include "store/store_environment.h"
 #include "support/test_names.h"
 #include "wizard_test_support.h"
-#include "wizards/gprs_settings.h"
+#include "params/gprs_settings.h"
 #include "wizards/logger_type_wizard_page.h"
 
 namespace {
