@@ -142,7 +142,7 @@ TEST_F(ExportFrame, PermissionTable_IsTheFirstCallersAndNestedRightsAreIgnored) 
       outerRight = GetPermissionTable()->IsAllowed(2, 11);
       HostCallArgs nested = args_;
       nested.permissions = none.data();
-      entry::DisplayParams(nested, image_.get(), 10, 0, 0, 1, 1);
+      entry::DisplayParams(nested, image_.get(), 7, 0, 0, 1, 1);
     } else {
       innerRight = GetPermissionTable()->IsAllowed(2, 11);
     }

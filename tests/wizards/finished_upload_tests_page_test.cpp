@@ -372,13 +372,14 @@ TEST_F(TestsPageTest, RadioLoggerReadsThroughTheTransceiverFirst) {
   EXPECT_EQ(icon, Page::kSuccessIcon);
 }
 
-TEST_F(TestsPageTest, RadioZeroingIsNotBuiltAndSaysSo) {
+TEST_F(TestsPageTest, RadioZeroingWithoutTheRadioDialogLeavesTheChannelUnzeroed) {
   Logger(73, {{true, 2, 1.0f}}, 1);
   services_.radioRead = [](ConnectionJob&, CLoggerSession&, std::vector<std::uint8_t>&, std::vector<std::uint8_t>&,
                            ui::Window*) { return true; };
+  services_.radioZero = nullptr;
   int flag = -1;
   onClose_ = [&](ui::Dialog&) { flag = page_->zeroFlag(0); };
-  Show("press 7347\nanswer message box containing \"not built yet\" with ok\n", "answer message box with ok\n");
+  Show("press 7347\n", "answer message box with ok\n");
   EXPECT_EQ(flag, 0);
 }
 
