@@ -1,11 +1,15 @@
 #include "sheets/type75_sheet.h"
 
 #include <memory>
+#include <string>
 
-#include "common/not_built.h"
+#include "common/logger_type_table.h"
+#include "params/logger_parameters_general_dlg.h"
 #include "resources/editors_templates.h"
 #include "resources/params_templates.h"
 #include "resources/prv_editors_templates.h"
+#include "transfer/type75_upload_dlg.h"
+#include "transfer/type75_upload_session_dlg.h"
 
 namespace sheets {
 
@@ -55,9 +59,21 @@ constexpr RecordRow kRecords77[] = {
 
 }  // namespace
 
-int PendingFlowControlUploadPass(CTypeSheet&) {
-  ShowNotBuilt("The upload dialog of the flow-control loggers (CType75UploadDlg) is not built yet.");
-  return -1;
+int FlowControlUploadPass(CTypeSheet& sheet) {
+  CLoggerParametersGeneralDlg* general = sheet.GetGeneralPage();
+  if (!general) return -1;
+  ConnectionJob* job = sheet.GetUploadJob();
+  CType75UploadDlg dialog(sheet.GetTypeCode(), job, general->GetZoneId().c_str(), general->GetZoneName().c_str(),
+                          general->GetLocationId().c_str(), general->GetLocationName().c_str());
+  if (dialog.DoModal() != ui::IDOK) return -1;
+  // The line speed picked on the dialog is the one the session opens the port at.
+  job->baudRate = static_cast<std::uint32_t>(BaudIndexToRate(job->baudIndex));
+  UploadChoice75 choice{};
+  dialog.GetChoice(choice);
+  // Every connection kind goes through the session: these loggers take no SMS.
+  const std::string sim = dialog.GetSimVoiceNumber();
+  CType75UploadSessionDlg session(&choice, dialog.GetTimeOffset(), sim.c_str(), job, nullptr, sheet.GetSession());
+  return session.DoModal() == ui::IDOK ? 1 : 0;
 }
 
 void CBlock512Sheet::CreateCommonPages(const std::string& zoneId, const std::string& locationId,
@@ -77,7 +93,7 @@ const SheetRecipe& CType75ParametersSheetDlg::Recipe() {
       .refresh = kRefresh,
       .records = kRecords75,
       .title = {TitleForm::DigitBytes, flow512::kFirmwareDigits},
-      .upload = PendingFlowControlUploadPass,
+      .upload = FlowControlUploadPass,
   };
   return recipe;
 }

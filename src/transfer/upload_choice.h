@@ -67,3 +67,17 @@ struct UploadChoice49 {
 };
 static_assert(sizeof(UploadChoice49) == 20);
 static_assert(offsetof(UploadChoice49, record12Flag) == 8 && offsetof(UploadChoice49, productionFlag) == 16);
+
+// The choice of the 512-byte flow-control loggers (types 75, 77, 79 and
+// 83): the call-out records only for type 83.
+struct UploadChoice75 {
+  std::int32_t parametersFlag;
+  std::int32_t clockFlag;
+  std::int32_t commandFlag;
+  std::int32_t callOutFlag;
+  std::int32_t simFlag;
+  std::int32_t productionFlag;
+};
+static_assert(sizeof(UploadChoice75) == 24);
+static_assert(offsetof(UploadChoice75, commandFlag) == 8 && offsetof(UploadChoice75, simFlag) == 16 &&
+              offsetof(UploadChoice75, productionFlag) == 20);
