@@ -1,7 +1,9 @@
 #include "sheets/type12_sheet.h"
 
 #include <memory>
+#include <string>
 
+#include "common/logger_type_table.h"
 #include "common/not_built.h"
 #include "common/system_settings.h"
 #include "common/word_text.h"
@@ -12,6 +14,7 @@
 #include "resources/sheets426_templates.h"
 #include "resources/sheets_templates.h"
 #include "sheets/block426_ext_pages.h"
+#include "transfer/type12_upload_dlg.h"
 
 namespace sheets {
 
@@ -84,13 +87,30 @@ constexpr RefreshRow kListReload[] = {
     {S::kGprs, Call<CLoggerParametersGPRSSettingsDlg, &CLoggerParametersGPRSSettingsDlg::RefreshFromParameters>},
 };
 
-// PLACEHOLDER: the type-12 family's upload dialog (with the job, the second
-// record set flag, UploadTimeZoneCode and the General page's four texts) is
-// not built, so no pass gets past it. After its OK the pass will run
-// RunType12UploadRoute(RouteType12Upload(job->loggerType, job->connectionKind)).
-int Type12UploadPass(CTypeSheet& /*sheet*/) {
-  ShowNotBuilt("CType12UploadDlg is not built yet.");
-  return -1;
+// One pass of the upload loop: the family's dialog over the sheet's job,
+// then the route the job's type and connection kind name.
+int Type12UploadPass(CTypeSheet& sheet) {
+  auto& sheet12 = static_cast<CType12ParametersSheetDlg&>(sheet);
+  CLoggerParametersGeneralDlg* general = sheet.GetGeneralPage();
+  if (!general) return -1;
+  ConnectionJob* job = sheet.GetUploadJob();
+  CType12UploadDlg dialog(sheet.GetTypeCode(), job, sheet12.HasSecondRecordSet(), sheet12.UploadTimeZoneCode(),
+                          general->GetZoneId().c_str(), general->GetZoneName().c_str(),
+                          general->GetLocationId().c_str(), general->GetLocationName().c_str(), sheet.BlockArea());
+  if (dialog.DoModal() != ui::IDOK) return -1;
+  // The line speed picked on the dialog is the one the session opens the port at.
+  job->baudRate = static_cast<std::uint32_t>(BaudIndexToRate(job->baudIndex));
+  UploadChoice12 choice{};
+  dialog.GetChoice(choice);
+  const std::string sim = dialog.GetSimVoiceNumber();
+  Type12UploadRequest request;
+  request.choice = &choice;
+  request.hours = dialog.GetTimeOffset();
+  request.timeZoneCode = dialog.GetTimeZoneCode();
+  request.simVoiceNumber = sim.empty() ? nullptr : sim.c_str();
+  request.job = job;
+  request.session = &sheet.GetSession();
+  return RunType12UploadRoute(RouteType12Upload(job->loggerType, job->connectionKind), request);
 }
 
 SheetRecipe MakeRecipe(TitleRow title) {
@@ -139,7 +159,7 @@ Type12UploadRoute RouteType12Upload(int loggerType, int connectionKind) {
   return IsSmsConnectionKind(connectionKind) ? Type12UploadRoute::Type12Sms : Type12UploadRoute::Type12Session;
 }
 
-int RunType12UploadRoute(Type12UploadRoute route) {
+int RunType12UploadRoute(Type12UploadRoute route, const Type12UploadRequest& /*request*/) {
   switch (route) {
     case Type12UploadRoute::Nothing:
       return 0;

@@ -5,6 +5,7 @@
 
 #include "sheets/block426_ext_sheet.h"
 #include "sheets/type_sheet.h"
+#include "transfer/upload_choice.h"
 
 // The sheet of the four-channel loggers with the 426-byte block and its
 // totaliser extension, types 12-15, 56, 60, 65 and 68 (records 56 and 254):
@@ -28,8 +29,21 @@ Type12Options Type12OptionsFor(int typeCode);
 // connection kind.
 enum class Type12UploadRoute { Nothing, Type14Sms, Type14Session, Type12Sms, Type12Session };
 Type12UploadRoute RouteType12Upload(int loggerType, int connectionKind);
+// What the upload dialog's OK hands the session or the text-message dialog:
+// the choice, the dialog's hours and time-zone code, the validated SIM
+// voice number (null: none) and the job; the session writes the sheet's
+// working image.
+struct Type12UploadRequest {
+  const UploadChoice12* choice = nullptr;
+  std::int32_t hours = 0;
+  std::uint8_t timeZoneCode = 255;
+  const char* simVoiceNumber = nullptr;
+  ConnectionJob* job = nullptr;
+  CLoggerSession* session = nullptr;
+  ui::Window* parent = nullptr;
+};
 // Runs the dialog a route names; 1 when it ended with OK.
-int RunType12UploadRoute(Type12UploadRoute route);
+int RunType12UploadRoute(Type12UploadRoute route, const Type12UploadRequest& request = {});
 
 class CType12ParametersSheetDlg : public CBlock426ExtSheet {
  public:

@@ -81,3 +81,24 @@ struct UploadChoice75 {
 static_assert(sizeof(UploadChoice75) == 24);
 static_assert(offsetof(UploadChoice75, commandFlag) == 8 && offsetof(UploadChoice75, simFlag) == 16 &&
               offsetof(UploadChoice75, productionFlag) == 20);
+// The choice of the four-channel loggers of types 12, 13, 56, 60, 65 and 68
+// (and the dialog of types 14 and 15): eleven action flags, then the
+// production flag.
+struct UploadChoice12 {
+  std::int32_t identityFlag;         // identity, comment and production records
+  std::int32_t firstCommandFlag;     // 'Q' of the first recording
+  std::int32_t secondCommandFlag;    // 'Q' of the second recording
+  std::int32_t channelModeFlag;      // channel-mode records
+  std::int32_t channelFlag;          // channel 'A' records
+  std::int32_t firstRecordingFlag;   // the first recording's set
+  std::int32_t secondRecordingFlag;  // the second recording's set
+  std::int32_t clockFlag;            // logger clock and time zone
+  std::int32_t callOutFlag;          // call-out and GPRS settings
+  std::int32_t simFlag;              // SIM voice number
+  std::int32_t meterFlag;            // meter readings
+  std::int32_t productionFlag;
+};
+static_assert(sizeof(UploadChoice12) == 48);
+static_assert(offsetof(UploadChoice12, channelModeFlag) == 12 && offsetof(UploadChoice12, firstRecordingFlag) == 20 &&
+              offsetof(UploadChoice12, clockFlag) == 28 && offsetof(UploadChoice12, callOutFlag) == 32 &&
+              offsetof(UploadChoice12, meterFlag) == 40 && offsetof(UploadChoice12, productionFlag) == 44);

@@ -3,16 +3,19 @@
 #include <span>
 
 // One option row of a family's upload dialog: its word text (-1: no row
-// here, though the index still counts) and whether it is the time row.
+// here, though the index still counts), whether it is the time row and
+// whether it governs the SIM voice number.
 struct UploadRow {
   int text;
-  int timeRow;
+  int timeRow = 0;
+  int simRow = 0;
 };
 
 // The row query of the upload dialogs answered from a family's table.
 inline int TableOptionRow(std::span<const UploadRow> rows, int index, int& text, int& timeRow, int& simRow,
                           int& locked) {
-  simRow = locked = 0;
+  locked = 0;
+  simRow = 0;
   if (index < 0 || index >= static_cast<int>(rows.size())) {
     text = -1;
     timeRow = 0;
@@ -20,5 +23,6 @@ inline int TableOptionRow(std::span<const UploadRow> rows, int index, int& text,
   }
   text = rows[index].text;
   timeRow = rows[index].timeRow;
+  simRow = rows[index].simRow;
   return 1;
 }

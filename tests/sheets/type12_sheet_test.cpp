@@ -278,13 +278,16 @@ TEST_F(Type12Sheet, Load_WithoutAFileShowsItsTextAndChangesNothing) {
 
 // --- Upload -------------------------------------------------------------------------------
 
-TEST_F(Type12Sheet, Upload_StampsTheIdAndReachesTheUploadDialog) {
-  Play("press 1\nanswer message box with ok\npress 2\n");
+TEST_F(Type12Sheet, Upload_StampsTheIdAndRunsTheFamilysDialogThenItsRoute) {
+  // Row 1, the second recording, is there because the sheet has a second
+  // record set; a direct connection goes to the session.
+  Play("press 1\nwhen dialog 7037 is shown\ncheck list item 7014 by data 2\npress 1\n"
+       "answer message box with ok\npress 2\n");
   Sheet sheet(nullptr, 12, nullptr, 1, 0, nullptr, session_);
   sheet.SetUploadVisible(1);
   sheet.onInit = [&](Sheet&) { CBlock426ExtView(Block()).SetLoggerId("__56", "_78"); };
   EXPECT_EQ(sheet.DoModal(), ui::IDCANCEL);
-  EXPECT_EQ(Boxes(), std::vector<std::string>{"CType12UploadDlg is not built yet."});
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"CType12UploadSessionDlg is not built yet."});
   std::string zone, location;
   CBlock426ExtView(Block()).GetLoggerId(zone, location);
   EXPECT_EQ(zone + location, zone_ + location_);
