@@ -15,6 +15,7 @@
 #include "resources/sheets_templates.h"
 #include "sheets/block426_ext_pages.h"
 #include "transfer/type12_upload_dlg.h"
+#include "transfer/type12_upload_session_dlg.h"
 
 namespace sheets {
 
@@ -159,7 +160,7 @@ Type12UploadRoute RouteType12Upload(int loggerType, int connectionKind) {
   return IsSmsConnectionKind(connectionKind) ? Type12UploadRoute::Type12Sms : Type12UploadRoute::Type12Session;
 }
 
-int RunType12UploadRoute(Type12UploadRoute route, const Type12UploadRequest& /*request*/) {
+int RunType12UploadRoute(Type12UploadRoute route, const Type12UploadRequest& request) {
   switch (route) {
     case Type12UploadRoute::Nothing:
       return 0;
@@ -172,9 +173,12 @@ int RunType12UploadRoute(Type12UploadRoute route, const Type12UploadRequest& /*r
     case Type12UploadRoute::Type12Sms:
       ShowNotBuilt("CType12SMSUploadDlg is not built yet.");
       return 0;
-    case Type12UploadRoute::Type12Session:
-      ShowNotBuilt("CType12UploadSessionDlg is not built yet.");
-      return 0;
+    case Type12UploadRoute::Type12Session: {
+      if (!request.choice || !request.session) return 0;
+      CType12UploadSessionDlg session(request.choice, request.hours, request.timeZoneCode, request.simVoiceNumber,
+                                      request.job, request.parent, *request.session);
+      return session.DoModal() == ui::IDOK ? 1 : 0;
+    }
   }
   return 0;
 }

@@ -280,14 +280,16 @@ TEST_F(Type12Sheet, Load_WithoutAFileShowsItsTextAndChangesNothing) {
 
 TEST_F(Type12Sheet, Upload_StampsTheIdAndRunsTheFamilysDialogThenItsRoute) {
   // Row 1, the second recording, is there because the sheet has a second
-  // record set; a direct connection goes to the session.
+  // record set; a direct connection goes to the session, which finds no
+  // port here and says so.
   Play("press 1\nwhen dialog 7037 is shown\ncheck list item 7014 by data 2\npress 1\n"
        "answer message box with ok\npress 2\n");
   Sheet sheet(nullptr, 12, nullptr, 1, 0, nullptr, session_);
   sheet.SetUploadVisible(1);
   sheet.onInit = [&](Sheet&) { CBlock426ExtView(Block()).SetLoggerId("__56", "_78"); };
   EXPECT_EQ(sheet.DoModal(), ui::IDCANCEL);
-  EXPECT_EQ(Boxes(), std::vector<std::string>{"CType12UploadSessionDlg is not built yet."});
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].find("not built"), std::string::npos);
   std::string zone, location;
   CBlock426ExtView(Block()).GetLoggerId(zone, location);
   EXPECT_EQ(zone + location, zone_ + location_);
@@ -325,8 +327,9 @@ const RouteCase kRouteCases[] = {
     {"Type14Kind0Session", 14, 0, Type12UploadRoute::Type14Session, "CType14UploadSessionDlg is not built yet."},
     {"Type12Kind3Sms", 12, 3, Type12UploadRoute::Type12Sms, "CType12SMSUploadDlg is not built yet."},
     {"Type65Kind6Sms", 65, 6, Type12UploadRoute::Type12Sms, "CType12SMSUploadDlg is not built yet."},
-    {"Type60Kind1Session", 60, 1, Type12UploadRoute::Type12Session, "CType12UploadSessionDlg is not built yet."},
-    {"Type56Kind4Session", 56, 4, Type12UploadRoute::Type12Session, "CType12UploadSessionDlg is not built yet."},
+    // Without a choice the session route runs nothing.
+    {"Type60Kind1Session", 60, 1, Type12UploadRoute::Type12Session, nullptr},
+    {"Type56Kind4Session", 56, 4, Type12UploadRoute::Type12Session, nullptr},
 };
 
 class Type12SheetRoute : public Type12Sheet, public ::testing::WithParamInterface<RouteCase> {};
