@@ -102,3 +102,18 @@ static_assert(sizeof(UploadChoice12) == 48);
 static_assert(offsetof(UploadChoice12, channelModeFlag) == 12 && offsetof(UploadChoice12, firstRecordingFlag) == 20 &&
               offsetof(UploadChoice12, clockFlag) == 28 && offsetof(UploadChoice12, callOutFlag) == 32 &&
               offsetof(UploadChoice12, meterFlag) == 40 && offsetof(UploadChoice12, productionFlag) == 44);
+
+// The choice of the PRV controllers (types 81, 82 and 84): the logger's
+// eleven flags and the production flag as the four-channel loggers have
+// them, so production is the twelfth field, then the controller's five.
+struct UploadChoice81 {
+  UploadChoice12 logger;
+  std::int32_t prvSettingsFlag;  // full controller settings
+  std::int32_t prvCommandFlag;   // the controller's 'Q'
+  std::int32_t prvCaretFlag;     // the '^' record
+  std::int32_t prvRecordAFlag;   // the 'a' record
+  std::int32_t prvRecordBFlag;   // the 'b' record
+};
+static_assert(sizeof(UploadChoice81) == 68);
+static_assert(offsetof(UploadChoice81, logger) + offsetof(UploadChoice12, productionFlag) == 44 &&
+              offsetof(UploadChoice81, prvSettingsFlag) == 48 && offsetof(UploadChoice81, prvRecordBFlag) == 64);

@@ -627,8 +627,12 @@ void SimLoggerPeer::AnswerFrame(const wire::Bytes& body, platform::serial::PeerO
       Log('Q', selector, 0, {});
       return;
     case 'W':
-      // The main and type-71 families wait for ACK after the block.
-      StartBlockUpload('W', selector, family_ == Family::Frame || family_ == Family::Frame71, out);
+      // The main and type-71 families wait for ACK after the block; a PRV
+      // controller takes its logger half's blocks that way too, so it
+      // acknowledges every block that asks for it.
+      StartBlockUpload('W', selector,
+                       family_ == Family::Frame || family_ == Family::Frame71 || (family_ == Family::Frame81 && answered),
+                       out);
       return;
     default:
       return;
