@@ -1,13 +1,11 @@
 #include "sheets/type75_sheet.h"
 
 #include <memory>
-#include <string>
 
-#include "common/logger_type_table.h"
-#include "params/logger_parameters_general_dlg.h"
 #include "resources/editors_templates.h"
 #include "resources/params_templates.h"
 #include "resources/prv_editors_templates.h"
+#include "sheets/upload_pass.h"
 #include "transfer/type75_upload_dlg.h"
 #include "transfer/type75_upload_session_dlg.h"
 
@@ -59,21 +57,9 @@ constexpr RecordRow kRecords77[] = {
 
 }  // namespace
 
+// Every connection kind goes through the session: these loggers take no SMS.
 int FlowControlUploadPass(CTypeSheet& sheet) {
-  CLoggerParametersGeneralDlg* general = sheet.GetGeneralPage();
-  if (!general) return -1;
-  ConnectionJob* job = sheet.GetUploadJob();
-  CType75UploadDlg dialog(sheet.GetTypeCode(), job, general->GetZoneId().c_str(), general->GetZoneName().c_str(),
-                          general->GetLocationId().c_str(), general->GetLocationName().c_str());
-  if (dialog.DoModal() != ui::IDOK) return -1;
-  // The line speed picked on the dialog is the one the session opens the port at.
-  job->baudRate = static_cast<std::uint32_t>(BaudIndexToRate(job->baudIndex));
-  UploadChoice75 choice{};
-  dialog.GetChoice(choice);
-  // Every connection kind goes through the session: these loggers take no SMS.
-  const std::string sim = dialog.GetSimVoiceNumber();
-  CType75UploadSessionDlg session(&choice, dialog.GetTimeOffset(), sim.c_str(), job, nullptr, sheet.GetSession());
-  return session.DoModal() == ui::IDOK ? 1 : 0;
+  return RunFamilyUploadPass<CType75UploadDlg, UploadChoice75, CType75UploadSessionDlg>(sheet);
 }
 
 void CBlock512Sheet::CreateCommonPages(const std::string& zoneId, const std::string& locationId,

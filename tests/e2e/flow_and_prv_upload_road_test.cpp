@@ -46,18 +46,6 @@ void PrintTo(const FlowCase& c, std::ostream* os) { *os << c.name; }
 
 constexpr char kSim[] = "0777123456";
 
-bool IsClockBetween(const std::uint8_t* b, std::time_t from, std::time_t to) {
-  for (std::time_t t = from; t <= to; ++t) {
-    std::tm local{};
-    localtime_r(&t, &local);
-    const std::uint8_t s[6] = {static_cast<std::uint8_t>(local.tm_sec),  static_cast<std::uint8_t>(local.tm_min),
-                               static_cast<std::uint8_t>(local.tm_hour), static_cast<std::uint8_t>(local.tm_mday),
-                               static_cast<std::uint8_t>(local.tm_mon + 1),
-                               static_cast<std::uint8_t>(local.tm_year % 100 + 100)};
-    if (std::memcmp(s, b, 6) == 0) return true;
-  }
-  return false;
-}
 
 void Put(Bytes& out, std::initializer_list<std::uint8_t> bytes) { out.insert(out.end(), bytes); }
 void Put(Bytes& out, std::uint8_t code, const Bytes& b, std::size_t from, std::size_t count) {
@@ -81,7 +69,7 @@ Bytes Expected(int step, const FlowCase& c, const Bytes& main, const Bytes& seco
   auto putClock = [&] {
     out.push_back(0x01);
     const std::size_t at = out.size();
-    EXPECT_TRUE(sent.size() >= at + 6 && IsClockBetween(sent.data() + at, before, after)) << "step " << step;
+    EXPECT_TRUE(sent.size() >= at + 6 && e2e::IsClockBetween(sent.data() + at, before, after, 100)) << "step " << step;
     for (std::size_t i = 0; i < 6; ++i) out.push_back(sent.size() > at + i ? sent[at + i] : 0);
   };
   switch (step) {
@@ -274,18 +262,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- the PRV controller (type 81) ---------------------------------------------------------------
 
-bool IsUtcClockBetween(const std::uint8_t* b, std::time_t from, std::time_t to) {
-  for (std::time_t t = from; t <= to; ++t) {
-    std::tm utc{};
-    gmtime_r(&t, &utc);
-    const std::uint8_t s[6] = {static_cast<std::uint8_t>(utc.tm_sec),  static_cast<std::uint8_t>(utc.tm_min),
-                               static_cast<std::uint8_t>(utc.tm_hour), static_cast<std::uint8_t>(utc.tm_mday),
-                               static_cast<std::uint8_t>(utc.tm_mon + 1),
-                               static_cast<std::uint8_t>(utc.tm_year % 100 + 100)};
-    if (std::memcmp(s, b, 6) == 0) return true;
-  }
-  return false;
-}
 
 // The controller's full settings as a session step sends them, from the
 // stored control block by the family's table.
@@ -344,14 +320,14 @@ TEST_F(PrvUploadRoad, Type81ClockRestartSettingsAndRecordA) {
   const Bytes& logger = run.writes[0].bytes;
   ASSERT_EQ(logger.size(), 14u);
   EXPECT_EQ(logger[0], 0x01);
-  EXPECT_TRUE(IsUtcClockBetween(&logger[1], run.before, run.after));
+  EXPECT_TRUE(e2e::IsClockBetween(&logger[1], run.before, run.after, 100, true));
   EXPECT_EQ(Bytes(logger.begin() + 7, logger.begin() + 12), (Bytes{0x83, 'E', 125, 0, 0}));
   EXPECT_EQ(logger[13], '_');
   EXPECT_TRUE(run.writes[1].bytes.empty());
   const Bytes& settings = run.writes[2].bytes;
   ASSERT_GT(settings.size(), 7u);
   EXPECT_EQ(settings[0], 0x01);
-  EXPECT_TRUE(IsUtcClockBetween(&settings[1], run.before, run.after));
+  EXPECT_TRUE(e2e::IsClockBetween(&settings[1], run.before, run.after, 100, true));
   Bytes want(settings.begin(), settings.begin() + 7);
   const Bytes all = PrvSettings(prv);
   want.insert(want.end(), all.begin(), all.end());
