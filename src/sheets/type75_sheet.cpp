@@ -2,10 +2,12 @@
 
 #include <memory>
 
-#include "common/not_built.h"
 #include "resources/editors_templates.h"
 #include "resources/params_templates.h"
 #include "resources/prv_editors_templates.h"
+#include "sheets/upload_pass.h"
+#include "transfer/type75_upload_dlg.h"
+#include "transfer/type75_upload_session_dlg.h"
 
 namespace sheets {
 
@@ -55,9 +57,9 @@ constexpr RecordRow kRecords77[] = {
 
 }  // namespace
 
-int PendingFlowControlUploadPass(CTypeSheet&) {
-  ShowNotBuilt("The upload dialog of the flow-control loggers (CType75UploadDlg) is not built yet.");
-  return -1;
+// Every connection kind goes through the session: these loggers take no SMS.
+int FlowControlUploadPass(CTypeSheet& sheet) {
+  return RunFamilyUploadPass<CType75UploadDlg, UploadChoice75, CType75UploadSessionDlg>(sheet);
 }
 
 void CBlock512Sheet::CreateCommonPages(const std::string& zoneId, const std::string& locationId,
@@ -77,7 +79,7 @@ const SheetRecipe& CType75ParametersSheetDlg::Recipe() {
       .refresh = kRefresh,
       .records = kRecords75,
       .title = {TitleForm::DigitBytes, flow512::kFirmwareDigits},
-      .upload = PendingFlowControlUploadPass,
+      .upload = FlowControlUploadPass,
   };
   return recipe;
 }

@@ -42,9 +42,9 @@ class CBlock512Sheet : public CTypeSheet {
   CBlock512View* view_ = nullptr;
 };
 
-// The pass of the upload loop while the upload dialog of these families is
-// not built: says so, as a dialog that was not confirmed.
-int PendingFlowControlUploadPass(CTypeSheet& sheet);
+// One pass of the upload loop of types 75, 77, 79 and 83: the family's
+// dialog, then its session with the SIM voice number the dialog took.
+int FlowControlUploadPass(CTypeSheet& sheet);
 
 class CType75ParametersSheetDlg : public CBlock512Sheet {
  public:

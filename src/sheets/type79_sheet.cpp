@@ -61,7 +61,7 @@ const SheetRecipe& CType79ParametersSheetDlg::Recipe() {
       .listGroupStore = kListGroupStore,
       .listGroupReload = kListGroupReload,
       .settingsCopy = true,
-      .upload = PendingFlowControlUploadPass,
+      .upload = FlowControlUploadPass,
   };
   return recipe;
 }

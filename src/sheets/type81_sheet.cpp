@@ -2,7 +2,9 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
+#include "common/logger_type_table.h"
 #include "common/not_built.h"
 #include "common/system_settings.h"
 #include "common/word_text.h"
@@ -15,6 +17,9 @@
 #include "resources/prv_editors_templates.h"
 #include "resources/sheets426_templates.h"
 #include "resources/sheets_templates.h"
+#include "sheets/block426_ext_sheet.h"
+#include "transfer/type81_upload_dlg.h"
+#include "transfer/type81_upload_session_dlg.h"
 
 namespace sheets {
 
@@ -57,6 +62,32 @@ constexpr PageRow kPages[] = {
     {S::kPowerWindows, When::Made, r::kPowerWindowsPageTemplate, 1093},
 };
 
+// One pass of the upload loop: the family's dialog with the pass's time-zone
+// code, then the session, or for the text-message and command-file
+// connections the remote delivery.
+int PrvUploadPass(CTypeSheet& sheet) {
+  auto& prv = static_cast<CType81ParametersSheetDlg&>(sheet);
+  CLoggerParametersGeneralDlg* general = sheet.GetGeneralPage();
+  if (!general) return -1;
+  ConnectionJob* job = sheet.GetUploadJob();
+  CType81UploadDlg dialog(sheet.GetTypeCode(), job, prv.GetUploadZoneCode(), general->GetZoneId().c_str(),
+                          general->GetZoneName().c_str(), general->GetLocationId().c_str(),
+                          general->GetLocationName().c_str(), sheet.BlockArea());
+  if (dialog.DoModal() != ui::IDOK) return -1;
+  // The line speed picked on the dialog is the one the session opens the port at.
+  job->baudRate = static_cast<std::uint32_t>(BaudIndexToRate(job->baudIndex));
+  UploadChoice81 choice{};
+  dialog.GetChoice(choice);
+  const std::string sim = dialog.GetSimVoiceNumber();
+  if (IsSmsConnectionKind(job->connectionKind)) {
+    ShowNotBuilt("The remote upload of the PRV controllers (CType81SMSUploadDlg) is not built yet.");
+    return 0;
+  }
+  CType81UploadSessionDlg session(&choice, dialog.GetTimeOffset(), dialog.GetTimeZoneCode(),
+                                  sim.empty() ? nullptr : sim.c_str(), job, nullptr, sheet.GetSession());
+  return session.DoModal() == ui::IDOK ? 1 : 0;
+}
+
 }  // namespace
 
 const SheetRecipe& CType81ParametersSheetDlg::Recipe() {
@@ -64,6 +95,7 @@ const SheetRecipe& CType81ParametersSheetDlg::Recipe() {
       .pages = kPages,
       .title = {TitleForm::DigitBytes, prv_control::kAreaOffset + prv_control::kFirmwareDigits},
       .settingsCopy = true,
+      .upload = PrvUploadPass,
   };
   return recipe;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <type_traits>
 
 #include "common/connection_job.h"
@@ -34,6 +35,12 @@ int RunFamilyUploadPass(CTypeSheet& sheet) {
   if constexpr (std::is_constructible_v<Session, const Choice*, std::int32_t, ConnectionJob*, ui::Window*,
                                         CLoggerSession&>) {
     Session session(&choice, dialog.GetTimeOffset(), job, nullptr, sheet.GetSession());
+    return session.DoModal() == ui::IDOK ? 1 : 0;
+  } else if constexpr (std::is_constructible_v<Session, const Choice*, std::int32_t, const char*, ConnectionJob*,
+                                               ui::Window*, CLoggerSession&>) {
+    // Sessions that also take the SIM voice number the dialog validated.
+    const std::string sim = dialog.GetSimVoiceNumber();
+    Session session(&choice, dialog.GetTimeOffset(), sim.c_str(), job, nullptr, sheet.GetSession());
     return session.DoModal() == ui::IDOK ? 1 : 0;
   } else if constexpr (std::is_constructible_v<Session, const Choice*, std::int32_t, ConnectionJob*,
                                                ui::Window*, ParameterImage&>) {

@@ -68,6 +68,19 @@ struct UploadChoice49 {
 static_assert(sizeof(UploadChoice49) == 20);
 static_assert(offsetof(UploadChoice49, record12Flag) == 8 && offsetof(UploadChoice49, productionFlag) == 16);
 
+// The choice of the 512-byte flow-control loggers (types 75, 77, 79 and
+// 83): the call-out records only for type 83.
+struct UploadChoice75 {
+  std::int32_t parametersFlag;
+  std::int32_t clockFlag;
+  std::int32_t commandFlag;
+  std::int32_t callOutFlag;
+  std::int32_t simFlag;
+  std::int32_t productionFlag;
+};
+static_assert(sizeof(UploadChoice75) == 24);
+static_assert(offsetof(UploadChoice75, commandFlag) == 8 && offsetof(UploadChoice75, simFlag) == 16 &&
+              offsetof(UploadChoice75, productionFlag) == 20);
 // The choice of the four-channel loggers of types 12, 13, 56, 60, 65 and 68
 // (and the dialog of types 14 and 15): eleven action flags, then the
 // production flag.
@@ -122,3 +135,18 @@ struct UploadChoice67 {
 static_assert(sizeof(UploadChoice67) == 36);
 static_assert(offsetof(UploadChoice67, recordingFlag) == 12 && offsetof(UploadChoice67, meterFlag) == 28 &&
               offsetof(UploadChoice67, productionFlag) == 32);
+
+// The choice of the PRV controllers (types 81, 82 and 84): the logger's
+// eleven flags and the production flag as the four-channel loggers have
+// them, so production is the twelfth field, then the controller's five.
+struct UploadChoice81 {
+  UploadChoice12 logger;
+  std::int32_t prvSettingsFlag;  // full controller settings
+  std::int32_t prvCommandFlag;   // the controller's 'Q'
+  std::int32_t prvCaretFlag;     // the '^' record
+  std::int32_t prvRecordAFlag;   // the 'a' record
+  std::int32_t prvRecordBFlag;   // the 'b' record
+};
+static_assert(sizeof(UploadChoice81) == 68);
+static_assert(offsetof(UploadChoice81, logger) + offsetof(UploadChoice12, productionFlag) == 44 &&
+              offsetof(UploadChoice81, prvSettingsFlag) == 48 && offsetof(UploadChoice81, prvRecordBFlag) == 64);

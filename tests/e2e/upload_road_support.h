@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,24 @@ class UploadRoadFixture : public Base {
   CSystemSettings settings_;
   ParameterImage image_;
 };
+
+// Whether the six bytes are the PC clock at a second from..to: local time,
+// or UTC for the loggers that count their time so; the year is modulo 100,
+// plus yearAdd (100 for the years-since-1900 form).
+inline bool IsClockBetween(const std::uint8_t* b, std::time_t from, std::time_t to, int yearAdd = 0,
+                           bool utc = false) {
+  for (std::time_t t = from; t <= to; ++t) {
+    std::tm tm{};
+    if (utc) gmtime_r(&t, &tm);
+    else localtime_r(&t, &tm);
+    const std::uint8_t s[6] = {static_cast<std::uint8_t>(tm.tm_sec),  static_cast<std::uint8_t>(tm.tm_min),
+                               static_cast<std::uint8_t>(tm.tm_hour), static_cast<std::uint8_t>(tm.tm_mday),
+                               static_cast<std::uint8_t>(tm.tm_mon + 1),
+                               static_cast<std::uint8_t>(tm.tm_year % 100 + yearAdd)};
+    if (std::memcmp(s, b, 6) == 0) return true;
+  }
+  return false;
+}
 
 // One saved write: "W 00 00000000 0A0B...".
 struct SavedWrite {

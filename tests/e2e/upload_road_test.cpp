@@ -58,20 +58,7 @@ struct RoadCase {
 
 void PrintTo(const RoadCase& c, std::ostream* os) { *os << c.name; }
 
-// Whether the six bytes are the PC clock at a second from..to; the year is
-// modulo 100, plus yearAdd (100 for the years-since-1900 form).
-bool IsClockBetween(const std::uint8_t* b, std::time_t from, std::time_t to, int yearAdd = 0) {
-  for (std::time_t t = from; t <= to; ++t) {
-    std::tm local{};
-    localtime_r(&t, &local);
-    const std::uint8_t s[6] = {static_cast<std::uint8_t>(local.tm_sec),  static_cast<std::uint8_t>(local.tm_min),
-                               static_cast<std::uint8_t>(local.tm_hour), static_cast<std::uint8_t>(local.tm_mday),
-                               static_cast<std::uint8_t>(local.tm_mon + 1),
-                               static_cast<std::uint8_t>(local.tm_year % 100 + yearAdd)};
-    if (std::memcmp(s, b, 6) == 0) return true;
-  }
-  return false;
-}
+using e2e::IsClockBetween;
 
 // What one upload through the host left: the dialogs and boxes in order, the
 // session's last status line, loggersim's saved writes and the times read

@@ -525,8 +525,10 @@ TEST_F(FlowSheet, Save83_OfALoggerWithoutLocationWritesNoSettingsFile) {
 
 // --- Upload ----------------------------------------------------------------------------------------
 
-TEST_F(FlowSheet, Upload_StampsTheIdAndSaysTheUploadDialogIsNotBuilt) {
-  Play("press 1\nanswer message box with ok\npress 2\n");
+// Upload stamps the id and opens the family's upload dialog; its Cancel
+// ends the loop and leaves the sheet open.
+TEST_F(FlowSheet, Upload_StampsTheIdAndOpensTheUploadDialog) {
+  Play("press 1\nwhen dialog 7037 is shown\npress 2\npress 2\n");
   Observed<CType75ParametersSheetDlg> sheet(nullptr, 75, nullptr, 0, 0, nullptr, session_);
   sheet.SetUploadVisible(1);
   sheet.onInit = [&](auto&) { CBlock512View(Block()).SetLoggerId("0056", "0078"); };
@@ -534,8 +536,7 @@ TEST_F(FlowSheet, Upload_StampsTheIdAndSaysTheUploadDialogIsNotBuilt) {
   std::string zone, location;
   CBlock512View(Block()).GetLoggerId(zone, location);
   EXPECT_EQ(zone + location, zone_ + location_);
-  ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_NE(Boxes()[0].find("is not built yet."), std::string::npos);
+  EXPECT_TRUE(Boxes().empty());
 }
 
 }  // namespace

@@ -587,6 +587,7 @@ void SimLoggerPeer::AnswerFrame(const wire::Bytes& body, platform::serial::PeerO
   const bool answered = body[0] == 0x02;
   const char letter = static_cast<char>(body[1]);
   const std::uint8_t selector = body.size() > 2 ? body[2] : 0;
+  if (family_ == Family::FrameB || family_ == Family::FrameC || family_ == Family::Frame81) frameFlags_.Note(body);
   switch (letter) {
     case 'h':
       if (!options_.controlBlock.empty()) {
@@ -627,8 +628,12 @@ void SimLoggerPeer::AnswerFrame(const wire::Bytes& body, platform::serial::PeerO
       Log('Q', selector, 0, {});
       return;
     case 'W':
-      // The main and type-71 families wait for ACK after the block.
-      StartBlockUpload('W', selector, family_ == Family::Frame || family_ == Family::Frame71, out);
+      // The main and type-71 families wait for ACK after the block; a PRV
+      // controller takes its logger half's blocks that way too, so it
+      // acknowledges every block that asks for it.
+      StartBlockUpload('W', selector,
+                       family_ == Family::Frame || family_ == Family::Frame71 || (family_ == Family::Frame81 && answered),
+                       out);
       return;
     default:
       return;

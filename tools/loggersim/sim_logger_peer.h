@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "loggersim/frame_flags.h"
 #include "loggersim/logger_wire.h"
 #include "loggersim/page_memory.h"
 #include "loggersim/write_log.h"
@@ -122,9 +123,10 @@ class SimLoggerPeer : public platform::serial::FakePeer {
   static wire::Bytes DefaultSettings(int typeCode, char letter);
 
   // FILE gets the memory image, FILE.params the parameter block, FILE.pages
-  // the settings pages and
+  // the settings pages,
   // FILE.writes one line per write: command, selector and address in hex,
-  // then the bytes in hex. False with the reason in error.
+  // then the bytes in hex, and FILE.frames the flagged frames (FrameFlagLog).
+  // False with the reason in error.
   bool Save(const std::string& path, std::string& error) const;
 
   int headerAnswers() const { return headerAnswers_; }
@@ -138,6 +140,8 @@ class SimLoggerPeer : public platform::serial::FakePeer {
   const wire::Bytes& memory() const { return options_.memory; }
   const wire::Bytes& header() const { return options_.header; }
   const std::vector<Write>& writes() const { return writes_.writes(); }
+  // The 'W' and 'Q' frames of the families that flag acknowledgements.
+  const std::vector<FrameFlagLog::Frame>& flaggedFrames() const { return frameFlags_.frames(); }
   // Resent units (after NAK or a wrong acknowledgement) and the largest
   // piece a framed upload block came in.
   int resends() const { return resends_; }
@@ -295,6 +299,7 @@ class SimLoggerPeer : public platform::serial::FakePeer {
   int resends_ = 0;
   std::size_t largestPiece_ = 0;
   WriteLog writes_;
+  FrameFlagLog frameFlags_;
   std::string problem_;
 };
 
