@@ -7,6 +7,7 @@
 #include "params/model/block184_view.h"
 #include "params/model/block224_view.h"
 #include "params/model/block384_view.h"
+#include "params/model/block224_view71.h"
 #include "params/model/block426_ext_view.h"
 #include "params/model/block426_view.h"
 #include "params/model/block74_view.h"
@@ -286,7 +287,11 @@ int CUploadWizardDlg::ClosingStepAfter(int step) {
     case kIntervalStep:
       if (intervalPage_) WriteInterval(intervalPage_->GetCurrentInterval());
       if (family == F::B || family == F::C) return kReadyStep;
-      if (family == F::I) return kSampleRateStep;
+      if (family == F::I) {
+        if (rateListPage_ && session_)
+          CBlock224View71(session_->GetWorkingImage().blockArea).SetSampleRate(rateListPage_->GetSamplesPerSecond());
+        return kSampleRateStep;
+      }
       if (family == F::D && session_ && CBlock426View(session_->GetWorkingImage().blockArea).IsVariantSeven())
         return kSampleRateStep;
       return kRecordTimesStep;
@@ -294,6 +299,8 @@ int CUploadWizardDlg::ClosingStepAfter(int step) {
       if (family == F::D && sampleRatePage_ && session_)
         CBlock426View(session_->GetWorkingImage().blockArea)
             .SetOptionByte75(static_cast<std::uint8_t>(sampleRatePage_->GetSampleRate()));
+      if (family == F::I && sampleRatePage_ && session_)
+        CBlock224View71(session_->GetWorkingImage().blockArea).SetDataTolerance(sampleRatePage_->GetSampleRate());
       return kRecordTimesStep;
     case kRecordTimesStep:
       return StepAfterRecordTimes();
@@ -444,7 +451,7 @@ ui::Dialog* CUploadWizardDlg::CreateTypePage(int step, int& templateId, std::str
   switch (step) {
     case kIntervalStep:
       if (family == F::I) {
-        rateListPage_ = std::make_unique<CSamplesPerSecondWizardPage>(this, step, 0);
+        rateListPage_ = std::make_unique<CSamplesPerSecondWizardPage>(this, step, CBlock224View71(block).GetSampleRate());
         templateId = resources::kComboSelection2PageTemplate;
         header = WordText(172);
         option = WordText(1243);
@@ -457,7 +464,10 @@ ui::Dialog* CUploadWizardDlg::CreateTypePage(int step, int& templateId, std::str
       return intervalPage_.get();
     case kSampleRateStep:
       sampleRatePage_ = std::make_unique<CSampleRateWizardPage>(
-          this, step, family == F::D ? CBlock426View(block).GetOptionByte75() : 0);
+          this, step,
+          family == F::D   ? CBlock426View(block).GetOptionByte75()
+          : family == F::I ? CBlock224View71(block).GetDataTolerance()
+                           : 0);
       templateId = resources::kComboSelection2PageTemplate;
       header = WordText(1242);
       option = WordText(1244);

@@ -11,6 +11,7 @@
 #include "common/connection_job.h"
 #include "common/logger_type_table.h"
 #include "params/model/block224_view.h"
+#include "params/model/block224_view71.h"
 #include "params/model/block426_ext_view.h"
 #include "params/model/block74_view.h"
 #include "params/model/logger_session.h"
@@ -506,6 +507,39 @@ TEST_F(UploadWizardTest, Type66WithModel7_BecomesType11) {
   EXPECT_EQ(top_, Step::kIdentityStep);
   EXPECT_EQ(job_.loggerType, 11);
   EXPECT_EQ(job_.baudIndex, BaudRateToIndex(9600));
+}
+
+// --- steps 79 and 80 of type 71: the rate pages start from the block and write it back ----------
+
+TEST_F(UploadWizardTest, Type71_RatePages_StartFromTheBlockAndWriteTheChoices) {
+  job_.connectionKind = 1;
+  job_.loggerType = 71;
+  logger_ = {71, [](std::uint8_t* b) {
+               CBlock224View71 view(b);
+               view.SetSampleRate(10);
+               view.SetDataTolerance(7);
+             }};
+  // Channel 0, then the rate list and the tolerance.
+  Run(PastIdentity() + Presses(2) + "select combo 7343 by data 25\npress 1\nselect combo 7343 by data 42\npress 1\n");
+  EXPECT_EQ(top_, Step::kRecordTimesStep);
+  const CBlock224View71 view(session_.GetWorkingImage().blockArea);
+  EXPECT_EQ(view.GetSampleRate(), 25);
+  EXPECT_EQ(view.GetDataTolerance(), 42);
+}
+
+TEST_F(UploadWizardTest, Type71_RatePagesLeftAlone_KeepTheBlocksValues) {
+  job_.connectionKind = 1;
+  job_.loggerType = 71;
+  logger_ = {71, [](std::uint8_t* b) {
+               CBlock224View71 view(b);
+               view.SetSampleRate(20);
+               view.SetDataTolerance(9);
+             }};
+  Run(PastIdentity() + Presses(4));
+  EXPECT_EQ(top_, Step::kRecordTimesStep);
+  const CBlock224View71 view(session_.GetWorkingImage().blockArea);
+  EXPECT_EQ(view.GetSampleRate(), 20);
+  EXPECT_EQ(view.GetDataTolerance(), 9);
 }
 
 // --- step 13 and the mobile number -----------------------------------------------------------
