@@ -167,6 +167,23 @@ INSTANTIATE_TEST_SUITE_P(
                                {"Reading the logger", "Reading a logger memory page"}}),
     [](const ::testing::TestParamInfo<RoadCase>& p) { return std::string(p.param.name); });
 
+// How each dialog ended (with its code), the start of each message box,
+// and the result.
+std::vector<std::string> EndsOfTheRoad(const std::vector<json>& events) {
+  std::vector<std::string> road;
+  for (const json& e : events) {
+    const std::string kind = e["event"];
+    if (kind == "dialog_end")
+      road.push_back(kind + " " + std::to_string(e["template"].get<int>()) + " " +
+                     std::to_string(e["code"].get<int>()));
+    else if (kind == "message_box")
+      road.push_back("box " + e["text"].get<std::string>().substr(0, 30));
+    else if (kind == "result")
+      road.push_back("result " + std::to_string(e["value"].get<long long>()));
+  }
+  return road;
+}
+
 // All the recorded data of a type-12 logger, which keeps two recordings:
 // after identifying the logger the loop asks which recording to read, and
 // the choice travels in the selector of the logger's all-data command.
@@ -211,18 +228,11 @@ TEST_P(AdvancedDownloadRecordingRoad, TheChosenRecordingIsTheOneRead) {
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(sim.Stop(), 0) << sim.Errors();
 
-  std::vector<std::string> road;
+  const auto events = entry_test::ReadTranscript(tmp.Path("t.jsonl"));
+  const std::vector<std::string> road = EndsOfTheRoad(events);
   std::vector<int> shownChecked;  // the recording dialog's radios as it opened
-  for (const json& e : entry_test::ReadTranscript(tmp.Path("t.jsonl"))) {
-    const std::string kind = e["event"];
-    if (kind == "dialog_end")
-      road.push_back(kind + " " + std::to_string(e["template"].get<int>()) + " " +
-                     std::to_string(e["code"].get<int>()));
-    else if (kind == "message_box")
-      road.push_back("box " + e["text"].get<std::string>().substr(0, 30));
-    else if (kind == "result")
-      road.push_back("result " + std::to_string(e["value"].get<long long>()));
-    if (kind == "dialog" && e["template"] == 7099)
+  for (const json& e : events) {
+    if (e["event"] == "dialog" && e["template"] == 7099)
       for (const json& control : e["controls"])
         if (control["kind"] == "radio" && control["checked"] == true) shownChecked.push_back(control["id"]);
   }
@@ -305,17 +315,7 @@ TEST(AdvancedDownloadStoreRoad, LastDayStoredIntoANewLocationGivesOne) {
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(sim.Stop(), 0) << sim.Errors();
 
-  std::vector<std::string> road;
-  for (const json& e : entry_test::ReadTranscript(tmp.Path("t.jsonl"))) {
-    const std::string kind = e["event"];
-    if (kind == "dialog_end")
-      road.push_back(kind + " " + std::to_string(e["template"].get<int>()) + " " +
-                     std::to_string(e["code"].get<int>()));
-    else if (kind == "message_box")
-      road.push_back("box " + e["text"].get<std::string>().substr(0, 30));
-    else if (kind == "result")
-      road.push_back("result " + std::to_string(e["value"].get<long long>()));
-  }
+  const std::vector<std::string> road = EndsOfTheRoad(entry_test::ReadTranscript(tmp.Path("t.jsonl")));
   EXPECT_EQ(road, (std::vector<std::string>{"box You chose Direct connection.\n\n", "dialog_end 7042 1",
                                             "dialog_end 7038 1", "dialog_end 7038 1",
                                             "box The zone 0001 and its location", "dialog_end 7043 1", "result 1"}));
