@@ -4,6 +4,7 @@
 // transcript and the host show.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <nlohmann/json.hpp>
@@ -166,6 +167,93 @@ INSTANTIATE_TEST_SUITE_P(
                                {"Reading the logger", "Reading a logger memory page"}}),
     [](const ::testing::TestParamInfo<RoadCase>& p) { return std::string(p.param.name); });
 
+// How each dialog ended (with its code), the start of each message box,
+// and the result.
+std::vector<std::string> EndsOfTheRoad(const std::vector<json>& events) {
+  std::vector<std::string> road;
+  for (const json& e : events) {
+    const std::string kind = e["event"];
+    if (kind == "dialog_end")
+      road.push_back(kind + " " + std::to_string(e["template"].get<int>()) + " " +
+                     std::to_string(e["code"].get<int>()));
+    else if (kind == "message_box")
+      road.push_back("box " + e["text"].get<std::string>().substr(0, 30));
+    else if (kind == "result")
+      road.push_back("result " + std::to_string(e["value"].get<long long>()));
+  }
+  return road;
+}
+
+// All the recorded data of a type-12 logger, which keeps two recordings:
+// after identifying the logger the loop asks which recording to read, and
+// the choice travels in the selector of the logger's all-data command.
+struct RecordingCase {
+  const char* name;
+  std::string pick;        // steps on the recording dialog before OK
+  std::string readAsked;   // the saved read: letter and selector
+};
+
+class AdvancedDownloadRecordingRoad : public ::testing::TestWithParam<RecordingCase> {};
+
+TEST_P(AdvancedDownloadRecordingRoad, TheChosenRecordingIsTheOneRead) {
+  const RecordingCase& c = GetParam();
+  TempFolder tmp;
+  const std::string savePath = tmp.Path("saved");
+  e2e::LoggersimProcess sim;
+  ASSERT_TRUE(sim.Start({"--logger", "12", "--save", savePath, "--limit", "120000"}));
+
+  ASSERT_TRUE(WriteCableJob(tmp.Path("job.bin"), 12, 0));
+  // The simulated logger holds no records: the data dialog says so and
+  // warns of its clock, and is cancelled.
+  const std::string script = "when dialog 7042 is shown\n"
+                             "select combo 7141 by data 2\n"
+                             "check 7149\n"
+                             "press 1\n"
+                             "answer message box containing \"COM3\" with yes\n"
+                             "when dialog 7038 is shown\n"
+                             "when dialog 7099 is shown\n" +
+                             c.pick +
+                             "press 1\n"
+                             "when dialog 7038 is shown\n"
+                             "when dialog 7043 is shown\n"
+                             "answer message box containing \"No data to store\" with ok\n"
+                             "answer message box containing \"clock\" with ok\n"
+                             "press 2\n";
+  ASSERT_TRUE(files::WriteFileAtomic(tmp.Path("script.txt"), script));
+
+  const auto run = entry_test::RunHost(
+      "XDG_DATA_HOME=" + tmp.Path("xdg") + " BRELVINOR_COM3=" + sim.SlavePath(),
+      "--script " + tmp.Path("script.txt") + " --transcript " + tmp.Path("t.jsonl") +
+          " BrelvinorAdvancedDownload --job " + tmp.Path("job.bin") + " --key 0001001 --calibration 1");
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(sim.Stop(), 0) << sim.Errors();
+
+  const auto events = entry_test::ReadTranscript(tmp.Path("t.jsonl"));
+  const std::vector<std::string> road = EndsOfTheRoad(events);
+  std::vector<int> shownChecked;  // the recording dialog's radios as it opened
+  for (const json& e : events) {
+    if (e["event"] == "dialog" && e["template"] == 7099)
+      for (const json& control : e["controls"])
+        if (control["kind"] == "radio" && control["checked"] == true) shownChecked.push_back(control["id"]);
+  }
+  EXPECT_EQ(shownChecked, std::vector<int>{7163});
+  EXPECT_EQ(road, (std::vector<std::string>{"box You chose Direct connection.\n\n", "dialog_end 7042 1",
+                                            "dialog_end 7038 1", "dialog_end 7099 1", "dialog_end 7038 1",
+                                            "box No data to store", "box Logger clock is behind the PC ",
+                                            "dialog_end 7043 2", "result 0"}));
+
+  // One all-data read, of the recording chosen.
+  const e2e::Bytes reads = e2e::ReadAll(savePath + ".reads");
+  const std::string text(reads.begin(), reads.end());
+  EXPECT_EQ(text.substr(0, 5), c.readAsked + " ") << text;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Host, AdvancedDownloadRecordingRoad,
+                         ::testing::Values(RecordingCase{"Secondary", "check 7165\n", "U 01"},
+                                           RecordingCase{"Main", "", "U 00"}),
+                         [](const ::testing::TestParamInfo<RecordingCase>& p) { return std::string(p.param.name); });
+
 // The storing road: the last day's data of a logging type-68 logger read
 // over the pty, named and stored by the downloaded-data dialog into a
 // location it creates, and the result word 1.
@@ -227,17 +315,7 @@ TEST(AdvancedDownloadStoreRoad, LastDayStoredIntoANewLocationGivesOne) {
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(sim.Stop(), 0) << sim.Errors();
 
-  std::vector<std::string> road;
-  for (const json& e : entry_test::ReadTranscript(tmp.Path("t.jsonl"))) {
-    const std::string kind = e["event"];
-    if (kind == "dialog_end")
-      road.push_back(kind + " " + std::to_string(e["template"].get<int>()) + " " +
-                     std::to_string(e["code"].get<int>()));
-    else if (kind == "message_box")
-      road.push_back("box " + e["text"].get<std::string>().substr(0, 30));
-    else if (kind == "result")
-      road.push_back("result " + std::to_string(e["value"].get<long long>()));
-  }
+  const std::vector<std::string> road = EndsOfTheRoad(entry_test::ReadTranscript(tmp.Path("t.jsonl")));
   EXPECT_EQ(road, (std::vector<std::string>{"box You chose Direct connection.\n\n", "dialog_end 7042 1",
                                             "dialog_end 7038 1", "dialog_end 7038 1",
                                             "box The zone 0001 and its location", "dialog_end 7043 1", "result 1"}));

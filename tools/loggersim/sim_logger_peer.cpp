@@ -601,6 +601,7 @@ void SimLoggerPeer::AnswerFrame(const wire::Bytes& body, platform::serial::PeerO
       return;
     case 'U':
       ++readsSeen_;
+      frameReads_.Add('U', selector, options_.baseAddress, {});
       StartBlockReply(options_.baseAddress, Sized(options_.memory), answered, out);
       return;
     case 'w': {
@@ -608,6 +609,7 @@ void SimLoggerPeer::AnswerFrame(const wire::Bytes& body, platform::serial::PeerO
       ++readsSeen_;
       const std::uint32_t address = U32(body, 5);
       const std::uint32_t length = std::min<std::uint32_t>(U32(body, 9), 1u << 24);
+      frameReads_.Add('w', selector, address, {});
       StartBlockReply(address, Sized(ReadMemory(address, length)), answered, out);
       return;
     }

@@ -125,7 +125,9 @@ class SimLoggerPeer : public platform::serial::FakePeer {
   // FILE gets the memory image, FILE.params the parameter block, FILE.pages
   // the settings pages,
   // FILE.writes one line per write: command, selector and address in hex,
-  // then the bytes in hex, and FILE.frames the flagged frames (FrameFlagLog).
+  // then the bytes in hex, FILE.frames the flagged frames (FrameFlagLog),
+  // and FILE.reads the memory reads asked by command frame ('U', 'w') in
+  // the writes' form without bytes, so a run tells which recording was read.
   // False with the reason in error.
   bool Save(const std::string& path, std::string& error) const;
 
@@ -142,6 +144,8 @@ class SimLoggerPeer : public platform::serial::FakePeer {
   const std::vector<Write>& writes() const { return writes_.writes(); }
   // The 'W' and 'Q' frames of the families that flag acknowledgements.
   const std::vector<FrameFlagLog::Frame>& flaggedFrames() const { return frameFlags_.frames(); }
+  // The memory reads asked by command frame, with their selectors.
+  const std::vector<Write>& frameReads() const { return frameReads_.writes(); }
   // Resent units (after NAK or a wrong acknowledgement) and the largest
   // piece a framed upload block came in.
   int resends() const { return resends_; }
@@ -299,6 +303,7 @@ class SimLoggerPeer : public platform::serial::FakePeer {
   int resends_ = 0;
   std::size_t largestPiece_ = 0;
   WriteLog writes_;
+  WriteLog frameReads_;
   FrameFlagLog frameFlags_;
   std::string problem_;
 };
