@@ -446,15 +446,20 @@ TEST_P(PRVRemoteUpload, OpensTheRemoteUploadAfterTheDialog) {
   ASSERT_TRUE(platform::files::CreateFolderPath(folder_ + "/allusers"));
   ConnectionJob job{};
   InitDefaultJob(job, 0);
-  job.loggerType = 81;
+  job.loggerType = 84;
   job.connectionKind = static_cast<std::uint8_t>(kind);
   text::CopyText(job.smsNumber, "+123");
-  Play("press 1\nwhen dialog 7037 is shown\ncheck list item 7014 by data 0\npress 1\n"
-       "when dialog 7050 is shown\npress 1\npress 2\n");
-  Observed sheet(&job, 81, nullptr, 0, 0, nullptr, session_);
+  // The dialog's method list: 5 is the text-message kind, 8 the command file.
+  Play("press 1\nwhen dialog 7037 is shown\nselect combo 7136 by data " + std::to_string(kind == 3 ? 5 : 8) +
+       "\ncheck list item 7014 by data 1\npress 1\nwhen dialog 7050 is shown\n" +
+       // No command folder is set up: the file route reports that and
+       // closes, and the sheet stays open.
+       (kind == 6 ? "answer message box with ok\npress 2\n" : "press 1\n"));
+  Observed sheet(&job, 84, nullptr, 0, 0, nullptr, session_);
   sheet.SetUploadVisible(1);
   sheet.DoModal();
   EXPECT_TRUE(user_->Finished());
+  EXPECT_EQ(Boxes().size(), kind == 6 ? 1u : 0u);
   for (const std::string& box : Boxes()) EXPECT_EQ(box.find("not built"), std::string::npos) << box;
   // By text message the requests go to the communications server's queue.
   EXPECT_EQ(platform::files::Exists(folder_ + "/allusers/remoterequest.001"), kind == 3);
