@@ -86,6 +86,32 @@ class FamilySms : public page_test::PageTest {
     return Bytes(m.bytes().begin(), m.bytes().end());
   }
 
+  // Points the command folder of the file route at a temporary drive and
+  // gives the one upload file's text.
+  std::string RunFileRoute(CSMSUploadDialog& dlg) {
+    TempFolder drive;
+    files::MapPrefix("C:", drive.path());
+    EXPECT_TRUE(files::CreateFolderPath(drive.Path("srv/in")));
+    std::uint8_t* row = settings_.Bytes() + settings_pos::kPortTable + 2 * settings_pos::kPortRowSize;
+    row[0] = 1;
+    row[2] = 21;
+    text::CopyText(reinterpret_cast<char*>(settings_.Bytes() + settings_pos::kUploadSettings + 2 * 456), 456,
+                   "C:\\srv\\in");
+    Play("when dialog 7050 is shown\npress 1\n");
+    EXPECT_EQ(dlg.DoModal(), ui::IDOK);
+    const auto found = files::Find(files::JoinPath(drive.Path("srv/cmd"), "Upload*.txt"));
+    std::string text;
+    if (found.size() == 1) files::ReadWholeFile(drive.Path("srv/cmd/" + found[0].name), text);
+    files::ClearPrefixMap();
+    EXPECT_EQ(found.size(), 1u);
+    return text;
+  }
+  static std::string Hex(const Bytes& bytes) {
+    std::string hex;
+    for (std::uint8_t x : bytes) hex += text::Format("%02X", x);
+    return hex;
+  }
+
   TempFolder data_;
   TempFolder work_;
   ScopedCurrentFolder current_{work_.path()};
@@ -183,25 +209,7 @@ TEST_F(FamilySms, Type12FileRouteJoinsTheThreeMessages) {
   Records all = dlg.FirstMessageRecords();
   for (auto& r : dlg.SecondMessageRecords()) all.push_back(r);
   for (auto& r : dlg.GprsMessageRecords()) all.push_back(r);
-  std::string hex;
-  for (std::uint8_t x : Message(all)) hex += text::Format("%02X", x);
-  // The command folder beside the port's path.
-  TempFolder drive;
-  files::MapPrefix("C:", drive.path());
-  ASSERT_TRUE(files::CreateFolderPath(drive.Path("srv/in")));
-  std::uint8_t* row = settings_.Bytes() + settings_pos::kPortTable + 2 * settings_pos::kPortRowSize;
-  row[0] = 1;
-  row[2] = 21;
-  text::CopyText(reinterpret_cast<char*>(settings_.Bytes() + settings_pos::kUploadSettings + 2 * 456), 456,
-                 "C:\\srv\\in");
-  Play("when dialog 7050 is shown\npress 1\n");
-  EXPECT_EQ(dlg.DoModal(), ui::IDOK);
-  const auto found = files::Find(files::JoinPath(drive.Path("srv/cmd"), "Upload*.txt"));
-  files::ClearPrefixMap();
-  ASSERT_EQ(found.size(), 1u);
-  std::string text;
-  files::ReadWholeFile(drive.Path("srv/cmd/" + found[0].name), text);
-  EXPECT_EQ(text, hex);
+  EXPECT_EQ(RunFileRoute(dlg), Hex(Message(all)));
 }
 
 // --- types 81, 82 and 84 -----------------------------------------------------------------------
@@ -277,31 +285,6 @@ class PrvSms : public FamilySms {
     want.push_back({0x0B});
     want.push_back({0x83, 'E', 125, 0, 0, kZone});
     return want;
-  }
-  // Points the command folder of the file route at a temporary drive and
-  // gives the one upload file's text.
-  std::string RunFileRoute(CSMSUploadDialog& dlg) {
-    TempFolder drive;
-    files::MapPrefix("C:", drive.path());
-    EXPECT_TRUE(files::CreateFolderPath(drive.Path("srv/in")));
-    std::uint8_t* row = settings_.Bytes() + settings_pos::kPortTable + 2 * settings_pos::kPortRowSize;
-    row[0] = 1;
-    row[2] = 21;
-    text::CopyText(reinterpret_cast<char*>(settings_.Bytes() + settings_pos::kUploadSettings + 2 * 456), 456,
-                   "C:\\srv\\in");
-    Play("when dialog 7050 is shown\npress 1\n");
-    EXPECT_EQ(dlg.DoModal(), ui::IDOK);
-    const auto found = files::Find(files::JoinPath(drive.Path("srv/cmd"), "Upload*.txt"));
-    std::string text;
-    if (found.size() == 1) files::ReadWholeFile(drive.Path("srv/cmd/" + found[0].name), text);
-    files::ClearPrefixMap();
-    EXPECT_EQ(found.size(), 1u);
-    return text;
-  }
-  static std::string Hex(const Bytes& bytes) {
-    std::string hex;
-    for (std::uint8_t x : bytes) hex += text::Format("%02X", x);
-    return hex;
   }
 };
 
