@@ -5,7 +5,6 @@
 #include <string>
 
 #include "common/logger_type_table.h"
-#include "common/not_built.h"
 #include "common/system_settings.h"
 #include "common/word_text.h"
 #include "params/list_group_pages.h"
@@ -18,6 +17,7 @@
 #include "resources/sheets426_templates.h"
 #include "resources/sheets_templates.h"
 #include "sheets/block426_ext_sheet.h"
+#include "transfer/type81_sms_upload_dlg.h"
 #include "transfer/type81_upload_dlg.h"
 #include "transfer/type81_upload_session_dlg.h"
 
@@ -79,12 +79,14 @@ int PrvUploadPass(CTypeSheet& sheet) {
   UploadChoice81 choice{};
   dialog.GetChoice(choice);
   const std::string sim = dialog.GetSimVoiceNumber();
+  const char* simNumber = sim.empty() ? nullptr : sim.c_str();
   if (IsSmsConnectionKind(job->connectionKind)) {
-    ShowNotBuilt("The remote upload of the PRV controllers (CType81SMSUploadDlg) is not built yet.");
-    return 0;
+    CType81SMSUploadDlg remote(&choice, dialog.GetTimeOffset(), dialog.GetTimeZoneCode(), simNumber, job, nullptr,
+                               sheet.GetSession());
+    return remote.DoModal() == ui::IDOK ? 1 : 0;
   }
-  CType81UploadSessionDlg session(&choice, dialog.GetTimeOffset(), dialog.GetTimeZoneCode(),
-                                  sim.empty() ? nullptr : sim.c_str(), job, nullptr, sheet.GetSession());
+  CType81UploadSessionDlg session(&choice, dialog.GetTimeOffset(), dialog.GetTimeZoneCode(), simNumber, job, nullptr,
+                                  sheet.GetSession());
   return session.DoModal() == ui::IDOK ? 1 : 0;
 }
 

@@ -66,9 +66,10 @@ CType12SMSUploadDlg::CType12SMSUploadDlg(const UploadChoice12* choice, std::int3
 std::vector<Record> CType12SMSUploadDlg::FirstMessageRecords() const {
   const std::uint8_t* block = Block();
   const UploadChoice12& c = choice_;
+  const bool identity = c.identityFlag && IdentityInFirstMessage();
   std::vector<Record> out;
-  if (c.firstRecordingFlag || c.identityFlag) out.push_back(cr::IdText(block));
-  if (c.identityFlag && ConnectionKind() == 6) {
+  if (c.firstRecordingFlag || identity) out.push_back(cr::IdText(block));
+  if (identity && ConnectionKind() == 6) {
     out.push_back(cr::Name(block));
     out.push_back(cr::Comment(block));
   }

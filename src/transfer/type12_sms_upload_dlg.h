@@ -61,6 +61,9 @@ class CType12SMSUploadDlg : public CRecordSmsUploadDlg {
  protected:
   bool EncodeSmsMessage(int message, CommandMessage& out) override;
   bool EncodeFileCommands(CommandMessage& out) override;
+  // Whether the identity row opens the first message with the id text (and,
+  // for command files, the name and comment).
+  virtual bool IdentityInFirstMessage() const { return true; }
 
  private:
   UploadChoice12 choice_;

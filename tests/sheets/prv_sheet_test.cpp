@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/connection_job.h"
 #include "common/container_bytes.h"
 #include "common/parameter_page_manager.h"
 #include "common/system_settings.h"
@@ -12,6 +13,8 @@
 #include "params/model/prv_control_view.h"
 #include "platform/bytes.h"
 #include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/text.h"
 #include "platform/ui/list_view.h"
 #include "resources/params_templates.h"
 #include "resources/prv_editors_templates.h"
@@ -433,6 +436,37 @@ TEST_P(PRVUploadLoop, RunsInUtcAndRestoresTheZoneOnEveryWayOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PRVUploadLoop, ::testing::ValuesIn(kLoops), test_names::ByName{});
+
+// Connection kinds 3 and 6 take the dialog's choice to the remote upload
+// (text messages or a command file), not to a session.
+class PRVRemoteUpload : public PRVSheet, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PRVRemoteUpload, OpensTheRemoteUploadAfterTheDialog) {
+  const int kind = GetParam();
+  ASSERT_TRUE(platform::files::CreateFolderPath(folder_ + "/allusers"));
+  ConnectionJob job{};
+  InitDefaultJob(job, 0);
+  job.loggerType = 84;
+  job.connectionKind = static_cast<std::uint8_t>(kind);
+  text::CopyText(job.smsNumber, "+123");
+  // The dialog's method list: 5 is the text-message kind, 8 the command file.
+  Play("press 1\nwhen dialog 7037 is shown\nselect combo 7136 by data " + std::to_string(kind == 3 ? 5 : 8) +
+       "\ncheck list item 7014 by data 1\npress 1\nwhen dialog 7050 is shown\n" +
+       // No command folder is set up: the file route reports that and
+       // closes, and the sheet stays open.
+       (kind == 6 ? "answer message box with ok\npress 2\n" : "press 1\n"));
+  Observed sheet(&job, 84, nullptr, 0, 0, nullptr, session_);
+  sheet.SetUploadVisible(1);
+  sheet.DoModal();
+  EXPECT_TRUE(user_->Finished());
+  EXPECT_EQ(Boxes().size(), kind == 6 ? 1u : 0u);
+  for (const std::string& box : Boxes()) EXPECT_EQ(box.find("not built"), std::string::npos) << box;
+  // By text message the requests go to the communications server's queue.
+  EXPECT_EQ(platform::files::Exists(folder_ + "/allusers/remoterequest.001"), kind == 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PRVRemoteUpload, ::testing::Values(3, 6),
+                         [](const auto& kind) { return "Kind" + std::to_string(kind.param); });
 
 // --- Load and Save -------------------------------------------------------------------------------
 
