@@ -126,7 +126,12 @@ const char kPastIdentity[] =
 // two-channel 426-byte types; GPRS, then the unchanged mobile number, for
 // the four-channel ones).
 std::string ToChannelPage(int type) {
-  const bool viaMobile = DefaultConnectionKind(type) == 6 || DefaultConnectionKind(type) == 3;
+  // Type 63 shows no step 11.
+  if (type == 63) return std::string(kPastIdentity) + "press 1\n";
+  const int kind = DefaultConnectionKind(type);
+  // A modem: the data number and autocall pages come first.
+  if (kind == 0) return std::string(kPastIdentity) + "press 1\npress 1\npress 1\n";
+  const bool viaMobile = kind == 6 || kind == 3;
   return std::string(kPastIdentity) + (viaMobile ? "press 1\npress 1\n" : "press 1\n");
 }
 
@@ -353,6 +358,25 @@ const PageCase kPages[] = {
      {{block426ext::kExtension + 109, 1, 0, 0x01},
       {kExt + block426ext::kFloatScales, 0, 6.5f},
       {kExt + block426ext::kFloatOffsets, 0, -2.0f}}},
+    // Family E on a modem: a type without meters keeps its calibration words and floats.
+    {"E_Type56_Units4_NoMeters_CalibrationKept", 56,
+     [](std::uint8_t* b) { FourChannelLogger(b, 56, 1, true); },
+     [](CChannelSettingsSet& c) { RecordKind(c, 0, 0, 7.5f, 1.0f); },
+     "select combo 7310 by data 4\n" + kNext, Step::kIntervalStep,
+     {{block426::kLogBytes, 1, 0x02},
+      {block426::kScaleWords, 2, 25},
+      {block426::kOffsetWords, -2, 3},
+      {kExt + block426ext::kFloatScales, 0, 2.5f}}},
+    // Family F: a zero-point record writes its floats; a type without meters keeps its input class.
+    {"F_Type63_ZeroPointTyped_FloatsWritten_ClassKept", 63,
+     [](std::uint8_t* b) { FourChannelLogger(b, 63, 2, true); },
+     [](CChannelSettingsSet& c) { RecordKind(c, 0, 0); },
+     "set edit 7063 to \"6.5\"\nset edit 7065 to \"-2\"\npress tab\n" + kNext, Step::kRecordTimesStep,
+     {{kExt + block426ext::kFloatScales, 0, 6.5f},
+      {kExt + block426ext::kFloatOffsets, 0, -2.0f},
+      {block426ext::kExtension + 109, 1, 0, 0x01},
+      {block426::kInterval, 1, 0},
+      {block426::kInterval + 1, 1, 15}}},
 };
 
 class UploadChannelsPages : public UploadChannelsTest, public ::testing::WithParamInterface<PageCase> {};
