@@ -121,6 +121,12 @@ void PrepareUploadChannelRecord(int type, CLoggerSession& session, int channel) 
     PutScaleAndOffset(r, static_cast<float>(bytes::U16(read + block426::kScaleWords + 2 * channel)) * factor,
                       static_cast<float>(bytes::I16(read + block426::kOffsetWords + 2 * channel)) * factor);
   };
+  const auto extensionOrWords = [&](float factor) {
+    if (extension)
+      PutScaleAndOffset(r, scale, offset);
+    else
+      words(factor);
+  };
   switch (inputClass) {
     case 0:
       if (extension) {
@@ -132,10 +138,7 @@ void PrepareUploadChannelRecord(int type, CLoggerSession& session, int channel) 
       break;
     case 1:
       r[cr::kTransducerKind] = 0;
-      if (extension)
-        PutScaleAndOffset(r, scale, offset);
-      else
-        words(0.1f);
+      extensionOrWords(0.1f);
       break;
     case 2:
       r[cr::kTransducerKind] = 3;
@@ -145,10 +148,7 @@ void PrepareUploadChannelRecord(int type, CLoggerSession& session, int channel) 
       break;
     case 3:
       r[cr::kTransducerKind] = 2;
-      if (extension)
-        PutScaleAndOffset(r, scale, offset);
-      else
-        words(0.001f);
+      extensionOrWords(0.001f);
       break;
     default:
       break;

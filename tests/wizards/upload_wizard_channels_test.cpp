@@ -265,6 +265,7 @@ double ReadAt(const std::uint8_t* b, const ByteCheck& c) {
 
 constexpr int kExt = block426ext::kExtension;
 constexpr int kTotaliser0 = kExt + block426ext::kTotalisers;
+constexpr int kLevelInputs = kExt + 109;  // a bit per channel: the level inputs
 
 // Type 11: channel 0 a pulse input, enabled, not logged, code 0, words 10/0, meter 500.
 void TwoChannelLogger(std::uint8_t* b) {
@@ -346,7 +347,7 @@ const PageCase kPages[] = {
      [](CChannelSettingsSet& c) { RecordKind(c, 0, 0); },
      "select combo 7311 by data 2\nset edit 7063 to \"4.5\"\nset edit 7065 to \"1.5\"\npress tab\n" + kNext,
      Step::kIntervalStep,
-     {{block426ext::kExtension + 109, 1, 1, 0x01},
+     {{kLevelInputs, 1, 1, 0x01},
       {block426::kSensorBytes, 1, 5, 0x07},
       {kExt + block426ext::kFloatScales, 0, 2.5f}}},
     // And back: class 3 (record kind 2) set up with a zero point (kind 3) becomes class 2.
@@ -355,7 +356,7 @@ const PageCase kPages[] = {
      [](CChannelSettingsSet& c) { RecordKind(c, 0, 0); },
      "select combo 7311 by data 3\nset edit 7063 to \"6.5\"\nset edit 7065 to \"-2\"\npress tab\n" + kNext,
      Step::kIntervalStep,
-     {{block426ext::kExtension + 109, 1, 0, 0x01},
+     {{kLevelInputs, 1, 0, 0x01},
       {kExt + block426ext::kFloatScales, 0, 6.5f},
       {kExt + block426ext::kFloatOffsets, 0, -2.0f}}},
     // Family E on a modem: a type without meters keeps its calibration words and floats.
@@ -374,7 +375,7 @@ const PageCase kPages[] = {
      "set edit 7063 to \"6.5\"\nset edit 7065 to \"-2\"\npress tab\n" + kNext, Step::kRecordTimesStep,
      {{kExt + block426ext::kFloatScales, 0, 6.5f},
       {kExt + block426ext::kFloatOffsets, 0, -2.0f},
-      {block426ext::kExtension + 109, 1, 0, 0x01},
+      {kLevelInputs, 1, 0, 0x01},
       {block426::kInterval, 1, 0},
       {block426::kInterval + 1, 1, 15}}},
 };
