@@ -12,6 +12,7 @@
 #include "common/connection_job.h"
 #include "common/logger_type_table.h"
 #include "params/model/block224_view.h"
+#include "params/model/block384_view.h"
 #include "params/model/block426_ext_view.h"
 #include "params/model/block426_view.h"
 #include "params/model/block74_view.h"
@@ -288,6 +289,13 @@ void MeterLogger(std::uint8_t* b) {
   bytes::PutU32(b + kTotaliser0 + block426ext::kTotaliserCount, 77);
 }
 
+// Type 61: one channel configured, logged, in log mode 1.
+void SixteenChannelLogger(std::uint8_t* b) {
+  b[block384::kTableCounts[0]] = 1;
+  b[block384::kEnableBits[0]] = 0x01;
+  b[block384::kModeBits[0]] = 0x00;
+}
+
 const std::string kNext = "press 1\n";
 
 const PageCase kPages[] = {
@@ -378,6 +386,13 @@ const PageCase kPages[] = {
       {kLevelInputs, 1, 0, 0x01},
       {block426::kInterval, 1, 0},
       {block426::kInterval + 1, 1, 15}}},
+    // Family H61 on a modem: the Enabled check is the logged flag, the second choice the log mode.
+    {"H61_Type61_SecondChoice_LogMode0", 61, SixteenChannelLogger, nullptr,
+     "select combo 7309 by data 1\n" + kNext, Step::kIntervalStep,
+     {{block384::kEnableBits[0], 1, 1, 0x01}, {block384::kModeBits[0], 1, 1, 0x01}}},
+    {"H61_Type61_Unchecked_NotLogged_NoQuestion", 61, SixteenChannelLogger, nullptr,
+     "uncheck 7308\n" + kNext, Step::kIntervalStep,
+     {{block384::kEnableBits[0], 1, 0, 0x01}, {block384::kModeBits[0], 1, 0, 0x01}}},
 };
 
 class UploadChannelsPages : public UploadChannelsTest, public ::testing::WithParamInterface<PageCase> {};
