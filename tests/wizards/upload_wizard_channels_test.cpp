@@ -587,4 +587,32 @@ TEST_F(UploadChannelsTest, SaveLocation_SameNumbers_AskedUnlessOnTheCable) {
   EXPECT_EQ(user.boxes.size(), 2u);
 }
 
+// --- identities longer than the block holds ---------------------------------------------------------
+
+struct LongIdCase {
+  const char* name;
+  int type;
+};
+
+const LongIdCase kLongIds[] = {{"Type12_426ExtBlock", 12}, {"Type53_224Block", 53}, {"Type11_426Block", 11}};
+
+class UploadChannelsLongId : public UploadChannelsTest, public ::testing::WithParamInterface<LongIdCase> {};
+
+// The view keeps what its id fields hold; the wizard goes on with that.
+TEST_P(UploadChannelsLongId, ComeBackShortened) {
+  const LongIdCase& c = GetParam();
+  job_.loggerType = static_cast<std::uint8_t>(c.type);
+  logger_ = {c.type, nullptr, nullptr};
+  Play("when dialog 7055 is shown\npress 1\npress 1\npress 1\n"
+       "set edit 7331 to \"ABCDEFG\"\nset edit 7337 to \"HIJKLMN\"\npress 1\npress 2\n");
+  CUploadWizardDlg wizard(&job_, nullptr, nullptr, 0, &session_, nullptr);
+  wizard.DoModal();
+  EXPECT_EQ(wizard.GetTopStep(), Step::kLocationConnectionStep);
+  EXPECT_EQ(wizard.GetZoneId(), "ABCD");
+  EXPECT_EQ(wizard.GetLocationId(), "HIJ");
+  EXPECT_TRUE(user_->boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UploadChannelsLongId, ::testing::ValuesIn(kLongIds), test_names::ByName());
+
 }  // namespace
