@@ -71,6 +71,7 @@ class CChannelConfigWizardPage : public ui::Dialog {
   int GetUnitsPerPulse() const { return setup_.unitsPerPulse; }
   int GetRecordMode() const { return setup_.recordMode; }
   int GetMeterReading() const { return setup_.meterReading; }
+  int GetSecondMeterValue() const { return setup_.secondMeterValue; }
   int GetInputClass() const { return setup_.inputClass; }
 
  protected:

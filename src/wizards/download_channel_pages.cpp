@@ -210,7 +210,7 @@ ChannelSetupRecord BuildChannelSetup(int type, CLoggerSession& session, int chan
 
 std::unique_ptr<CChannelConfigWizardPage> MakeChannelConfigPage(int type, CWizardFrameDlg* wizard, int step,
                                                                 int channel, CLoggerSession& session,
-                                                                const ConnectionJob* job) {
+                                                                const ConnectionJob* job, int readOnly) {
   const FamilyRow* row = RowOf(type);
   if (!row || channel < 0 || channel >= CChannelSettingsSet::kChannels) return nullptr;
   const ChannelSetupRecord setup = BuildChannelSetup(type, session, channel);
@@ -218,7 +218,7 @@ std::unique_ptr<CChannelConfigWizardPage> MakeChannelConfigPage(int type, CWizar
   std::uint8_t* record = channels.records[channel];
   std::uint8_t* transducer = channels.transducers[channel];
   std::uint8_t* name = channels.typeEntries[channel];
-  const int readOnly = row->readOnly;
+  if (readOnly != 0 && readOnly != 1) readOnly = row->readOnly;
   ui::Window* parent = wizard;
   switch (row->family) {
     case ChannelFamily::Block74:
@@ -254,13 +254,15 @@ std::unique_ptr<CChannelConfigWizardPage> MakeChannelConfigPage(int type, CWizar
 }
 
 std::unique_ptr<CCalibrationValueWizardPage> MakeCalibrationValuePage(int type, CWizardFrameDlg* wizard, int step,
-                                                                      int channel, CLoggerSession& session) {
+                                                                      int channel, CLoggerSession& session,
+                                                                      int powerPointsAvailable, int readOnly) {
   std::uint8_t* block = WorkingBlock(session);
   ui::Window* parent = wizard;
   const auto make = [&](const auto& view) {
     return std::make_unique<CCalibrationValueWizardPage>(
         wizard, step, static_cast<std::uint8_t>(type), view.GetCalibrationX(channel), view.GetCalibrationY(channel),
-        view.GetChannelOffset(channel), view.GetPulsePowerPoints(channel), 1, 1, parent);
+        view.GetChannelOffset(channel), view.GetPulsePowerPoints(channel), powerPointsAvailable, readOnly,
+        parent);
   };
   switch (ChannelFamilyOf(type)) {
     case ChannelFamily::Block74:

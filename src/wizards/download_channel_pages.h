@@ -33,14 +33,16 @@ int BlockRecordMode(int pageMode);
 ChannelSetupRecord BuildChannelSetup(int type, CLoggerSession& session, int channel);
 
 // The configuration page of channel k (null for a type without one), over
-// the session's channel records.
+// the session's channel records; read-only as the family shows it to the
+// download wizard unless readOnly is 0 or 1.
 std::unique_ptr<CChannelConfigWizardPage> MakeChannelConfigPage(int type, CWizardFrameDlg* wizard, int step,
                                                                 int channel, CLoggerSession& session,
-                                                                const ConnectionJob* job);
-// The read-only calibration page of channel k for the 74- and 184-byte
-// families; null for the others.
+                                                                const ConnectionJob* job, int readOnly = -1);
+// The calibration page of channel k for the 74- and 184-byte families
+// (read-only unless told otherwise); null for the others.
 std::unique_ptr<CCalibrationValueWizardPage> MakeCalibrationValuePage(int type, CWizardFrameDlg* wizard, int step,
-                                                                      int channel, CLoggerSession& session);
+                                                                      int channel, CLoggerSession& session,
+                                                                      int powerPointsAvailable = 1, int readOnly = 1);
 
 // What the pages left, into the session's working block through a fresh view.
 void WriteBackChannelPage(int type, CLoggerSession& session, int channel, const CChannelConfigWizardPage& page);

@@ -27,6 +27,7 @@
 #include "wizards/logger_id_write.h"
 #include "wizards/record_times_wizard_page.h"
 #include "wizards/sample_interval_wizard_page.h"
+#include "wizards/upload_wizard_channels.h"
 #include "wizards/upload_wizard_dlg.h"
 
 namespace {
@@ -245,7 +246,7 @@ int CUploadWizardDlg::StepAfterChannelPage(int step) {
   const int type = JobType();
   if (family == F::I) return kIntervalStep;
   if (session_ && channelPages_[static_cast<std::size_t>(channel)])
-    WriteBackChannelPage(type, *session_, channel, *channelPages_[static_cast<std::size_t>(channel)]);
+    WriteUploadChannelPage(type, *session_, channel, *channelPages_[static_cast<std::size_t>(channel)]);
   const bool sms = IsSmsMode();
   const int fallback = sms ? kRecordTimesStep : kIntervalStep;
   auto nextChannel = [&] {
@@ -431,7 +432,7 @@ ui::Dialog* CUploadWizardDlg::CreateTypePage(int step, int& templateId, std::str
     const auto k = static_cast<std::size_t>(channel);
     const int slot = (step - kFirstChannelStep) % 4;
     if (slot == 0) {
-      channelPages_[k] = MakeChannelConfigPage(type, this, step, channel, *session_, job_);
+      channelPages_[k] = MakeUploadChannelPage(type, this, step, channel, *session_, job_);
       if (!channelPages_[k]) return nullptr;
       templateId = channelPages_[k]->GetTemplateId();
       header = text::FormatChecked(WordText(1059), channel + 1);
@@ -439,7 +440,7 @@ ui::Dialog* CUploadWizardDlg::CreateTypePage(int step, int& templateId, std::str
       return channelPages_[k].get();
     }
     if (slot == 1 && row->calibrationPage) {
-      calibrationPages_[k] = MakeCalibrationValuePage(type, this, step, channel, *session_);
+      calibrationPages_[k] = MakeUploadCalibrationPage(type, this, step, channel, *session_);
       if (!calibrationPages_[k]) return nullptr;
       templateId = calibrationPages_[k]->GetTemplateId();
       header = text::FormatChecked(WordText(1200), channel + 1);
