@@ -321,17 +321,15 @@ TEST(AdvancedDownloadStoreRoad, LastDayStoredIntoANewLocationGivesOne) {
                                             "box The zone 0001 and its location", "dialog_end 7043 1", "result 1"}));
 
   // The series of the new location. The range read asks for the last day:
-  // 96 records of one channel ending at the write address, words 4 to 99.
-  // The store takes the reply's first 12 bytes as the lead-in every framed
-  // reply begins with; the simulated logger sends none, so its first six
-  // words go there and channel 1 holds words 10 to 99.
+  // 96 records of one channel ending at the write address, words 4 to 99,
+  // after the lead-in of the logger's reply.
   const std::string site = data + "/R0001___/R0001001";
   EXPECT_TRUE(files::Exists(site + "/M0001001.01H"));
   e2e::Bytes values;
   for (const auto& r : container_bytes::Records(site + "/M0001001.01D"))
     values.insert(values.end(), r.payload.begin(), r.payload.end());
   e2e::Bytes expected;
-  for (unsigned k = 4 + 6; k < store_road::kWritten / 2; ++k) {
+  for (unsigned k = 4; k < store_road::kWritten / 2; ++k) {
     expected.push_back(static_cast<std::uint8_t>(k));
     expected.push_back(static_cast<std::uint8_t>(k >> 8));
   }

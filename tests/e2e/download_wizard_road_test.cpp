@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/container_bytes.h"
@@ -29,17 +31,20 @@ using e2e::Bytes;
 constexpr std::uint32_t kMemoryStart = 0x1000;
 constexpr std::uint32_t kMemoryEnd = 0x8FFF;
 constexpr std::uint32_t kWritten = 200;  // bytes written so far: 100 one-channel records
+constexpr std::size_t kPreamble = 12;    // the header reply's bytes before the block
+constexpr std::size_t kLogByte = 30;     // channel 1: bit 7 logged, bits 0-4 the log code
+constexpr std::size_t kSensorByte = 282;  // channel 1: low nibble the sensor kind
+constexpr int kBlockTag = 1;              // a header file's block records
 
 Bytes Header() {
   return e2e::LoggingType68Header(kMemoryStart, kMemoryEnd, kWritten);
 }
 
-// What the logger sends for its "all data" read: the simulated logger
-// sends its memory from the base on, and a logger of this family sends its
-// block (with the preamble) before the written records, so the memory given
-// starts with the header; then record k (one channel, one word) holds 1000 + 3k.
-Bytes Memory(const Bytes& header) {
-  Bytes m = header;
+// The logger's memory from the base on: record k (one channel, one word)
+// holds 1000 + 3k. Its "all data" reply brings the lead-in and its block
+// ahead of them.
+Bytes Memory() {
+  Bytes m;
   for (std::uint32_t k = 0; k < kWritten / 2; ++k) {
     const std::uint32_t v = 1000 + 3 * k;
     m.push_back(static_cast<std::uint8_t>(v));
@@ -62,19 +67,37 @@ std::vector<std::string> Road(const std::vector<json>& events) {
   return road;
 }
 
-TEST(DownloadWizardRoad, TypeConnectDownloadIdentityCommentSave_StoresWhatTheLoggerHeld) {
+// One road of the wizard: the logger's block as placed by hand, the user's
+// steps on the channel pages, and the pages the wizard shows after the
+// identity.
+struct RoadCase {
+  const char* name;
+  std::vector<std::pair<std::size_t, std::uint8_t>> blockBytes;  // over the logging type-68 block
+  std::string channelSteps;
+  std::vector<std::string> channelPages;
+  std::uint8_t storedLogByte;  // channel 1's log byte (30) in the stored header's block
+};
+
+void PrintTo(const RoadCase& c, std::ostream* os) { *os << c.name; }
+
+class DownloadWizardRoad : public ::testing::TestWithParam<RoadCase> {};
+
+TEST_P(DownloadWizardRoad, TypeConnectDownloadIdentityCommentSave_StoresWhatTheLoggerHeld) {
+  const RoadCase& c = GetParam();
   TempFolder tmp;
   const std::string data = tmp.Path("data");
   e2e::MakeHostDataFolder(data);
-  e2e::WriteAll(tmp.Path("params.bin"), Header());
-  e2e::WriteAll(tmp.Path("memory.bin"), Memory(Header()));
+  Bytes header = Header();
+  for (const auto& [offset, value] : c.blockBytes) header[kPreamble + offset] = value;
+  e2e::WriteAll(tmp.Path("params.bin"), header);
+  e2e::WriteAll(tmp.Path("memory.bin"), Memory());
   e2e::LoggersimProcess sim;
   ASSERT_TRUE(sim.Start({"--logger", "68", "--params", tmp.Path("params.bin"), "--memory", tmp.Path("memory.bin"),
                          "--base", std::to_string(kMemoryStart), "--limit", "120000"}));
 
   // The host's job: a direct cable to a logger of a type not known yet.
   ASSERT_TRUE(e2e::WriteCableJob(tmp.Path("job.bin"), kUnknownLoggerType));
-  const std::string script = e2e::WizardDownloadSteps("weekly round");
+  const std::string script = e2e::WizardDownloadSteps("weekly round", c.channelSteps);
   ASSERT_TRUE(files::WriteFileAtomic(tmp.Path("script.txt"), script));
   std::string env = "XDG_DATA_HOME=" + tmp.Path("xdg");
   for (int n = 1; n <= 8; ++n) env += " BRELVINOR_COM" + std::to_string(n) + "=" + sim.SlavePath();
@@ -87,10 +110,13 @@ TEST(DownloadWizardRoad, TypeConnectDownloadIdentityCommentSave_StoresWhatTheLog
   EXPECT_NE(run.out.find("result: 1"), std::string::npos) << run.out;
 
   // The type page, the connection, the connect step with the link dialog,
-  // the identity, the file name, the save, the finished page; Close.
-  EXPECT_EQ(Road(events), (std::vector<std::string>{"dialog 7055", "page 7053", "page 7065", "page 7056",
-                                                    "dialog 7038", "end 7038 1", "page 7063", "page 7062",
-                                                    "page 7056", "page 7056", "end 7055 2", "result 1"}));
+  // the identity, the channel pages, the file name, the save, the finished
+  // page; Close.
+  std::vector<std::string> road = {"dialog 7055", "page 7053", "page 7065", "page 7056",
+                                   "dialog 7038", "end 7038 1", "page 7063"};
+  road.insert(road.end(), c.channelPages.begin(), c.channelPages.end());
+  road.insert(road.end(), {"page 7062", "page 7056", "page 7056", "end 7055 2", "result 1"});
+  EXPECT_EQ(Road(events), road);
   json frame;
   for (const json& e : events)
     if (e["event"] == "dialog_end" && e["template"] == 7055) frame = e;
@@ -101,19 +127,39 @@ TEST(DownloadWizardRoad, TypeConnectDownloadIdentityCommentSave_StoresWhatTheLog
   EXPECT_NE(summary.find("weekly round"), std::string::npos) << summary;
 
   // The new location of the logger's id holds its series: the records the
-  // logger held, one word each, channel 1.
+  // logger held, one word each, channel 1; its header keeps the block as
+  // the channel pages left it.
   const std::string site = data + "/R0001___/R0001001";
-  EXPECT_TRUE(files::Exists(site + "/M0001001.01H"));
   Bytes values;
   for (const auto& r : container_bytes::Records(site + "/M0001001.01D"))
     values.insert(values.end(), r.payload.begin(), r.payload.end());
-  Bytes expected;
-  for (std::uint32_t k = 0; k < kWritten / 2; ++k) {
-    const std::uint32_t v = 1000 + 3 * k;
-    expected.push_back(static_cast<std::uint8_t>(v));
-    expected.push_back(static_cast<std::uint8_t>(v >> 8));
-  }
-  EXPECT_EQ(values, expected);
+  EXPECT_EQ(values, Memory());
+  Bytes block;
+  for (const auto& r : container_bytes::Records(site + "/M0001001.01H"))
+    if (r.tag == kBlockTag && r.id == 68) block = r.payload;
+  ASSERT_GE(block.size(), 426u);
+  EXPECT_EQ(block[kLogByte], c.storedLogByte);
+  EXPECT_EQ(block[0], header[kPreamble]);
+  EXPECT_EQ(std::string(block.begin() + 38, block.begin() + 46), "_0001001");
 }
+
+// Channel 1 without a sensor passes the channel step; with a pulse sensor
+// its page shows, and 10 units a pulse leave log code 8 in the block.
+const RoadCase kRoads[] = {
+    {"NoSensor_NoChannelPage", {}, "", {}, 0},
+    {"PulseSensor_ChannelPageWritesTheLogCode",
+     {{kLogByte, 0x80 | 2}, {kSensorByte, 1}},
+     "when dialog 7379 is shown\n"
+     "select combo 7310 by data 10\n"
+     "press 1\n",
+     {"page 7379"},
+     0x80 | 8},
+};
+
+std::string RoadName(const ::testing::TestParamInfo<RoadCase>& row) {
+  return row.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, DownloadWizardRoad, ::testing::ValuesIn(kRoads), RoadName);
 
 }  // namespace

@@ -63,8 +63,7 @@ TEST_F(DownloadWizardSim, LinkDialogDownloadsTheSimulatedLogger_TheSeriesAreStor
   loggersim::SimLoggerPeer::Options o;
   o.typeCode = 68;
   o.header = Header();
-  // What the logger sends for "all data": its block first, then the records.
-  o.memory = o.header;
+  // The written records; "all data" sends the lead-in and the block first.
   for (std::uint32_t k = 0; k < kWritten / 2; ++k) {
     o.memory.push_back(static_cast<std::uint8_t>(Value(k)));
     o.memory.push_back(static_cast<std::uint8_t>(Value(k) >> 8));
@@ -91,12 +90,7 @@ TEST_F(DownloadWizardSim, LinkDialogDownloadsTheSimulatedLogger_TheSeriesAreStor
   Bytes values;
   for (const auto& r : container_bytes::Records(data_ + "/R0001___/R0001001/M0001001.01D"))
     values.insert(values.end(), r.payload.begin(), r.payload.end());
-  Bytes expected;
-  for (std::uint32_t k = 0; k < kWritten / 2; ++k) {
-    expected.push_back(static_cast<std::uint8_t>(Value(k)));
-    expected.push_back(static_cast<std::uint8_t>(Value(k) >> 8));
-  }
-  EXPECT_EQ(values, expected);
+  EXPECT_EQ(values, o.memory);
 }
 
 }  // namespace

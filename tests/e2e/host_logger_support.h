@@ -30,8 +30,9 @@ inline void MakeHostDataFolder(const std::string& data) {
 
 // The download wizard from its type page: the type learnt from the logger
 // (Select... steps on), the connection as the job has it, Next at the
-// connect step downloads; logger 0001/001, the comment, the save, Close.
-inline std::string WizardDownloadSteps(const std::string& comment) {
+// connect step downloads; logger 0001/001, the steps of the channel pages
+// (if any), the comment, the save, Close.
+inline std::string WizardDownloadSteps(const std::string& comment, const std::string& channelSteps = "") {
   return "when dialog 7055 is shown\n"
          "press 7185\n"
          "press 1\n"
@@ -40,7 +41,8 @@ inline std::string WizardDownloadSteps(const std::string& comment) {
          "when dialog 7063 is shown\n"
          "set edit 7331 to \"0001\"\n"
          "set edit 7337 to \"001\"\n"
-         "press 1\n"
+         "press 1\n" +
+         channelSteps +
          "set edit 7327 to \"" + comment + "\"\n"
          "press 1\n"
          "press 1\n"

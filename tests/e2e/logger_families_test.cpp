@@ -469,8 +469,29 @@ Bytes Wanted(const Family& f, Read what) {
   }
   const Bytes memory = e2e::Memory(f.memorySize);
   const std::uint32_t length = f.readLength > 0 ? f.readLength : static_cast<std::uint32_t>(f.memorySize);
-  return Join(Bytes(f.header.begin(), f.header.begin() + static_cast<long>(f.head)),
-              Bytes(memory.begin() + f.readOffset, memory.begin() + f.readOffset + length));
+  const Bytes data(memory.begin() + f.readOffset, memory.begin() + f.readOffset + length);
+  if (f.form != MemoryForm::Blocks) {
+    return Join(Bytes(f.header.begin(), f.header.begin() + static_cast<long>(f.head)), data);
+  }
+  // A framed data reply: the lead-in naming the request, then for "all
+  // data" ('U') the parameter block, then the memory.
+  const bool all = f.readLength == 0;
+  const Bytes block = all ? Bytes(f.header.begin() + static_cast<long>(f.preamble), f.header.end()) : Bytes();
+  const std::uint32_t count = static_cast<std::uint32_t>(block.size() + data.size());
+  const std::uint32_t address = f.base + f.readOffset;
+  const Bytes leadIn = {static_cast<std::uint8_t>(all ? 'U' : 'w'),
+                        0,
+                        0,
+                        0,
+                        static_cast<std::uint8_t>(address),
+                        static_cast<std::uint8_t>(address >> 8),
+                        static_cast<std::uint8_t>(address >> 16),
+                        static_cast<std::uint8_t>(address >> 24),
+                        static_cast<std::uint8_t>(count),
+                        static_cast<std::uint8_t>(count >> 8),
+                        static_cast<std::uint8_t>(count >> 16),
+                        static_cast<std::uint8_t>(count >> 24)};
+  return Join(Join(leadIn, block), data);
 }
 
 // What the family's reader takes out of the decoded file; nothing when it

@@ -70,21 +70,39 @@ TEST_F(HostRoad, DisplayParams_OnTheDemoData_OpensTheSheetOfItsType) {
   // The sheet was shown.
   EXPECT_EQ(events.back()["value"], 1);
 
-  // The demo data folder: word files and a settings file, and nothing else yet.
+  // The demo data folder: word files, the zone and location tables and a
+  // settings file, and nothing else yet.
   const std::string demo = tmp_.Path("xdg/brelvinor-demo");
   EXPECT_EQ(files::ListFolder(demo),
-            (std::vector<std::string>{"fennic.cfg", "gnrlword.eng", "manlword.eng"}));
+            (std::vector<std::string>{"fennic.cfg", "gnrlword.eng", "loggerdb.000", "loggerdb.idx", "loggerdb.nmx",
+                                      "loggerdb.upd", "manlword.eng", "zonedb.000", "zonedb.idx", "zonedb.nmx",
+                                      "zonedb.upd"}));
+  // The tables of a fresh installation: empty, keyed by ids of 4 and 3.
+  for (const char* table : {"zonedb", "loggerdb"}) {
+    CRecordStore store;
+    store.Open(demo, table, false, false);
+    std::int32_t version = 0, current = 0;
+    int part1 = 0, part2 = 0;
+    EXPECT_EQ(store.GetStoreVersion(version, current, part1, part2), 1) << table;
+    EXPECT_EQ(std::make_pair(part1, part2), std::make_pair(4, 3)) << table;
+    std::uint8_t record[16];
+    EXPECT_NE(store.ReadFirst(record, sizeof record, version, current), 1) << table;
+  }
   CSystemSettings settings;
   settings.SetSettingsFolder(demo);
   ASSERT_EQ(settings.ReadWriteFile(false, nullptr), 1);
   EXPECT_EQ(settings.GetDataFolder(), demo);
 
   // A second run keeps what is there.
-  std::vector<std::uint8_t> before, after;
-  ASSERT_TRUE(files::ReadWholeFile(files::JoinPath(demo, "fennic.cfg"), before));
+  const std::vector<std::string> kept = {"fennic.cfg", "zonedb.idx", "loggerdb.idx"};
+  std::vector<std::vector<std::uint8_t>> before(kept.size()), after(kept.size());
+  for (std::size_t i = 0; i < kept.size(); ++i)
+    ASSERT_TRUE(files::ReadWholeFile(files::JoinPath(demo, kept[i]), before[i]));
   ASSERT_EQ(RunHost(Env(), args).status, 0);
-  ASSERT_TRUE(files::ReadWholeFile(files::JoinPath(demo, "fennic.cfg"), after));
-  EXPECT_EQ(before, after);
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    ASSERT_TRUE(files::ReadWholeFile(files::JoinPath(demo, kept[i]), after[i]));
+    EXPECT_EQ(before[i], after[i]) << kept[i];
+  }
 }
 
 // The settings come from the data folder's "fennic.cfg" and the texts from

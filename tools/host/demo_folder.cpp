@@ -6,6 +6,7 @@
 #include "common/system_settings.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "store/record_store.h"
 #include "wordfile/word_file_builder.h"
 
 namespace files = platform::files;
@@ -15,6 +16,8 @@ namespace host {
 namespace {
 
 constexpr int kWordsPerFile = 788;
+constexpr int kIdPart1Length = 4;
+constexpr int kIdPart2Length = 3;
 
 struct WordFileSpec {
   const char* list;
@@ -61,6 +64,20 @@ bool SetDataFolder(CSystemSettings& settings, const std::string& folder, std::st
   return true;
 }
 
+// The zone and location tables of a fresh installation: empty, keyed by ids
+// of the demo's part lengths. A table that is there is kept.
+bool EnsureLocationTables(const std::string& folder, std::string& error) {
+  for (const std::string& table : {CSystemSettings::GetZoneDbName(), CSystemSettings::GetLoggerDbName()}) {
+    CRecordStore store;
+    store.Open(folder, table, false, false);
+    if (store.Create(kIdPart1Length, kIdPart2Length) != 0) {
+      error = "cannot create the table " + table + " in " + folder;
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string DemoFolderPath() {
@@ -88,10 +105,11 @@ bool EnsureDemoFolder(const std::string& folder, const std::string& wordLists, s
     if (files::Exists(out)) continue;
     if (!BuildWordFileFrom(files::JoinPath(wordLists, wordFile.list), out, wordFile.first, error)) return false;
   }
+  if (!EnsureLocationTables(folder, error)) return false;
   if (!files::Exists(files::JoinPath(folder, kSettingsFileName))) {
     CSystemSettings settings;
     settings.SetSettingsFolder(folder);
-    settings.SetIdPartLengths(4, 3);
+    settings.SetIdPartLengths(kIdPart1Length, kIdPart2Length);
     settings.Bytes()[settings_pos::kDateOrder] = static_cast<std::uint8_t>(CSystemSettings::ProbeDateOrder());
     if (!SetDataFolder(settings, folder, error)) return false;
     if (settings.ReadWriteFile(true, nullptr) != 1) {
@@ -104,7 +122,7 @@ bool EnsureDemoFolder(const std::string& folder, const std::string& wordLists, s
 
 bool LoadSettings(const std::string& dataFolder, CSystemSettings& settings, std::string& error) {
   settings.SetSettingsFolder(dataFolder);
-  settings.SetIdPartLengths(4, 3);
+  settings.SetIdPartLengths(kIdPart1Length, kIdPart2Length);
   if (files::Exists(files::JoinPath(dataFolder, kSettingsFileName))) {
     if (settings.ReadWriteFile(false, nullptr) != 1) {
       error = "the settings file in " + dataFolder + " could not be read";

@@ -12,8 +12,9 @@ namespace host {
 std::string DemoFolderPath();
 
 // Makes the demo data folder and whatever it lacks of: the English word files
-// (gnrlword.eng, manlword.eng) built from the word lists, and a settings file
-// "fennic.cfg" written by the settings class. What is there is kept, so
+// (gnrlword.eng, manlword.eng) built from the word lists, the empty zone and
+// location tables ("zonedb", "loggerdb") of a fresh installation, and a
+// settings file "fennic.cfg" written by the settings class. What is there is kept, so
 // running it again changes nothing. False with a message on failure.
 bool EnsureDemoFolder(const std::string& folder, const std::string& wordLists, std::string& error);
 

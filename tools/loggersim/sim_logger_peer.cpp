@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "loggersim/data_reply.h"
 #include "loggersim/escape_memory.h"
 #include "platform/clock.h"
 
@@ -602,7 +603,8 @@ void SimLoggerPeer::AnswerFrame(const wire::Bytes& body, platform::serial::PeerO
     case 'U':
       ++readsSeen_;
       frameReads_.Add('U', selector, options_.baseAddress, {});
-      StartBlockReply(options_.baseAddress, Sized(options_.memory), answered, out);
+      StartBlockReply(options_.baseAddress, Sized(DataReply('U', selector, options_.baseAddress, options_.memory)),
+                      answered, out);
       return;
     case 'w': {
       if (body.size() < 13) return;
@@ -610,7 +612,7 @@ void SimLoggerPeer::AnswerFrame(const wire::Bytes& body, platform::serial::PeerO
       const std::uint32_t address = U32(body, 5);
       const std::uint32_t length = std::min<std::uint32_t>(U32(body, 9), 1u << 24);
       frameReads_.Add('w', selector, address, {});
-      StartBlockReply(address, Sized(ReadMemory(address, length)), answered, out);
+      StartBlockReply(address, Sized(DataReply('w', selector, address, ReadMemory(address, length))), answered, out);
       return;
     }
     case 'G':
@@ -736,6 +738,12 @@ wire::Bytes SimLoggerPeer::ReadMemory(std::uint32_t address, std::size_t count) 
     }
   }
   return data;
+}
+
+wire::Bytes SimLoggerPeer::DataReply(char letter, std::uint8_t selector, std::uint32_t address,
+                                     const wire::Bytes& data) const {
+  return FramedDataReply(options_.typeCode, letter, selector, address, options_.header,
+                         family_ == Family::FrameB ? 0 : 12, data);
 }
 
 wire::Bytes SimLoggerPeer::Sized(wire::Bytes data) const {

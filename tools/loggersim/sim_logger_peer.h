@@ -200,6 +200,8 @@ class SimLoggerPeer : public platform::serial::FakePeer {
   // Memory from address on; what lies outside the image reads as 0xFF.
   wire::Bytes ReadMemory(std::uint32_t address, std::size_t count) const;
   // The data of a read reply with the length faults applied.
+  // A framed data read's reply: lead-in, the block for 'U', the data.
+  wire::Bytes DataReply(char letter, std::uint8_t selector, std::uint32_t address, const wire::Bytes& data) const;
   wire::Bytes Sized(wire::Bytes data) const;
   // What a settings letter returns: the settings given, else the letter's own.
   wire::Bytes SettingsReply(char letter) const;
