@@ -3,29 +3,20 @@
 // the wizard's pages left, the location is stored.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "common/connection_job.h"
 #include "entry/entry_test_support.h"
-#include "entry/host_run.h"
-#include "loggersim_process.h"
 #include "params/model/block74_view.h"
 #include "params/model/parameter_view_factory.h"
-#include "platform/files.h"
 #include "store/location_record.h"
 #include "store/location_table.h"
 #include "store/store_environment.h"
 #include "support/test_names.h"
-#include "upload_road_support.h"
+#include "upload_wizard_road_support.h"
 
 namespace {
-
-namespace files = platform::files;
-using nlohmann::json;
 
 struct WizardRoadCase {
   const char* name;
@@ -42,59 +33,27 @@ void PrintTo(const WizardRoadCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-bool WriteCableJob(const std::string& path, int type) {
-  ConnectionJob job{};
-  std::memset(&job, 0, sizeof job);
-  job.connectionKind = 1;
-  job.loggerType = static_cast<std::uint8_t>(type);
-  job.baudIndex = 4;
-  job.channelCount = 1;
-  return files::WriteFileAtomic(path, &job, sizeof job);
-}
-
-class UploadWizardRoad : public e2e::UploadRoadFixture<::testing::TestWithParam<WizardRoadCase>> {};
+class UploadWizardRoad : public e2e::UploadWizardRoadFixture<::testing::TestWithParam<WizardRoadCase>> {};
 
 TEST_P(UploadWizardRoad, FromTheTypePageToTheTests) {
   const WizardRoadCase& c = GetParam();
-  // Every type is offered on the type page.
-  for (int i = 0; i < 104; ++i) settings_.Bytes()[settings_pos::kOfferedTypes + i] = 1;
-  ASSERT_EQ(settings_.ReadWriteFile(true, nullptr), 1);
-  e2e::LoggersimProcess sim;
-  const std::string saved = tmp_.Path("saved");
-  ASSERT_TRUE(sim.Start({"--logger", std::to_string(c.type), "--save", saved, "--limit", "180000"}));
-  ASSERT_TRUE(WriteCableJob(tmp_.Path("job.bin"), c.type));
-  const std::string script =
-      "when dialog 7055 is shown\npress 1\npress 1\npress 1\n" + c.pages + "press 2\n" + c.afterClose;
-  ASSERT_TRUE(files::WriteFileAtomic(tmp_.Path("script.txt"), script));
-  const auto run =
-      entry_test::RunHost("XDG_DATA_HOME=" + tmp_.Path("xdg") + " BRELVINOR_COM1=" + sim.SlavePath(),
-                          "--data " + data_ + " --script " + tmp_.Path("script.txt") + " --transcript " +
-                              tmp_.Path("t.jsonl") + " BrelvinorWizardUpload --job " + tmp_.Path("job.bin"));
+  OfferEveryType();
+  if (HasFatalFailure()) return;
+  e2e::WizardRoadRun run;
+  RunWizardRoad(c.type, e2e::WizardRoadScript(c.pages, c.afterClose), run);
+  if (HasFatalFailure()) return;
   EXPECT_EQ(run.status, 0) << run.out;
-  EXPECT_EQ(sim.Stop(), 0) << sim.Errors();
+  EXPECT_EQ(run.simStatus, 0) << run.simErrors;
 
-  std::vector<int> shown;
-  std::vector<std::string> road;
-  for (const json& e : entry_test::ReadTranscript(tmp_.Path("t.jsonl"))) {
-    const std::string kind = e["event"];
-    if (kind == "page" && e.contains("template")) shown.push_back(e["template"].get<int>());
-    if (kind == "dialog" || kind == "dialog_end")
-      road.push_back(kind + " " + std::to_string(e["template"].get<int>()));
-    else if (kind == "message_box")
-      road.push_back("box " + e["text"].get<std::string>());
-    else if (kind == "result")
-      road.push_back("result " + std::to_string(e["value"].get<long long>()));
-  }
-  std::string roadText;
-  for (const auto& r : road) roadText += r + "\n";
-  EXPECT_EQ(shown, c.shown) << roadText;
-  ASSERT_FALSE(road.empty());
-  EXPECT_EQ(road.front(), "dialog 7055");
-  EXPECT_EQ(road.back(), "result 0");
+  const std::string roadText = run.road.Text();
+  EXPECT_EQ(run.road.shown, c.shown) << roadText;
+  ASSERT_FALSE(run.road.steps.empty());
+  EXPECT_EQ(run.road.steps.front(), "dialog 7055");
+  EXPECT_EQ(run.road.steps.back(), "result 0");
 
   std::vector<char> commands;
   std::vector<std::uint8_t> block;
-  for (const e2e::SavedWrite& w : e2e::ReadSavedWrites(saved + ".writes")) {
+  for (const e2e::SavedWrite& w : run.writes) {
     commands.push_back(w.command);
     if (w.command == 'W' || w.command == 'B') block = w.bytes;
   }
@@ -115,7 +74,7 @@ TEST_P(UploadWizardRoad, FromTheTypePageToTheTests) {
   table.Close();
 }
 
-const char kIds[] = "when dialog 7055 is shown\nset edit 7331 to \"12\"\nset edit 7337 to \"34\"\npress 1\n";
+const char* const kIds = e2e::kWizardIds;
 
 const WizardRoadCase kRoads[] = {
     {"Type51",
