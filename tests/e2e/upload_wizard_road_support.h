@@ -95,10 +95,10 @@ class UploadWizardRoadFixture : public UploadRoadFixture<Base> {
   }
 
   // Runs `BrelvinorWizardUpload` with the script against loggersim as a
-  // logger of the type (more loggersim arguments in simArgs); fatal
-  // failures when the run could not be set up.
+  // logger of the type (more loggersim arguments in simArgs, more export
+  // options in exportArgs); fatal failures when the run could not be set up.
   void RunWizardRoad(int type, const std::string& script, WizardRoadRun& run,
-                     const std::vector<std::string>& simArgs = {}) {
+                     const std::vector<std::string>& simArgs = {}, const std::string& exportArgs = "") {
     LoggersimProcess sim;
     const std::string saved = this->tmp_.Path("saved");
     std::vector<std::string> args = {"--logger", std::to_string(type), "--save", saved, "--limit", "180000"};
@@ -110,7 +110,7 @@ class UploadWizardRoadFixture : public UploadRoadFixture<Base> {
     const auto host = entry_test::RunHost(
         "XDG_DATA_HOME=" + this->tmp_.Path("xdg") + " BRELVINOR_COM1=" + sim.SlavePath(),
         "--data " + this->data_ + " --script " + this->tmp_.Path("script.txt") + " --transcript " +
-            this->tmp_.Path("t.jsonl") + " BrelvinorWizardUpload --job " + this->tmp_.Path("job.bin"));
+            this->tmp_.Path("t.jsonl") + " BrelvinorWizardUpload --job " + this->tmp_.Path("job.bin") + exportArgs);
     run.after = std::time(nullptr);
     run.status = host.status;
     run.out = host.out;

@@ -3,13 +3,17 @@
 // the wizard's pages left, the location is stored.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "common/connection_job.h"
+#include "common/logger_type_table.h"
 #include "entry/entry_test_support.h"
 #include "params/model/block74_view.h"
 #include "params/model/parameter_view_factory.h"
+#include "platform/files.h"
 #include "store/location_record.h"
 #include "store/location_table.h"
 #include "store/store_environment.h"
@@ -33,6 +37,25 @@ void PrintTo(const WizardRoadCase& c, std::ostream* os) {
   *os << c.name;
 }
 
+// The job the host got back holds the connection step 4 linked with: the
+// cable on the first port at the rate the link took, whatever kind the
+// location was given at step 11.
+void ExpectLinkConnection(const std::string& jobOut, int type) {
+  std::vector<std::uint8_t> bytes;
+  ASSERT_TRUE(platform::files::ReadWholeFile(jobOut, bytes));
+  ASSERT_EQ(bytes.size(), sizeof(ConnectionJob));
+  ConnectionJob job;
+  std::memcpy(&job, bytes.data(), sizeof job);
+  EXPECT_EQ(job.connectionKind, 1);
+  EXPECT_EQ(job.loggerType, type);
+  EXPECT_EQ(job.channelCount, TypeChannelCount(type));
+  EXPECT_EQ(job.portIndex, 0u);
+  // The job handed in had no rate: this is the link's.
+  EXPECT_NE(job.baudRate, 0u);
+  EXPECT_EQ(job.baudIndex, BaudRateToIndex(static_cast<long>(job.baudRate)));
+  EXPECT_EQ(job.number[0], 0);
+}
+
 class UploadWizardRoad : public e2e::UploadWizardRoadFixture<::testing::TestWithParam<WizardRoadCase>> {};
 
 TEST_P(UploadWizardRoad, FromTheTypePageToTheTests) {
@@ -40,10 +63,12 @@ TEST_P(UploadWizardRoad, FromTheTypePageToTheTests) {
   OfferEveryType();
   if (HasFatalFailure()) return;
   e2e::WizardRoadRun run;
-  RunWizardRoad(c.type, e2e::WizardRoadScript(c.pages, c.afterClose), run);
+  const std::string jobOut = tmp_.Path("job-out.bin");
+  RunWizardRoad(c.type, e2e::WizardRoadScript(c.pages, c.afterClose), run, {}, " --job-out " + jobOut);
   if (HasFatalFailure()) return;
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(run.simStatus, 0) << run.simErrors;
+  ExpectLinkConnection(jobOut, c.type);
 
   const std::string roadText = run.road.Text();
   EXPECT_EQ(run.road.shown, c.shown) << roadText;
