@@ -502,4 +502,55 @@ const SessionRoadCase kSessionRoads[] = {
 INSTANTIATE_TEST_SUITE_P(Types, UploadWizardSessionRoad, ::testing::ValuesIn(kSessionRoads),
                          test_names::ByName());
 
+// --- a location key: the wizard passes its first pages by itself ---------------------------------
+
+class UploadWizardKeyRoad : public e2e::UploadWizardRoadFixture<> {};
+
+// With the key of a stored location the wizard opens on the connect page:
+// the type and connection pages pass with the location's values, and the
+// link waits for the user's first Next. The run then goes on as without a
+// key.
+TEST_F(UploadWizardKeyRoad, AutoAdvanceStopsOnTheConnectPage) {
+  OfferEveryType();
+  if (HasFatalFailure()) return;
+  {
+    const StoreEnvironment& env = CurrentStoreEnvironment();
+    CZoneTable zones(env);
+    zones.Open(data_, false);
+    ZoneRecord zone{};
+    std::memcpy(zone.zoneId, "__12", 4);
+    std::memcpy(zone.zoneName, "North", 5);
+    ASSERT_EQ(zones.Write(zone, "__12", "North", 1), 0);
+    zones.Close();
+    CLocationTable table(env);
+    table.Open(data_, false);
+    LocationRecord record;
+    ASSERT_EQ(table.Read("__12_34", record), 0);
+    LocationView(record).SetLoggerType(4);
+    LocationView(record).SetConnectionKind(1);
+    LocationView(record).SetBaudIndex(1);
+    ASSERT_EQ(table.Write(record, "__12_34", "site", 1), 0);
+    table.Close();
+  }
+  // One Next (the link) before the ids page; the rest as the type-4 road.
+  const std::string script =
+      "when dialog 7055 is shown\npress 1\n" + std::string(e2e::kWizardIds) +
+      "press 1\ncheck 7308\npress 1\npress 1\npress 1\npress 1\npress 1\nwhen dialog 7055 is shown\npress 2\n";
+  e2e::WizardRoadRun run;
+  const std::string jobOut = tmp_.Path("job-out.bin");
+  RunWizardRoad(4, script, run, {}, " --key __12_34 --job-out " + jobOut);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.simStatus, 0) << run.simErrors;
+  EXPECT_EQ(run.road.shown,
+            (std::vector<int>{7053, 7065, 7056, 7063, 7065, 7058, 7064, 7053, 7061, 7056, 7378}))
+      << run.road.Text();
+  ASSERT_FALSE(run.road.steps.empty());
+  EXPECT_EQ(run.road.steps.back(), "result 0");
+  std::vector<char> commands;
+  for (const e2e::SavedWrite& w : run.writes) commands.push_back(w.command);
+  EXPECT_EQ(commands, (std::vector<char>{'Q', 't', 'W'}));
+  ExpectLinkConnection(jobOut, 4);
+}
+
 }  // namespace
