@@ -63,6 +63,23 @@ void ExpectLinkConnection(const std::string& jobOut, int type) {
   EXPECT_EQ(job.number[0], 0);
 }
 
+// Logger 1234's location is stored with the logger's type and the kind
+// step 11 gave it, and its zone with it.
+void ExpectLocationStored(const std::string& data, int type, int kind) {
+  const StoreEnvironment& env = CurrentStoreEnvironment();
+  CLocationTable table(env);
+  table.Open(data, false);
+  LocationRecord record;
+  ASSERT_EQ(table.Read("__12_34", record), 0);
+  EXPECT_EQ(LocationView(record).LoggerType(), type);
+  EXPECT_EQ(LocationView(record).ConnectionKind(), kind);
+  table.Close();
+  CZoneTable zones(env);
+  zones.Open(data, false);
+  ZoneRecord zone{};
+  EXPECT_EQ(zones.Read("__12", zone), 0);
+}
+
 class UploadWizardRoad : public e2e::UploadWizardRoadFixture<::testing::TestWithParam<WizardRoadCase>> {};
 
 TEST_P(UploadWizardRoad, FromTheTypePageToTheTests) {
@@ -95,15 +112,7 @@ TEST_P(UploadWizardRoad, FromTheTypePageToTheTests) {
   block.resize(8192, 0);
   if (c.check) c.check(block.data());
 
-  // The location is stored with the logger's type and the connection it was reached on.
-  const StoreEnvironment& env = CurrentStoreEnvironment();
-  CLocationTable table(env);
-  table.Open(data_, false);
-  LocationRecord record;
-  ASSERT_EQ(table.Read("__12_34", record), 0);
-  EXPECT_EQ(LocationView(record).LoggerType(), c.type);
-  EXPECT_EQ(LocationView(record).ConnectionKind(), c.locationKind);
-  table.Close();
+  ExpectLocationStored(data_, c.type, c.locationKind);
 }
 
 const char* const kIds = e2e::kWizardIds;
@@ -343,19 +352,7 @@ TEST_P(UploadWizardSessionRoad, TheLoggerTakesWhatThePagesCollected) {
     EXPECT_EQ(later.padding, later.records[0][0] == 0x64 ? 10u : 1u);
   }
 
-  // The location and its zone are stored.
-  const StoreEnvironment& env = CurrentStoreEnvironment();
-  CLocationTable table(env);
-  table.Open(data_, false);
-  LocationRecord record;
-  ASSERT_EQ(table.Read("__12_34", record), 0);
-  EXPECT_EQ(LocationView(record).LoggerType(), c.type);
-  EXPECT_EQ(LocationView(record).ConnectionKind(), c.locationKind);
-  table.Close();
-  CZoneTable zones(env);
-  zones.Open(data_, false);
-  ZoneRecord zone{};
-  EXPECT_EQ(zones.Read("__12", zone), 0);
+  ExpectLocationStored(data_, c.type, c.locationKind);
 }
 
 // Type 71's block: a gauge named, a start in the past, no stop time,
