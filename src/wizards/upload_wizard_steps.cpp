@@ -199,6 +199,9 @@ RecordTimes CUploadWizardDlg::ReadRecordTimes() {
   } else if (row->family == F::D) {
     CBlock426View view(block);
     times = {view.GetStartTime(), view.GetStopTime(), view.IsStopTimeEnabled(), view.IsCyclicMemory()};
+  } else if (row->family == F::I) {
+    CBlock224View71 view(block);
+    times = {view.GetStartTime(), view.GetStopTime(), view.IsStopTimeEnabled(), view.IsCyclicMemory()};
   } else if (IsExtended(row->family)) {
     CBlock426ExtView ext(block);
     CBlock426View view(block);
@@ -227,6 +230,9 @@ void CUploadWizardDlg::WriteRecordTimes(const RecordTimes& t) {
     write(view);
   } else if (row->family == F::D) {
     CBlock426View view(block);
+    write(view);
+  } else if (row->family == F::I) {
+    CBlock224View71 view(block);
     write(view);
   } else if (IsExtended(row->family)) {
     CBlock426ExtView ext(block);

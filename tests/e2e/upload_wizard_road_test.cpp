@@ -5,27 +5,29 @@
 
 #include <cstring>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "common/connection_job.h"
+#include "common/logger_type_table.h"
 #include "entry/entry_test_support.h"
-#include "entry/host_run.h"
-#include "loggersim_process.h"
+#include "params/model/block224_view71.h"
+#include "params/model/block384_view.h"
+#include "params/model/block426_ext_view.h"
+#include "params/model/block426_view.h"
 #include "params/model/block74_view.h"
 #include "params/model/parameter_view_factory.h"
 #include "platform/files.h"
 #include "store/location_record.h"
 #include "store/location_table.h"
 #include "store/store_environment.h"
+#include "store/zone_record.h"
+#include "store/zone_table.h"
 #include "support/test_names.h"
-#include "upload_road_support.h"
+#include "transfer/framed_block_upload_session_dlg.h"
+#include "upload_wizard_road_support.h"
 
 namespace {
-
-namespace files = platform::files;
-using nlohmann::json;
 
 struct WizardRoadCase {
   const char* name;
@@ -42,59 +44,65 @@ void PrintTo(const WizardRoadCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-bool WriteCableJob(const std::string& path, int type) {
-  ConnectionJob job{};
-  std::memset(&job, 0, sizeof job);
-  job.connectionKind = 1;
-  job.loggerType = static_cast<std::uint8_t>(type);
-  job.baudIndex = 4;
-  job.channelCount = 1;
-  return files::WriteFileAtomic(path, &job, sizeof job);
+// The job the host got back holds the connection step 4 linked with: the
+// cable on the first port at the rate the link took, whatever kind the
+// location was given at step 11.
+void ExpectLinkConnection(const std::string& jobOut, int type) {
+  std::vector<std::uint8_t> bytes;
+  ASSERT_TRUE(platform::files::ReadWholeFile(jobOut, bytes));
+  ASSERT_EQ(bytes.size(), sizeof(ConnectionJob));
+  ConnectionJob job;
+  std::memcpy(&job, bytes.data(), sizeof job);
+  EXPECT_EQ(job.connectionKind, 1);
+  EXPECT_EQ(job.loggerType, type);
+  EXPECT_EQ(job.channelCount, TypeChannelCount(type));
+  EXPECT_EQ(job.portIndex, 0u);
+  // The job handed in had no rate: this is the link's.
+  EXPECT_NE(job.baudRate, 0u);
+  EXPECT_EQ(job.baudIndex, BaudRateToIndex(static_cast<long>(job.baudRate)));
+  EXPECT_EQ(job.number[0], 0);
 }
 
-class UploadWizardRoad : public e2e::UploadRoadFixture<::testing::TestWithParam<WizardRoadCase>> {};
+// Logger 1234's location is stored with the logger's type and the kind
+// step 11 gave it, and its zone with it.
+void ExpectLocationStored(const std::string& data, int type, int kind) {
+  const StoreEnvironment& env = CurrentStoreEnvironment();
+  CLocationTable table(env);
+  table.Open(data, false);
+  LocationRecord record;
+  ASSERT_EQ(table.Read("__12_34", record), 0);
+  EXPECT_EQ(LocationView(record).LoggerType(), type);
+  EXPECT_EQ(LocationView(record).ConnectionKind(), kind);
+  table.Close();
+  CZoneTable zones(env);
+  zones.Open(data, false);
+  ZoneRecord zone{};
+  EXPECT_EQ(zones.Read("__12", zone), 0);
+}
+
+class UploadWizardRoad : public e2e::UploadWizardRoadFixture<::testing::TestWithParam<WizardRoadCase>> {};
 
 TEST_P(UploadWizardRoad, FromTheTypePageToTheTests) {
   const WizardRoadCase& c = GetParam();
-  // Every type is offered on the type page.
-  for (int i = 0; i < 104; ++i) settings_.Bytes()[settings_pos::kOfferedTypes + i] = 1;
-  ASSERT_EQ(settings_.ReadWriteFile(true, nullptr), 1);
-  e2e::LoggersimProcess sim;
-  const std::string saved = tmp_.Path("saved");
-  ASSERT_TRUE(sim.Start({"--logger", std::to_string(c.type), "--save", saved, "--limit", "180000"}));
-  ASSERT_TRUE(WriteCableJob(tmp_.Path("job.bin"), c.type));
-  const std::string script =
-      "when dialog 7055 is shown\npress 1\npress 1\npress 1\n" + c.pages + "press 2\n" + c.afterClose;
-  ASSERT_TRUE(files::WriteFileAtomic(tmp_.Path("script.txt"), script));
-  const auto run =
-      entry_test::RunHost("XDG_DATA_HOME=" + tmp_.Path("xdg") + " BRELVINOR_COM1=" + sim.SlavePath(),
-                          "--data " + data_ + " --script " + tmp_.Path("script.txt") + " --transcript " +
-                              tmp_.Path("t.jsonl") + " BrelvinorWizardUpload --job " + tmp_.Path("job.bin"));
+  OfferEveryType();
+  if (HasFatalFailure()) return;
+  e2e::WizardRoadRun run;
+  const std::string jobOut = tmp_.Path("job-out.bin");
+  RunWizardRoad(c.type, e2e::WizardRoadScript(c.pages, c.afterClose), run, {}, " --job-out " + jobOut);
+  if (HasFatalFailure()) return;
   EXPECT_EQ(run.status, 0) << run.out;
-  EXPECT_EQ(sim.Stop(), 0) << sim.Errors();
+  EXPECT_EQ(run.simStatus, 0) << run.simErrors;
+  ExpectLinkConnection(jobOut, c.type);
 
-  std::vector<int> shown;
-  std::vector<std::string> road;
-  for (const json& e : entry_test::ReadTranscript(tmp_.Path("t.jsonl"))) {
-    const std::string kind = e["event"];
-    if (kind == "page" && e.contains("template")) shown.push_back(e["template"].get<int>());
-    if (kind == "dialog" || kind == "dialog_end")
-      road.push_back(kind + " " + std::to_string(e["template"].get<int>()));
-    else if (kind == "message_box")
-      road.push_back("box " + e["text"].get<std::string>());
-    else if (kind == "result")
-      road.push_back("result " + std::to_string(e["value"].get<long long>()));
-  }
-  std::string roadText;
-  for (const auto& r : road) roadText += r + "\n";
-  EXPECT_EQ(shown, c.shown) << roadText;
-  ASSERT_FALSE(road.empty());
-  EXPECT_EQ(road.front(), "dialog 7055");
-  EXPECT_EQ(road.back(), "result 0");
+  const std::string roadText = run.road.Text();
+  EXPECT_EQ(run.road.shown, c.shown) << roadText;
+  ASSERT_FALSE(run.road.steps.empty());
+  EXPECT_EQ(run.road.steps.front(), "dialog 7055");
+  EXPECT_EQ(run.road.steps.back(), "result 0");
 
   std::vector<char> commands;
   std::vector<std::uint8_t> block;
-  for (const e2e::SavedWrite& w : e2e::ReadSavedWrites(saved + ".writes")) {
+  for (const e2e::SavedWrite& w : run.writes) {
     commands.push_back(w.command);
     if (w.command == 'W' || w.command == 'B') block = w.bytes;
   }
@@ -104,18 +112,10 @@ TEST_P(UploadWizardRoad, FromTheTypePageToTheTests) {
   block.resize(8192, 0);
   if (c.check) c.check(block.data());
 
-  // The location is stored with the logger's type and the connection it was reached on.
-  const StoreEnvironment& env = CurrentStoreEnvironment();
-  CLocationTable table(env);
-  table.Open(data_, false);
-  LocationRecord record;
-  ASSERT_EQ(table.Read("__12_34", record), 0);
-  EXPECT_EQ(LocationView(record).LoggerType(), c.type);
-  EXPECT_EQ(LocationView(record).ConnectionKind(), c.locationKind);
-  table.Close();
+  ExpectLocationStored(data_, c.type, c.locationKind);
 }
 
-const char kIds[] = "when dialog 7055 is shown\nset edit 7331 to \"12\"\nset edit 7337 to \"34\"\npress 1\n";
+const char* const kIds = e2e::kWizardIds;
 
 const WizardRoadCase kRoads[] = {
     {"Type51",
@@ -184,5 +184,370 @@ const WizardRoadCase kRoads[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Types, UploadWizardRoad, ::testing::ValuesIn(kRoads), test_names::ByName());
+
+// --- the session's writes byte for byte ----------------------------------------------------------
+
+using e2e::Bytes;
+
+// The length of each record the wizard's sessions put into a block,
+// code included.
+std::size_t RecordLength(std::uint8_t code) {
+  switch (code) {
+    case 0x09: return 17;
+    case 0x0D: return 129;
+    case 0x12: return 9;
+    case 0x01:
+    case 0x10:
+    case 0x11: return 7;
+    case 0x1F: return 4;
+    case 0x23: return 2;
+    case 0x1C: return 1;
+    case 0x40: return 3;
+    case 0x41:
+    case 0x4A: return 5;
+    case 0x65: return 18;
+    case 0x63: return 193;
+    case 0x64: return 10;
+    default: return 0;
+  }
+}
+
+// The records of a block the logger took, and the '_' after them.
+struct TakenBlock {
+  std::vector<Bytes> records;
+  std::size_t padding = 0;
+  bool whole = true;  // every byte belonged to a record or the padding
+};
+
+TakenBlock SplitRecords(const Bytes& b) {
+  TakenBlock t;
+  std::size_t at = 0;
+  while (at < b.size() && b[at] != '_') {
+    const std::size_t n = RecordLength(b[at]);
+    if (n == 0 || at + n > b.size()) {
+      t.whole = false;
+      return t;
+    }
+    t.records.emplace_back(b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(at + n));
+    at += n;
+  }
+  while (at < b.size() && b[at] == '_') ++at, ++t.padding;
+  t.whole = at == b.size();
+  return t;
+}
+
+std::vector<std::uint8_t> Codes(const TakenBlock& t) {
+  std::vector<std::uint8_t> codes;
+  for (const Bytes& r : t.records) codes.push_back(r[0]);
+  return codes;
+}
+
+// A record of the code and the block's bytes [from, from + n).
+Bytes Copied(std::uint8_t code, const Bytes& b, std::size_t from, std::size_t n) {
+  Bytes r{code};
+  r.insert(r.end(), b.begin() + static_cast<long>(from), b.begin() + static_cast<long>(from + n));
+  return r;
+}
+
+// A time stamp record: the year byte in the years-since-1900 form.
+Bytes Stamped(std::uint8_t code, const Bytes& b, std::size_t at) {
+  Bytes r = Copied(code, b, at, 6);
+  if (r[6] < 50) r[6] = static_cast<std::uint8_t>(r[6] + 100);
+  return r;
+}
+
+struct SessionRoadCase {
+  const char* name;
+  int type;
+  std::string pages;  // after the ids page
+  std::string afterClose;
+  std::vector<int> shown;
+  std::vector<char> writes;
+  int locationKind;
+  std::function<Bytes()> loggerBlock;  // what loggersim is given, or null for its own block
+  // The logger's block as the pages left it in the working image.
+  std::function<void(Bytes& block)> collect;
+  // The records of the first block, with the clock record given.
+  std::function<std::vector<Bytes>(Bytes block, const std::uint8_t clock[6])> records;
+  std::vector<std::uint8_t> codes;  // every record of the first block, in order
+};
+
+void PrintTo(const SessionRoadCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class UploadWizardSessionRoad
+    : public e2e::UploadWizardRoadFixture<::testing::TestWithParam<SessionRoadCase>> {};
+
+// loggersim's own blocks: byte i is i * 7 + the type; type 10's model
+// bytes; twelve bytes of preamble before them.
+Bytes SimBlock(int type, std::size_t size) {
+  Bytes b(size);
+  for (std::size_t i = 0; i < size; ++i) b[i] = static_cast<std::uint8_t>(i * 7 + static_cast<std::size_t>(type));
+  if (type == 10) {
+    b[0] = 9;
+    b[200] = '1';
+  }
+  return b;
+}
+
+TEST_P(UploadWizardSessionRoad, TheLoggerTakesWhatThePagesCollected) {
+  const SessionRoadCase& c = GetParam();
+  OfferEveryType();
+  if (HasFatalFailure()) return;
+  Bytes block;
+  std::vector<std::string> simArgs;
+  if (c.loggerBlock) {
+    block = c.loggerBlock();
+    Bytes header(12);
+    for (std::size_t i = 0; i < header.size(); ++i) header[i] = static_cast<std::uint8_t>(0xA0 + i);
+    header.insert(header.end(), block.begin(), block.end());
+    ASSERT_TRUE(platform::files::WriteFileAtomic(tmp_.Path("params.bin"), header.data(), header.size()));
+    simArgs = {"--params", tmp_.Path("params.bin")};
+  } else {
+    block = SimBlock(c.type, c.type == 10 ? 384 : 224);
+  }
+  e2e::WizardRoadRun run;
+  const std::string jobOut = tmp_.Path("job-out.bin");
+  RunWizardRoad(c.type, e2e::WizardRoadScript(std::string(e2e::kWizardIds) + c.pages, c.afterClose), run,
+                simArgs, " --job-out " + jobOut);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.simStatus, 0) << run.simErrors;
+  const std::string roadText = run.road.Text();
+  EXPECT_EQ(run.road.shown, c.shown) << roadText;
+  ASSERT_FALSE(run.road.steps.empty());
+  EXPECT_EQ(run.road.steps.front(), "dialog 7055");
+  EXPECT_EQ(run.road.steps.back(), "result 0");
+  ExpectLinkConnection(jobOut, c.type);
+
+  std::vector<char> commands;
+  for (const e2e::SavedWrite& w : run.writes) commands.push_back(w.command);
+  ASSERT_EQ(commands, c.writes) << roadText;
+
+  // The first block: the records of the block the pages left, its clock
+  // record the PC clock during the run.
+  const TakenBlock taken = SplitRecords(run.writes[0].bytes);
+  EXPECT_TRUE(taken.whole);
+  EXPECT_EQ(taken.padding, 1u);
+  EXPECT_EQ(Codes(taken), c.codes);
+  std::uint8_t clock[6] = {};
+  for (const Bytes& r : taken.records)
+    if (r[0] == 0x01) std::memcpy(clock, r.data() + 1, 6);
+  EXPECT_TRUE(e2e::IsClockBetween(clock, run.before, run.after, 100));
+  c.collect(block);
+  const std::vector<Bytes> expected = c.records(block, clock);
+  for (const Bytes& want : expected) {
+    const Bytes* sent = nullptr;
+    for (const Bytes& r : taken.records)
+      if (r[0] == want[0] && (!sent || r == want)) sent = &r;
+    ASSERT_NE(sent, nullptr) << "no record " << static_cast<int>(want[0]);
+    EXPECT_EQ(*sent, want) << "record " << static_cast<int>(want[0]) << " is not what the pages left";
+  }
+  // Every later block: one record and its padding (ten '_' after the clock time).
+  for (std::size_t i = 1; i < run.writes.size(); ++i) {
+    const TakenBlock later = SplitRecords(run.writes[i].bytes);
+    EXPECT_TRUE(later.whole);
+    ASSERT_EQ(later.records.size(), 1u);
+    EXPECT_EQ(later.padding, later.records[0][0] == 0x64 ? 10u : 1u);
+  }
+
+  ExpectLocationStored(data_, c.type, c.locationKind);
+}
+
+// Type 71's block: a gauge named, a start in the past, no stop time,
+// cyclic memory, 10 samples a second within 7.
+Bytes Type71Block() {
+  Bytes b(block224_71::kSize, 0);
+  for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<std::uint8_t>(0x21 + i % 90);
+  b[0] = 0;
+  const std::uint8_t start[6] = {5, 4, 3, 2, 1, 26};
+  const std::uint8_t stop[6] = {0x80, 0, 12, 31, 12, 27};
+  std::memcpy(b.data() + block224_71::kStartStamp, start, 6);
+  std::memcpy(b.data() + block224_71::kStopStamp, stop, 6);
+  b[40] = 10;
+  b[41] = 7;
+  b[42] = 0x80;
+  std::memcpy(b.data() + block224_71::kName, "RIVER GAUGE\0\0\0\0\0", 16);
+  return b;
+}
+
+// Type 63's block: loggersim's pattern under a model byte that names no
+// type, so the logger stays a 63.
+Bytes Type63Block() {
+  Bytes b(426);
+  for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<std::uint8_t>(i * 7 + 63);
+  b[0] = 0;
+  return b;
+}
+
+std::string Presses(int count) {
+  std::string s;
+  for (int i = 0; i < count; ++i) s += "press 1\n";
+  return s;
+}
+
+// The record times page writes back what it showed.
+template <class View>
+void KeepRecordTimes(View& v) {
+  const int cyclic = v.IsCyclicMemory();
+  const int stopOn = v.IsStopTimeEnabled();
+  const auto start = v.GetStartTime();
+  const auto stop = v.GetStopTime();
+  v.SetCyclicMemory(cyclic);
+  v.SetStopTimeEnabled(stopOn);
+  v.SetStartTime(start);
+  v.SetStopTime(stop);
+}
+
+const SessionRoadCase kSessionRoads[] = {
+    {"Type71",
+     71,
+     // the connection, the channel, 25 samples a second within 42, block memory
+     "press 1\npress 1\nselect combo 7343 by data 25\npress 1\nselect combo 7343 by data 42\npress 1\n"
+     "check 7055\npress 1\npress 1\nwhen dialog 7055 is shown\n",
+     "",
+     {7053, 7065, 7056, 7063, 7065, 7058, 7086, 7086, 7061, 7056, 7378},
+     {'W'},
+     1,
+     Type71Block,
+     [](Bytes& b) {
+       CBlock224View71(b.data()).SetLoggerId("__12", "_34");
+       b[40] = 25;
+       b[41] = 42;
+       b[42] = 0;
+     },
+     [](Bytes b, const std::uint8_t clock[6]) {
+       Bytes clockRecord{0x01};
+       clockRecord.insert(clockRecord.end(), clock, clock + 6);
+       return std::vector<Bytes>{Copied(0x09, b, 80, 16),
+                                 Copied(0x0D, b, 96, 128),
+                                 Copied(0x12, b, 2, 8),
+                                 clockRecord,
+                                 Stamped(0x10, b, 28),
+                                 Stamped(0x11, b, 34),
+                                 Bytes{0x1F, 25, 42, 0},
+                                 Bytes{0x23, 0},
+                                 Bytes{0x1C}};
+     },
+     {0x09, 0x0D, 0x12, 0x01, 0x10, 0x11, 0x1F, 0x23, 0x1C}},
+    {"Type10",
+     10,
+     // the modem location, no number, autocall, sixteen channels, the
+     // interval, record times, numbers, call times (none), power windows
+     Presses(3 + 16 + 4) + "answer message box containing \"No call times\" with ok\n" + Presses(2) +
+         "when dialog 7055 is shown\n",
+     "",
+     {7053, 7065, 7056, 7063, 7065, 7057, 7060, 7058, 7058, 7058, 7058, 7058, 7058, 7058, 7058, 7058, 7058,
+      7058, 7058, 7058, 7058, 7058, 7058, 7053, 7061, 7059, 7059, 7059, 7056, 7378},
+     {'W', 'W', 'W'},
+     0,
+     nullptr,
+     [](Bytes& b) {
+       CBlock384View v(b.data());
+       v.SetLoggerId("__12", "_34");
+       // The interval page offers 15 minutes for an interval its list lacks.
+       v.SetInterval(900);
+       KeepRecordTimes(v);
+     },
+     [](Bytes b, const std::uint8_t clock[6]) {
+       const UploadChoice10 choice{1, 0, 1, 1, 1, 1, 0};
+       std::vector<Bytes> out;
+       for (const auto& g : CType10UploadSessionDlg::ParameterGroups(choice, 0, b.data(), clock))
+         for (const auto& r : g.records) out.push_back(r);
+       return out;
+     },
+     {0x09, 0x0D, 0x12, 0x01, 0x10, 0x11, 0x1F, 0x23, 0x1C, 0x65, 0x65}},
+    {"Type63",
+     63,
+     // the mobile number, channel 1, record times, numbers, call times
+     // (none), power windows
+     "press 1\npress 1\npress 1\npress 1\npress 1\nanswer message box containing \"No call times\" with "
+     "ok\npress 1\npress 1\nwhen dialog 7055 is shown\n",
+     "answer message box containing \"Not done\" with ok\n",
+     {7053, 7065, 7056, 7063, 7057, 7379, 7061, 7059, 7059, 7059, 7056, 7378},
+     {'W', 'W', 'W'},
+     3,
+     Type63Block,
+     [](Bytes& b) {
+       CBlock426ExtView ext(b.data());
+       CBlock426View view(b.data());
+       view.SetLoggerId("__12", "_34");
+       // As every channel page leaves it: 900 seconds.
+       ext.SetInterval(900, 0);
+       const int cyclic = ext.IsCyclicMemory(0);
+       const int stopOn = view.IsStopTimeEnabled();
+       const auto start = ext.GetStartTime(0);
+       const auto stop = view.GetStopTime();
+       ext.SetCyclicMemory(cyclic, 0);
+       view.SetStopTimeEnabled(stopOn);
+       ext.SetStartTime(0, start);
+       view.SetStopTime(stop);
+     },
+     // The records the channel pages do not touch.
+     [](Bytes b, const std::uint8_t clock[6]) {
+       Bytes clockRecord{0x01};
+       clockRecord.insert(clockRecord.end(), clock, clock + 6);
+       return std::vector<Bytes>{Copied(0x09, b, 120, 16), Copied(0x0D, b, 298, 128), Copied(0x12, b, 38, 8),
+                                 clockRecord,                Stamped(0x10, b, 8),      Stamped(0x11, b, 2),
+                                 Copied(0x1F, b, 20, 3),     Bytes{0x23, static_cast<std::uint8_t>(b[28] >> 7)},
+                                 Bytes{0x1C}};
+     },
+     {0x09, 0x0D, 0x12, 0x4A, 0x4A, 0x41, 0x41, 0x01, 0x40, 0x40, 0x10, 0x11, 0x1F, 0x23, 0x1C}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Types, UploadWizardSessionRoad, ::testing::ValuesIn(kSessionRoads),
+                         test_names::ByName());
+
+// --- a location key: the wizard passes its first pages by itself ---------------------------------
+
+class UploadWizardKeyRoad : public e2e::UploadWizardRoadFixture<> {};
+
+// With the key of a stored location the wizard opens on the connect page:
+// the type and connection pages pass with the location's values, and the
+// link waits for the user's first Next. The run then goes on as without a
+// key.
+TEST_F(UploadWizardKeyRoad, AutoAdvanceStopsOnTheConnectPage) {
+  OfferEveryType();
+  if (HasFatalFailure()) return;
+  {
+    const StoreEnvironment& env = CurrentStoreEnvironment();
+    CZoneTable zones(env);
+    zones.Open(data_, false);
+    ZoneRecord zone{};
+    std::memcpy(zone.zoneId, "__12", 4);
+    std::memcpy(zone.zoneName, "North", 5);
+    ASSERT_EQ(zones.Write(zone, "__12", "North", 1), 0);
+    zones.Close();
+    CLocationTable table(env);
+    table.Open(data_, false);
+    LocationRecord record;
+    ASSERT_EQ(table.Read("__12_34", record), 0);
+    LocationView(record).SetLoggerType(4);
+    LocationView(record).SetConnectionKind(1);
+    LocationView(record).SetBaudIndex(1);
+    ASSERT_EQ(table.Write(record, "__12_34", "site", 1), 0);
+    table.Close();
+  }
+  // One Next (the link) before the ids page; the rest as the type-4 road.
+  const std::string script =
+      "when dialog 7055 is shown\npress 1\n" + std::string(e2e::kWizardIds) +
+      "press 1\ncheck 7308\npress 1\npress 1\npress 1\npress 1\npress 1\nwhen dialog 7055 is shown\npress 2\n";
+  e2e::WizardRoadRun run;
+  const std::string jobOut = tmp_.Path("job-out.bin");
+  RunWizardRoad(4, script, run, {}, " --key __12_34 --job-out " + jobOut);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.simStatus, 0) << run.simErrors;
+  EXPECT_EQ(run.road.shown,
+            (std::vector<int>{7053, 7065, 7056, 7063, 7065, 7058, 7064, 7053, 7061, 7056, 7378}))
+      << run.road.Text();
+  ASSERT_FALSE(run.road.steps.empty());
+  EXPECT_EQ(run.road.steps.back(), "result 0");
+  std::vector<char> commands;
+  for (const e2e::SavedWrite& w : run.writes) commands.push_back(w.command);
+  EXPECT_EQ(commands, (std::vector<char>{'Q', 't', 'W'}));
+  ExpectLinkConnection(jobOut, 4);
+}
 
 }  // namespace

@@ -331,6 +331,8 @@ TEST_F(HostRoad, Failures_EndWithTheirOwnStatusAndSayWhatWasWrong) {
       {"BrelvinorDisplayLastKnownParams", 64, "BrelvinorDisplayLastKnownParams needs --key"},
       {"BrelvinorWizardDownload --key", 64, "--key needs a value"},
       {"BrelvinorWizardDownload --context 12", 64, "--context wants 40 hex digits"},
+      {"BrelvinorWizardUpload --job-out OUT", 64, "--job-out needs --job"},
+      {"--job-out OUT BrelvinorWizardUpload", 64, "--job-out goes after the command"},
       {"version --data " + tmp_.path(), 64, "--data goes before the command"},
       {"BrelvinorSynchroniseHarborixDlg --script SCRIPT", 64, "--script goes before the command"},
       {"version --key 0001001", 64, "version takes no options"},
@@ -352,7 +354,8 @@ TEST_F(HostRoad, Failures_EndWithTheirOwnStatusAndSayWhatWasWrong) {
                                      {"IMAGE", tmp_.Path("image.bin")},
                                      {"MISSING", tmp_.Path("missing")},
                                      {"SCRIPT", tmp_.Path("press.txt")},
-                                     {"DATA", tmp_.Path("data")}})
+                                     {"DATA", tmp_.Path("data")},
+                                     {"OUT", tmp_.Path("job-out.bin")}})
       if (const auto at = c.args.find(word); at != std::string::npos)
         c.args.replace(at, std::strlen(word), path);
     const HostRun run = RunHost(Env(), c.args);

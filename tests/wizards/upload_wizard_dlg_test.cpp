@@ -542,6 +542,26 @@ TEST_F(UploadWizardTest, Type71_RatePagesLeftAlone_KeepTheBlocksValues) {
   EXPECT_EQ(view.GetDataTolerance(), 9);
 }
 
+// The record times page of type 71 shows the block's times and writes the
+// user's choice back; it used to show nothing and lose the choice.
+TEST_F(UploadWizardTest, Type71_RecordTimesPage_ShowsTheBlockAndWritesTheMemoryChoice) {
+  job_.connectionKind = 1;
+  job_.loggerType = 71;
+  const std::int32_t start = 1577934245;  // 2020-01-02 03:04:05 UTC, in the past
+  logger_ = {71, [start](std::uint8_t* b) {
+               CBlock224View71 view(b);
+               view.SetCyclicMemory(1);
+               view.SetStartTime(start);
+               view.SetStopTimeEnabled(0);
+             }};
+  Run(PastIdentity() + Presses(4) + "check 7055\npress 1\n");
+  EXPECT_EQ(top_, Step::kReadyStep);
+  CBlock224View71 view(session_.GetWorkingImage().blockArea);
+  EXPECT_EQ(view.IsCyclicMemory(), 0);
+  EXPECT_EQ(view.GetStartTime(), start);
+  EXPECT_EQ(view.IsStopTimeEnabled(), 0);
+}
+
 // --- step 13 and the mobile number -----------------------------------------------------------
 
 TEST_F(UploadWizardTest, MobileNumber_SameAsLoaded_AsksNothing_ChangedAsksOnce) {

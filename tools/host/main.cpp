@@ -39,7 +39,7 @@ constexpr int kExitUsage = 64;        // the command line is wrong
 constexpr int kExitScript = 65;       // the script has an error or did not fit the dialogs
 constexpr int kExitNoInput = 66;      // a file or folder named is missing, unreadable or of the wrong size
 constexpr int kExitUnavailable = 69;  // the library cannot be loaded or lacks the export
-constexpr int kExitCannotWrite = 73;  // the transcript or the demo data folder cannot be written
+constexpr int kExitCannotWrite = 73;  // the transcript, the demo data folder or --job-out cannot be written
 // A failed script ends the process inside the library, with this status.
 static_assert(kExitScript == ui::kScriptFailedExit);
 
@@ -64,16 +64,21 @@ constexpr const char kUsage[] =
     "  BrelvinorDisplayParams --type N --image FILE [--option-a N] [--option-b N]\n"
     "                         [--upload 0|1] [--load-save 0|1]\n"
     "                          FILE holds a 7926-byte parameter image\n"
-    "  BrelvinorWizardDownload [--job FILE] [--key KEY]\n"
-    "  BrelvinorWizardUpload [--job FILE] [--key KEY]\n"
+    "  BrelvinorWizardDownload [--job FILE] [--job-out OUT] [--key KEY]\n"
+    "  BrelvinorWizardUpload [--job FILE] [--job-out OUT] [--key KEY]\n"
     "                          FILE holds a 744-byte connection job; KEY is a\n"
-    "                          location key (zone id and location id)\n"
+    "                          location key (zone id and location id); with a\n"
+    "                          key found the wizard passes its first pages by\n"
+    "                          itself and stops on the connect page\n"
     "  CheckPromptPerformFTP2ToHarborixUpload\n"
     "  BrelvinorSynchroniseHarborixDlg\n"
     "  BrelvinorDisplayParamsFromDataHeaderFile --file PATH\n"
     "  BrelvinorDisplayLastKnownParams --key KEY\n"
-    "  BrelvinorAdvancedDownload [--job FILE] [--key KEY] [--calibration 0|1]\n"
+    "  BrelvinorAdvancedDownload [--job FILE] [--job-out OUT] [--key KEY]\n"
+    "                         [--calibration 0|1]\n"
     "                          prints the key of the location last chosen\n"
+    "                          --job-out OUT: after the call, write the job as the\n"
+    "                          library left it to OUT (744 bytes); needs --job\n"
     "  help                    this text (also --help, -h)\n"
     "options of every export but the version query:\n"
     "  --context HEX           the 20-byte host context as 40 hex digits (default 0s)\n"
@@ -92,7 +97,8 @@ constexpr const char kUsage[] =
     "      state is printed on stderr)\n"
     "  66  a file or folder named is missing, unreadable or of the wrong size\n"
     "  69  the library cannot be loaded or lacks the export\n"
-    "  73  the transcript or the demo data folder cannot be written\n";
+    "  73  the transcript, the demo data folder or the --job-out file cannot be\n"
+    "      written\n";
 
 // A usage error: what was wrong, then where to read more.
 int UsageError(const std::string& what) {
@@ -134,13 +140,13 @@ const std::vector<ExportSpec>& Exports() {
   static const std::vector<ExportSpec> specs = {
       {"BrelvinorDisplayParams",
        {"--type", "--image", "--option-a", "--option-b", "--upload", "--load-save"}},
-      {"BrelvinorWizardDownload", {"--job", "--key"}},
-      {"BrelvinorWizardUpload", {"--job", "--key"}},
+      {"BrelvinorWizardDownload", {"--job", "--job-out", "--key"}},
+      {"BrelvinorWizardUpload", {"--job", "--job-out", "--key"}},
       {"CheckPromptPerformFTP2ToHarborixUpload", {}},
       {"BrelvinorSynchroniseHarborixDlg", {}},
       {"BrelvinorDisplayParamsFromDataHeaderFile", {"--file"}},
       {"BrelvinorDisplayLastKnownParams", {"--key"}},
-      {"BrelvinorAdvancedDownload", {"--job", "--key", "--calibration"}},
+      {"BrelvinorAdvancedDownload", {"--job", "--job-out", "--key", "--calibration"}},
   };
   return specs;
 }
@@ -304,6 +310,7 @@ struct CallInputs {
   std::unique_ptr<ui::ImageList> imageList;
   std::unique_ptr<ParameterImage> image;
   std::vector<std::uint8_t> job;  // empty: none passed
+  std::string jobOut;             // where the job goes after the call; empty: nowhere
   std::string key;
   bool hasKey = false;
   char keyBuffer[kLocationKeyBufferSize] = {};
@@ -378,6 +385,12 @@ int PrepareInputs(const Options& o, CallInputs& in) {
     text::CopyText(in.keyBuffer, sizeof in.keyBuffer, in.key);
   }
   if (const std::string* file = opt("--file")) in.file = Absolute(*file);
+  if (const std::string* out = opt("--job-out")) {
+    // Only a job the host handed in comes back: without one the library
+    // works on its own.
+    if (!opt("--job")) return UsageError("--job-out needs --job");
+    in.jobOut = Absolute(*out);
+  }
 
   if (const std::string* path = opt("--permissions")) {
     if (!ReadSizedFile(*path, kPermissionTableSize, in.permissions, "a permission table"))
@@ -485,6 +498,10 @@ int RunExport(void* handle, Options& options, CallInputs& inputs) {
   std::printf("result: %lld\n", result);
   std::fflush(stdout);
   RecordResult(options, options.command.c_str(), result);
+  if (!inputs.jobOut.empty() && !files::WriteFileAtomic(inputs.jobOut, inputs.job.data(), inputs.job.size())) {
+    std::fprintf(stderr, "brelvinor-host: cannot write %s\n", inputs.jobOut.c_str());
+    return kExitCannotWrite;
+  }
   return kExitRan;
 }
 
