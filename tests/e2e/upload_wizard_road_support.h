@@ -16,6 +16,7 @@
 #include "common/connection_job.h"
 #include "common/system_settings.h"
 #include "entry/host_run.h"
+#include "params/gprs_network_list.h"
 #include "loggersim_process.h"
 #include "platform/files.h"
 #include "upload_road_support.h"
@@ -120,5 +121,21 @@ class UploadWizardRoadFixture : public UploadRoadFixture<Base> {
     run.road = ReadWizardRoad(this->tmp_.Path("t.jsonl"));
   }
 };
+
+// The PC's time zone as an installation keeps it (a code of 104..152, 128
+// being UTC), which the wizard hands to the loggers that keep a zone.
+inline bool SetPcTimeZone(CSystemSettings& settings, std::uint8_t code) {
+  settings.Bytes()[settings_pos::kTimeOption] = code;
+  return settings.ReadWriteFile(true, nullptr) == 1;
+}
+
+// A mobile network stored in the settings folder, for the network pages'
+// Select.
+inline bool StoreGprsNetwork(const std::string& name, const std::string& apn, const std::string& smtp,
+                             const std::string& user, const std::string& password, const std::string& mailUser,
+                             const std::string& mailPassword) {
+  GPRSNetworkEntry entry = MakeNetworkEntry(name, apn, smtp, user, password, mailUser, mailPassword);
+  return CGPRSNetworkListFile().WriteNetwork(entry) == 1;
+}
 
 }  // namespace e2e

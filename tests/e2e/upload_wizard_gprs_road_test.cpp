@@ -1,0 +1,243 @@
+// The upload wizard from the host program for the GPRS loggers (types 12
+// and 14): the type page through the GPRS destination, call-time and
+// network pages to the finished-tests page, over a pseudo-terminal against
+// loggersim. What the logger took equals, byte for byte, the records the
+// test builds from the block it gave and what the pages were told.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "loggersim/sim_logger_peer.h"
+#include "platform/files.h"
+#include "store/location_record.h"
+#include "store/location_table.h"
+#include "store/store_environment.h"
+#include "upload_wizard_road_support.h"
+
+namespace {
+
+namespace files = platform::files;
+using e2e::Bytes;
+
+constexpr std::uint8_t kPcZone = 132;  // UTC + 1 hour
+
+// The logger's own record times (stop 2-7, start 8-13) and interval (20-22):
+// 2026-06-01 06:00 to 2026-06-30 18:00, every 15 minutes.
+const std::vector<std::pair<int, std::uint8_t>> kBlockBytes = {
+    {2, 0}, {3, 0}, {4, 18}, {5, 30}, {6, 6}, {7, 26}, {8, 0},  {9, 0},
+    {10, 6}, {11, 1}, {12, 6}, {13, 26}, {20, 0}, {21, 15}, {22, 0}};
+
+// The destination, call-time and network pages: e-mail to two addresses,
+// one call a day at 06:30, the network "Road" from the stored list.
+const char kGprsPages[] =
+    "check 7349\n"
+    "select combo 7263 by data 1\n"
+    "set edit 7177 to \"data@road.example\"\n"
+    "set edit 7178 to \"spare@road.example\"\n"
+    "press 1\n"
+    "select combo 7185 by data 0\n"
+    "double-click list item 7210 by data 0\n"
+    "when dialog 7104 is shown\n"
+    "check 7114\n"
+    "select combo 7116 by data 6\n"
+    "select combo 7117 by data 30\n"
+    "press 1\n"
+    "press 1\n"
+    "check 7345\n"
+    "press 7198\n"
+    "when dialog 7105 is shown\n"
+    "select combo 7217 by text \"Road\"\n"
+    "press 1\n"
+    "press 1\n";
+
+Bytes Stamp(std::uint8_t code, const Bytes& b, int at) {
+  Bytes r{code};
+  r.insert(r.end(), b.begin() + at, b.begin() + at + 6);
+  if (r[6] < 50) r[6] = static_cast<std::uint8_t>(r[6] + 100);
+  return r;
+}
+
+// Where two byte strings differ: "offset: got/wanted", and the lengths.
+std::vector<std::string> Differences(const Bytes& got, const Bytes& wanted) {
+  std::vector<std::string> out;
+  if (got.size() != wanted.size())
+    out.push_back("length " + std::to_string(got.size()) + "/" + std::to_string(wanted.size()));
+  for (std::size_t i = 0; i < std::min(got.size(), wanted.size()); ++i)
+    if (got[i] != wanted[i]) out.push_back(std::to_string(i) + ": " + std::to_string(got[i]) + "/" + std::to_string(wanted[i]));
+  return out;
+}
+
+void Add(Bytes& out, const Bytes& r) { out.insert(out.end(), r.begin(), r.end()); }
+
+// The first-recording step of the wizard's choice (identity, channel 'A',
+// clock and zone, the recording set, meter values) from the block, with the
+// clock the logger was sent.
+Bytes ExpectedFirstRecordingStep(const Bytes& b, const Bytes& clock, std::uint8_t zone) {
+  Bytes out;
+  out.push_back(0x09);
+  out.insert(out.end(), b.begin() + 120, b.begin() + 136);
+  out.push_back(0x0D);
+  out.insert(out.end(), b.begin() + 298, b.begin() + 426);
+  out.push_back(0x12);
+  out.insert(out.end(), b.begin() + 38, b.begin() + 46);
+  for (int i = 0; i < 4; ++i) Add(out, {'A', static_cast<std::uint8_t>(i + 1), static_cast<std::uint8_t>(b[56 + 2 * i] & 3), 0, 0});
+  out.push_back(0x01);
+  Add(out, clock);
+  Add(out, {0x83, 'E', 125, 0, 0, zone});
+  for (int i = 0; i < 4; ++i) {
+    std::uint8_t v = b[static_cast<std::size_t>(30 + i)] & 0xDF;
+    if (b[static_cast<std::size_t>(56 + 2 * i)] & 0x80) v |= 0x20;
+    Add(out, {'@', static_cast<std::uint8_t>(i + 1), v});
+  }
+  Add(out, Stamp(0x10, b, 8));
+  Add(out, Stamp(0x11, b, 2));
+  Add(out, {0x1F, b[20], b[21], b[22]});
+  Add(out, {'#', static_cast<std::uint8_t>((b[28] & 0x80) ? 1 : 0)});
+  out.push_back(0x1C);
+  for (int i = 0; i < 4; ++i)
+    Add(out, {'D', static_cast<std::uint8_t>(i + 1), static_cast<std::uint8_t>(b[56 + 2 * i] & 0x30),
+              b[static_cast<std::size_t>(57 + 2 * i)]});
+  for (int q = 0; q < 4; ++q) {
+    Add(out, {'I', static_cast<std::uint8_t>(q + 1)});
+    out.insert(out.end(), b.begin() + 394 + 4 * q, b.begin() + 398 + 4 * q);
+    Add(out, {'J', static_cast<std::uint8_t>(q + 1), 0, b[static_cast<std::size_t>(104 + 2 * q)],
+              b[static_cast<std::size_t>(105 + 2 * q)]});
+  }
+  for (int i = 0; i < 4; ++i)
+    Add(out, {'o', static_cast<std::uint8_t>(i + 1), 0, b[static_cast<std::size_t>(112 + 2 * i)],
+              b[static_cast<std::size_t>(113 + 2 * i)]});
+  out.push_back('_');
+  return out;
+}
+
+// An e-mail destination record: the address, '#' behind it, zeros.
+Bytes EmailRecord(std::uint8_t index, const std::string& address) {
+  Bytes r{0x73, index};
+  Bytes text(38, 0);
+  std::memcpy(text.data(), address.data(), address.size());
+  text[std::min<std::size_t>(address.size(), 37)] = '#';
+  Add(r, text);
+  return r;
+}
+
+class UploadWizardGprsRoad : public e2e::UploadWizardRoadFixture<> {
+ protected:
+  void SetUp() override {
+    OfferEveryType();
+    ASSERT_TRUE(e2e::SetPcTimeZone(settings_, kPcZone));
+    ASSERT_TRUE(e2e::StoreGprsNetwork("Road", "road.apn", "smtp.road.example", "roaduser", "roadpw", "mailuser",
+                                      "mailpw"));
+  }
+
+  // The location is stored with the logger's type and the GPRS connection.
+  void ExpectLocation(int type) {
+    CLocationTable table(CurrentStoreEnvironment());
+    table.Open(data_, false);
+    LocationRecord record;
+    ASSERT_EQ(table.Read("__12_34", record), 0);
+    EXPECT_EQ(LocationView(record).LoggerType(), type);
+    EXPECT_EQ(LocationView(record).ConnectionKind(), 6);
+    table.Close();
+  }
+
+  static std::vector<std::string> SimArgs(const std::vector<std::pair<int, std::uint8_t>>& block) {
+    std::vector<std::string> args;
+    for (const auto& [offset, value] : block) {
+      args.push_back("--block-byte");
+      args.push_back(std::to_string(offset) + "=" + std::to_string(value));
+    }
+    return args;
+  }
+};
+
+TEST_F(UploadWizardGprsRoad, Type12ThroughTheGprsPages) {
+  // A fresh logger's settings: no numbers, call times or texts.
+  const std::string settings = tmp_.Path("settings456.bin");
+  ASSERT_TRUE(files::WriteFileAtomic(settings, std::string(456, '\0')));
+  std::vector<std::string> args = SimArgs(kBlockBytes);
+  args.insert(args.end(), {"--settings", settings});
+  // Ids; connection GPRS; telephone number; interval; record times; the
+  // GPRS pages; power windows; upload ("no channel logs": go on); tests.
+  const std::string pages = std::string(e2e::kWizardIds) + "press 1\npress 1\npress 1\npress 1\n" + kGprsPages +
+                            "press 1\npress 1\nanswer message box containing \"No channel\" with yes\n"
+                            "when dialog 7055 is shown\n";
+  e2e::WizardRoadRun run;
+  RunWizardRoad(12, e2e::WizardRoadScript(pages, "answer message box containing \"Not done\" with ok\n"), run,
+                args);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.simStatus, 0) << run.simErrors;
+  const std::string roadText = run.road.Text();
+  // 7358 destinations, 7359 call times, 7360 network, 7059 power windows.
+  EXPECT_EQ(run.road.shown, (std::vector<int>{7053, 7065, 7056, 7063, 7065, 7057, 7053, 7061, 7358, 7359, 7360,
+                                              7059, 7056, 7378}))
+      << roadText;
+  ASSERT_FALSE(run.road.steps.empty());
+  EXPECT_EQ(run.road.steps.front(), "dialog 7055");
+  EXPECT_EQ(run.road.steps.back(), "result 0");
+  ExpectLocation(12);
+
+  // Steps 36, 40, 44 and 41, each a 'W' on the first recording.
+  ASSERT_EQ(run.writes.size(), 4u) << roadText;
+  for (const e2e::SavedWrite& w : run.writes) {
+    EXPECT_EQ(w.command, 'W');
+    EXPECT_EQ(w.address, 0u);
+  }
+
+  // Step 36: the block the logger gave, with the wizard's id, the PC clock
+  // and the PC's time zone.
+  Bytes block = loggersim::SimLoggerPeer::DefaultHeader(12);
+  block.erase(block.begin(), block.begin() + 12);
+  for (const auto& [offset, value] : kBlockBytes) block[static_cast<std::size_t>(offset)] = value;
+  const std::uint8_t id[8] = {'_', '_', '_', '1', '2', '_', '3', '4'};
+  std::memcpy(block.data() + 38, id, 8);
+  const Bytes& first = run.writes[0].bytes;
+  const std::size_t clockAt = 1 + 16 + 1 + 128 + 1 + 8 + 4 * 5 + 1;
+  ASSERT_GT(first.size(), clockAt + 6);
+  const Bytes clock(first.begin() + static_cast<std::ptrdiff_t>(clockAt),
+                    first.begin() + static_cast<std::ptrdiff_t>(clockAt + 6));
+  EXPECT_TRUE(e2e::IsClockBetween(clock.data(), run.before, run.after, 100));
+  EXPECT_EQ(Differences(first, ExpectedFirstRecordingStep(block, clock, kPcZone)), std::vector<std::string>{});
+
+  // Step 40: the wide call-out record: the one call at 06:30 to number 1,
+  // four empty dial strings, no power window.
+  Bytes callOut(194, 0);
+  callOut[0] = 0x63;
+  callOut[1] = 1;
+  callOut[3] = 30;
+  callOut[4] = 6;
+  for (int k = 1; k < 8; ++k) callOut[static_cast<std::size_t>(1 + 4 * k)] = 5;  // disabled calls
+  for (int i = 0; i < 4; ++i) std::memcpy(callOut.data() + 33 + 32 * i, "ATD\r", 4);
+  callOut[193] = '_';
+  EXPECT_EQ(Differences(run.writes[1].bytes, callOut), std::vector<std::string>{});
+
+  // Step 44 at capability 1: both addresses, the frequencies (call times:
+  // none) with the switch hours of the logger's settings, the short network text, the
+  // option byte 101 (no first page was read: every bit set).
+  Bytes gprs;
+  Add(gprs, EmailRecord(0, "data@road.example"));
+  Add(gprs, EmailRecord(1, "spare@road.example"));
+  Add(gprs, {0x74, 255, 255, 0, 0});
+  Bytes text(60, 0);
+  const std::string network = "roaduser$roadpw$road.apn$smtp.road.example\r";
+  std::memcpy(text.data(), network.data(), network.size());
+  gprs.push_back(0x75);
+  Add(gprs, text);
+  Add(gprs, {0x83, 'E', 101, 0, 0, 255, '_'});
+  EXPECT_EQ(Differences(run.writes[2].bytes, gprs), std::vector<std::string>{});
+
+  // Step 41: the clock's time of day, ten '_'.
+  const Bytes& last = run.writes[3].bytes;
+  ASSERT_EQ(last.size(), 20u);
+  EXPECT_EQ(Bytes(last.begin(), last.begin() + 6), (Bytes{0x64, 0, 0, 0, 0, 0}));
+  std::uint8_t dayClock[6] = {last[6], last[7], last[8], clock[3], clock[4], clock[5]};
+  EXPECT_TRUE(e2e::IsClockBetween(dayClock, run.before, run.after, 100));
+  EXPECT_EQ(Bytes(last.begin() + 9, last.end()), (Bytes{0, '_', '_', '_', '_', '_', '_', '_', '_', '_', '_'}));
+}
+
+}  // namespace
