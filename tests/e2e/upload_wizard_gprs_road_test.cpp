@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <utility>
 #include <vector>
@@ -238,6 +239,158 @@ TEST_F(UploadWizardGprsRoad, Type12ThroughTheGprsPages) {
   std::uint8_t dayClock[6] = {last[6], last[7], last[8], clock[3], clock[4], clock[5]};
   EXPECT_TRUE(e2e::IsClockBetween(dayClock, run.before, run.after, 100));
   EXPECT_EQ(Bytes(last.begin() + 9, last.end()), (Bytes{0, '_', '_', '_', '_', '_', '_', '_', '_', '_', '_'}));
+}
+
+// The type-14 logger's destination page offers SMS and UDP: UDP to one
+// server; its settings memory (at 0x43F800) starts cleared.
+const char kType14GprsPages[] =
+    "check 7349\n"
+    "select combo 7263 by data 5\n"
+    "press 7179\n"
+    "when dialog 7370 is shown\n"
+    "set edit 7291 to \"udp.road.example\"\n"
+    "set edit 7275 to \"5005\"\n"
+    "press 1\n"
+    "press 1\n"
+    "select combo 7185 by data 0\n"
+    "double-click list item 7210 by data 0\n"
+    "when dialog 7104 is shown\n"
+    "check 7114\n"
+    "select combo 7116 by data 6\n"
+    "select combo 7117 by data 30\n"
+    "press 1\n"
+    "press 1\n"
+    "check 7345\n"
+    "press 7198\n"
+    "when dialog 7105 is shown\n"
+    "select combo 7217 by text \"Road\"\n"
+    "press 1\n"
+    "press 1\n";
+
+constexpr std::uint32_t kMemoryBase = 0x43F800;
+constexpr std::uint32_t kInterval14 = 900;
+
+Bytes U32(std::uint32_t v) {
+  return Bytes{static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v >> 16),
+               static_cast<std::uint8_t>(v >> 24)};
+}
+
+// The first recording's start the type-14 logger keeps, in seconds since
+// 1970: 2026-06-01 06:00:00.
+std::uint32_t Start14() {
+  std::tm start{};
+  start.tm_hour = 6;
+  start.tm_mday = 1;
+  start.tm_mon = 5;
+  start.tm_year = 126;
+  return static_cast<std::uint32_t>(timegm(&start));
+}
+constexpr std::size_t kMemorySize = 2048;
+
+TEST_F(UploadWizardGprsRoad, Type14ThroughTheGprsPages) {
+  const std::string memory = tmp_.Path("memory14.bin");
+  Bytes settingsMemory(kMemorySize, 0);
+  std::memcpy(settingsMemory.data() + 106, U32(kInterval14).data(), 4);
+  std::memcpy(settingsMemory.data() + 110, U32(Start14()).data(), 4);
+  ASSERT_TRUE(files::WriteFileAtomic(memory, settingsMemory.data(), settingsMemory.size()));
+  const std::string pages = std::string(e2e::kWizardIds) + "press 1\npress 1\npress 1\npress 1\n" +
+                            kType14GprsPages +
+                            "press 1\nanswer message box containing \"No channel\" with yes\n"
+                            "when dialog 7055 is shown\n";
+  e2e::WizardRoadRun run;
+  const std::vector<std::string> args = {"--memory", memory, "--base", std::to_string(kMemoryBase)};
+  RunWizardRoad(14, e2e::WizardRoadScript(pages, "answer message box containing \"Not done\" with ok\n"), run,
+                args);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.simStatus, 0) << run.simErrors;
+  std::string roadText = run.road.Text();
+  for (const e2e::SavedWrite& w : run.writes) {
+    roadText += std::string(1, w.command) + " " + std::to_string(w.address) + ":";
+    for (auto b : w.bytes) roadText += " " + std::to_string(b);
+    roadText += "\n";
+  }
+  // No power-windows page for type 14: 88 follows the network page.
+  EXPECT_EQ(run.road.shown,
+            (std::vector<int>{7053, 7065, 7056, 7063, 7065, 7057, 7053, 7061, 7358, 7359, 7360, 7056, 7378}))
+      << roadText;
+  ASSERT_FALSE(run.road.steps.empty());
+  EXPECT_EQ(run.road.steps.front(), "dialog 7055");
+  EXPECT_EQ(run.road.steps.back(), "result 0");
+  ExpectLocation(14);
+
+  // The writes, each built here from the settings memory the logger gave
+  // (clear but for its interval and first-recording start), the wizard's id
+  // and what the pages were told.
+  ASSERT_GE(run.writes.size(), 15u) << roadText;
+  const Bytes& clockRecord = run.writes[14].bytes;
+  ASSERT_EQ(clockRecord.size(), 8u) << roadText;
+  EXPECT_TRUE(e2e::IsClockBetween(clockRecord.data() + 1, run.before, run.after, 100));
+
+  auto zeros = [](std::size_t n) { return Bytes(n, 0); };
+  auto text = [](const std::string& t, std::size_t n) {
+    Bytes r(n, 0);
+    std::memcpy(r.data(), t.data(), t.size());
+    return r;
+  };
+  Bytes channelMap = zeros(16);
+  channelMap[1] = 0x49;  // no channel has a sensor
+  // Entry 0 keeps its (clear) calibration; the others 1.0 and 0.0.
+  Bytes calibration = zeros(64);
+  for (std::size_t k = 1; k < 8; ++k) {
+    calibration[8 * k + 2] = 0x80;
+    calibration[8 * k + 3] = 0x3F;
+  }
+  Bytes servers = zeros(192);
+  std::memcpy(servers.data(), "udp.road.example", 16);
+  servers[32] = 5005 & 0xFF;
+  servers[33] = 5005 >> 8;
+  // Call-time mode: window entries clear, call 0 at 06:30 to destination 1
+  // (0x10: a data destination is set), the others off.
+  Bytes schedule = zeros(82);
+  for (std::size_t k = 0; k < 8; ++k) {
+    schedule[16 + 4 * k] = 0x10;
+    schedule[17 + 4 * k] = 2;
+  }
+  schedule[16] = 0x11;
+  schedule[18] = 30;
+  schedule[19] = 6;
+  Bytes network = text("road.apn", 32);
+  Add(network, text("roaduser", 16));
+  Add(network, text("roadpw", 16));
+  Bytes channelRecords;
+  for (std::uint8_t c = 1; c <= 4; ++c) Add(channelRecords, {'I', c, 0, 0, 0, 0});
+  Add(channelRecords, {0x0B, '_'});
+
+  const std::vector<e2e::SavedWrite> expected = {
+      {'#', 0x43FDE0, {'R', '4', '.', '8', '4', '.', '1', 0}},
+      {'#', 0x43F802, {'_', '_', '1', '2', '_', '3', '4', '_'}},
+      {'#', 0x43FA50, zeros(16)},  // the name, clear in the memory as read
+      {'#', 0x43F85A, channelMap},
+      {'#', 0x43FAF2, {0x80}},
+      {'#', 0x43F812, calibration},
+      {'#', 0x43FD10, zeros(44)},
+      {'#', 0x43F86A, U32(kInterval14)},
+      {'#', 0x43FA12, U32(30)},
+      {'#', 0x43F86E, U32(Start14())},
+      {'#', 0x43F900, servers},
+      {'#', 0x43F9C0, schedule},
+      {'#', 0x43F880, network},
+      {'#', 0x43FA60, {0xFF}},
+      {'.', 0, clockRecord},
+      {'#', 0x43FA61, {kPcZone}},
+      {'#', 0x43F878, {0}},
+      {'#', 0x43F879, {0}},  // the logger's own byte, as read
+      {'.', 0, channelRecords},
+  };
+  ASSERT_EQ(run.writes.size(), expected.size()) << roadText;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(run.writes[i].command, expected[i].command) << i;
+    if (expected[i].command == '#') {
+      EXPECT_EQ(run.writes[i].address, expected[i].address) << i;
+    }
+    EXPECT_EQ(Differences(run.writes[i].bytes, expected[i].bytes), std::vector<std::string>{}) << i;
+  }
 }
 
 }  // namespace
