@@ -63,16 +63,6 @@ Bytes Stamp(std::uint8_t code, const Bytes& b, int at) {
   return r;
 }
 
-// Where two byte strings differ: "offset: got/wanted", and the lengths.
-std::vector<std::string> Differences(const Bytes& got, const Bytes& wanted) {
-  std::vector<std::string> out;
-  if (got.size() != wanted.size())
-    out.push_back("length " + std::to_string(got.size()) + "/" + std::to_string(wanted.size()));
-  for (std::size_t i = 0; i < std::min(got.size(), wanted.size()); ++i)
-    if (got[i] != wanted[i]) out.push_back(std::to_string(i) + ": " + std::to_string(got[i]) + "/" + std::to_string(wanted[i]));
-  return out;
-}
-
 void Add(Bytes& out, const Bytes& r) { out.insert(out.end(), r.begin(), r.end()); }
 
 // The first-recording step of the wizard's choice (identity, channel 'A',
@@ -114,16 +104,6 @@ Bytes ExpectedFirstRecordingStep(const Bytes& b, const Bytes& clock, std::uint8_
               b[static_cast<std::size_t>(113 + 2 * i)]});
   out.push_back('_');
   return out;
-}
-
-// An e-mail destination record: the address, '#' behind it, zeros.
-Bytes EmailRecord(std::uint8_t index, const std::string& address) {
-  Bytes r{0x73, index};
-  Bytes text(38, 0);
-  std::memcpy(text.data(), address.data(), address.size());
-  text[std::min<std::size_t>(address.size(), 37)] = '#';
-  Add(r, text);
-  return r;
 }
 
 class UploadWizardGprsRoad : public e2e::UploadWizardRoadFixture<> {
@@ -203,7 +183,7 @@ TEST_F(UploadWizardGprsRoad, Type12ThroughTheGprsPages) {
   const Bytes clock(first.begin() + static_cast<std::ptrdiff_t>(clockAt),
                     first.begin() + static_cast<std::ptrdiff_t>(clockAt + 6));
   EXPECT_TRUE(e2e::IsClockBetween(clock.data(), run.before, run.after, 100));
-  EXPECT_EQ(Differences(first, ExpectedFirstRecordingStep(block, clock, kPcZone)), std::vector<std::string>{});
+  EXPECT_EQ(e2e::ByteDifferences(first, ExpectedFirstRecordingStep(block, clock, kPcZone)), std::vector<std::string>{});
 
   // Step 40: the wide call-out record: the one call at 06:30 to number 1,
   // four empty dial strings, no power window.
@@ -215,14 +195,14 @@ TEST_F(UploadWizardGprsRoad, Type12ThroughTheGprsPages) {
   for (int k = 1; k < 8; ++k) callOut[static_cast<std::size_t>(1 + 4 * k)] = 5;  // disabled calls
   for (int i = 0; i < 4; ++i) std::memcpy(callOut.data() + 33 + 32 * i, "ATD\r", 4);
   callOut[193] = '_';
-  EXPECT_EQ(Differences(run.writes[1].bytes, callOut), std::vector<std::string>{});
+  EXPECT_EQ(e2e::ByteDifferences(run.writes[1].bytes, callOut), std::vector<std::string>{});
 
   // Step 44 at capability 1: both addresses, the frequencies (call times:
   // none) with the switch hours of the logger's settings, the short network text, the
   // option byte 101 (no first page was read: every bit set).
   Bytes gprs;
-  Add(gprs, EmailRecord(0, "data@road.example"));
-  Add(gprs, EmailRecord(1, "spare@road.example"));
+  Add(gprs, e2e::EmailDestinationRecord(0, "data@road.example"));
+  Add(gprs, e2e::EmailDestinationRecord(1, "spare@road.example"));
   Add(gprs, {0x74, 255, 255, 0, 0});
   Bytes text(60, 0);
   const std::string network = "roaduser$roadpw$road.apn$smtp.road.example\r";
@@ -230,7 +210,7 @@ TEST_F(UploadWizardGprsRoad, Type12ThroughTheGprsPages) {
   gprs.push_back(0x75);
   Add(gprs, text);
   Add(gprs, {0x83, 'E', 101, 0, 0, 255, '_'});
-  EXPECT_EQ(Differences(run.writes[2].bytes, gprs), std::vector<std::string>{});
+  EXPECT_EQ(e2e::ByteDifferences(run.writes[2].bytes, gprs), std::vector<std::string>{});
 
   // Step 41: the clock's time of day, ten '_'.
   const Bytes& last = run.writes[3].bytes;
@@ -389,7 +369,7 @@ TEST_F(UploadWizardGprsRoad, Type14ThroughTheGprsPages) {
     if (expected[i].command == '#') {
       EXPECT_EQ(run.writes[i].address, expected[i].address) << i;
     }
-    EXPECT_EQ(Differences(run.writes[i].bytes, expected[i].bytes), std::vector<std::string>{}) << i;
+    EXPECT_EQ(e2e::ByteDifferences(run.writes[i].bytes, expected[i].bytes), std::vector<std::string>{}) << i;
   }
 }
 

@@ -6,6 +6,7 @@
 // wizard took as its transcript tells it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -136,6 +137,29 @@ inline bool StoreGprsNetwork(const std::string& name, const std::string& apn, co
                              const std::string& mailPassword) {
   GPRSNetworkEntry entry = MakeNetworkEntry(name, apn, smtp, user, password, mailUser, mailPassword);
   return CGPRSNetworkListFile().WriteNetwork(entry) == 1;
+}
+
+// Where two byte strings differ: "offset: got/wanted", and the lengths.
+inline std::vector<std::string> ByteDifferences(const Bytes& got, const Bytes& wanted) {
+  std::vector<std::string> out;
+  if (got.size() != wanted.size())
+    out.push_back("length " + std::to_string(got.size()) + "/" + std::to_string(wanted.size()));
+  for (std::size_t i = 0; i < std::min(got.size(), wanted.size()); ++i)
+    if (got[i] != wanted[i])
+      out.push_back(std::to_string(i) + ": " + std::to_string(got[i]) + "/" + std::to_string(wanted[i]));
+  return out;
+}
+
+// An e-mail destination record: code 's', the index, the address with '#'
+// behind it (at most 37 characters kept), zeros to 38 bytes.
+inline Bytes EmailDestinationRecord(std::uint8_t index, const std::string& address) {
+  Bytes r(40, 0);
+  r[0] = 0x73;
+  r[1] = index;
+  const std::size_t n = std::min<std::size_t>(address.size(), 37);
+  std::memcpy(r.data() + 2, address.data(), n);
+  r[2 + n] = '#';
+  return r;
 }
 
 }  // namespace e2e
