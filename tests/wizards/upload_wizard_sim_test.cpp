@@ -1,0 +1,124 @@
+// The upload wizard with its real link dialog and its family's real upload
+// session, against the simulated logger on the fake port under the manual
+// clock in a fixed zone: the logger receives the clock of that moment and
+// the block the pages left, byte for byte.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "comms/dialogs/comms_dialog_test_support.h"
+#include "common/connection_job.h"
+#include "common/system_settings.h"
+#include "entry/entry_test_support.h"
+#include "loggersim/sim_logger_peer.h"
+#include "params/model/block74_view.h"
+#include "params/model/logger_session.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "store/location_record.h"
+#include "store/location_table.h"
+#include "store/record_store.h"
+#include "store/store_environment.h"
+#include "wizards/upload_wizard_dlg.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+namespace files = platform::files;
+namespace pc = platform::clock;
+
+// 2026-12-14 09:41:07 UTC; the PC keeps UTC + 1 hour.
+constexpr std::int64_t kNow = 1797241267;
+constexpr int kZoneSeconds = 3600;
+
+class UploadWizardSim : public commstest::CommsDialogFixture {
+ protected:
+  UploadWizardSim() : zone_(pc::TimeZone::Fixed(kZoneSeconds)) {
+    Clock().SetUtc(kNow);
+    data_ = folder_.Path("data");
+    EXPECT_TRUE(files::CreateFolderPath(data_));
+    entry_test::PointAt(settings, data_);
+    for (std::size_t i = 0; i < settings_pos::kOfferedTypesSize; ++i)
+      settings.Bytes()[settings_pos::kOfferedTypes + i] = 1;
+    for (const char* table : {"zonedb", "loggerdb"}) {
+      CRecordStore store;
+      store.Open(data_, table, false, false);
+      EXPECT_EQ(store.Create(4, 3), 0);
+    }
+    StoreEnvironment env;
+    env.dataFolder = data_;
+    SetStoreEnvironment(env);
+    SetUploadWizardServices(DefaultUploadWizardServices());
+  }
+  ~UploadWizardSim() override { ClearStoreEnvironment(); }
+
+  pc::ScopedZone zone_;
+  std::string data_;
+  CLoggerSession session;
+};
+
+// The local stamp {second, minute, hour, day, month, year % 100} of a UTC
+// second in the zone.
+Bytes LocalStamp(std::int64_t utc) {
+  const pc::CivilTime t = pc::ToLocal(utc);
+  return {static_cast<std::uint8_t>(t.second), static_cast<std::uint8_t>(t.minute),
+          static_cast<std::uint8_t>(t.hour),   static_cast<std::uint8_t>(t.day),
+          static_cast<std::uint8_t>(t.month),  static_cast<std::uint8_t>(t.year % 100)};
+}
+
+TEST_F(UploadWizardSim, Type4TakesTheClockOfTheMomentAndTheBlockThePagesLeft) {
+  loggersim::SimLoggerPeer::Options o;
+  o.typeCode = 4;
+  o.header = loggersim::SimLoggerPeer::DefaultHeader(4);
+  // It starts on 2026-06-01 06:00:00; its stop time, 2026-06-30 18:00:00,
+  // is off.
+  const Bytes start = {0, 0, 6, 1, 6, 26};
+  const Bytes stop = {0x80, 0, 18, 30, 6, 26};
+  std::copy(start.begin(), start.end(), o.header.begin() + 38);
+  std::copy(stop.begin(), stop.end(), o.header.begin() + 52);
+  const Bytes given = o.header;
+  loggersim::SimLoggerPeer logger(o);
+  fake.SetPeer(&logger);
+
+  ConnectionJob job = Job(1, 0, 4);
+  job.baudIndex = 4;
+  job.channelCount = 1;
+  CUploadWizardDlg wizard(&job, nullptr, nullptr, 0, &session, nullptr);
+  // Type, connection, link; ids 12/34; the channel page on; calibration,
+  // interval, record times, ready; the tests page closes.
+  Run(wizard,
+      "when dialog 7055 is shown\npress 1\npress 1\npress 1\n"
+      "when dialog 7055 is shown\nset edit 7331 to \"12\"\nset edit 7337 to \"34\"\npress 1\npress 1\n"
+      "check 7308\npress 1\npress 1\npress 1\npress 1\npress 1\nwhen dialog 7055 is shown\npress 2\n");
+  const std::int64_t end = Clock().NowUtc();
+  ASSERT_EQ(logger.writes().size(), 3u) << logger.Problem();
+  std::string commands;
+  for (const auto& w : logger.writes()) commands += w.command;
+  EXPECT_EQ(commands, "QtW");
+
+  // The block's first 64 bytes: the logger's own, with number 1234, channel
+  // 0 on, a 15-minute interval and the PC clock of the moment in the zone.
+  const Bytes& sent = logger.writes()[2].bytes;
+  ASSERT_EQ(sent.size(), 64u);
+  const Bytes clock(sent.begin() + 12, sent.begin() + 18);
+  bool inRun = false;
+  for (std::int64_t t = kNow; t <= end; ++t) inRun = inRun || clock == LocalStamp(t);
+  EXPECT_TRUE(inRun) << "the clock bytes are the local time of the run";
+  EXPECT_EQ(clock[2], 10) << "09 UTC is 10 in the zone";
+  Bytes expected(given.begin(), given.begin() + 64);
+  expected[0] = 1234 & 0xFF;
+  expected[1] = 1234 >> 8;
+  expected[2] |= 1;
+  expected[10] = 0;
+  expected[11] = 15;
+  std::copy(clock.begin(), clock.end(), expected.begin() + 12);
+  std::vector<std::string> differ;
+  for (std::size_t i = 0; i < 64; ++i)
+    if (sent[i] != expected[i]) differ.push_back(std::to_string(i) + ": " + std::to_string(sent[i]) + "/" + std::to_string(expected[i]));
+  EXPECT_EQ(differ, std::vector<std::string>{});
+}
+
+}  // namespace
