@@ -121,4 +121,56 @@ TEST_F(UploadWizardSim, Type4TakesTheClockOfTheMomentAndTheBlockThePagesLeft) {
   EXPECT_EQ(differ, std::vector<std::string>{});
 }
 
+TEST_F(UploadWizardSim, Type12TakesTheClockAndTheZoneOfTheMoment) {
+  loggersim::SimLoggerPeer::Options o;
+  o.typeCode = 12;
+  o.settings.assign(456, 0);  // a fresh logger's settings
+  loggersim::SimLoggerPeer logger(o);
+  fake.SetPeer(&logger);
+  settings.Bytes()[settings_pos::kTimeOption] = 132;  // the PC's zone: UTC + 1 hour
+
+  ConnectionJob job = Job(1, 0, 12);
+  job.baudIndex = 4;
+  job.channelCount = 4;
+  CUploadWizardDlg wizard(&job, nullptr, nullptr, 0, &session, nullptr);
+  // Type, connection, link; ids; GPRS connection; number; interval; record
+  // times; the GPRS pages as they come (no call: a note); power windows;
+  // ready (no channel logs: go on); the tests page closes with a note.
+  Run(wizard,
+      "when dialog 7055 is shown\npress 1\npress 1\npress 1\n"
+      "when dialog 7055 is shown\nset edit 7331 to \"12\"\nset edit 7337 to \"34\"\npress 1\n"
+      "press 1\npress 1\npress 1\npress 1\npress 1\npress 1\nanswer message box with ok\npress 1\npress 1\n"
+      "press 1\nanswer message box with yes\nwhen dialog 7055 is shown\npress 2\nanswer message box with ok\n");
+  const std::int64_t end = Clock().NowUtc();
+  std::string commands;
+  for (const auto& w : logger.writes()) commands += w.command;
+  ASSERT_EQ(commands, "WWWW") << logger.Problem();
+
+  // Step 36: the clock record and the zone record after the identity, the
+  // comment and the four 'A' records.
+  const Bytes& first = logger.writes()[0].bytes;
+  const std::size_t clockAt = 1 + 16 + 1 + 128 + 1 + 8 + 4 * 5;
+  ASSERT_GT(first.size(), clockAt + 13);
+  EXPECT_EQ(first[clockAt], 0x01);
+  Bytes clock(first.begin() + static_cast<std::ptrdiff_t>(clockAt + 1),
+              first.begin() + static_cast<std::ptrdiff_t>(clockAt + 7));
+  clock[5] = static_cast<std::uint8_t>(clock[5] - 100);  // years since 1900
+  bool inRun = false;
+  for (std::int64_t t = kNow; t <= end; ++t) inRun = inRun || clock == LocalStamp(t);
+  EXPECT_TRUE(inRun) << "the clock record is the local time of the run";
+  EXPECT_EQ(Bytes(first.begin() + static_cast<std::ptrdiff_t>(clockAt + 7),
+                  first.begin() + static_cast<std::ptrdiff_t>(clockAt + 13)),
+            (Bytes{0x83, 'E', 125, 0, 0, 132}));
+  // Step 41: the time of day of the moment, ten '_'.
+  const Bytes& last = logger.writes()[3].bytes;
+  ASSERT_EQ(last.size(), 20u);
+  bool dayInRun = false;
+  for (std::int64_t t = kNow; t <= end; ++t) {
+    const Bytes local = LocalStamp(t);
+    dayInRun = dayInRun || Bytes(last.begin() + 6, last.begin() + 9) == Bytes(local.begin(), local.begin() + 3);
+  }
+  EXPECT_TRUE(dayInRun);
+  EXPECT_EQ(Bytes(last.begin(), last.begin() + 6), (Bytes{0x64, 0, 0, 0, 0, 0}));
+}
+
 }  // namespace
