@@ -18,6 +18,7 @@
 #include "store/location_record.h"
 #include "store/location_table.h"
 #include "store/store_environment.h"
+#include "store/zone_table.h"
 #include "upload_wizard_road_support.h"
 
 namespace {
@@ -115,8 +116,15 @@ class UploadWizardGprsRoad : public e2e::UploadWizardRoadFixture<> {
                                       "mailpw"));
   }
 
-  // The location is stored with the logger's type and the GPRS connection.
+  // The zone and the location are stored, the location with the logger's
+  // type and the GPRS connection.
   void ExpectLocation(int type) {
+    CZoneTable zones(CurrentStoreEnvironment());
+    zones.Open(data_, false);
+    ZoneRecord zone{};
+    EXPECT_EQ(zones.Read("__12", zone), 0);
+    EXPECT_STREQ(zone.zoneId, "__12");
+    zones.Close();
     CLocationTable table(CurrentStoreEnvironment());
     table.Open(data_, false);
     LocationRecord record;
