@@ -38,8 +38,8 @@ class GprsSheetUploadRoad : public e2e::UploadWizardRoadFixture<> {
 // texts, the first call at 06:30; OK stores the page, Upload with the
 // call-out and GPRS row. No channel logs, so the page notes that no call
 // will be made, on OK and again on Upload.
-const char kSheetScript[] =
-    "when dialog 7007 is shown\n"
+std::string SheetScript() {
+  return "when dialog 7007 is shown\n"
     "choose tree item 7255 by data 5\n"
     "set edit 7177 to \"data@sheet.example\"\n"
     "set edit 7178 to \"spare@sheet.example\"\n"
@@ -49,12 +49,7 @@ const char kSheetScript[] =
     "set edit 7206 to \"smtp.sheet.example\"\n"
     "set edit 7208 to \"mailer\"\n"
     "set edit 7213 to \"mailpw\"\n"
-    "double-click list item 7210 by data 0\n"
-    "when dialog 7104 is shown\n"
-    "check 7114\n"
-    "select combo 7116 by data 6\n"
-    "select combo 7117 by data 30\n"
-    "press 1\n"
+    + e2e::FirstGprsCallScript(6, 30) +
     "press 7003\n"
     "answer message box containing \"No calls enabled\" with ok\n"
     "press 1\n"
@@ -63,12 +58,13 @@ const char kSheetScript[] =
     "check list item 7014 by data 6\n"
     "press 1\n"
     "when dialog 7038 is shown\n";
+}
 
 TEST_F(GprsSheetUploadRoad, PageEditsReachTheLoggerAsTheGprsRecords) {
   e2e::LoggersimProcess sim;
   const std::string saved = tmp_.Path("saved");
   ASSERT_TRUE(sim.Start({"--logger", "12", "--save", saved, "--limit", "180000"}));
-  ASSERT_TRUE(files::WriteFileAtomic(tmp_.Path("script.txt"), std::string(kSheetScript)));
+  ASSERT_TRUE(files::WriteFileAtomic(tmp_.Path("script.txt"), SheetScript()));
   // Capability 2: the long network text.
   const std::string image = WriteBlockImage(0x06);
   const std::time_t before = std::time(nullptr);

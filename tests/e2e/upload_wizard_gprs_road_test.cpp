@@ -34,27 +34,19 @@ const std::vector<std::pair<int, std::uint8_t>> kBlockBytes = {
     {2, 0}, {3, 0}, {4, 18}, {5, 30}, {6, 6}, {7, 26}, {8, 0},  {9, 0},
     {10, 6}, {11, 1}, {12, 6}, {13, 26}, {20, 0}, {21, 15}, {22, 0}};
 
-// The destination, call-time and network pages: e-mail to two addresses,
-// one call a day at 06:30, the network "Road" from the stored list.
-const char kGprsPages[] =
+// The destination page: e-mail to two addresses.
+// The call-time page (call times, the first at 06:30) and the network page
+// (the stored network "Road"), each left with Next.
+std::string CallAndNetworkPages() {
+  return "select combo 7185 by data 0\n" + e2e::FirstGprsCallScript(6, 30) + "press 1\n" +
+         e2e::NewGprsNetworkScript("Road") + "press 1\n";
+}
+
+const char kGprsDestinationPage[] =
     "check 7349\n"
     "select combo 7263 by data 1\n"
     "set edit 7177 to \"data@road.example\"\n"
     "set edit 7178 to \"spare@road.example\"\n"
-    "press 1\n"
-    "select combo 7185 by data 0\n"
-    "double-click list item 7210 by data 0\n"
-    "when dialog 7104 is shown\n"
-    "check 7114\n"
-    "select combo 7116 by data 6\n"
-    "select combo 7117 by data 30\n"
-    "press 1\n"
-    "press 1\n"
-    "check 7345\n"
-    "press 7198\n"
-    "when dialog 7105 is shown\n"
-    "select combo 7217 by text \"Road\"\n"
-    "press 1\n"
     "press 1\n";
 
 Bytes Stamp(std::uint8_t code, const Bytes& b, int at) {
@@ -152,7 +144,7 @@ TEST_F(UploadWizardGprsRoad, Type12ThroughTheGprsPages) {
   args.insert(args.end(), {"--settings", settings});
   // Ids; connection GPRS; telephone number; interval; record times; the
   // GPRS pages; power windows; upload ("no channel logs": go on); tests.
-  const std::string pages = std::string(e2e::kWizardIds) + "press 1\npress 1\npress 1\npress 1\n" + kGprsPages +
+  const std::string pages = std::string(e2e::kWizardIds) + "press 1\npress 1\npress 1\npress 1\n" + kGprsDestinationPage + CallAndNetworkPages() +
                             "press 1\npress 1\nanswer message box containing \"No channel\" with yes\n"
                             "when dialog 7055 is shown\n";
   e2e::WizardRoadRun run;
@@ -231,27 +223,13 @@ TEST_F(UploadWizardGprsRoad, Type12ThroughTheGprsPages) {
 
 // The type-14 logger's destination page offers SMS and UDP: UDP to one
 // server; its settings memory (at 0x43F800) starts cleared.
-const char kType14GprsPages[] =
+const char kType14DestinationPage[] =
     "check 7349\n"
     "select combo 7263 by data 5\n"
     "press 7179\n"
     "when dialog 7370 is shown\n"
     "set edit 7291 to \"udp.road.example\"\n"
     "set edit 7275 to \"5005\"\n"
-    "press 1\n"
-    "press 1\n"
-    "select combo 7185 by data 0\n"
-    "double-click list item 7210 by data 0\n"
-    "when dialog 7104 is shown\n"
-    "check 7114\n"
-    "select combo 7116 by data 6\n"
-    "select combo 7117 by data 30\n"
-    "press 1\n"
-    "press 1\n"
-    "check 7345\n"
-    "press 7198\n"
-    "when dialog 7105 is shown\n"
-    "select combo 7217 by text \"Road\"\n"
     "press 1\n"
     "press 1\n";
 
@@ -282,7 +260,7 @@ TEST_F(UploadWizardGprsRoad, Type14ThroughTheGprsPages) {
   std::memcpy(settingsMemory.data() + 110, U32(Start14()).data(), 4);
   ASSERT_TRUE(files::WriteFileAtomic(memory, settingsMemory.data(), settingsMemory.size()));
   const std::string pages = std::string(e2e::kWizardIds) + "press 1\npress 1\npress 1\npress 1\n" +
-                            kType14GprsPages +
+                            kType14DestinationPage + CallAndNetworkPages() +
                             "press 1\nanswer message box containing \"No channel\" with yes\n"
                             "when dialog 7055 is shown\n";
   e2e::WizardRoadRun run;

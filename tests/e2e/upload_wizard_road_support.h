@@ -162,4 +162,16 @@ inline Bytes EmailDestinationRecord(std::uint8_t index, const std::string& addre
   return r;
 }
 
+// The GPRS call list's first call switched on at the hour and minute
+// (its dialog opened by a double-click, OK).
+inline std::string FirstGprsCallScript(int hour, int minute) {
+  return "double-click list item 7210 by data 0\nwhen dialog 7104 is shown\ncheck 7114\nselect combo 7116 by data " +
+         std::to_string(hour) + "\nselect combo 7117 by data " + std::to_string(minute) + "\npress 1\n";
+}
+
+// New SIM settings: the stored network of the name chosen through Select.
+inline std::string NewGprsNetworkScript(const std::string& name) {
+  return "check 7345\npress 7198\nwhen dialog 7105 is shown\nselect combo 7217 by text \"" + name + "\"\npress 1\n";
+}
+
 }  // namespace e2e

@@ -69,6 +69,16 @@ Bytes LocalStamp(std::int64_t utc) {
           static_cast<std::uint8_t>(t.month),  static_cast<std::uint8_t>(t.year % 100)};
 }
 
+// Whether the first n bytes are those of the local stamp of a second of the
+// run.
+bool IsStampOfRun(const Bytes& bytes, std::int64_t from, std::int64_t to, std::size_t n = 6) {
+  for (std::int64_t t = from; t <= to; ++t) {
+    const Bytes local = LocalStamp(t);
+    if (std::equal(local.begin(), local.begin() + static_cast<std::ptrdiff_t>(n), bytes.begin())) return true;
+  }
+  return false;
+}
+
 TEST_F(UploadWizardSim, Type4TakesTheClockOfTheMomentAndTheBlockThePagesLeft) {
   loggersim::SimLoggerPeer::Options o;
   o.typeCode = 4;
@@ -104,9 +114,7 @@ TEST_F(UploadWizardSim, Type4TakesTheClockOfTheMomentAndTheBlockThePagesLeft) {
   const Bytes& sent = logger.writes()[2].bytes;
   ASSERT_EQ(sent.size(), 64u);
   const Bytes clock(sent.begin() + 12, sent.begin() + 18);
-  bool inRun = false;
-  for (std::int64_t t = kNow; t <= end; ++t) inRun = inRun || clock == LocalStamp(t);
-  EXPECT_TRUE(inRun) << "the clock bytes are the local time of the run";
+  EXPECT_TRUE(IsStampOfRun(clock, kNow, end)) << "the clock bytes are the local time of the run";
   EXPECT_EQ(clock[2], 10) << "09 UTC is 10 in the zone";
   Bytes expected(given.begin(), given.begin() + 64);
   expected[0] = 1234 & 0xFF;
@@ -155,21 +163,14 @@ TEST_F(UploadWizardSim, Type12TakesTheClockAndTheZoneOfTheMoment) {
   Bytes clock(first.begin() + static_cast<std::ptrdiff_t>(clockAt + 1),
               first.begin() + static_cast<std::ptrdiff_t>(clockAt + 7));
   clock[5] = static_cast<std::uint8_t>(clock[5] - 100);  // years since 1900
-  bool inRun = false;
-  for (std::int64_t t = kNow; t <= end; ++t) inRun = inRun || clock == LocalStamp(t);
-  EXPECT_TRUE(inRun) << "the clock record is the local time of the run";
+  EXPECT_TRUE(IsStampOfRun(clock, kNow, end)) << "the clock record is the local time of the run";
   EXPECT_EQ(Bytes(first.begin() + static_cast<std::ptrdiff_t>(clockAt + 7),
                   first.begin() + static_cast<std::ptrdiff_t>(clockAt + 13)),
             (Bytes{0x83, 'E', 125, 0, 0, 132}));
   // Step 41: the time of day of the moment, ten '_'.
   const Bytes& last = logger.writes()[3].bytes;
   ASSERT_EQ(last.size(), 20u);
-  bool dayInRun = false;
-  for (std::int64_t t = kNow; t <= end; ++t) {
-    const Bytes local = LocalStamp(t);
-    dayInRun = dayInRun || Bytes(last.begin() + 6, last.begin() + 9) == Bytes(local.begin(), local.begin() + 3);
-  }
-  EXPECT_TRUE(dayInRun);
+  EXPECT_TRUE(IsStampOfRun(Bytes(last.begin() + 6, last.begin() + 9), kNow, end, 3));
   EXPECT_EQ(Bytes(last.begin(), last.begin() + 6), (Bytes{0x64, 0, 0, 0, 0, 0}));
 }
 
