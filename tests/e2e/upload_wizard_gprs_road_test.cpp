@@ -221,6 +221,67 @@ TEST_F(UploadWizardGprsRoad, Type12ThroughTheGprsPages) {
   EXPECT_EQ(Bytes(last.begin() + 9, last.end()), (Bytes{0, '_', '_', '_', '_', '_', '_', '_', '_', '_', '_'}));
 }
 
+// An FTP server record of clear settings: host, port 0, user and password
+// empty, passive, then a folder of a lone CR.
+Bytes EmptyFtpServerRecord(std::uint8_t index) {
+  Bytes r(98, 0);
+  r[0] = 0x80;
+  r[1] = index;
+  const std::string text = "\":0\",\"\",\"\",1\r";
+  std::memcpy(r.data() + 2, text.data(), text.size());
+  r[66] = '\r';
+  return r;
+}
+
+TEST_F(UploadWizardGprsRoad, Type12OfCapability5SendsTheServerBranch) {
+  // Firmware 2.40 with the level-by-firmware bit: capability 5; a fresh
+  // logger's 768-byte settings.
+  const std::string settings = tmp_.Path("settings768.bin");
+  ASSERT_TRUE(files::WriteFileAtomic(settings, std::string(768, '\0')));
+  std::vector<std::string> args = SimArgs(kBlockBytes);
+  args.insert(args.end(), {"--block-byte", "55=22", "--firmware", "240", "--settings", settings});
+  const std::string pages = std::string(e2e::kWizardIds) + "press 1\npress 1\npress 1\npress 1\n" +
+                            kGprsDestinationPage + CallAndNetworkPages() +
+                            "press 1\npress 1\nanswer message box containing \"No channel\" with yes\n"
+                            "when dialog 7055 is shown\n";
+  e2e::WizardRoadRun run;
+  RunWizardRoad(12, e2e::WizardRoadScript(pages, "answer message box containing \"Not done\" with ok\n"), run,
+                args);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.simStatus, 0) << run.simErrors;
+  const std::string roadText = run.road.Text();
+  EXPECT_EQ(run.road.shown, (std::vector<int>{7053, 7065, 7056, 7063, 7065, 7057, 7053, 7061, 7358, 7359, 7360,
+                                              7059, 7056, 7378}))
+      << roadText;
+  ASSERT_EQ(run.writes.size(), 4u) << roadText;
+
+  // Step 44: the addresses, 't', the wide call-out record as step 40 sent
+  // it, 't' again, both (clear) servers, the destination kinds (e-mail for
+  // data; alarms as the settings held them: none), the long network text,
+  // the option byte 101.
+  Bytes callOut = run.writes[1].bytes;
+  ASSERT_EQ(callOut.size(), 194u);
+  callOut.pop_back();
+  Bytes gprs;
+  Add(gprs, e2e::EmailDestinationRecord(0, "data@road.example"));
+  Add(gprs, e2e::EmailDestinationRecord(1, "spare@road.example"));
+  const Bytes t = {0x74, 255, 255, 0, 0};
+  Add(gprs, t);
+  Add(gprs, callOut);
+  Add(gprs, t);
+  Add(gprs, EmptyFtpServerRecord(0));
+  Add(gprs, EmptyFtpServerRecord(1));
+  Add(gprs, {0x81, 1, 0, 0});
+  Bytes v(121, 0);
+  v[0] = 0x76;
+  const std::string network = "road.apn$smtp.road.example$roaduser$roadpw$mailuser$mailpw\r";
+  std::memcpy(v.data() + 1, network.data(), network.size());
+  Add(gprs, v);
+  Add(gprs, {0x83, 'E', 101, 0, 0, 255, '_'});
+  EXPECT_EQ(e2e::ByteDifferences(run.writes[2].bytes, gprs), std::vector<std::string>{});
+}
+
 // The type-14 logger's destination page offers SMS and UDP: UDP to one
 // server; its settings memory (at 0x43F800) starts cleared.
 const char kType14DestinationPage[] =
