@@ -22,7 +22,7 @@
 #include "params/model/block426_ext_view.h"
 #include "platform/bytes.h"
 #include "platform/files.h"
-#include "upload_road_support.h"
+#include "upload_wizard_road_support.h"
 
 namespace {
 
@@ -122,6 +122,9 @@ void ApplySettings(const std::uint8_t* s, std::uint8_t* m) {
 void Put32(std::uint8_t* m, std::uint32_t address, std::uint32_t v) { bytes::PutU32(m + At(address), v); }
 
 TEST_F(Type14UploadRoad, TheSettingsMemoryKeepsWhatTheRowsAsk) {
+  // The PC keeps the logger's zone (an installation holds a code of
+  // 104..152), so the upload dialog has no zone question.
+  ASSERT_TRUE(e2e::SetPcTimeZone(settings_, kZone));
   const std::string image = WriteType14Image();
   const Bytes asRead(image_.blockArea + kMirror, image_.blockArea + kMirror + kMemorySize);
   const std::string memoryPath = tmp_.Path("memory14.bin");
@@ -134,8 +137,7 @@ TEST_F(Type14UploadRoad, TheSettingsMemoryKeepsWhatTheRowsAsk) {
   // Rows by item data: 1 recording, 3 identity, 5 clock, 6 communication settings, 8 restart.
   std::string script = "when dialog 7007 is shown\npress 7003\npress 1\nwhen dialog 7037 is shown\n";
   for (int row : {1, 3, 5, 6, 8}) script += "check list item 7014 by data " + std::to_string(row) + "\n";
-  // The logger's zone (130) is not the PC's: the dialog asks whether to go on.
-  script += "press 1\nanswer message box with ok\nwhen dialog 7038 is shown\n";
+  script += "press 1\nwhen dialog 7038 is shown\n";
   ASSERT_TRUE(files::WriteFileAtomic(tmp_.Path("script14.txt"), script));
   const auto run = entry_test::RunHost(
       "XDG_DATA_HOME=" + tmp_.Path("xdg") + " BRELVINOR_COM1=" + sim.SlavePath(),
@@ -153,7 +155,7 @@ TEST_F(Type14UploadRoad, TheSettingsMemoryKeepsWhatTheRowsAsk) {
       EXPECT_EQ(e["code"], 1);
     }
   }
-  EXPECT_EQ(road, (std::vector<std::string>{"dialog 7007", "dialog 7037", "box Time zone", "dialog_end 7037", "dialog 7038",
+  EXPECT_EQ(road, (std::vector<std::string>{"dialog 7007", "dialog 7037", "dialog_end 7037", "dialog 7038",
                                             "dialog_end 7038", "dialog_end 7007"}));
 
   // The writes in the session's order: '#' with its address, '.' without.

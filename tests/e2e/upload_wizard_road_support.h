@@ -6,6 +6,7 @@
 // wizard took as its transcript tells it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -16,6 +17,7 @@
 #include "common/connection_job.h"
 #include "common/system_settings.h"
 #include "entry/host_run.h"
+#include "params/gprs_network_list.h"
 #include "loggersim_process.h"
 #include "platform/files.h"
 #include "upload_road_support.h"
@@ -120,5 +122,56 @@ class UploadWizardRoadFixture : public UploadRoadFixture<Base> {
     run.road = ReadWizardRoad(this->tmp_.Path("t.jsonl"));
   }
 };
+
+// The PC's time zone as an installation keeps it (a code of 104..152, 128
+// being UTC), which the wizard hands to the loggers that keep a zone.
+inline bool SetPcTimeZone(CSystemSettings& settings, std::uint8_t code) {
+  settings.Bytes()[settings_pos::kTimeOption] = code;
+  return settings.ReadWriteFile(true, nullptr) == 1;
+}
+
+// A mobile network stored in the settings folder, for the network pages'
+// Select.
+inline bool StoreGprsNetwork(const std::string& name, const std::string& apn, const std::string& smtp,
+                             const std::string& user, const std::string& password, const std::string& mailUser,
+                             const std::string& mailPassword) {
+  GPRSNetworkEntry entry = MakeNetworkEntry(name, apn, smtp, user, password, mailUser, mailPassword);
+  return CGPRSNetworkListFile().WriteNetwork(entry) == 1;
+}
+
+// Where two byte strings differ: "offset: got/wanted", and the lengths.
+inline std::vector<std::string> ByteDifferences(const Bytes& got, const Bytes& wanted) {
+  std::vector<std::string> out;
+  if (got.size() != wanted.size())
+    out.push_back("length " + std::to_string(got.size()) + "/" + std::to_string(wanted.size()));
+  for (std::size_t i = 0; i < std::min(got.size(), wanted.size()); ++i)
+    if (got[i] != wanted[i])
+      out.push_back(std::to_string(i) + ": " + std::to_string(got[i]) + "/" + std::to_string(wanted[i]));
+  return out;
+}
+
+// An e-mail destination record: code 's', the index, the address with '#'
+// behind it (at most 37 characters kept), zeros to 38 bytes.
+inline Bytes EmailDestinationRecord(std::uint8_t index, const std::string& address) {
+  Bytes r(40, 0);
+  r[0] = 0x73;
+  r[1] = index;
+  const std::size_t n = std::min<std::size_t>(address.size(), 37);
+  std::memcpy(r.data() + 2, address.data(), n);
+  r[2 + n] = '#';
+  return r;
+}
+
+// The GPRS call list's first call switched on at the hour and minute
+// (its dialog opened by a double-click, OK).
+inline std::string FirstGprsCallScript(int hour, int minute) {
+  return "double-click list item 7210 by data 0\nwhen dialog 7104 is shown\ncheck 7114\nselect combo 7116 by data " +
+         std::to_string(hour) + "\nselect combo 7117 by data " + std::to_string(minute) + "\npress 1\n";
+}
+
+// New SIM settings: the stored network of the name chosen through Select.
+inline std::string NewGprsNetworkScript(const std::string& name) {
+  return "check 7345\npress 7198\nwhen dialog 7105 is shown\nselect combo 7217 by text \"" + name + "\"\npress 1\n";
+}
 
 }  // namespace e2e
