@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -40,10 +39,6 @@ namespace {
 namespace files = platform::files;
 using e2e::Bytes;
 using e2e::SavedWrite;
-using nlohmann::json;
-
-constexpr int kSessionDialog = 7038;
-constexpr int kStatusLine = 7122;
 
 struct RoadCase {
   const char* name;
@@ -59,72 +54,9 @@ struct RoadCase {
 void PrintTo(const RoadCase& c, std::ostream* os) { *os << c.name; }
 
 using e2e::IsClockBetween;
-
-// What one upload through the host left: the dialogs and boxes in order, the
-// session's last status line, loggersim's saved writes and the times read
-// around the run.
-struct UploadRun {
-  std::vector<std::string> road;
-  std::string status;
-  std::vector<SavedWrite> writes;
-  std::time_t before = 0;
-  std::time_t after = 0;
-};
-
-class UploadRoad : public e2e::UploadRoadFixture<> {
- protected:
-  // Runs the sheet of the type over the image with loggersim on the pty:
-  // Save first (the record the sheet writes is the block as its pages left
-  // it, which Upload then sends), Upload with the rows of the item data
-  // checked, OK.
-  UploadRun RunUpload(int type, const std::string& image, const std::vector<int>& rows) {
-    UploadRun out;
-    e2e::LoggersimProcess sim;
-    const std::string saved = tmp_.Path("saved");
-    EXPECT_TRUE(sim.Start({"--logger", std::to_string(type), "--save", saved, "--limit", "180000"}));
-    std::string script = "when dialog 7007 is shown\npress 7003\npress 1\nwhen dialog 7037 is shown\n";
-    for (int row : rows) script += "check list item 7014 by data " + std::to_string(row) + "\n";
-    script += "press 1\nwhen dialog 7038 is shown\n";
-    EXPECT_TRUE(files::WriteFileAtomic(tmp_.Path("script.txt"), script));
-    out.before = std::time(nullptr);
-    const auto run = entry_test::RunHost(
-        "XDG_DATA_HOME=" + tmp_.Path("xdg") + " BRELVINOR_COM1=" + sim.SlavePath(),
-        "--data " + data_ + " --script " + tmp_.Path("script.txt") + " --transcript " + tmp_.Path("t.jsonl") +
-            " BrelvinorDisplayParams --type " + std::to_string(type) + " --image " + image +
-            " --option-a 0 --upload 1 --load-save 1");
-    out.after = std::time(nullptr);
-    EXPECT_EQ(run.status, 0) << run.out;
-    EXPECT_EQ(sim.Stop(), 0) << sim.Errors();
-
-    for (const json& e : entry_test::ReadTranscript(tmp_.Path("t.jsonl"))) {
-      const std::string kind = e["event"];
-      if (kind == "dialog" || kind == "dialog_end")
-        out.road.push_back(kind + " " + std::to_string(e["template"].get<int>()));
-      else if (kind == "message_box")
-        out.road.push_back("box " + e["text"].get<std::string>());
-      else if (kind == "result")
-        out.road.push_back("result " + std::to_string(e["value"].get<long long>()));
-      if (kind == "dialog_end" && e["template"] == kSessionDialog) {
-        EXPECT_EQ(e["code"], 1);
-        for (const json& control : e["controls"])
-          if (control["id"] == kStatusLine && control.contains("text")) out.status = control["text"];
-      }
-    }
-    out.writes = e2e::ReadSavedWrites(saved + ".writes");
-    return out;
-  }
-
-  // The block the sheet saved (its one record in the logger's site file).
-  Bytes SavedBlock(std::size_t size) {
-    const auto records = container_bytes::Records(folder_ + "/R__12_34.HHH");
-    EXPECT_EQ(records.size(), 1u);
-    if (records.empty() || records[0].payload.size() < size) return Bytes(size, 0);
-    return Bytes(records[0].payload.begin(), records[0].payload.begin() + static_cast<long>(size));
-  }
-};
-
-const std::vector<std::string> kUploadRoad = {"dialog 7007",      "dialog 7037",      "dialog_end 7037", "dialog 7038",
-                                              "dialog_end 7038", "dialog_end 7007", "result 1"};
+using e2e::kUploadRoad;
+using e2e::UploadRun;
+using UploadRoad = e2e::HostUploadRoad<>;
 
 class CommandWordUploadRoad : public UploadRoad, public ::testing::WithParamInterface<RoadCase> {};
 
