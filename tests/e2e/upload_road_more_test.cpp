@@ -61,7 +61,9 @@ struct FramedCase {
   int type;
   std::vector<int> rows;  // 1 recording, 2 settings, 3 clock, 4 restart
   int firmware;           // three digits: 110 is 1.10
+  bool production = false;  // the host in production mode, the box left ticked
 };
+
 
 void PrintTo(const FramedCase& c, std::ostream* os) { *os << c.name; }
 
@@ -85,6 +87,10 @@ Bytes ExpectedBlock(const FramedCase& c, const Bytes& b, std::size_t& clockAt) {
     Append(out, {0x09}, b, 120, 16);
     Append(out, {0x0D}, b, 298, 128);
     Append(out, {0x12}, b, 38, 8);
+    if (c.production) {
+      Append(out, {0x43}, b, 274, 8);
+      out.insert(out.end(), {b[290], b[291], b[292], b[293], static_cast<std::uint8_t>(b[294] < 50 ? b[294] + 100 : b[294])});
+    }
   }
   clockAt = std::string::npos;
   if (clock) {
@@ -152,8 +158,8 @@ class FramedRowsRoad : public UploadRoad, public ::testing::WithParamInterface<F
 
 TEST_P(FramedRowsRoad, TheLoggerTakesTheRecordsTheRowsAsk) {
   const FramedCase& c = GetParam();
-  const UploadRun run = RunUpload(c.type, WriteBlockImage(c), c.rows);
-  EXPECT_EQ(run.road, e2e::kUploadRoad);
+  const UploadRun run = RunUpload(c.type, WriteBlockImage(c), c.rows, {{}, 7038, c.production});
+  EXPECT_EQ(run.road, c.production ? e2e::kProductionRoad : e2e::kUploadRoad);
   EXPECT_EQ(run.status, "Sending");
   const Bytes block = SavedBlock(block426::kSize);
   // The sheet kept what the image said.
@@ -184,7 +190,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FramedCase{"Type11SettingsOnly", 11, {2}, 110},
                       FramedCase{"Type11EveryRow", 11, {1, 2, 3, 4}, 110},
                       FramedCase{"Type11RecordingFirmware109", 11, {1}, 109},
-                      FramedCase{"Type66RecordingSettingsClock", 66, {1, 2, 3}, 120}),
+                      FramedCase{"Type66RecordingSettingsClock", 66, {1, 2, 3}, 120},
+                      FramedCase{"Type11SettingsInProduction", 11, {2}, 110, true},
+                      FramedCase{"Type66EveryRowInProduction", 66, {1, 2, 3, 4}, 110, true}),
     test_names::ByName());
 
 // --- types 3 and 50: the twenty words -------------------------------------------------------
@@ -422,7 +430,7 @@ class RadioUploadRoad : public UploadRoad, public ::testing::WithParamInterface<
 // no radio logger: the writes go to address 0.
 TEST_P(RadioUploadRoad, TheTransceiverPassesTheWritesTheRowsAsk) {
   const RadioCase& c = GetParam();
-  const UploadRun run = RunUpload(73, WriteBlockImage(), c.rows, {"--transceiver", "--radio", "0"}, 7381);
+  const UploadRun run = RunUpload(73, WriteBlockImage(), c.rows, {{"--transceiver", "--radio", "0"}, 7381});
   EXPECT_EQ(run.road, (std::vector<std::string>{"dialog 7007", "dialog 7037", "dialog_end 7037", "dialog 7381",
                                                 "dialog_end 7381", "dialog_end 7007", "result 1"}));
   const Bytes block = SavedBlock(block426::kSize);

@@ -81,6 +81,22 @@ inline const std::vector<std::string> kUploadRoad = {"dialog 7007",     "dialog 
                                                      "dialog 7038",     "dialog_end 7038", "dialog_end 7007",
                                                      "result 1"};
 
+// The same in production mode: the dialog comes again and is cancelled,
+// then the sheet is closed.
+inline const std::vector<std::string> kProductionRoad = {
+    "dialog 7007",     "dialog 7037", "dialog_end 7037", "dialog 7038",     "dialog_end 7038",
+    "dialog 7037",     "dialog_end 7037", "dialog_end 7007", "result 1"};
+
+// How a road runs: loggersim's device (empty: the logger of the type, its
+// writes saved), the template of the comms dialog, and whether the host is
+// in production mode (the sheet then offers the upload again, which the
+// user cancels).
+struct RoadOptions {
+  std::vector<std::string> simArgs;
+  int session = 7038;
+  bool production = false;
+};
+
 // The sheet of a type over an image file, uploaded from the host program
 // with loggersim on the pty as COM1.
 template <class Base = ::testing::Test>
@@ -90,11 +106,12 @@ class HostUploadRoad : public UploadRoadFixture<Base> {
 
   // Save first (the record the sheet writes is the block as its pages left
   // it, which Upload then sends), Upload with the rows of the item data
-  // checked, OK. simArgs: loggersim's device (default: the logger of the
-  // type, its writes saved); session: the template of the comms dialog.
+  // checked, OK.
   UploadRun RunUpload(int type, const std::string& image, const std::vector<int>& rows,
-                      std::vector<std::string> simArgs = {}, int session = 7038) {
+                      const RoadOptions& options = {}) {
     UploadRun out;
+    std::vector<std::string> simArgs = options.simArgs;
+    const int session = options.session;
     LoggersimProcess sim;
     const std::string saved = this->tmp_.Path("saved");
     const bool logger = simArgs.empty();
@@ -104,11 +121,13 @@ class HostUploadRoad : public UploadRoadFixture<Base> {
     std::string script = "when dialog 7007 is shown\npress 7003\npress 1\nwhen dialog 7037 is shown\n";
     for (int row : rows) script += "check list item 7014 by data " + std::to_string(row) + "\n";
     script += "press 1\nwhen dialog " + std::to_string(session) + " is shown\n";
+    // In production mode the sheet stays open after the loop; the user closes it.
+    if (options.production) script += "when dialog 7037 is shown\npress 2\npress 2\n";
     EXPECT_TRUE(platform::files::WriteFileAtomic(this->tmp_.Path("script.txt"), script));
     out.before = std::time(nullptr);
     const auto run = entry_test::RunHost(
         "XDG_DATA_HOME=" + this->tmp_.Path("xdg") + " BRELVINOR_COM1=" + sim.SlavePath(),
-        "--data " + this->data_ + " --script " + this->tmp_.Path("script.txt") + " --transcript " +
+        std::string(options.production ? "--production 1 " : "") + "--data " + this->data_ + " --script " + this->tmp_.Path("script.txt") + " --transcript " +
             this->tmp_.Path("t.jsonl") + " BrelvinorDisplayParams --type " + std::to_string(type) + " --image " +
             image + " --option-a 0 --upload 1 --load-save 1");
     out.after = std::time(nullptr);

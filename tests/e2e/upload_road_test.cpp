@@ -142,6 +142,7 @@ struct FrameCase {
   int type;
   std::vector<int> rows;  // 1 parameters, 2 record 10, 3 record 12, 4 clock
   std::uint8_t rateByte;  // block byte 20
+  bool production = false;  // the host in production mode, the box left ticked
 };
 
 void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
@@ -172,6 +173,10 @@ Bytes ExpectedRecords(const FrameCase& c, const Bytes& b, std::size_t& clockAt) 
     else out.insert(out.end(), {31, b[20], 0});
     out.insert(out.end(), {33, b[21]});
   }
+  if (c.production && c.type == 53) {
+    out.push_back(48);
+    out.insert(out.end(), b.begin() + 22, b.begin() + 31);
+  }
   clockAt = std::string::npos;
   if (has(4)) {
     out.push_back(1);
@@ -180,6 +185,7 @@ Bytes ExpectedRecords(const FrameCase& c, const Bytes& b, std::size_t& clockAt) 
   }
   if (has(3)) out.push_back(12);
   if (has(2)) out.push_back(10);
+  if (c.production && c.type == 49 && b[73] >= 0x20) out.insert(out.end(), {49, b[58]});
   if (parameters && (b[20] & 0x80)) out.insert(out.end(), {3, b[20], 0});
   return out;
 }
@@ -206,6 +212,7 @@ class RecordFrameUploadRoad : public UploadRoad, public ::testing::WithParamInte
     std::memcpy(b + 38, kRoadName, 5);
     for (int i = 0; i < 128; ++i) b[96 + i] = static_cast<std::uint8_t>(0x10 + i % 0x70);
     b[20] = c.rateByte;
+    if (c.production) b[73] = 'A';  // a model the production record goes for
     const std::string path = tmp_.Path("image.bin");
     EXPECT_TRUE(files::WriteFileAtomic(path, &image_, sizeof image_));
     return path;
@@ -214,10 +221,13 @@ class RecordFrameUploadRoad : public UploadRoad, public ::testing::WithParamInte
 
 TEST_P(RecordFrameUploadRoad, TheLoggerTakesTheRecordsTheRowsAsk) {
   const FrameCase& c = GetParam();
-  const UploadRun run = RunUpload(c.type, WriteBlockImage(c), c.rows);
-  EXPECT_EQ(run.road, kUploadRoad);
+  const UploadRun run = RunUpload(c.type, WriteBlockImage(c), c.rows, {{}, 7038, c.production});
+  EXPECT_EQ(run.road, c.production ? e2e::kProductionRoad : kUploadRoad);
   EXPECT_EQ(run.status, "Sending");
   const Bytes block = SavedBlock(224);
+  if (c.production && c.type == 49) {
+    EXPECT_GE(block[73], 0x20) << "a model the production record goes for";
+  }
   // The sheet kept the name (its page fills it up with blanks) and the
   // comment of the image as far as its page holds it (124 characters).
   EXPECT_EQ(Bytes(block.begin() + 38, block.begin() + 43), Bytes(image_.blockArea + 38, image_.blockArea + 43));
@@ -246,7 +256,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FrameCase{"Type49EveryRowRateBit7", 49, {1, 2, 3, 4}, 0x85},
                       FrameCase{"Type49ParametersRate3C", 49, {1}, 0x3C},
                       FrameCase{"Type53ParametersAndClock", 53, {1, 4}, 0x05},
-                      FrameCase{"Type53ClockAndRecord10", 53, {2, 4}, 0x85}),
+                      FrameCase{"Type53ClockAndRecord10", 53, {2, 4}, 0x85},
+                      FrameCase{"Type49EveryRowInProduction", 49, {1, 2, 3, 4}, 0x85, true},
+                      FrameCase{"Type53ParametersInProduction", 53, {1}, 0x05, true}),
     test_names::ByName());
 
 // --- framed blocks (types 11 and 66) -------------------------------------------------------
