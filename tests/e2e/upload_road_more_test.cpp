@@ -15,6 +15,8 @@
 
 #include "comms/dialogs/comms_dialog_test_support.h"
 #include "params/model/block184_view.h"
+#include "params/model/block224_view71.h"
+#include "params/model/block384_view.h"
 #include "params/model/block426_view.h"
 #include "platform/bytes.h"
 #include "params/model/logger_session.h"
@@ -570,6 +572,84 @@ INSTANTIATE_TEST_SUITE_P(Modem, DialledUploadRoad,
                          ::testing::Values(DialCase{"Type50ClockWaits", 50, true, 'w'},
                                            DialCase{"Type3ClockGoesAtOnce", 3, false, 'w'},
                                            DialCase{"Type49FrameGoesAtOnce", 49, false, 'W'}),
+                         test_names::ByName());
+
+// --- types 71 and 10 in production mode --------------------------------------------------------
+
+struct ProductionCase {
+  const char* name;
+  int type;
+  std::vector<int> rows;  // 71: 2 settings; 10: 1 identity and recording
+};
+
+void PrintTo(const ProductionCase& c, std::ostream* os) { *os << c.name; }
+
+// The 'W' of the identity (71: settings) group with its production records,
+// and for type 10 the recording group, by the families' offset tables.
+Bytes ExpectedProductionBlock(const ProductionCase& c, const Bytes& b) {
+  const auto year = [](std::uint8_t y) { return static_cast<std::uint8_t>(y < 50 ? y + 100 : y); };
+  Bytes out;
+  if (c.type == 71) {
+    Append(out, {0x09}, b, 80, 16);
+    Append(out, {0x0D}, b, 96, 128);
+    Append(out, {0x12}, b, 2, 8);
+    Append(out, {0x43}, b, 61, 8);
+    out.insert(out.end(), {b[10], b[11], b[69], b[70], year(b[71])});
+  } else {
+    Append(out, {0x09}, b, 52, 16);
+    Append(out, {0x0D}, b, 68, 128);
+    Append(out, {0x12}, b, 44, 8);
+    out.insert(out.end(), {0x42, 0, 0, b[216], 0x42, 1, 0, b[217]});
+    Append(out, {0x43}, b, 200, 8);
+    out.insert(out.end(), {b[224], b[225], b[226], b[227], year(b[228])});
+    AppendStamp(out, 0x10, b, 8);
+    AppendStamp(out, 0x11, b, 2);
+    Append(out, {0x1F}, b, 14, 3);
+    out.insert(out.end(), {0x23, static_cast<std::uint8_t>((b[34] & 0x80) ? 1 : 0), 0x1C});
+    for (int i = 0; i < 2; ++i) {
+      // The enable word and twelve zero bytes.
+      Bytes e{0x65, static_cast<std::uint8_t>(i), 0, 8, b[258 + 32 * i], b[259 + 32 * i]};
+      e.resize(18, 0);
+      out.insert(out.end(), e.begin(), e.end());
+    }
+  }
+  out.push_back('_');
+  return out;
+}
+
+class ProductionRoad : public UploadRoad, public ::testing::WithParamInterface<ProductionCase> {
+ protected:
+  std::string WriteSheetImage(int type) {
+    image_.Clear();
+    std::uint8_t* b = image_.blockArea;
+    if (type == 71) {
+      CBlock224View71(b).SetDefaults("__12", "_34");
+      std::memcpy(b + block224_71::kName, "RIVER GAUGE", 11);
+    } else {
+      CBlock384View(b).SetDefaults("__12", "_34");
+      b[257] = 3;
+      b[258] = 0x05;  // channels 1 and 3 logged
+    }
+    const std::string path = tmp_.Path("image.bin");
+    EXPECT_TRUE(files::WriteFileAtomic(path, &image_, sizeof image_));
+    return path;
+  }
+};
+
+TEST_P(ProductionRoad, TheLoggerTakesTheProductionRecords) {
+  const ProductionCase& c = GetParam();
+  const UploadRun run = RunUpload(c.type, WriteSheetImage(c.type), c.rows, {{}, 7038, true});
+  EXPECT_EQ(run.road, e2e::kProductionRoad);
+  ASSERT_EQ(Commands(run.writes), std::vector<char>{'W'});
+  const Bytes block = SavedBlock(c.type == 71 ? block224_71::kSize : block384::kSize);
+  const Bytes expected = ExpectedProductionBlock(c, block);
+  ASSERT_EQ(run.writes[0].bytes.size(), expected.size());
+  EXPECT_EQ(Differ(run.writes[0].bytes, expected), std::vector<std::size_t>{}) << "bytes that differ from the records";
+}
+
+INSTANTIATE_TEST_SUITE_P(Host, ProductionRoad,
+                         ::testing::Values(ProductionCase{"Type71Settings", 71, {2}},
+                                           ProductionCase{"Type61IdentityAndRecording", 61, {1}}),
                          test_names::ByName());
 
 }  // namespace
