@@ -617,24 +617,7 @@ Bytes ExpectedProductionBlock(const ProductionCase& c, const Bytes& b) {
   return out;
 }
 
-class ProductionRoad : public UploadRoad, public ::testing::WithParamInterface<ProductionCase> {
- protected:
-  std::string WriteSheetImage(int type) {
-    image_.Clear();
-    std::uint8_t* b = image_.blockArea;
-    if (type == 71) {
-      CBlock224View71(b).SetDefaults("__12", "_34");
-      std::memcpy(b + block224_71::kName, "RIVER GAUGE", 11);
-    } else {
-      CBlock384View(b).SetDefaults("__12", "_34");
-      b[257] = 3;
-      b[258] = 0x05;  // channels 1 and 3 logged
-    }
-    const std::string path = tmp_.Path("image.bin");
-    EXPECT_TRUE(files::WriteFileAtomic(path, &image_, sizeof image_));
-    return path;
-  }
-};
+class ProductionRoad : public UploadRoad, public ::testing::WithParamInterface<ProductionCase> {};
 
 TEST_P(ProductionRoad, TheLoggerTakesTheProductionRecords) {
   const ProductionCase& c = GetParam();

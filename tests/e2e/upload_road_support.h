@@ -19,6 +19,8 @@
 #include "entry/host_run.h"
 #include "family_road.h"
 #include "loggersim_process.h"
+#include "params/model/block224_view71.h"
+#include "params/model/block384_view.h"
 #include "params/model/block74_view.h"
 #include "platform/files.h"
 #include "store/location_folders.h"
@@ -151,6 +153,24 @@ class HostUploadRoad : public UploadRoadFixture<Base> {
     }
     if (logger) out.writes = ReadSavedWrites(saved + ".writes");
     return out;
+  }
+
+  // An image of logger 1234 for the sheet of type 71 (named) or of the
+  // sixteen-channel types 10, 61, 62 (channels 1 and 3 logged).
+  std::string WriteSheetImage(int type) {
+    this->image_.Clear();
+    std::uint8_t* b = this->image_.blockArea;
+    if (type == 71) {
+      CBlock224View71(b).SetDefaults("__12", "_34");
+      std::memcpy(b + block224_71::kName, "RIVER GAUGE", 11);
+    } else {
+      CBlock384View(b).SetDefaults("__12", "_34");
+      b[257] = 3;
+      b[258] = 0x05;
+    }
+    const std::string path = this->tmp_.Path("image.bin");
+    EXPECT_TRUE(platform::files::WriteFileAtomic(path, &this->image_, sizeof this->image_));
+    return path;
   }
 
   // The first size bytes of the block the sheet saved (its record in the

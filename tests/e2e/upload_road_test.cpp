@@ -339,22 +339,6 @@ void PrintTo(const SheetFramedCase& c, std::ostream* os) { *os << c.name; }
 
 class SheetFramedBlockRoad : public UploadRoad, public ::testing::WithParamInterface<SheetFramedCase> {
  protected:
-  std::string WriteSheetImage(int type) {
-    image_.Clear();
-    std::uint8_t* b = image_.blockArea;
-    if (type == 71) {
-      CBlock224View71(b).SetDefaults("__12", "_34");
-      std::memcpy(b + block224_71::kName, "RIVER GAUGE", 11);
-    } else {
-      CBlock384View(b).SetDefaults("__12", "_34");
-      b[257] = 3;
-      b[258] = 0x05;  // channels 1 and 3 logged
-    }
-    const std::string path = tmp_.Path("image.bin");
-    EXPECT_TRUE(files::WriteFileAtomic(path, &image_, sizeof image_));
-    return path;
-  }
-
   // The records of the groups as the logger takes them out of the frame, its
   // clock record carrying clock, and the one '_' of padding.
   static Bytes Framed(const SheetFramedCase& c, Bytes block, const std::uint8_t clock[6]) {
