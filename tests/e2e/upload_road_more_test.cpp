@@ -128,11 +128,13 @@ Bytes ExpectedBlock(const FramedCase& c, const Bytes& b, std::size_t& clockAt) {
   return out;
 }
 
-class FramedRowsRoad : public UploadRoad, public ::testing::WithParamInterface<FramedCase> {
+// The two-channel loggers with the 426-byte block (11, 66, 73).
+class Block426Road : public UploadRoad {
  protected:
   // Logger 1234 logging, with a name, a comment and channel, stamp, meter
-  // and window bytes that differ from each other.
-  std::string WriteBlockImage(const FramedCase& c) {
+  // and window bytes that differ from each other; firmware as three digits
+  // (110 is 1.10).
+  std::string WriteBlockImage(int firmware) {
     image_.Clear();
     std::uint8_t* b = image_.blockArea;
     CBlock426View(b).SetDefaults("__12", "_34");
@@ -148,9 +150,9 @@ class FramedRowsRoad : public UploadRoad, public ::testing::WithParamInterface<F
     b[410] = 0x44;
     b[411] = 0x02;
     b[75] = 0x37;
-    const std::uint8_t digits[4] = {0, static_cast<std::uint8_t>(c.firmware / 100),
-                                    static_cast<std::uint8_t>(c.firmware / 10 % 10),
-                                    static_cast<std::uint8_t>(c.firmware % 10)};
+    const std::uint8_t digits[4] = {0, static_cast<std::uint8_t>(firmware / 100),
+                                    static_cast<std::uint8_t>(firmware / 10 % 10),
+                                    static_cast<std::uint8_t>(firmware % 10)};
     std::memcpy(b + 286, digits, 4);
     const std::string path = tmp_.Path("image.bin");
     EXPECT_TRUE(files::WriteFileAtomic(path, &image_, sizeof image_));
@@ -158,9 +160,11 @@ class FramedRowsRoad : public UploadRoad, public ::testing::WithParamInterface<F
   }
 };
 
+class FramedRowsRoad : public Block426Road, public ::testing::WithParamInterface<FramedCase> {};
+
 TEST_P(FramedRowsRoad, TheLoggerTakesTheRecordsTheRowsAsk) {
   const FramedCase& c = GetParam();
-  const UploadRun run = RunUpload(c.type, WriteBlockImage(c), c.rows, {{}, 7038, c.production});
+  const UploadRun run = RunUpload(c.type, WriteBlockImage(c.firmware), c.rows, {{}, 7038, c.production});
   EXPECT_EQ(run.road, c.production ? e2e::kProductionRoad : e2e::kUploadRoad);
   EXPECT_EQ(run.status, "Sending");
   const Bytes block = SavedBlock(block426::kSize);
@@ -411,32 +415,17 @@ std::vector<RadioWrite> ExpectedRadioWrites(const RadioCase& c, const Bytes& b) 
   return out;
 }
 
-class RadioUploadRoad : public UploadRoad, public ::testing::WithParamInterface<RadioCase> {
- protected:
-  std::string WriteBlockImage() {
-    image_.Clear();
-    std::uint8_t* b = image_.blockArea;
-    CBlock426View(b).SetDefaults("__12", "_34");
-    b[270] = 1;  // logging, so no warning box
-    std::memcpy(b + 120, "PUMP STATION 4", 14);
-    for (int i = 0; i < 90; ++i) b[298 + i] = static_cast<std::uint8_t>('a' + i % 26);
-    b[56] = 0x80;
-    bytes::PutU16(b + 104, 25);
-    const std::string path = tmp_.Path("image.bin");
-    EXPECT_TRUE(files::WriteFileAtomic(path, &image_, sizeof image_));
-    return path;
-  }
-};
+class RadioUploadRoad : public Block426Road, public ::testing::WithParamInterface<RadioCase> {};
 
 // The sheet was built without a connection record, so its own job names
 // no radio logger: the writes go to address 0.
 TEST_P(RadioUploadRoad, TheTransceiverPassesTheWritesTheRowsAsk) {
   const RadioCase& c = GetParam();
-  const UploadRun run = RunUpload(73, WriteBlockImage(), c.rows, {{"--transceiver", "--radio", "0"}, 7381});
+  const UploadRun run = RunUpload(73, WriteBlockImage(110), c.rows, {{"--transceiver", "--radio", "0"}, 7381});
   EXPECT_EQ(run.road, (std::vector<std::string>{"dialog 7007", "dialog 7037", "dialog_end 7037", "dialog 7381",
                                                 "dialog_end 7381", "dialog_end 7007", "result 1"}));
   const Bytes block = SavedBlock(block426::kSize);
-  EXPECT_EQ(Bytes(block.begin() + 120, block.begin() + 134), Bytes(image_.blockArea + 120, image_.blockArea + 134));
+  EXPECT_EQ(Bytes(block.begin() + 120, block.begin() + 130), Bytes(image_.blockArea + 120, image_.blockArea + 130));
   std::vector<RadioWrite> got = RadioWrites(run.simOutput, 0);
   std::vector<RadioWrite> want = ExpectedRadioWrites(c, block);
   ASSERT_EQ(got.size(), want.size()) << run.simOutput;
