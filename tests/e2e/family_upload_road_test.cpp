@@ -5,15 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "common/container_bytes.h"
-#include "entry/entry_test_support.h"
-#include "entry/host_run.h"
 #include "family_road.h"
-#include "loggersim_process.h"
 #include "params/model/block426_view.h"
 #include "platform/files.h"
 #include "support/test_names.h"
@@ -23,7 +18,6 @@ namespace {
 
 namespace files = platform::files;
 using e2e::Bytes;
-using nlohmann::json;
 
 struct FamilyCase {
   const char* name;
@@ -77,7 +71,7 @@ Bytes ExpectedRecording(const FamilyCase& c, const Bytes& b) {
   return out;
 }
 
-class FamilyUploadRoad : public e2e::UploadRoadFixture<>, public ::testing::WithParamInterface<FamilyCase> {
+class FamilyUploadRoad : public e2e::HostUploadRoad<>, public ::testing::WithParamInterface<FamilyCase> {
  protected:
   std::string WriteBlockImage() {
     image_.Clear();
@@ -95,42 +89,13 @@ class FamilyUploadRoad : public e2e::UploadRoadFixture<>, public ::testing::With
     EXPECT_TRUE(files::WriteFileAtomic(path, &image_, sizeof image_));
     return path;
   }
-
-  // The parameter block the sheet saved (record 56 of the site file).
-  Bytes SavedBlock() {
-    for (const auto& r : container_bytes::Records(folder_ + "/R__12_34.HHH"))
-      if (r.id == 56) return r.payload;
-    ADD_FAILURE() << "no record 56";
-    return Bytes(426, 0);
-  }
 };
 
 TEST_P(FamilyUploadRoad, TheLoggerTakesTheRestartAndTheRecordingSet) {
   const FamilyCase& c = GetParam();
-  e2e::LoggersimProcess sim;
+  const e2e::UploadRun run = RunUpload(c.type, WriteBlockImage(), c.rows);
+  EXPECT_EQ(run.road, e2e::kUploadRoad);
   const std::string saved = tmp_.Path("saved");
-  ASSERT_TRUE(sim.Start({"--logger", std::to_string(c.type), "--save", saved, "--limit", "180000"}));
-  std::string script = "when dialog 7007 is shown\npress 7003\npress 1\nwhen dialog 7037 is shown\n";
-  for (int row : c.rows) script += "check list item 7014 by data " + std::to_string(row) + "\n";
-  script += "press 1\nwhen dialog 7038 is shown\n";
-  ASSERT_TRUE(files::WriteFileAtomic(tmp_.Path("script.txt"), script));
-  const std::string image = WriteBlockImage();
-  const auto run = entry_test::RunHost(
-      "XDG_DATA_HOME=" + tmp_.Path("xdg") + " BRELVINOR_COM1=" + sim.SlavePath(),
-      "--data " + data_ + " --script " + tmp_.Path("script.txt") + " --transcript " + tmp_.Path("t.jsonl") +
-          " BrelvinorDisplayParams --type " + std::to_string(c.type) + " --image " + image +
-          " --option-a 0 --upload 1 --load-save 1");
-  EXPECT_EQ(run.status, 0) << run.out;
-  EXPECT_EQ(sim.Stop(), 0) << sim.Errors();
-  std::vector<std::string> road;
-  for (const json& e : entry_test::ReadTranscript(tmp_.Path("t.jsonl"))) {
-    const std::string kind = e["event"];
-    if (kind == "dialog" || kind == "dialog_end") road.push_back(kind + " " + std::to_string(e["template"].get<int>()));
-    else if (kind == "message_box") road.push_back("box " + e["text"].get<std::string>());
-    else if (kind == "result") road.push_back("result " + std::to_string(e["value"].get<long long>()));
-  }
-  EXPECT_EQ(road, (std::vector<std::string>{"dialog 7007", "dialog 7037", "dialog_end 7037", "dialog 7038",
-                                            "dialog_end 7038", "dialog_end 7007", "result 1"}));
 
   // Each saved line: command, selector, address, then the bytes.
   std::vector<std::string> heads;
@@ -144,10 +109,11 @@ TEST_P(FamilyUploadRoad, TheLoggerTakesTheRestartAndTheRecordingSet) {
     line.clear();
   }
   EXPECT_EQ(heads, (std::vector<std::string>{"Q 00", "W 00"}));
-  const auto writes = e2e::ReadSavedWrites(saved + ".writes");
+  const auto& writes = run.writes;
   ASSERT_EQ(writes.size(), 2u);
   EXPECT_TRUE(writes[0].bytes.empty());
-  const Bytes expected = ExpectedRecording(c, SavedBlock());
+  // The parameter block the sheet saved (record 56 of the site file).
+  const Bytes expected = ExpectedRecording(c, SavedBlock(426, 56));
   ASSERT_EQ(writes[1].bytes.size(), expected.size());
   std::vector<std::size_t> differ;
   for (std::size_t i = 0; i < expected.size(); ++i)

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -40,10 +39,6 @@ namespace {
 namespace files = platform::files;
 using e2e::Bytes;
 using e2e::SavedWrite;
-using nlohmann::json;
-
-constexpr int kSessionDialog = 7038;
-constexpr int kStatusLine = 7122;
 
 struct RoadCase {
   const char* name;
@@ -59,72 +54,9 @@ struct RoadCase {
 void PrintTo(const RoadCase& c, std::ostream* os) { *os << c.name; }
 
 using e2e::IsClockBetween;
-
-// What one upload through the host left: the dialogs and boxes in order, the
-// session's last status line, loggersim's saved writes and the times read
-// around the run.
-struct UploadRun {
-  std::vector<std::string> road;
-  std::string status;
-  std::vector<SavedWrite> writes;
-  std::time_t before = 0;
-  std::time_t after = 0;
-};
-
-class UploadRoad : public e2e::UploadRoadFixture<> {
- protected:
-  // Runs the sheet of the type over the image with loggersim on the pty:
-  // Save first (the record the sheet writes is the block as its pages left
-  // it, which Upload then sends), Upload with the rows of the item data
-  // checked, OK.
-  UploadRun RunUpload(int type, const std::string& image, const std::vector<int>& rows) {
-    UploadRun out;
-    e2e::LoggersimProcess sim;
-    const std::string saved = tmp_.Path("saved");
-    EXPECT_TRUE(sim.Start({"--logger", std::to_string(type), "--save", saved, "--limit", "180000"}));
-    std::string script = "when dialog 7007 is shown\npress 7003\npress 1\nwhen dialog 7037 is shown\n";
-    for (int row : rows) script += "check list item 7014 by data " + std::to_string(row) + "\n";
-    script += "press 1\nwhen dialog 7038 is shown\n";
-    EXPECT_TRUE(files::WriteFileAtomic(tmp_.Path("script.txt"), script));
-    out.before = std::time(nullptr);
-    const auto run = entry_test::RunHost(
-        "XDG_DATA_HOME=" + tmp_.Path("xdg") + " BRELVINOR_COM1=" + sim.SlavePath(),
-        "--data " + data_ + " --script " + tmp_.Path("script.txt") + " --transcript " + tmp_.Path("t.jsonl") +
-            " BrelvinorDisplayParams --type " + std::to_string(type) + " --image " + image +
-            " --option-a 0 --upload 1 --load-save 1");
-    out.after = std::time(nullptr);
-    EXPECT_EQ(run.status, 0) << run.out;
-    EXPECT_EQ(sim.Stop(), 0) << sim.Errors();
-
-    for (const json& e : entry_test::ReadTranscript(tmp_.Path("t.jsonl"))) {
-      const std::string kind = e["event"];
-      if (kind == "dialog" || kind == "dialog_end")
-        out.road.push_back(kind + " " + std::to_string(e["template"].get<int>()));
-      else if (kind == "message_box")
-        out.road.push_back("box " + e["text"].get<std::string>());
-      else if (kind == "result")
-        out.road.push_back("result " + std::to_string(e["value"].get<long long>()));
-      if (kind == "dialog_end" && e["template"] == kSessionDialog) {
-        EXPECT_EQ(e["code"], 1);
-        for (const json& control : e["controls"])
-          if (control["id"] == kStatusLine && control.contains("text")) out.status = control["text"];
-      }
-    }
-    out.writes = e2e::ReadSavedWrites(saved + ".writes");
-    return out;
-  }
-
-  // The block the sheet saved (its one record in the logger's site file).
-  Bytes SavedBlock(std::size_t size) {
-    const auto records = container_bytes::Records(folder_ + "/R__12_34.HHH");
-    EXPECT_EQ(records.size(), 1u);
-    if (records.empty() || records[0].payload.size() < size) return Bytes(size, 0);
-    return Bytes(records[0].payload.begin(), records[0].payload.begin() + static_cast<long>(size));
-  }
-};
-
-const std::vector<std::string> kUploadRoad = {"dialog 7007",      "dialog 7037",      "dialog_end 7037", "dialog 7038",
-                                              "dialog_end 7038", "dialog_end 7007", "result 1"};
+using e2e::kUploadRoad;
+using e2e::UploadRun;
+using UploadRoad = e2e::HostUploadRoad<>;
 
 class CommandWordUploadRoad : public UploadRoad, public ::testing::WithParamInterface<RoadCase> {};
 
@@ -210,6 +142,7 @@ struct FrameCase {
   int type;
   std::vector<int> rows;  // 1 parameters, 2 record 10, 3 record 12, 4 clock
   std::uint8_t rateByte;  // block byte 20
+  bool production = false;  // the host in production mode, the box left ticked
 };
 
 void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
@@ -240,6 +173,10 @@ Bytes ExpectedRecords(const FrameCase& c, const Bytes& b, std::size_t& clockAt) 
     else out.insert(out.end(), {31, b[20], 0});
     out.insert(out.end(), {33, b[21]});
   }
+  if (c.production && c.type == 53) {
+    out.push_back(48);
+    out.insert(out.end(), b.begin() + 22, b.begin() + 31);
+  }
   clockAt = std::string::npos;
   if (has(4)) {
     out.push_back(1);
@@ -248,6 +185,7 @@ Bytes ExpectedRecords(const FrameCase& c, const Bytes& b, std::size_t& clockAt) 
   }
   if (has(3)) out.push_back(12);
   if (has(2)) out.push_back(10);
+  if (c.production && c.type == 49 && b[73] >= 0x20) out.insert(out.end(), {49, b[58]});
   if (parameters && (b[20] & 0x80)) out.insert(out.end(), {3, b[20], 0});
   return out;
 }
@@ -274,6 +212,7 @@ class RecordFrameUploadRoad : public UploadRoad, public ::testing::WithParamInte
     std::memcpy(b + 38, kRoadName, 5);
     for (int i = 0; i < 128; ++i) b[96 + i] = static_cast<std::uint8_t>(0x10 + i % 0x70);
     b[20] = c.rateByte;
+    if (c.production) b[73] = 'A';  // a model the production record goes for
     const std::string path = tmp_.Path("image.bin");
     EXPECT_TRUE(files::WriteFileAtomic(path, &image_, sizeof image_));
     return path;
@@ -282,10 +221,13 @@ class RecordFrameUploadRoad : public UploadRoad, public ::testing::WithParamInte
 
 TEST_P(RecordFrameUploadRoad, TheLoggerTakesTheRecordsTheRowsAsk) {
   const FrameCase& c = GetParam();
-  const UploadRun run = RunUpload(c.type, WriteBlockImage(c), c.rows);
-  EXPECT_EQ(run.road, kUploadRoad);
+  const UploadRun run = RunUpload(c.type, WriteBlockImage(c), c.rows, {{}, 7038, c.production});
+  EXPECT_EQ(run.road, c.production ? e2e::kProductionRoad : kUploadRoad);
   EXPECT_EQ(run.status, "Sending");
   const Bytes block = SavedBlock(224);
+  if (c.production && c.type == 49) {
+    EXPECT_GE(block[73], 0x20) << "a model the production record goes for";
+  }
   // The sheet kept the name (its page fills it up with blanks) and the
   // comment of the image as far as its page holds it (124 characters).
   EXPECT_EQ(Bytes(block.begin() + 38, block.begin() + 43), Bytes(image_.blockArea + 38, image_.blockArea + 43));
@@ -314,7 +256,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FrameCase{"Type49EveryRowRateBit7", 49, {1, 2, 3, 4}, 0x85},
                       FrameCase{"Type49ParametersRate3C", 49, {1}, 0x3C},
                       FrameCase{"Type53ParametersAndClock", 53, {1, 4}, 0x05},
-                      FrameCase{"Type53ClockAndRecord10", 53, {2, 4}, 0x85}),
+                      FrameCase{"Type53ClockAndRecord10", 53, {2, 4}, 0x85},
+                      FrameCase{"Type49EveryRowInProduction", 49, {1, 2, 3, 4}, 0x85, true},
+                      FrameCase{"Type53ParametersInProduction", 53, {1}, 0x05, true}),
     test_names::ByName());
 
 // --- framed blocks (types 11 and 66) -------------------------------------------------------
@@ -395,22 +339,6 @@ void PrintTo(const SheetFramedCase& c, std::ostream* os) { *os << c.name; }
 
 class SheetFramedBlockRoad : public UploadRoad, public ::testing::WithParamInterface<SheetFramedCase> {
  protected:
-  std::string WriteSheetImage(int type) {
-    image_.Clear();
-    std::uint8_t* b = image_.blockArea;
-    if (type == 71) {
-      CBlock224View71(b).SetDefaults("__12", "_34");
-      std::memcpy(b + block224_71::kName, "RIVER GAUGE", 11);
-    } else {
-      CBlock384View(b).SetDefaults("__12", "_34");
-      b[257] = 3;
-      b[258] = 0x05;  // channels 1 and 3 logged
-    }
-    const std::string path = tmp_.Path("image.bin");
-    EXPECT_TRUE(files::WriteFileAtomic(path, &image_, sizeof image_));
-    return path;
-  }
-
   // The records of the groups as the logger takes them out of the frame, its
   // clock record carrying clock, and the one '_' of padding.
   static Bytes Framed(const SheetFramedCase& c, Bytes block, const std::uint8_t clock[6]) {

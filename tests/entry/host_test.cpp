@@ -337,6 +337,8 @@ TEST_F(HostRoad, Failures_EndWithTheirOwnStatusAndSayWhatWasWrong) {
       {"BrelvinorSynchroniseHarborixDlg --script SCRIPT", 64, "--script goes before the command"},
       {"version --key 0001001", 64, "version takes no options"},
       {"--type 12 BrelvinorDisplayParams --image IMAGE", 64, "--type goes after the command"},
+      {"--production 2 version", 64, "--production wants 0 or 1"},
+      {"version --production 1", 64, "--production goes before the command"},
       // files that are missing, unreadable or of the wrong size
       {"BrelvinorWizardDownload --job SHORT", 66, "holds 100 bytes; a connection job has 744"},
       {"BrelvinorDisplayParams --type 12 --image MISSING", 66, "cannot read"},

@@ -59,6 +59,7 @@ constexpr const char kUsage[] =
     "  --script FILE           drive the dialogs by the steps in FILE\n"
     "                          (without it the terminal drives them)\n"
     "  --transcript FILE       write what was shown and answered as JSON Lines\n"
+    "  --production 0|1        1: the host's production mode (default 0)\n"
     "commands (an export's own name runs it; its arguments are options after it):\n"
     "  version                 the library's version text\n"
     "  BrelvinorDisplayParams --type N --image FILE [--option-a N] [--option-b N]\n"
@@ -118,6 +119,7 @@ struct Options {
   std::string data;
   std::string script;
   std::string transcript;
+  std::string production = "0";
   std::string command;
   std::map<std::string, std::string> exportOptions;
 };
@@ -164,7 +166,8 @@ bool Contains(const std::vector<std::string>& list, const std::string& s) {
 }
 
 bool IsHostOption(const std::string& name) {
-  return name == "--library" || name == "--data" || name == "--script" || name == "--transcript";
+  return name == "--library" || name == "--data" || name == "--script" || name == "--transcript" ||
+         name == "--production";
 }
 
 bool IsExportOption(const std::string& name) {
@@ -196,6 +199,7 @@ Parsed ParseOptions(const std::vector<std::string>& args, Options& o) {
     if (name == "--data") target = &o.data;
     if (name == "--script") target = &o.script;
     if (name == "--transcript") target = &o.transcript;
+    if (name == "--production") target = &o.production;
     if (!target) {
       UsageError(IsExportOption(name) ? name + " goes after the command" : "unknown option " + name);
       return Parsed::Wrong;
@@ -252,6 +256,10 @@ int PrepareDriver(Options& o) {
       return kExitNoInput;
     }
     o.data = Absolute(o.data);
+  }
+  if (o.production != "0" && o.production != "1") {
+    UsageError("--production wants 0 or 1");
+    return kExitUsage;
   }
   if (!o.script.empty()) {
     // A script that does not parse is refused before anything runs.
@@ -483,6 +491,7 @@ int RunExport(void* handle, Options& options, CallInputs& inputs) {
     std::fprintf(stderr, "brelvinor-host: %s\n", error.c_str());
     return kExitNoInput;
   }
+  settings.SetHostFlag(options.production == "1" ? 1 : 0);
   // The library looks for its word files in the current folder first.
   std::error_code ec;
   std::filesystem::current_path(options.data, ec);

@@ -37,9 +37,9 @@ class SimLoggerPeer : public platform::serial::FakePeer {
     int wrongNumberUnit = 0;  // send the nth unit with a wrong block number or line address
     int garbageUnit = 0;      // send a stray byte before the nth unit
     bool once = false;        // the fault hits the first sending of the unit only
-    // Answer an upload command with this letter in place of the 'U' that
-    // asks for the data ('S' a status refusal, 'V' a version refusal), and
-    // take nothing (0: no refusal).
+    // Answer an upload command with this letter in place of the 'U' (the
+    // 'W' of a framed block) that asks for the data ('S' a status refusal,
+    // 'V' a version refusal), and take nothing (0: no refusal).
     char readyRefusal = 0;
   };
 
