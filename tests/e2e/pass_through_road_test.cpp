@@ -1,0 +1,146 @@
+// The operations of a type-14 logger from the host program's advanced
+// download over a pseudo-terminal against loggersim: the modem network test
+// through the logger's pass-through to its built-in modem, and the
+// calibration value entry, whose calibration record lands in the logger's
+// memory.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "loggersim_process.h"
+#include "operation_road.h"
+#include "support/test_names.h"
+#include "upload_road_support.h"
+
+namespace {
+
+using e2e::Bytes;
+using e2e::kPortQuestion;
+using M = e2e::Type14Memory;
+using nlohmann::json;
+
+constexpr int kModemTestRadio = 7157;
+constexpr int kCalibrationEntryRadio = 7285;
+constexpr int kCommsDialog = 7044;
+constexpr int kList = 7164;
+
+class PassThroughRoad : public e2e::OperationRoad {
+ protected:
+  // A type-14 logger with its memory and status block; its modem is ready
+  // five seconds after the switch.
+  std::vector<std::string> Type14(const Bytes& memory, const std::vector<std::string>& more) {
+    e2e::WriteAll(tmp_.Path("memory.bin"), memory);
+    e2e::WriteAll(tmp_.Path("status.bin"), Bytes(234, 0));
+    std::vector<std::string> args = {"--logger", "14", "--memory", tmp_.Path("memory.bin"), "--base",
+                                     std::to_string(M::kBase), "--area",
+                                     std::to_string(M::kStatus) + "=" + tmp_.Path("status.bin"), "--save",
+                                     tmp_.Path("saved"), "--limit", "180000"};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  }
+
+  std::string SavedText(const std::string& suffix) const {
+    const Bytes b = e2e::ReadAll(tmp_.Path("saved" + suffix));
+    return std::string(b.begin(), b.end());
+  }
+};
+
+struct ModemCase {
+  const char* name;
+  const char* registration;  // --modem-registration
+  const char* signal;        // the newest row's columns 1 and 2
+  const char* errorRate;
+};
+
+class ModemNetworkRoad : public PassThroughRoad, public ::testing::WithParamInterface<ModemCase> {};
+
+// Action 5: the logger is identified, switched through to its modem, which
+// is asked for its operator and registration and then, over and over, its
+// signal; Cancel stops the loop, the logger is switched back and the test
+// ends normally. A registered modem's rows show its numbers; otherwise they
+// say so.
+TEST_P(ModemNetworkRoad, SwitchedThroughAskedAndSwitchedBack) {
+  const ModemCase& c = GetParam();
+  e2e::LoggersimProcess sim;
+  ASSERT_TRUE(sim.Start(Type14(M::Make(), {"--csq", "17,3", "--modem-registration", c.registration,
+                                            "--modem-operator", "Carrier"})));
+  WriteJob(14);
+  const auto run = RunOperation(sim.SlavePath(), kModemTestRadio,
+                                "when dialog 7044 is shown\n"
+                                "wait 15 s\n"
+                                "press 2\n",
+                                e2e::kSignalTab);
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(sim.Stop(), 0) << sim.Errors();
+
+  EXPECT_EQ(Road(), (std::vector<std::string>{"dialog 7042", "box " + kPortQuestion, "end 7042 1", "dialog 7038",
+                                              "end 7038 1", "dialog 7044", "end 7044 1", "dialog 7042",
+                                              "end 7042 2", "result 0"}));
+  const json rows = Control(Ended(kCommsDialog), kList)["items"];
+  ASSERT_GE(rows.size(), 3u) << rows;
+  EXPECT_EQ(rows.back(), json::parse(R"(["Channel", "Placeholder shown instead of a number", ""])"));
+  for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
+    EXPECT_EQ(rows[i][0].get<std::string>().size(), 8u) << "hh:mm:ss";
+    EXPECT_EQ(rows[i][1], c.signal);
+    EXPECT_EQ(rows[i][2], c.errorRate);
+  }
+  // What the modem heard: the switch, echo off, operator and registration
+  // once, then the loop of operator, registration and signal; the switch back last.
+  const std::string heard = SavedText(".modem");
+  EXPECT_EQ(heard.rfind("TERM\nATE0\nAT+COPS?\nAT+CREG?\nAT+CSQ\nAT+COPS?\nAT+CREG?\nAT+CSQ\n", 0), 0u) << heard;
+  EXPECT_TRUE(heard.ends_with("AT+CSQ\nESC\n")) << heard;
+}
+
+INSTANTIATE_TEST_SUITE_P(Registrations, ModemNetworkRoad,
+                         ::testing::Values(ModemCase{"Home", "1", "17", "03"}, ModemCase{"Roaming", "5", "17", "03"},
+                                           ModemCase{"Searching", "2", "Not registered",
+                                                     "Placeholder shown instead of a number"}),
+                         test_names::ByName());
+
+// Action 13 on a type-14 logger: the reference points of channel 1 come
+// from slot 0's calibration record (0 / 1000 and 10.000 / 11000); 0.5, 2.0
+// and 10 give the words 1500 and 2000, which the write session puts into
+// the record in the logger's memory (byte 1 = 2, the words at 2 and 4, 1020
+// at 18), the rest as it was.
+TEST_F(PassThroughRoad, CalibrationEntry_WritesTheRecordIntoTheLoggersMemory) {
+  Bytes memory = M::Make();
+  const std::uint16_t points[4] = {0, 1000, 10000, 11000};
+  for (std::size_t i = 0; i < 4; ++i) {
+    memory[M::kCalibration + 32 + 2 * i] = static_cast<std::uint8_t>(points[i]);
+    memory[M::kCalibration + 33 + 2 * i] = static_cast<std::uint8_t>(points[i] >> 8);
+  }
+  e2e::LoggersimProcess sim;
+  ASSERT_TRUE(sim.Start(Type14(memory, {})));
+  WriteJob(14);
+  const auto run = RunOperation(sim.SlavePath(), kCalibrationEntryRadio,
+                                "when dialog 7368 is shown\n"
+                                "set edit 7149 to \"0.5\"\n"
+                                "set edit 7283 to \"2.0\"\n"
+                                "set edit 7284 to \"10\"\n"
+                                "press 1\n"
+                                "answer message box containing \"Calibration values written\" with ok\n");
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(sim.Stop(), 0) << sim.Errors();
+
+  // Identified (which reads the record), the entry, the write session.
+  EXPECT_EQ(Road(), (std::vector<std::string>{"dialog 7042", "box " + kPortQuestion, "end 7042 1", "dialog 7038",
+                                              "end 7038 1", "dialog 7368", "end 7368 1", "dialog 7038",
+                                              "end 7038 1", "box Calibration values written", "dialog 7042",
+                                              "end 7042 2", "result 0"}));
+  Bytes expected = memory;
+  const Bytes record = {2, 0xDC, 0x05, 0xD0, 0x07};  // 1500, 2000
+  std::copy(record.begin(), record.end(), expected.begin() + M::kCalibration + 1);
+  expected[M::kCalibration + 18] = 0xFC;
+  expected[M::kCalibration + 19] = 0x03;
+  EXPECT_EQ(e2e::ReadAll(tmp_.Path("saved")), expected);
+  const auto writes = e2e::ReadSavedWrites(tmp_.Path("saved.writes"));
+  ASSERT_FALSE(writes.empty());
+  EXPECT_EQ(writes.back().command, '#');
+  EXPECT_EQ(writes.back().address, 0x43FC00u);
+  EXPECT_EQ(writes.back().bytes,
+            Bytes(expected.begin() + M::kCalibration, expected.begin() + M::kCalibration + 48));
+}
+
+}  // namespace
