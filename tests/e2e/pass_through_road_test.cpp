@@ -1,8 +1,9 @@
 // The operations of a type-14 logger from the host program's advanced
 // download over a pseudo-terminal against loggersim: the modem network test
-// through the logger's pass-through to its built-in modem, and the
-// calibration value entry, whose calibration record lands in the logger's
-// memory.
+// through the logger's pass-through to its built-in modem, the calibration
+// value entry, whose calibration record lands in the logger's memory, and
+// the value query and instant values, which read its status block over and
+// over.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -23,6 +24,8 @@ using nlohmann::json;
 
 constexpr int kModemTestRadio = 7157;
 constexpr int kCalibrationEntryRadio = 7285;
+constexpr int kValueQueryRadio = 7161;
+constexpr int kInstantValuesRadio = 7159;
 constexpr int kCommsDialog = 7044;
 constexpr int kList = 7164;
 
@@ -39,6 +42,14 @@ class PassThroughRoad : public e2e::OperationRoad {
                                      tmp_.Path("saved"), "--limit", "180000"};
     args.insert(args.end(), more.begin(), more.end());
     return args;
+  }
+
+  // The raw value of channel 1's input (code 1) in the status block rises
+  // by 10 at every read that covers it, from 1000.
+  static std::vector<std::string> Rising() {
+    std::string values = std::to_string(M::kStatus + 38) + "=";
+    for (int k = 0; k < 300; ++k) values += (k ? "," : "") + std::to_string(1000 + 10 * k);
+    return {"--live-word", values};
   }
 
   std::string SavedText(const std::string& suffix) const {
@@ -141,6 +152,74 @@ TEST_F(PassThroughRoad, CalibrationEntry_WritesTheRecordIntoTheLoggersMemory) {
   EXPECT_EQ(writes.back().address, 0x43FC00u);
   EXPECT_EQ(writes.back().bytes,
             Bytes(expected.begin() + M::kCalibration, expected.begin() + M::kCalibration + 48));
+}
+
+// Action 9: identified, then the parameters and the three blocks; channel 1
+// is the one analogue channel, so no choice is offered; the live block is
+// read again and again, each read a row of the channel's raw value, newest
+// on top, until Cancel.
+TEST_F(PassThroughRoad, ValueQuery_ARowForEachReadOfTheStatusBlock) {
+  e2e::LoggersimProcess sim;
+  ASSERT_TRUE(sim.Start(Type14(M::Make(), Rising())));
+  WriteJob(14);
+  const auto run = RunOperation(sim.SlavePath(), kValueQueryRadio,
+                                "when dialog 7044 is shown\n"
+                                "wait 25 s\n"
+                                "press 2\n");
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(sim.Stop(), 0) << sim.Errors();
+
+  const std::vector<std::string> road = Road();
+  ASSERT_GE(road.size(), 7u);
+  EXPECT_EQ(std::vector<std::string>(road.begin(), road.begin() + 6),
+            (std::vector<std::string>{"dialog 7042", "box " + kPortQuestion, "end 7042 1", "dialog 7038",
+                                      "end 7038 1", "dialog 7044"}));
+  EXPECT_EQ(std::vector<std::string>(road.end() - 3, road.end()),
+            (std::vector<std::string>{"dialog 7042", "end 7042 2", "result 0"}));
+  const json rows = Control(Ended(kCommsDialog), kList)["items"];
+  ASSERT_GE(rows.size(), 3u) << rows;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::string value = rows[i][1];
+    ASSERT_EQ(value.size(), 6u) << rows;
+    EXPECT_GE(std::stoi(value), 1000) << rows;
+    if (i > 0) {
+      EXPECT_EQ(std::stoi(rows[i - 1][1].get<std::string>()) - std::stoi(value), 10) << rows;
+    }
+  }
+}
+
+// Action 6: the parameters and blocks 1-4 are read; from the second round
+// on block 3 (the status, with the live value) and block 4 again, each round
+// a row whose cell carries the channel's raw value.
+TEST_F(PassThroughRoad, InstantValues_ARowForEachRoundOfTheStatusBlock) {
+  e2e::LoggersimProcess sim;
+  ASSERT_TRUE(sim.Start(Type14(M::Make(), Rising())));
+  WriteJob(14);
+  const auto run = RunOperation(sim.SlavePath(), kInstantValuesRadio,
+                                "when dialog 7044 is shown\n"
+                                "wait 35 s\n"
+                                "press 2\n");
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(sim.Stop(), 0) << sim.Errors();
+
+  const std::vector<std::string> road = Road();
+  ASSERT_GE(road.size(), 7u);
+  EXPECT_EQ(std::vector<std::string>(road.begin(), road.begin() + 6),
+            (std::vector<std::string>{"dialog 7042", "box " + kPortQuestion, "end 7042 1", "dialog 7038",
+                                      "end 7038 1", "dialog 7044"}));
+  const json rows = Control(Ended(kCommsDialog), kList)["items"];
+  ASSERT_GE(rows.size(), 2u) << rows;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::string cell = rows[i][1];
+    const std::size_t open = cell.find(" [");
+    ASSERT_NE(open, std::string::npos) << rows;
+    const int raw = std::stoi(cell.substr(open + 2));
+    EXPECT_GE(raw, 1000) << rows;
+    if (i > 0) {
+      const std::string newer = rows[i - 1][1];
+      EXPECT_GT(std::stoi(newer.substr(newer.find(" [") + 2)), raw) << rows;
+    }
+  }
 }
 
 }  // namespace
