@@ -33,10 +33,10 @@ class PassThroughRoad : public e2e::OperationRoad {
  protected:
   // A type-14 logger with its memory and status block; its modem is ready
   // five seconds after the switch.
-  std::vector<std::string> Type14(const Bytes& memory, const std::vector<std::string>& more) {
+  std::vector<std::string> Type14(const Bytes& memory, const std::vector<std::string>& more, int type = 14) {
     e2e::WriteAll(tmp_.Path("memory.bin"), memory);
     e2e::WriteAll(tmp_.Path("status.bin"), Bytes(234, 0));
-    std::vector<std::string> args = {"--logger", "14", "--memory", tmp_.Path("memory.bin"), "--base",
+    std::vector<std::string> args = {"--logger", std::to_string(type), "--memory", tmp_.Path("memory.bin"), "--base",
                                      std::to_string(M::kBase), "--area",
                                      std::to_string(M::kStatus) + "=" + tmp_.Path("status.bin"), "--save",
                                      tmp_.Path("saved"), "--limit", "180000"};
@@ -60,6 +60,7 @@ class PassThroughRoad : public e2e::OperationRoad {
 
 struct ModemCase {
   const char* name;
+  int type;
   const char* registration;  // --modem-registration
   const char* signal;        // the newest row's columns 1 and 2
   const char* errorRate;
@@ -76,8 +77,9 @@ TEST_P(ModemNetworkRoad, SwitchedThroughAskedAndSwitchedBack) {
   const ModemCase& c = GetParam();
   e2e::LoggersimProcess sim;
   ASSERT_TRUE(sim.Start(Type14(M::Make(), {"--csq", "17,3", "--modem-registration", c.registration,
-                                            "--modem-operator", "Carrier"})));
-  WriteJob(14);
+                                            "--modem-operator", "Carrier"},
+                                 c.type)));
+  WriteJob(c.type);
   const auto run = RunOperation(sim.SlavePath(), kModemTestRadio,
                                 "when dialog 7044 is shown\n"
                                 "wait 15 s\n"
@@ -105,8 +107,9 @@ TEST_P(ModemNetworkRoad, SwitchedThroughAskedAndSwitchedBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Registrations, ModemNetworkRoad,
-                         ::testing::Values(ModemCase{"Home", "1", "17", "03"}, ModemCase{"Roaming", "5", "17", "03"},
-                                           ModemCase{"Searching", "2", "Not registered",
+                         ::testing::Values(ModemCase{"Home", 14, "1", "17", "03"},
+                                           ModemCase{"RoamingType15", 15, "5", "17", "03"},
+                                           ModemCase{"Searching", 14, "2", "Not registered",
                                                      "Placeholder shown instead of a number"}),
                          test_names::ByName());
 
