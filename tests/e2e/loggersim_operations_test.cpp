@@ -14,6 +14,7 @@
 #include "loggersim/logger_wire.h"
 #include "loggersim/sim_logger_peer.h"
 #include "params/model/parameter_set.h"
+#include "peer_recorder.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "support/temp_folder.h"
@@ -25,22 +26,11 @@ using loggersim::InstantPages;
 using loggersim::SimLoggerPeer;
 using loggersim::wire::Bytes;
 
-class Recorder : public platform::serial::PeerOutput {
- public:
-  void Send(std::span<const std::uint8_t> bytes, std::int64_t) override { said.append(bytes.begin(), bytes.end()); }
-  std::string Take() {
-    std::string s;
-    s.swap(said);
-    return s;
-  }
-  std::string said;
-};
+using e2e::Recorder;
 
 class PassThrough : public ::testing::Test {
  protected:
-  void Write(SimLoggerPeer& peer, const std::string& text) {
-    peer.OnBytes(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), out);
-  }
+  void Write(SimLoggerPeer& peer, const std::string& text) { e2e::Write(peer, out, text); }
   static SimLoggerPeer::Options Logger(int type) {
     SimLoggerPeer::Options o;
     o.typeCode = type;

@@ -29,8 +29,44 @@ constexpr int kInstantValuesRadio = 7159;
 constexpr int kCommsDialog = 7044;
 constexpr int kList = 7164;
 
+// The rows of an operation's list, newest first, and for each the raw value
+// it shows (its second column, or what its cell gives in brackets).
+struct RisingRows {
+  json rows;
+  std::vector<int> raw;
+};
+
 class PassThroughRoad : public e2e::OperationRoad {
  protected:
+  // The identification, then the operation on a logger whose raw value
+  // rises, its list growing until Cancel after the wait.
+  RisingRows UntilCancel(int radio, int seconds) {
+    e2e::LoggersimProcess sim;
+    EXPECT_TRUE(sim.Start(Type14(M::Make(), Rising())));
+    WriteJob(14);
+    const auto run = RunOperation(sim.SlavePath(), radio,
+                                  "when dialog 7044 is shown\n"
+                                  "wait " + std::to_string(seconds) + " s\n"
+                                  "press 2\n");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(sim.Stop(), 0) << sim.Errors();
+    const std::vector<std::string> road = Road();
+    EXPECT_GE(road.size(), 9u);
+    if (road.size() < 9) return {};
+    EXPECT_EQ(std::vector<std::string>(road.begin(), road.begin() + 6),
+              (std::vector<std::string>{"dialog 7042", "box " + kPortQuestion, "end 7042 1", "dialog 7038",
+                                        "end 7038 1", "dialog 7044"}));
+    EXPECT_EQ(std::vector<std::string>(road.end() - 3, road.end()),
+              (std::vector<std::string>{"dialog 7042", "end 7042 2", "result 0"}));
+    RisingRows r{Control(Ended(kCommsDialog), kList)["items"], {}};
+    for (const json& row : r.rows) {
+      const std::string cell = row.at(1);
+      const std::size_t open = cell.find(" [");
+      r.raw.push_back(std::stoi(open == std::string::npos ? cell : cell.substr(open + 2)));
+    }
+    return r;
+  }
+
   // A type-14 logger with its memory and status block; its modem is ready
   // five seconds after the switch.
   std::vector<std::string> Type14(const Bytes& memory, const std::vector<std::string>& more, int type = 14) {
@@ -159,34 +195,16 @@ TEST_F(PassThroughRoad, CalibrationEntry_WritesTheRecordIntoTheLoggersMemory) {
 
 // Action 9: identified, then the parameters and the three blocks; channel 1
 // is the one analogue channel, so no choice is offered; the live block is
-// read again and again, each read a row of the channel's raw value, newest
-// on top, until Cancel.
+// read again and again, each read a row of the channel's raw value as six
+// digits, newest on top, until Cancel.
 TEST_F(PassThroughRoad, ValueQuery_ARowForEachReadOfTheStatusBlock) {
-  e2e::LoggersimProcess sim;
-  ASSERT_TRUE(sim.Start(Type14(M::Make(), Rising())));
-  WriteJob(14);
-  const auto run = RunOperation(sim.SlavePath(), kValueQueryRadio,
-                                "when dialog 7044 is shown\n"
-                                "wait 25 s\n"
-                                "press 2\n");
-  ASSERT_EQ(run.status, 0) << run.out;
-  EXPECT_EQ(sim.Stop(), 0) << sim.Errors();
-
-  const std::vector<std::string> road = Road();
-  ASSERT_GE(road.size(), 7u);
-  EXPECT_EQ(std::vector<std::string>(road.begin(), road.begin() + 6),
-            (std::vector<std::string>{"dialog 7042", "box " + kPortQuestion, "end 7042 1", "dialog 7038",
-                                      "end 7038 1", "dialog 7044"}));
-  EXPECT_EQ(std::vector<std::string>(road.end() - 3, road.end()),
-            (std::vector<std::string>{"dialog 7042", "end 7042 2", "result 0"}));
-  const json rows = Control(Ended(kCommsDialog), kList)["items"];
-  ASSERT_GE(rows.size(), 3u) << rows;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const std::string value = rows[i][1];
-    ASSERT_EQ(value.size(), 6u) << rows;
-    EXPECT_GE(std::stoi(value), 1000) << rows;
+  const RisingRows r = UntilCancel(kValueQueryRadio, 25);
+  ASSERT_GE(r.raw.size(), 3u) << r.rows;
+  for (std::size_t i = 0; i < r.raw.size(); ++i) {
+    EXPECT_EQ(r.rows[i][1].get<std::string>().size(), 6u) << r.rows;
+    EXPECT_GE(r.raw[i], 1000) << r.rows;
     if (i > 0) {
-      EXPECT_EQ(std::stoi(rows[i - 1][1].get<std::string>()) - std::stoi(value), 10) << rows;
+      EXPECT_EQ(r.raw[i - 1] - r.raw[i], 10) << r.rows;
     }
   }
 }
@@ -195,32 +213,12 @@ TEST_F(PassThroughRoad, ValueQuery_ARowForEachReadOfTheStatusBlock) {
 // on block 3 (the status, with the live value) and block 4 again, each round
 // a row whose cell carries the channel's raw value.
 TEST_F(PassThroughRoad, InstantValues_ARowForEachRoundOfTheStatusBlock) {
-  e2e::LoggersimProcess sim;
-  ASSERT_TRUE(sim.Start(Type14(M::Make(), Rising())));
-  WriteJob(14);
-  const auto run = RunOperation(sim.SlavePath(), kInstantValuesRadio,
-                                "when dialog 7044 is shown\n"
-                                "wait 35 s\n"
-                                "press 2\n");
-  ASSERT_EQ(run.status, 0) << run.out;
-  EXPECT_EQ(sim.Stop(), 0) << sim.Errors();
-
-  const std::vector<std::string> road = Road();
-  ASSERT_GE(road.size(), 7u);
-  EXPECT_EQ(std::vector<std::string>(road.begin(), road.begin() + 6),
-            (std::vector<std::string>{"dialog 7042", "box " + kPortQuestion, "end 7042 1", "dialog 7038",
-                                      "end 7038 1", "dialog 7044"}));
-  const json rows = Control(Ended(kCommsDialog), kList)["items"];
-  ASSERT_GE(rows.size(), 2u) << rows;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const std::string cell = rows[i][1];
-    const std::size_t open = cell.find(" [");
-    ASSERT_NE(open, std::string::npos) << rows;
-    const int raw = std::stoi(cell.substr(open + 2));
-    EXPECT_GE(raw, 1000) << rows;
+  const RisingRows r = UntilCancel(kInstantValuesRadio, 35);
+  ASSERT_GE(r.raw.size(), 2u) << r.rows;
+  for (std::size_t i = 0; i < r.raw.size(); ++i) {
+    EXPECT_GE(r.raw[i], 1000) << r.rows;
     if (i > 0) {
-      const std::string newer = rows[i - 1][1];
-      EXPECT_GT(std::stoi(newer.substr(newer.find(" [") + 2)), raw) << rows;
+      EXPECT_GT(r.raw[i - 1], r.raw[i]) << r.rows;
     }
   }
 }
