@@ -1,9 +1,9 @@
 // The operations of a type-14 logger from the host program's advanced
 // download over a pseudo-terminal against loggersim: the modem network test
 // through the logger's pass-through to its built-in modem, the calibration
-// value entry, whose calibration record lands in the logger's memory, and
-// the value query and instant values, which read its status block over and
-// over.
+// value entry and the zeroing, whose calibration record lands in the
+// logger's memory, and the value query and instant values, which read its
+// status block over and over.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -26,6 +26,7 @@ constexpr int kModemTestRadio = 7157;
 constexpr int kCalibrationEntryRadio = 7285;
 constexpr int kValueQueryRadio = 7161;
 constexpr int kInstantValuesRadio = 7159;
+constexpr int kZeroRadio = 7160;
 constexpr int kCommsDialog = 7044;
 constexpr int kList = 7164;
 
@@ -221,6 +222,47 @@ TEST_F(PassThroughRoad, InstantValues_ARowForEachRoundOfTheStatusBlock) {
       EXPECT_GT(r.raw[i - 1], r.raw[i]) << r.rows;
     }
   }
+}
+
+// Action 8: identified and read for zeroing, the zero dialog polls the
+// status block for the channel's raw value (rising by 10 at each read); the
+// button takes the last reading as the zero, which goes into slot 0's
+// calibration record (its word at 2) in the logger's memory, the rest of the
+// record as it was.
+TEST_F(PassThroughRoad, Zero_WritesTheZeroIntoTheCalibrationRecord) {
+  const Bytes memory = M::Make();
+  e2e::LoggersimProcess sim;
+  ASSERT_TRUE(sim.Start(Type14(memory, Rising())));
+  WriteJob(14);
+  const auto run = RunOperation(sim.SlavePath(), kZeroRadio,
+                                "when dialog 7045 is shown\n"
+                                "wait 20 s\n"
+                                "press 7178\n"
+                                "when dialog 7047 is shown\n"
+                                "press 1\n"
+                                "answer message box containing \"Store the zero\" with yes\n");
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(sim.Stop(), 0) << sim.Errors();
+  // No read for zeroing beyond the identification, no method choice.
+  EXPECT_EQ(Road(), (std::vector<std::string>{"dialog 7042", "box " + kPortQuestion, "end 7042 1", "dialog 7038",
+                                              "end 7038 1", "dialog 7045", "dialog 7047", "box Store the zero?",
+                                              "end 7047 1", "end 7045 1", "dialog 7042", "end 7042 2",
+                                              "result 0"}));
+  // The options show the zero, a reading the logger sent.
+  const json shown = Control(Ended(7047), 7180)["items"];
+  ASSERT_EQ(shown.size(), 1u);
+  const int zero = std::stoi(shown[0][0].get<std::string>());
+  EXPECT_TRUE(zero >= 1000 && zero % 10 == 0) << zero;
+  Bytes expected = memory;
+  expected[M::kCalibration + 2] = static_cast<std::uint8_t>(zero);
+  expected[M::kCalibration + 3] = static_cast<std::uint8_t>(zero >> 8);
+  EXPECT_EQ(e2e::ReadAll(tmp_.Path("saved")), expected);
+  const auto writes = e2e::ReadSavedWrites(tmp_.Path("saved.writes"));
+  ASSERT_FALSE(writes.empty());
+  EXPECT_EQ(writes.back().command, '#');
+  EXPECT_EQ(writes.back().address, 0x43FC00u);
+  EXPECT_EQ(writes.back().bytes,
+            Bytes(expected.begin() + M::kCalibration, expected.begin() + M::kCalibration + 48));
 }
 
 }  // namespace
