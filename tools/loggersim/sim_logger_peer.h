@@ -132,6 +132,7 @@ class SimLoggerPeer : public platform::serial::FakePeer {
   // then the bytes in hex, FILE.frames the flagged frames (FrameFlagLog),
   // and FILE.reads the memory reads asked by command frame ('U', 'w') in
   // the writes' form without bytes, so a run tells which recording was read.
+  // FILE.modem what the built-in modem of types 14 and 15 heard.
   // False with the reason in error.
   bool Save(const std::string& path, std::string& error) const;
 
