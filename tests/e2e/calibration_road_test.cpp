@@ -5,107 +5,30 @@
 // logger holds afterwards (its saved settings pages and writes).
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "common/connection_job.h"
-#include "entry/entry_test_support.h"
-#include "entry/host_run.h"
-#include "host_logger_support.h"
 #include "loggersim_process.h"
-#include "platform/files.h"
-#include "road_support.h"
-#include "support/temp_folder.h"
+#include "operation_road.h"
 #include "upload_road_support.h"
 
 namespace {
 
-namespace files = platform::files;
 using nlohmann::json;
 using e2e::Bytes;
 
 constexpr int kMultiPointDialog = 7374;
-const std::string kPortQuestion =
-    "You chose Direct connection.\n\nKeep COM3 as the usual port for this connection method?";
+using e2e::kPortQuestion;
 
 // The ids of set points 1 to 3: excitation edits, captured values, buttons.
 constexpr int kExcitation[] = {7149, 7315, 7316};
 constexpr int kCaptured[] = {7330, 7331, 7332};
 
-class CalibrationRoad : public ::testing::Test {
+class CalibrationRoad : public e2e::OperationRoad {
  protected:
-  // A direct cable to a four-channel logger of the type, the fifth line speed.
-  void WriteJob(int type) { ASSERT_TRUE(e2e::WriteCableJob(tmp_.Path("job.bin"), type)); }
-
-  // The options dialog's operation (its radio on the operations tab), the
-  // port question, then the steps of the operation; the loop's options
-  // come back at the end and are cancelled.
-  entry_test::HostRun RunOperation(const std::string& com3, int radio, const std::string& steps) {
-    const std::string script = "when dialog 7042 is shown\n"
-                               "select combo 7141 by data 2\n"
-                               "select tab 7163 by data 1\n"
-                               "check " + std::to_string(radio) + "\n"
-                               "press 1\n"
-                               "answer message box containing \"COM3\" with yes\n" +
-                               steps +
-                               "when dialog 7042 is shown\n"
-                               "press 2\n";
-    EXPECT_TRUE(files::WriteFileAtomic(tmp_.Path("script.txt"), script));
-    return entry_test::RunHost("XDG_DATA_HOME=" + tmp_.Path("xdg") + " BRELVINOR_COM3=" + com3,
-                               "--script " + tmp_.Path("script.txt") + " --transcript " + tmp_.Path("t.jsonl") +
-                                   " BrelvinorAdvancedDownload --job " + tmp_.Path("job.bin") +
-                                   " --key 0001001 --calibration 1");
-  }
-
-  // The road through the transcript: dialogs shown and ended, boxes, the result.
-  std::vector<std::string> Road() const {
-    std::vector<std::string> road;
-    for (const json& e : Events()) {
-      const std::string kind = e["event"];
-      if (kind == "dialog") road.push_back("dialog " + std::to_string(e["template"].get<int>()));
-      else if (kind == "dialog_end")
-        road.push_back("end " + std::to_string(e["template"].get<int>()) + " " +
-                       std::to_string(e["code"].get<int>()));
-      else if (kind == "message_box") road.push_back("box " + e["text"].get<std::string>());
-      else if (kind == "result") road.push_back("result " + std::to_string(e["value"].get<long long>()));
-    }
-    return road;
-  }
-
-  std::vector<json> Events() const { return entry_test::ReadTranscript(tmp_.Path("t.jsonl")); }
-
-  // The last ending of the dialog, as the transcript has it.
-  json Ended(int templateId) const {
-    json found;
-    for (const json& e : Events())
-      if (e["event"] == "dialog_end" && e["template"] == templateId) found = e;
-    return found;
-  }
-
-  static json Control(const json& dialog, int id) {
-    for (const json& control : dialog["controls"])
-      if (control["id"] == id) return control;
-    return {};
-  }
-
-  static std::string ControlText(const json& dialog, int id) {
-    for (const json& control : dialog["controls"])
-      if (control["id"] == id && control.contains("text")) return control["text"];
-    return {};
-  }
-
   // Lines of a file for --calibration-lines.
-  std::string WriteLines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\n";
-    const std::string path = tmp_.Path("lines.txt");
-    EXPECT_TRUE(files::WriteFileAtomic(path, text));
-    return path;
-  }
-
-  TempFolder tmp_;
+  std::string WriteLines(const std::vector<std::string>& lines) { return OperationRoad::WriteLines("lines.txt", lines); }
 };
 
 // The selector of each saved write ("W 01 ..." gives "01").
@@ -270,17 +193,11 @@ TEST_F(CalibrationRoad, Zero_HoldStoreRelease) {
 // stores the channel's calibration record into the logger's memory at
 // 0x43FC00 + 48 x slot.
 TEST_F(CalibrationRoad, Type14SinglePoint_WritesTheCalibrationRecord) {
-  constexpr std::uint32_t kBase = 0x43F000;      // the tail, then the record at 0x43F800
-  constexpr std::uint32_t kStatus = 0x60000000;  // the status block
-  constexpr std::size_t kRecord = 0x800;
-  constexpr std::size_t kCalibration = kRecord + 1024;  // slot 0's 48-byte calibration record
-  Bytes memory(4096, 0);
-  memory[kRecord + 90] = 1;  // pair 0 is measured, code 1: channel 1, analogue, slot 0
-  memory[kRecord + 91] = 1;
-  memory[kRecord + 106] = 0x84;  // every 900 s
-  memory[kRecord + 107] = 0x03;
-  memory[kRecord + 224] = 1;
-  for (std::size_t i = 0; i < 48; ++i) memory[kCalibration + i] = static_cast<std::uint8_t>(0x40 + i);
+  using M = e2e::Type14Memory;
+  constexpr std::uint32_t kBase = M::kBase;
+  constexpr std::uint32_t kStatus = M::kStatus;
+  constexpr std::size_t kCalibration = M::kCalibration;
+  const Bytes memory = M::Make();
   Bytes status(234, 0);
   std::string rising = std::to_string(kStatus + 38) + "=";  // the raw value of code 1's input
   for (int k = 0; k < 300; ++k) rising += (k ? "," : "") + std::to_string(1000 + 10 * k);

@@ -10,6 +10,7 @@
 #include "loggersim/logger_wire.h"
 #include "loggersim/sim_logger_peer.h"
 #include "loggersim/tap_pager_peer.h"
+#include "peer_recorder.h"
 #include "platform/clock.h"
 
 namespace {
@@ -18,20 +19,8 @@ using loggersim::HayesModemPeer;
 using loggersim::SimLoggerPeer;
 using loggersim::TapPagerPeer;
 
-class Recorder : public platform::serial::PeerOutput {
- public:
-  void Send(std::span<const std::uint8_t> bytes, std::int64_t) override { said.append(bytes.begin(), bytes.end()); }
-  std::string Take() {
-    std::string s;
-    s.swap(said);
-    return s;
-  }
-  std::string said;
-};
-
-void Write(platform::serial::FakePeer& peer, Recorder& out, const std::string& text) {
-  peer.OnBytes(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), out);
-}
+using e2e::Recorder;
+using e2e::Write;
 
 class SimPeers : public ::testing::Test {
  protected:

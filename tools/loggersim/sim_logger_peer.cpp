@@ -325,6 +325,7 @@ void SimLoggerPeer::Scan(platform::serial::PeerOutput& out) {
 // --- commands ---------------------------------------------------------------------------------
 
 bool SimLoggerPeer::HearCommand(platform::serial::PeerOutput& out) {
+  if (family_ == Family::Escape && options_.modem.Hear(heard_, options_.signalQuality, out)) return true;
   if (HearCalibration(out)) return true;
   if (HearText(out) || HearSohFrame(out)) return true;
   if (IsWordFamily(family_)) return HearWord(out);
@@ -631,6 +632,7 @@ void SimLoggerPeer::AnswerFrame(const wire::Bytes& body, platform::serial::PeerO
     case 'Q':
       Log('Q', selector, 0, {});
       return;
+    case 'I': return StartBlockReply(0, Sized(options_.instantPages.Next()), answered, out);
     case 'W':
       // The main and type-71 families wait for ACK after the block; a PRV
       // controller takes its logger half's blocks that way too, so it

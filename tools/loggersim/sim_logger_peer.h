@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "loggersim/frame_flags.h"
+#include "loggersim/instant_page.h"
 #include "loggersim/logger_wire.h"
 #include "loggersim/page_memory.h"
+#include "loggersim/pass_through_modem.h"
 #include "loggersim/write_log.h"
 #include "platform/serial/fake_peer.h"
 
@@ -93,6 +95,8 @@ class SimLoggerPeer : public platform::serial::FakePeer {
     int calibrationLineMs = 500;
     PageMemory pages;  // the settings pages: 'M' reads them, {0x83, 'E'} items write them
     LiveWord liveWord;  // a word of the areas that changes from one read to the next
+    InstantPages instantPages;  // what 'I' answers
+    PassThroughModem modem;     // the built-in modem of types 14, 15
     std::string clearReply = "CLR CONF";
     // The lines a "...<n>check" streams (one a second), with "%d" in a line
     // standing for the channel asked for; and the result lines of the
@@ -128,6 +132,7 @@ class SimLoggerPeer : public platform::serial::FakePeer {
   // then the bytes in hex, FILE.frames the flagged frames (FrameFlagLog),
   // and FILE.reads the memory reads asked by command frame ('U', 'w') in
   // the writes' form without bytes, so a run tells which recording was read.
+  // FILE.modem what the built-in modem of types 14 and 15 heard.
   // False with the reason in error.
   bool Save(const std::string& path, std::string& error) const;
 

@@ -563,7 +563,8 @@ bool SimLoggerPeer::Save(const std::string& path, std::string& error) const {
   return put(path, std::string(options_.memory.begin(), options_.memory.end())) &&
          put(path + ".params", std::string(options_.header.begin(), options_.header.end())) &&
          put(path + ".writes", writes_.Text()) && put(path + ".pages", PagesText(options_.pages)) &&
-         put(path + ".frames", frameFlags_.Text()) && put(path + ".reads", frameReads_.Text());
+         put(path + ".frames", frameFlags_.Text()) && put(path + ".reads", frameReads_.Text()) &&
+         put(path + ".modem", options_.modem.Text());
 }
 
 void SimLoggerPeer::StoreByteWrites(const Bytes& payload) {
