@@ -181,7 +181,7 @@ struct PrepareCase {
 
 // At 12 and 16 the record starts with 9; 62 and 68 with 0.
 const PrepareCase kPrepare[] = {
-    // The Part's edge cases: kind 1 keeps its record; class 1 without the extension takes the
+    // Edge cases: kind 1 keeps its record; class 1 without the extension takes the
     // words in tenths, class 0 in thousandths (only a kind-2 record).
     {"Kind1_RecordUntouched", 1, true, 1, 1, 9.0f, 9.0f, 0.0f, 0},
     {"Class1_NoExtension_WordsInTenths", 1, false, 2, 0, 25 * 0.1f, 3 * 0.1f, 0.0f, 0},
