@@ -126,6 +126,24 @@ class UploadWizardGprsRoad : public e2e::UploadWizardRoadFixture<> {
     table.Close();
   }
 
+  // Ids; connection GPRS; telephone number; interval; record times; the
+  // GPRS pages; power windows; upload ("no channel logs": go on); tests.
+  void RunType12Road(const std::vector<std::string>& simArgs, e2e::WizardRoadRun& run) {
+    const std::string pages = std::string(e2e::kWizardIds) + "press 1\npress 1\npress 1\npress 1\n" +
+                              kGprsDestinationPage + CallAndNetworkPages() +
+                              "press 1\npress 1\nanswer message box containing \"No channel\" with yes\n"
+                              "when dialog 7055 is shown\n";
+    RunWizardRoad(12, e2e::WizardRoadScript(pages, "answer message box containing \"Not done\" with ok\n"), run,
+                  simArgs);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.simStatus, 0) << run.simErrors;
+    // 7358 destinations, 7359 call times, 7360 network, 7059 power windows.
+    EXPECT_EQ(run.road.shown, (std::vector<int>{7053, 7065, 7056, 7063, 7065, 7057, 7053, 7061, 7358, 7359, 7360,
+                                                7059, 7056, 7378}))
+        << run.road.Text();
+  }
+
   static std::vector<std::string> SimArgs(const std::vector<std::pair<int, std::uint8_t>>& block) {
     std::vector<std::string> args;
     for (const auto& [offset, value] : block) {
@@ -142,22 +160,10 @@ TEST_F(UploadWizardGprsRoad, Type12ThroughTheGprsPages) {
   ASSERT_TRUE(files::WriteFileAtomic(settings, std::string(456, '\0')));
   std::vector<std::string> args = SimArgs(kBlockBytes);
   args.insert(args.end(), {"--settings", settings});
-  // Ids; connection GPRS; telephone number; interval; record times; the
-  // GPRS pages; power windows; upload ("no channel logs": go on); tests.
-  const std::string pages = std::string(e2e::kWizardIds) + "press 1\npress 1\npress 1\npress 1\n" + kGprsDestinationPage + CallAndNetworkPages() +
-                            "press 1\npress 1\nanswer message box containing \"No channel\" with yes\n"
-                            "when dialog 7055 is shown\n";
   e2e::WizardRoadRun run;
-  RunWizardRoad(12, e2e::WizardRoadScript(pages, "answer message box containing \"Not done\" with ok\n"), run,
-                args);
+  RunType12Road(args, run);
   if (HasFatalFailure()) return;
-  EXPECT_EQ(run.status, 0) << run.out;
-  EXPECT_EQ(run.simStatus, 0) << run.simErrors;
   const std::string roadText = run.road.Text();
-  // 7358 destinations, 7359 call times, 7360 network, 7059 power windows.
-  EXPECT_EQ(run.road.shown, (std::vector<int>{7053, 7065, 7056, 7063, 7065, 7057, 7053, 7061, 7358, 7359, 7360,
-                                              7059, 7056, 7378}))
-      << roadText;
   ASSERT_FALSE(run.road.steps.empty());
   EXPECT_EQ(run.road.steps.front(), "dialog 7055");
   EXPECT_EQ(run.road.steps.back(), "result 0");
@@ -240,20 +246,10 @@ TEST_F(UploadWizardGprsRoad, Type12OfCapability5SendsTheServerBranch) {
   ASSERT_TRUE(files::WriteFileAtomic(settings, std::string(768, '\0')));
   std::vector<std::string> args = SimArgs(kBlockBytes);
   args.insert(args.end(), {"--block-byte", "55=22", "--firmware", "240", "--settings", settings});
-  const std::string pages = std::string(e2e::kWizardIds) + "press 1\npress 1\npress 1\npress 1\n" +
-                            kGprsDestinationPage + CallAndNetworkPages() +
-                            "press 1\npress 1\nanswer message box containing \"No channel\" with yes\n"
-                            "when dialog 7055 is shown\n";
   e2e::WizardRoadRun run;
-  RunWizardRoad(12, e2e::WizardRoadScript(pages, "answer message box containing \"Not done\" with ok\n"), run,
-                args);
+  RunType12Road(args, run);
   if (HasFatalFailure()) return;
-  EXPECT_EQ(run.status, 0) << run.out;
-  EXPECT_EQ(run.simStatus, 0) << run.simErrors;
   const std::string roadText = run.road.Text();
-  EXPECT_EQ(run.road.shown, (std::vector<int>{7053, 7065, 7056, 7063, 7065, 7057, 7053, 7061, 7358, 7359, 7360,
-                                              7059, 7056, 7378}))
-      << roadText;
   ASSERT_EQ(run.writes.size(), 4u) << roadText;
 
   // Step 44: the addresses, 't', the wide call-out record as step 40 sent
