@@ -482,28 +482,16 @@ void KeepRecordTimes(View& v) {
 // A channel page of the 426-byte families passed with what it shows: the
 // view's set-up, through the units and record-mode tables both ways.
 void KeepChannelPage(CBlock426ExtView& v, int k) {
+  // {stored code, units shown}; any other code shows 100, which goes back as 16.
+  constexpr int kUnits[][2] = {{0, 1}, {1, 2}, {2, 4}, {4, 8}, {8, 10}};
+  const int stored = v.GetChannelLogCode(0, k);
+  int code = 16;
+  for (const auto& row : kUnits)
+    if (row[0] == stored) code = row[0];
   const int enabled = v.IsChannelEnabled(0, k);
   const int logged = v.GetChannelLogFlag(0, k) != 0;
-  int units = 100;
-  switch (v.GetChannelLogCode(0, k)) {
-    case 0: units = 1; break;
-    case 1: units = 2; break;
-    case 2: units = 4; break;
-    case 4: units = 8; break;
-    case 8: units = 10; break;
-    default: break;
-  }
-  const int stored = v.GetChannelRecordMode(k);
-  const int pageMode = stored == 0 ? 1 : stored == 2 ? 0 : 2;
-  int code = 16;
-  switch (units) {
-    case 1: code = 0; break;
-    case 2: code = 1; break;
-    case 4: code = 2; break;
-    case 8: code = 4; break;
-    case 10: code = 8; break;
-    default: break;
-  }
+  const int mode = v.GetChannelRecordMode(k);
+  const int pageMode = mode == 0 ? 1 : mode == 2 ? 0 : 2;
   v.SetChannelEnabled(0, k, enabled);
   v.SetChannelLogFlag(0, k, logged ? 128 : 0);
   v.SetChannelLogCode(0, k, code);
