@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -270,6 +271,7 @@ struct SessionRoadCase {
   // The records of the first block, with the clock record given.
   std::function<std::vector<Bytes>(Bytes block, const std::uint8_t clock[6])> records;
   std::vector<std::uint8_t> codes;  // every record of the first block, in order
+  bool wideCallOut;  // the call-out record carries eight call times and windows
 };
 
 void PrintTo(const SessionRoadCase& c, std::ostream* os) {
@@ -278,6 +280,69 @@ void PrintTo(const SessionRoadCase& c, std::ostream* os) {
 
 class UploadWizardSessionRoad
     : public e2e::UploadWizardRoadFixture<::testing::TestWithParam<SessionRoadCase>> {};
+
+// loggersim's 200-byte settings block of a call-out logger.
+Bytes SimSettings(int type) {
+  Bytes b(200);
+  for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<std::uint8_t>(i * 7 + 0x40 + static_cast<std::size_t>(type));
+  return b;
+}
+
+// The call-out record of what the session read from the settings block
+// (the number, call-time and window pages keep what they show): call times
+// {destination + 1, minute, hour}, "ATD" dial strings, windows {start,
+// length in minutes}; the narrow form carries the first four of each.
+Bytes CallOutRecord(const Bytes& settings, bool wide) {
+  Bytes r(193, 0);
+  r[0] = 0x63;
+  const std::size_t count = wide ? 8 : 4;
+  for (std::size_t j = 0; j < count; ++j) {
+    const std::uint8_t* from = settings.data() + 8 + 4 * j;
+    const unsigned code = from[0] | from[1] << 8;
+    const unsigned destination = code == 0 || code > 4 ? 4 : code - 1;
+    r[1 + 4 * j] = static_cast<std::uint8_t>(destination + 1);
+    r[3 + 4 * j] = from[2];
+    r[4 + 4 * j] = from[3];
+  }
+  for (std::size_t i = 0; i < 4; ++i) {
+    std::uint8_t* dial = r.data() + 33 + 32 * i;
+    std::size_t n = 0;
+    dial[n++] = 'A', dial[n++] = 'T', dial[n++] = 'D';
+    for (std::size_t k = 0; k < 27; ++k) {
+      const std::uint8_t c = settings[43 + 32 * i + k];
+      if (c == 0 || c == '\r') break;
+      dial[n++] = c;
+    }
+    dial[n] = '\r';
+  }
+  for (std::size_t w = 0; w < count; ++w) {
+    const std::uint8_t* from = settings.data() + 168 + 4 * w;
+    const int minute = from[0], hour = from[1];
+    const int duration = from[2] | from[3] << 8;
+    const int end = hour * 60 + minute + duration;
+    int length = 0;
+    if (duration != 0) {
+      length = (end / 60 % 24 - hour) * 60 + end % 60 - minute;
+      if (length < 0) length += 1440;
+    }
+    std::uint8_t* to = r.data() + 161 + 4 * w;
+    to[0] = from[0];
+    to[1] = from[1];
+    to[2] = static_cast<std::uint8_t>(length & 0xFF);
+    to[3] = static_cast<std::uint8_t>((length >> 8) & 0xFF);
+  }
+  return r;
+}
+
+// Whether second, minute and hour name a time of day within [from, to].
+bool IsTimeOfDayBetween(const std::uint8_t* smh, std::time_t from, std::time_t to) {
+  for (std::time_t t = from; t <= to; ++t) {
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    if (smh[0] == tm.tm_sec && smh[1] == tm.tm_min && smh[2] == tm.tm_hour) return true;
+  }
+  return false;
+}
 
 // loggersim's own blocks: byte i is i * 7 + the type; type 10's model
 // bytes; twelve bytes of preamble before them.
@@ -344,12 +409,26 @@ TEST_P(UploadWizardSessionRoad, TheLoggerTakesWhatThePagesCollected) {
     ASSERT_NE(sent, nullptr) << "no record " << static_cast<int>(want[0]);
     EXPECT_EQ(*sent, want) << "record " << static_cast<int>(want[0]) << " is not what the pages left";
   }
-  // Every later block: one record and its padding (ten '_' after the clock time).
+  // Every later block: one record and its padding (ten '_' after the clock
+  // time): the call-out settings as read from the logger, and the clock time.
   for (std::size_t i = 1; i < run.writes.size(); ++i) {
     const TakenBlock later = SplitRecords(run.writes[i].bytes);
     EXPECT_TRUE(later.whole);
     ASSERT_EQ(later.records.size(), 1u);
-    EXPECT_EQ(later.padding, later.records[0][0] == 0x64 ? 10u : 1u);
+    const Bytes& sent = later.records[0];
+    EXPECT_EQ(later.padding, sent[0] == 0x64 ? 10u : 1u);
+    if (sent[0] == 0x63) {
+      EXPECT_EQ(sent, CallOutRecord(SimSettings(c.type), c.wideCallOut));
+    }
+    if (sent[0] == 0x64) {
+      EXPECT_TRUE(IsTimeOfDayBetween(sent.data() + 6, run.before, run.after));
+      EXPECT_EQ(sent, (Bytes{0x64, 0, 0, 0, 0, 0, sent[6], sent[7], sent[8], 0}));
+    }
+  }
+  if (c.writes.size() > 1) {
+    ASSERT_EQ(run.writes.size(), 3u);
+    EXPECT_EQ(run.writes[1].bytes[0], 0x63);
+    EXPECT_EQ(run.writes[2].bytes[0], 0x64);
   }
 
   ExpectLocationStored(data_, c.type, c.locationKind);
@@ -400,6 +479,25 @@ void KeepRecordTimes(View& v) {
   v.SetStopTime(stop);
 }
 
+// A channel page of the 426-byte families passed with what it shows: the
+// view's set-up, through the units and record-mode tables both ways.
+void KeepChannelPage(CBlock426ExtView& v, int k) {
+  // {stored code, units shown}; any other code shows 100, which goes back as 16.
+  constexpr int kUnits[][2] = {{0, 1}, {1, 2}, {2, 4}, {4, 8}, {8, 10}};
+  const int stored = v.GetChannelLogCode(0, k);
+  int code = 16;
+  for (const auto& row : kUnits)
+    if (row[0] == stored) code = row[0];
+  const int enabled = v.IsChannelEnabled(0, k);
+  const int logged = v.GetChannelLogFlag(0, k) != 0;
+  const int mode = v.GetChannelRecordMode(k);
+  const int pageMode = mode == 0 ? 1 : mode == 2 ? 0 : 2;
+  v.SetChannelEnabled(0, k, enabled);
+  v.SetChannelLogFlag(0, k, logged ? 128 : 0);
+  v.SetChannelLogCode(0, k, code);
+  v.SetChannelRecordMode(k, pageMode == 0 ? 2 : pageMode == 1 ? 0 : 1);
+}
+
 const SessionRoadCase kSessionRoads[] = {
     {"Type71",
      71,
@@ -430,7 +528,8 @@ const SessionRoadCase kSessionRoads[] = {
                                  Bytes{0x23, 0},
                                  Bytes{0x1C}};
      },
-     {0x09, 0x0D, 0x12, 0x01, 0x10, 0x11, 0x1F, 0x23, 0x1C}},
+     {0x09, 0x0D, 0x12, 0x01, 0x10, 0x11, 0x1F, 0x23, 0x1C},
+     false},
     {"Type10",
      10,
      // the modem location, no number, autocall, sixteen channels, the
@@ -457,7 +556,8 @@ const SessionRoadCase kSessionRoads[] = {
          for (const auto& r : g.records) out.push_back(r);
        return out;
      },
-     {0x09, 0x0D, 0x12, 0x01, 0x10, 0x11, 0x1F, 0x23, 0x1C, 0x65, 0x65}},
+     {0x09, 0x0D, 0x12, 0x01, 0x10, 0x11, 0x1F, 0x23, 0x1C, 0x65, 0x65},
+     true},
     {"Type63",
      63,
      // the mobile number, channel 1, record times, numbers, call times
@@ -473,6 +573,7 @@ const SessionRoadCase kSessionRoads[] = {
        CBlock426ExtView ext(b.data());
        CBlock426View view(b.data());
        view.SetLoggerId("__12", "_34");
+       KeepChannelPage(ext, 0);
        // As every channel page leaves it: 900 seconds.
        ext.SetInterval(900, 0);
        const int cyclic = ext.IsCyclicMemory(0);
@@ -484,16 +585,26 @@ const SessionRoadCase kSessionRoads[] = {
        ext.SetStartTime(0, start);
        view.SetStopTime(stop);
      },
-     // The records the channel pages do not touch.
      [](Bytes b, const std::uint8_t clock[6]) {
        Bytes clockRecord{0x01};
        clockRecord.insert(clockRecord.end(), clock, clock + 6);
-       return std::vector<Bytes>{Copied(0x09, b, 120, 16), Copied(0x0D, b, 298, 128), Copied(0x12, b, 38, 8),
-                                 clockRecord,                Stamped(0x10, b, 8),      Stamped(0x11, b, 2),
-                                 Copied(0x1F, b, 20, 3),     Bytes{0x23, static_cast<std::uint8_t>(b[28] >> 7)},
-                                 Bytes{0x1C}};
+       std::vector<Bytes> out{Copied(0x09, b, 120, 16), Copied(0x0D, b, 298, 128), Copied(0x12, b, 38, 8),
+                              clockRecord,                Stamped(0x10, b, 8),      Stamped(0x11, b, 2),
+                              Copied(0x1F, b, 20, 3),     Bytes{0x23, static_cast<std::uint8_t>(b[28] >> 7)},
+                              Bytes{0x1C}};
+       // Channels 1 and 2: the calibration word, the input bits, and the
+       // recording byte with bit 5 set when the channel is logged.
+       for (std::uint8_t n = 1; n <= 2; ++n) {
+         const std::size_t i = n - 1u;
+         out.push_back(Bytes{0x4A, n, 0, b[104 + 2 * i], b[105 + 2 * i]});
+         out.push_back(Bytes{0x41, n, static_cast<std::uint8_t>(b[56 + 2 * i] & 0x03), 0, 0});
+         const bool logged = (b[56 + 2 * i] & 0x80) != 0;
+         out.push_back(Bytes{0x40, n, static_cast<std::uint8_t>(logged ? b[30 + i] | 0x20 : b[30 + i])});
+       }
+       return out;
      },
-     {0x09, 0x0D, 0x12, 0x4A, 0x4A, 0x41, 0x41, 0x01, 0x40, 0x40, 0x10, 0x11, 0x1F, 0x23, 0x1C}},
+     {0x09, 0x0D, 0x12, 0x4A, 0x4A, 0x41, 0x41, 0x01, 0x40, 0x40, 0x10, 0x11, 0x1F, 0x23, 0x1C},
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Types, UploadWizardSessionRoad, ::testing::ValuesIn(kSessionRoads),
