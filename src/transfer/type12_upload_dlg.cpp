@@ -98,9 +98,7 @@ std::vector<UploadRow> CType12UploadDlg::Rows(int connectionKind, int type, std:
 
 UploadChoice12 CType12UploadDlg::ChoiceOf(int connectionKind, int type, std::span<const std::int32_t> selection,
                                           std::int32_t production) {
-  const auto checked = [&](int row) {
-    return row < static_cast<int>(selection.size()) && selection[static_cast<std::size_t>(row)] ? 1 : 0;
-  };
+  const auto checked = [&](int row) { return RowTicked(selection, row); };
   UploadChoice12 c{};
   c.productionFlag = production;
   if (connectionKind == kSmsKind) {

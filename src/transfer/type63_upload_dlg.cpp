@@ -33,7 +33,7 @@ std::vector<UploadRow> CType63UploadDlg::Rows(int connectionKind, int type) {
 
 UploadChoice63 CType63UploadDlg::ChoiceOf(int connectionKind, std::span<const std::int32_t> s,
                                           std::int32_t production) {
-  const auto checked = [&](std::size_t row) { return row < s.size() && s[row] ? 1 : 0; };
+  const auto checked = [&](int row) { return RowTicked(s, row); };
   UploadChoice63 c{};
   c.productionFlag = production;
   if (connectionKind == kSmsKind) {

@@ -54,7 +54,7 @@ std::vector<UploadRow> CType67UploadDlg::Rows(int connectionKind, int type, int 
 
 UploadChoice67 CType67UploadDlg::ChoiceOf(int connectionKind, std::span<const std::int32_t> s,
                                           std::int32_t production) {
-  const auto checked = [&](std::size_t row) { return row < s.size() && s[row] ? 1 : 0; };
+  const auto checked = [&](int row) { return RowTicked(s, row); };
   UploadChoice67 c{};
   c.productionFlag = production;
   if (connectionKind == kSmsKind) {

@@ -62,9 +62,7 @@ std::vector<UploadRow> CType81UploadDlg::Rows(int connectionKind, int type, int 
 
 UploadChoice81 CType81UploadDlg::ChoiceOf(int connectionKind, int type, std::span<const std::int32_t> selection,
                                           std::int32_t production) {
-  const auto checked = [&](int row) {
-    return row < static_cast<int>(selection.size()) && selection[static_cast<std::size_t>(row)] ? 1 : 0;
-  };
+  const auto checked = [&](int row) { return RowTicked(selection, row); };
   UploadChoice81 c{};
   c.logger = CType12UploadDlg::ChoiceOf(connectionKind, type, selection, production);
   if (connectionKind == kSmsKind) return c;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 
 // One option row of a family's upload dialog: its word text (-1: no row
@@ -25,4 +26,10 @@ inline int TableOptionRow(std::span<const UploadRow> rows, int index, int& text,
   timeRow = rows[index].timeRow;
   simRow = rows[index].simRow;
   return 1;
+}
+
+// 1 when the dialog's row at this index was ticked; rows past the selection
+// count as clear.
+inline std::int32_t RowTicked(std::span<const std::int32_t> selection, int row) {
+  return row >= 0 && row < static_cast<int>(selection.size()) && selection[static_cast<std::size_t>(row)] ? 1 : 0;
 }

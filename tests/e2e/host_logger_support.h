@@ -51,13 +51,13 @@ inline std::string WizardDownloadSteps(const std::string& comment, const std::st
 
 // The host's job file: a direct cable to a logger of the type, at the fifth
 // line speed, four channels, with the hours the last-hours download asks for.
-inline bool WriteCableJob(const std::string& path, int type, std::uint32_t hours = 0) {
+inline bool WriteCableJob(const std::string& path, int type, std::uint32_t hours = 0, int channels = 4) {
   ConnectionJob job{};
   std::memset(&job, 0, sizeof job);
   job.connectionKind = 1;
   job.loggerType = static_cast<std::uint8_t>(type);
   job.baudIndex = 4;
-  job.channelCount = 4;
+  job.channelCount = channels;
   job.hourCount = hours;
   return platform::files::WriteFileAtomic(path, &job, sizeof job);
 }

@@ -17,23 +17,13 @@
 #include "common/connection_job.h"
 #include "common/system_settings.h"
 #include "entry/host_run.h"
+#include "host_logger_support.h"
 #include "params/gprs_network_list.h"
 #include "loggersim_process.h"
 #include "platform/files.h"
 #include "upload_road_support.h"
 
 namespace e2e {
-
-// A cable job (first port) for a logger of the type.
-inline bool WriteCableJob(const std::string& path, int type) {
-  ConnectionJob job{};
-  std::memset(&job, 0, sizeof job);
-  job.connectionKind = 1;
-  job.loggerType = static_cast<std::uint8_t>(type);
-  job.baudIndex = 4;
-  job.channelCount = 1;
-  return platform::files::WriteFileAtomic(path, &job, sizeof job);
-}
 
 // The ids page's answers for logger 1234, and on.
 inline const char kWizardIds[] =
@@ -106,7 +96,8 @@ class UploadWizardRoadFixture : public UploadRoadFixture<Base> {
     std::vector<std::string> args = {"--logger", std::to_string(type), "--save", saved, "--limit", "180000"};
     args.insert(args.end(), simArgs.begin(), simArgs.end());
     ASSERT_TRUE(sim.Start(args));
-    ASSERT_TRUE(WriteCableJob(this->tmp_.Path("job.bin"), type));
+    // One channel: the link sets the type's own count.
+    ASSERT_TRUE(WriteCableJob(this->tmp_.Path("job.bin"), type, 0, 1));
     ASSERT_TRUE(platform::files::WriteFileAtomic(this->tmp_.Path("script.txt"), script));
     run.before = std::time(nullptr);
     const auto host = entry_test::RunHost(
