@@ -70,6 +70,16 @@ HttpRecorder::HttpRecorder(Scheme scheme) {
     return;
   }
   thread_ = std::thread([this] { server_->listen_after_bind(); });
+  // The server's stop() does nothing until its loop runs: a recorder torn down
+  // before that, e.g. one a test never sends to, would wait on it for ever.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!server_->is_running()) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      error_ = "the HTTP recorder did not start listening";
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   port_ = port;
 }
 
