@@ -136,8 +136,9 @@ bool FtpServer::Launch() {
     error_ = "the FTP fixture cannot start vsftpd";
     return false;
   }
-  // Ready once it greets.
-  for (int i = 0; i < 100; ++i) {
+  // Ready once it greets; a loaded machine may take a while to start it.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
     int status = 0;
     if (::waitpid(pid, &status, WNOHANG) == pid) break;
     int fd = loopback::Connect(port_);
