@@ -158,11 +158,9 @@ void CDownloadWizardDlg::InitFromJob() {
 
 void CDownloadWizardDlg::DestroyPages() {
   DisposePage(typePage_);
-  DisposeLinkPages();
+  DisposeSharedPages();
   DisposePage(saveDataPage_);
   DisposePage(finishedPage_);
-  for (auto& page : channelPages_) DisposePage(page);
-  for (auto& page : calibrationPages_) DisposePage(page);
   DisposePage(fileNamePage_);
 }
 
@@ -236,21 +234,12 @@ ui::Dialog* CDownloadWizardDlg::CreateTypePage(int& templateId, std::string& hea
   const int slot = (step - kFirstChannelStep) % 4;
   if (slot == 0) {
     ApplyChannelCalibration(channel);
-    channelPages_[channel] = MakeChannelConfigPage(type_, this, step, channel, *session_, job_);
-    if (!channelPages_[channel]) return nullptr;
-    templateId = channelPages_[channel]->GetTemplateId();
-    header = text::FormatChecked(WordText(1059), channel + 1);
-    option = WordText(ChannelPageDescription(type_));
-    return channelPages_[channel].get();
+    return ShowChannelPage(channel, MakeChannelConfigPage(type_, this, step, channel, *session_, job_),
+                           ChannelPageDescription(type_), templateId, header, option);
   }
-  if (slot == 1) {
-    calibrationPages_[channel] = MakeCalibrationValuePage(type_, this, step, channel, *session_);
-    if (!calibrationPages_[channel]) return nullptr;
-    templateId = calibrationPages_[channel]->GetTemplateId();
-    header = text::FormatChecked(WordText(1200), channel + 1);
-    option = WordText(CalibrationPageDescription(type_));
-    return calibrationPages_[channel].get();
-  }
+  if (slot == 1)
+    return ShowCalibrationPage(channel, MakeCalibrationValuePage(type_, this, step, channel, *session_),
+                               CalibrationPageDescription(type_), templateId, header, option);
   return nullptr;
 }
 

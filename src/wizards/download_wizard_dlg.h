@@ -9,8 +9,6 @@
 
 #include "wizards/logger_wizard_dlg.h"
 
-class CCalibrationValueWizardPage;
-class CChannelConfigWizardPage;
 class CDownloadFinishedWizardPage;
 class CDownloadLoggerTypeWizardPage;
 class CFileNameWizardPage;
@@ -52,8 +50,6 @@ class CDownloadWizardDlg : public CLoggerWizardDlg {
     kSaveStep = 80,
     kFinishedStep = 81,
   };
-  static constexpr int kChannels = 16;
-
   CDownloadWizardDlg(ConnectionJob* job, ui::ImageList* images, COfficeNameTable* officeNames, int startAtDownload,
                      CLoggerSession* session, ui::Window* parent);
   ~CDownloadWizardDlg() override;
@@ -97,8 +93,6 @@ class CDownloadWizardDlg : public CLoggerWizardDlg {
   std::unique_ptr<CSaveDataWizardPage> saveDataPage_;
   std::unique_ptr<CDownloadFinishedWizardPage> finishedPage_;
   std::unique_ptr<CFileNameWizardPage> fileNamePage_;
-  std::array<std::unique_ptr<CChannelConfigWizardPage>, kChannels> channelPages_;
-  std::array<std::unique_ptr<CCalibrationValueWizardPage>, kChannels> calibrationPages_;
 };
 
 // The channel of a channel step: steps 15-18 and every step outside the

@@ -11,6 +11,8 @@
 #include "params/model/logger_session.h"
 #include "platform/text.h"
 #include "resources/wizard_templates.h"
+#include "wizards/calibration_value_wizard_page.h"
+#include "wizards/channel_config_wizard_page.h"
 #include "wizards/connection_type_wizard_page.h"
 #include "wizards/logger_identity_wizard_page.h"
 #include "wizards/message_wizard_page.h"
@@ -41,6 +43,19 @@ void EnableButton(ui::Dialog& dialog, int id, bool enable, int textNumber) {
     b->EnableWindow(enable);
     b->SetWindowText(WordText(textNumber));
   }
+}
+
+// Keeps a page of a channel's steps and gives its template, its header
+// (headerText with the channel's number) and its option text.
+template <class Page>
+ui::Dialog* KeepChannelPage(std::unique_ptr<Page>& kept, std::unique_ptr<Page> page, int headerText, int channel,
+                            int optionText, int& templateId, std::string& header, std::string& option) {
+  kept = std::move(page);
+  if (!kept) return nullptr;
+  templateId = kept->GetTemplateId();
+  header = text::FormatChecked(WordText(headerText), channel + 1);
+  option = WordText(optionText);
+  return kept.get();
 }
 
 }  // namespace
@@ -76,11 +91,13 @@ void CLoggerWizardDlg::SetButtons(int step) {
   EnableButton(*this, kCancel, true, finished ? kCloseText : kCancelText);
 }
 
-void CLoggerWizardDlg::DisposeLinkPages() {
+void CLoggerWizardDlg::DisposeSharedPages() {
   DisposePage(identityPage_);
   DisposePage(connectionPage_);
   DisposePage(connectPage_);
   DisposePage(numberPage_);
+  for (auto& page : channelPages_) DisposePage(page);
+  for (auto& page : calibrationPages_) DisposePage(page);
 }
 
 ui::Dialog* CLoggerWizardDlg::CreateConnectionPage(int step, int& templateId, std::string& header,
@@ -123,6 +140,20 @@ int CLoggerWizardDlg::StepAfterConnection() {
     baudIndex_ = static_cast<std::uint8_t>(connectionPage_->GetBaudIndex());
   }
   return kind_ == 1 || kind_ == 4 || kind_ == kRadioKind ? kConnectStep : kNumberStep;
+}
+
+ui::Dialog* CLoggerWizardDlg::ShowChannelPage(int channel, std::unique_ptr<CChannelConfigWizardPage> page,
+                                              int optionText, int& templateId, std::string& header,
+                                              std::string& option) {
+  return KeepChannelPage(channelPages_[static_cast<std::size_t>(channel)], std::move(page), 1059, channel,
+                         optionText, templateId, header, option);
+}
+
+ui::Dialog* CLoggerWizardDlg::ShowCalibrationPage(int channel, std::unique_ptr<CCalibrationValueWizardPage> page,
+                                                  int optionText, int& templateId, std::string& header,
+                                                  std::string& option) {
+  return KeepChannelPage(calibrationPages_[static_cast<std::size_t>(channel)], std::move(page), 1200, channel,
+                         optionText, templateId, header, option);
 }
 
 void CLoggerWizardDlg::ReadNumberPage() {

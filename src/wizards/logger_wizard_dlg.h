@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -8,6 +9,8 @@
 
 #include "wizards/wizard_frame_dlg.h"
 
+class CCalibrationValueWizardPage;
+class CChannelConfigWizardPage;
 class CConnectWizardPage;
 class CConnectionTypeWizardPage;
 class CLoggerIdentityWizardPage;
@@ -30,9 +33,11 @@ using ChirpListRunner = std::function<bool(ConnectionJob& job, CLoggerSession& s
 
 // What the download and the upload wizard share: the job's connection, the
 // link to the logger and the pages of the opening steps (connection, number,
-// link, identity) with their buttons.
+// link, identity) and of each channel with their buttons.
 class CLoggerWizardDlg : public CWizardFrameDlg {
  public:
+  static constexpr int kChannels = 16;
+
   CLoggerWizardDlg(std::string title, int finishedStep, ConnectionJob* job, ui::ImageList* images,
                    COfficeNameTable* officeNames, int startAtConnect, CLoggerSession* session, ui::Window* parent);
   ~CLoggerWizardDlg() override;
@@ -45,13 +50,19 @@ class CLoggerWizardDlg : public CWizardFrameDlg {
   bool ReadJobConnection();
   // Next, Previous and Cancel (Close on the last step) for the step on top.
   void SetButtons(int step);
-  void DisposeLinkPages();
+  void DisposeSharedPages();
 
   ui::Dialog* CreateConnectionPage(int step, int& templateId, std::string& header, std::string& option);
   ui::Dialog* CreateConnectPage(int step, int headerText, int& templateId, std::string& header, std::string& option);
   ui::Dialog* CreateIdentityPage(int step, int& templateId, std::string& header, std::string& option);
   // Reads the connection page; the link step for a cable, USB or radio link, else the number step.
   int StepAfterConnection();
+  // A channel's set-up page and its calibration page, kept for the step
+  // after; null when the family makes none.
+  ui::Dialog* ShowChannelPage(int channel, std::unique_ptr<CChannelConfigWizardPage> page, int optionText,
+                              int& templateId, std::string& header, std::string& option);
+  ui::Dialog* ShowCalibrationPage(int channel, std::unique_ptr<CCalibrationValueWizardPage> page, int optionText,
+                                  int& templateId, std::string& header, std::string& option);
   void ReadNumberPage();
 
   // The wizard's connection into the job, with the modem of the port last
@@ -84,6 +95,8 @@ class CLoggerWizardDlg : public CWizardFrameDlg {
   std::unique_ptr<CConnectionTypeWizardPage> connectionPage_;
   std::unique_ptr<CConnectWizardPage> connectPage_;
   std::unique_ptr<CTelNumberWizardPage> numberPage_;
+  std::array<std::unique_ptr<CChannelConfigWizardPage>, kChannels> channelPages_;
+  std::array<std::unique_ptr<CCalibrationValueWizardPage>, kChannels> calibrationPages_;
 
  private:
   int finishedStep_;

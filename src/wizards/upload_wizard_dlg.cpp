@@ -191,15 +191,13 @@ void CUploadWizardDlg::LoadLocationRecord() {
 
 void CUploadWizardDlg::DestroyPages() {
   DisposePage(typePage_);
-  DisposeLinkPages();
+  DisposeSharedPages();
   DisposePage(storedZonePage_);
   DisposePage(locationPage_);
   DisposePage(zoneIdentityPage_);
   DisposePage(locationNamePage_);
   DisposePage(readyPage_);
   DisposePage(finishedPage_);
-  for (auto& page : channelPages_) DisposePage(page);
-  for (auto& page : calibrationPages_) DisposePage(page);
   DisposePage(telNumbersPage_);
   DisposePage(callTimesPage_);
   DisposePage(powerWindowsPage_);

@@ -87,7 +87,6 @@ class CUploadWizardDlg : public CLoggerWizardDlg {
     kReadyStep = 88,
     kFinishedStep = 89,
   };
-  static constexpr int kChannels = 16;
   static constexpr int kMeterDataSize = 166;
 
   CUploadWizardDlg(ConnectionJob* job, ui::ImageList* images, COfficeNameTable* officeNames,
@@ -181,8 +180,6 @@ class CUploadWizardDlg : public CLoggerWizardDlg {
   std::unique_ptr<CNameWizardPage> locationNamePage_;
   std::unique_ptr<CUploadReadyWizardPage> readyPage_;
   std::unique_ptr<CFinishedUploadTestsWizardPage> finishedPage_;
-  std::array<std::unique_ptr<CChannelConfigWizardPage>, kChannels> channelPages_;
-  std::array<std::unique_ptr<CCalibrationValueWizardPage>, kChannels> calibrationPages_;
   std::unique_ptr<CTelNumbersWizardPage> telNumbersPage_;
   std::unique_ptr<CCallTimesWizardPage> callTimesPage_;
   std::unique_ptr<CPowerWindowsWizardPage> powerWindowsPage_;
