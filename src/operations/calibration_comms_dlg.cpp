@@ -10,11 +10,17 @@
 #include "comms/segmented_progress_ctrl.h"
 #include "platform/text.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/list_view.h"
 #include "resources/calibration_templates.h"
 
 namespace {
 constexpr int kTextCancelling = 799;
 constexpr int kTextCannotCancel = 800;
+constexpr int kTextReading = 1123;
+constexpr int kTextReadingParameters = 479;
+constexpr int kTextHold = 1122;
+constexpr int kTextHoldThird = 1462;
+constexpr std::int32_t kCommandPreDelayMs = 1500;
 }  // namespace
 
 // --- what both session dialogs share -------------------------------------------------------
@@ -114,6 +120,31 @@ void CCalibrationSessionDlg::OnCancel() {
 int CCalibrationSessionDlg::RunProtocolStep() {
   EndDialog(ui::IDOK);
   return 0;
+}
+
+void CCalibrationSessionDlg::PrepareReadingList() {
+  if (auto* list = Item<ui::ListView>(kReadingList)) {
+    const ui::Rect r = list->GetClientRect();
+    list->InsertColumn(0, WordText(kTextReading), ui::LVCFMT_LEFT, r.right - r.left);
+  }
+  if (ui::Window* b = GetDlgItem(kActionButton)) {
+    b->ShowWindow(ui::SW_HIDE);
+    b->EnableWindow(false);
+  }
+}
+
+int CCalibrationSessionDlg::SendReadParameters(int type, const ParameterImage* image) {
+  SetStatusText(WordText(kTextReadingParameters));
+  return commsWnd_->SendCommandH(type, image, heldJob()->connectionKind == 1 ? 1 : 0, kCommandPreDelayMs, 1) != 0
+             ? -1
+             : 0;
+}
+
+bool CCalibrationSessionDlg::SendHold(int type, int recording, int heldFlag) {
+  if (heldFlag == 0) return false;
+  SetStatusText(WordText(recording == 2 ? kTextHoldThird : kTextHold));
+  commsWnd_->SendCommandQ(type, static_cast<std::uint8_t>(recording));
+  return true;
 }
 
 // --- the single-point session dialog ------------------------------------------------------

@@ -14,6 +14,7 @@ class CCalibrationSessionDlg;
 class CControlResizer;
 class CSegmentedProgressCtrl;
 struct ConnectionJob;
+struct ParameterImage;
 
 // The calibration dialogs' comms window: the connection kind itself is its
 // session mode, it shows no remaining time, and each received line goes to
@@ -71,6 +72,15 @@ class CCalibrationSessionDlg : public ui::Dialog, public CommsSessionCore {
   // took the request; false outside a session.
   bool RequestSessionCancel();
   std::int32_t CurrentCode() const;
+  // The reading list's one column; the action button hidden until the
+  // readings come.
+  void PrepareReadingList();
+  // Asks for the parameters of a logger of type; -1 when the request could
+  // not be sent.
+  int SendReadParameters(int type, const ParameterImage* image);
+  // Holds recording 0-2 when heldFlag asks for it; false when it is not held
+  // and the script goes on.
+  bool SendHold(int type, int recording, int heldFlag);
 
   CLoggerProtocol* SessionEngine() override;
   void ShowStatus(const std::string& text) override { SetStatusText(text); }

@@ -18,10 +18,7 @@
 #include "store/channel_series_writer.h"
 
 namespace {
-constexpr int kTextReading = 1123;
 constexpr int kTextReadingParameters = 479;
-constexpr int kTextHold = 1122;
-constexpr int kTextHoldThird = 1462;
 constexpr int kTextRelease = 1371;
 constexpr int kTextSending = 830;
 constexpr int kTextUnreadable = 999;
@@ -209,14 +206,7 @@ int CChannelCalibrationDlg::AddProtocolSteps(int index) {
 }
 
 void CChannelCalibrationDlg::OnBeforeSession() {
-  if (auto* list = Item<ui::ListView>(kReadingList)) {
-    const ui::Rect r = list->GetClientRect();
-    list->InsertColumn(0, WordText(kTextReading), ui::LVCFMT_LEFT, r.right - r.left);
-  }
-  if (ui::Window* b = GetDlgItem(kActionButton)) {
-    b->ShowWindow(ui::SW_HIDE);
-    b->EnableWindow(false);
-  }
+  PrepareReadingList();
 }
 
 void CChannelCalibrationDlg::ShowReading(const std::string& text) {
@@ -242,22 +232,14 @@ int CChannelCalibrationDlg::BeforeStep() {
         ++position_;
         continue;
       case Op::ReadParameters:
-        SetStatusText(WordText(kTextReadingParameters));
-        return e.SendCommandH(type_, image, heldJob()->connectionKind == 1 ? 1 : 0, kCommandPreDelayMs, 1) != 0
-                   ? -1
-                   : 0;
+        return SendReadParameters(type_, image);
       case Op::Hold0:
       case Op::Hold1:
       case Op::Hold2: {
         const int recording = OpOf(code) == Op::Hold0 ? 0 : OpOf(code) == Op::Hold1 ? 1 : 2;
-        const int flag = recording == 0 ? holds_.h0 : recording == 1 ? holds_.h1 : holds_.h2;
-        if (flag == 0) {
-          ++position_;
-          continue;
-        }
-        SetStatusText(WordText(recording == 2 ? kTextHoldThird : kTextHold));
-        e.SendCommandQ(type_, static_cast<std::uint8_t>(recording));
-        return 0;
+        if (SendHold(type_, recording, holds_.Of(recording))) return 0;
+        ++position_;
+        continue;
       }
       case Op::Mode:
         SetStatusText(modeText);

@@ -27,6 +27,7 @@ std::vector<int> InputClasses(int type, const std::uint8_t* block, int channelCo
 // type 71 holds recording 1 too (calibration) or only recording 0 (zeroing).
 struct HoldFlags {
   int h0 = 0, h1 = 0, h2 = 0;
+  int Of(int recording) const { return recording == 0 ? h0 : recording == 1 ? h1 : h2; }
 };
 HoldFlags HoldFlagsFor(int type, const std::uint8_t* block, bool type71Both);
 // The firmware rule alone: nothing held after 3.54, else the logging states

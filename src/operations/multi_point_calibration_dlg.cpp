@@ -13,10 +13,6 @@
 namespace cc = channel_calibration;
 
 namespace {
-constexpr int kTextReading = 1123;
-constexpr int kTextReadingParameters = 479;
-constexpr int kTextHold = 1122;
-constexpr int kTextHoldThird = 1462;
 constexpr int kTextMode = 1139;
 constexpr int kTextRelease = 1371;
 constexpr int kTextStop = 1415;
@@ -25,7 +21,6 @@ constexpr int kTextCancelled = 568;
 constexpr std::int32_t kNoOperation = 31;
 constexpr std::int32_t kCancelled = 5;
 constexpr std::int32_t kUnreadable = 50;
-constexpr std::int32_t kCommandPreDelayMs = 1500;
 constexpr std::int32_t kFrameGapMs = 50;
 // Codes: 36 escape, 37 parameters, 38/39/45 holds, 40 mode, 41 readings,
 // 46/47 the releases of recordings 0 and 1.
@@ -47,14 +42,7 @@ CMultiPointCalibrationDlg::CMultiPointCalibrationDlg(const ConnectionJob* job, C
 }
 
 void CMultiPointCalibrationDlg::OnBeforeSession() {
-  if (auto* list = Item<ui::ListView>(kReadingList)) {
-    const ui::Rect r = list->GetClientRect();
-    list->InsertColumn(0, WordText(kTextReading), ui::LVCFMT_LEFT, r.right - r.left);
-  }
-  if (ui::Window* b = GetDlgItem(kActionButton)) {
-    b->ShowWindow(ui::SW_HIDE);
-    b->EnableWindow(false);
-  }
+  PrepareReadingList();
 }
 
 int CMultiPointCalibrationDlg::AddProtocolSteps(int index) {
@@ -84,21 +72,14 @@ int CMultiPointCalibrationDlg::BeforeStep() {
         ++position_;
         continue;
       case 37:
-        SetStatusText(WordText(kTextReadingParameters));
-        return e.SendCommandH(type_, image, heldJob()->connectionKind == 1 ? 1 : 0, kCommandPreDelayMs, 1) != 0 ? -1
-                                                                                                             : 0;
+        return SendReadParameters(type_, image);
       case 38:
       case 39:
       case 45: {
         const int recording = code == 38 ? 0 : code == 39 ? 1 : 2;
-        const int flag = recording == 0 ? holds_.h0 : recording == 1 ? holds_.h1 : holds_.h2;
-        if (flag == 0) {
-          ++position_;
-          continue;
-        }
-        SetStatusText(WordText(recording == 2 ? kTextHoldThird : kTextHold));
-        e.SendCommandQ(type_, static_cast<std::uint8_t>(recording));
-        return 0;
+        if (SendHold(type_, recording, holds_.Of(recording))) return 0;
+        ++position_;
+        continue;
       }
       case 40:
         SetStatusText(text::FormatChecked(WordText(kTextMode), channel_ + 1));

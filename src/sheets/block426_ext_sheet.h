@@ -5,6 +5,7 @@
 
 #include "common/comms_settings_image.h"
 #include "params/model/block426_ext_view.h"
+#include "platform/ui/ui_types.h"
 #include "sheets/type_sheet.h"
 
 // A sheet over the 426-byte block with its totaliser extension: the view is
@@ -15,6 +16,27 @@ namespace sheets {
 // The connection kinds whose uploads go as text messages.
 inline bool IsSmsConnectionKind(int kind) {
   return kind == 3 || kind == 6;
+}
+
+// What runs after the upload dialog's OK, by connection kind: the
+// text-message dialog or the session.
+enum class SmsUploadRoute { Sms, Session };
+inline SmsUploadRoute RouteSmsUpload(int connectionKind) {
+  return IsSmsConnectionKind(connectionKind) ? SmsUploadRoute::Sms : SmsUploadRoute::Session;
+}
+// Runs the dialog a route names with the choice, the hours, the SIM voice
+// number (null: none), the job and the sheet's session; nothing without a
+// choice. 1 when it ended with OK.
+template <class SmsDialog, class SessionDialog, class Choice>
+int RunSmsUploadRoute(SmsUploadRoute route, const Choice* choice, std::int32_t hours, const char* simVoiceNumber,
+                      ConnectionJob* job, CLoggerSession* session) {
+  if (!choice || !session) return 0;
+  if (route == SmsUploadRoute::Sms) {
+    SmsDialog dialog(choice, hours, simVoiceNumber, job, nullptr, *session);
+    return dialog.DoModal() == ui::IDOK ? 1 : 0;
+  }
+  SessionDialog dialog(choice, hours, simVoiceNumber, job, nullptr, *session);
+  return dialog.DoModal() == ui::IDOK ? 1 : 0;
 }
 
 class CBlock426ExtSheet : public CTypeSheet {

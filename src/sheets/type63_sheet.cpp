@@ -73,10 +73,6 @@ int Type63UploadPass(CTypeSheet& sheet) {
 
 }  // namespace
 
-Type63UploadRoute RouteType63Upload(int connectionKind) {
-  return IsSmsConnectionKind(connectionKind) ? Type63UploadRoute::Sms : Type63UploadRoute::Session;
-}
-
 std::int32_t Type63UploadHours(Type63UploadRoute route, std::int32_t dialogOffset) {
   if (route == Type63UploadRoute::Sms) return dialogOffset;
   const CSystemSettings* settings = GetSystemSettings();
@@ -85,13 +81,8 @@ std::int32_t Type63UploadHours(Type63UploadRoute route, std::int32_t dialogOffse
 
 int RunType63UploadRoute(Type63UploadRoute route, std::int32_t hours, const UploadChoice63* choice,
                          const char* simVoiceNumber, ConnectionJob* job, CLoggerSession* session) {
-  if (!choice || !session) return 0;
-  if (route == Type63UploadRoute::Sms) {
-    CType63SMSUploadDlg dialog(choice, hours, simVoiceNumber, job, nullptr, *session);
-    return dialog.DoModal() == ui::IDOK ? 1 : 0;
-  }
-  CType63UploadSessionDlg dialog(choice, hours, simVoiceNumber, job, nullptr, *session);
-  return dialog.DoModal() == ui::IDOK ? 1 : 0;
+  return RunSmsUploadRoute<CType63SMSUploadDlg, CType63UploadSessionDlg>(route, choice, hours, simVoiceNumber, job,
+                                                                         session);
 }
 
 const SheetRecipe& CType63ParametersSheetDlg::Recipe() {

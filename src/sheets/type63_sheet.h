@@ -15,12 +15,12 @@ namespace sheets {
 // What runs after the upload dialog's OK, by connection kind, and the hours
 // it is given: the dialog's offset for a text-message upload, the settings'
 // daylight-saving offset in whole hours for a session.
-enum class Type63UploadRoute { Sms, Session };
-Type63UploadRoute RouteType63Upload(int connectionKind);
+using Type63UploadRoute = SmsUploadRoute;
+inline Type63UploadRoute RouteType63Upload(int connectionKind) {
+  return RouteSmsUpload(connectionKind);
+}
 std::int32_t Type63UploadHours(Type63UploadRoute route, std::int32_t dialogOffset);
-// Runs the dialog a route names with the choice, the hours, the SIM voice
-// number (null: none), the job and the sheet's session; nothing without a
-// choice. 1 when it ended with OK.
+// The type-63 dialogs of RunSmsUploadRoute.
 int RunType63UploadRoute(Type63UploadRoute route, std::int32_t hours, const UploadChoice63* choice = nullptr,
                          const char* simVoiceNumber = nullptr, ConnectionJob* job = nullptr,
                          CLoggerSession* session = nullptr);

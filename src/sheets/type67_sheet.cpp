@@ -70,19 +70,10 @@ Type67Options Type67OptionsFor(int type) {
   }
 }
 
-Type67UploadRoute RouteType67Upload(int connectionKind) {
-  return IsSmsConnectionKind(connectionKind) ? Type67UploadRoute::Sms : Type67UploadRoute::Session;
-}
-
 int RunType67UploadRoute(Type67UploadRoute route, const UploadChoice67* choice, std::int32_t hours,
                          const char* simVoiceNumber, ConnectionJob* job, CLoggerSession* session) {
-  if (!choice || !session) return 0;
-  if (route == Type67UploadRoute::Sms) {
-    CType67SMSUploadDlg dialog(choice, hours, simVoiceNumber, job, nullptr, *session);
-    return dialog.DoModal() == ui::IDOK ? 1 : 0;
-  }
-  CType67UploadSessionDlg dialog(choice, hours, simVoiceNumber, job, nullptr, *session);
-  return dialog.DoModal() == ui::IDOK ? 1 : 0;
+  return RunSmsUploadRoute<CType67SMSUploadDlg, CType67UploadSessionDlg>(route, choice, hours, simVoiceNumber, job,
+                                                                         session);
 }
 
 const SheetRecipe& CType67ParametersSheetDlg::Recipe() {

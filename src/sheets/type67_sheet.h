@@ -20,11 +20,11 @@ struct Type67Options {
 Type67Options Type67OptionsFor(int typeCode);
 
 // What runs after the upload dialog's OK, by connection kind.
-enum class Type67UploadRoute { Sms, Session };
-Type67UploadRoute RouteType67Upload(int connectionKind);
-// Runs the dialog a route names with the choice, the hours, the SIM voice
-// number (null: none), the job and the sheet's session; nothing without a
-// choice. 1 when it ended with OK.
+using Type67UploadRoute = SmsUploadRoute;
+inline Type67UploadRoute RouteType67Upload(int connectionKind) {
+  return RouteSmsUpload(connectionKind);
+}
+// The type-67 dialogs of RunSmsUploadRoute.
 int RunType67UploadRoute(Type67UploadRoute route, const UploadChoice67* choice = nullptr, std::int32_t hours = 0,
                          const char* simVoiceNumber = nullptr, ConnectionJob* job = nullptr,
                          CLoggerSession* session = nullptr);

@@ -54,21 +54,13 @@
 
 namespace {
 
-constexpr int kNextText = 636;
-constexpr int kPreviousText = 637;
-constexpr int kCancelText = 1;
-constexpr int kCloseText = 638;
 constexpr int kRadioKind = 7;
 constexpr int kIdWidth = 7;
-constexpr std::size_t kNumberWidth = 30;
 constexpr std::size_t kZoneNameWidth = 40;
 constexpr std::size_t kLocationNameWidth = 50;
 constexpr std::size_t kSerialCopied = 30;
 constexpr int kDisabledChannelText = 1448;
 constexpr int kDisabledChannelCaption = 1447;
-// Byte 54 of the block tells the type-11 build of a 426-byte logger.
-constexpr std::size_t kModelByte = 54;
-constexpr std::uint8_t kType11Model = 7;
 
 using Family = ChannelFamily;
 
@@ -92,13 +84,6 @@ std::uint8_t SettingsByte(std::size_t offset) {
 
 std::string Cut(const std::string& s, std::size_t n) {
   return s.substr(0, std::min(s.size(), n));
-}
-
-void EnableButton(ui::Dialog& dialog, int id, bool enable, int textNumber = -1) {
-  if (ui::Window* b = dialog.GetDlgItem(id)) {
-    b->EnableWindow(enable);
-    if (textNumber >= 0) b->SetWindowText(WordText(textNumber));
-  }
 }
 
 }  // namespace
@@ -159,9 +144,7 @@ int NextChannelGroup(int step) {
 
 CDownloadWizardDlg::CDownloadWizardDlg(ConnectionJob* job, ui::ImageList* images, COfficeNameTable* officeNames,
                                        int startAtDownload, CLoggerSession* session, ui::Window* parent)
-    : CWizardFrameDlg(WordText(1175), WordText(1036), WordText(1037), kConnectStep,
-                      startAtDownload ? kConnectStep : -1, parent),
-      job_(job), hostImages_(images), officeNames_(officeNames), session_(session) {
+    : CLoggerWizardDlg(WordText(1175), kFinishedStep, job, images, officeNames, startAtDownload, session, parent) {
   InitFromJob();
 }
 
@@ -170,25 +153,14 @@ CDownloadWizardDlg::~CDownloadWizardDlg() {
 }
 
 void CDownloadWizardDlg::InitFromJob() {
-  if (!job_) return;
-  kind_ = job_->connectionKind;
-  baudIndex_ = job_->baudIndex;
-  type_ = job_->loggerType;
-  subMode_ = job_->subMode;
-  firstNumber_ = std::string(text::FieldText(job_->number));
-  secondNumber_ = std::string(text::FieldText(job_->secondNumber));
+  ReadJobConnection();
 }
 
 void CDownloadWizardDlg::DestroyPages() {
   DisposePage(typePage_);
-  DisposePage(identityPage_);
-  DisposePage(connectionPage_);
-  DisposePage(connectPage_);
+  DisposeSharedPages();
   DisposePage(saveDataPage_);
   DisposePage(finishedPage_);
-  DisposePage(numberPage_);
-  for (auto& page : channelPages_) DisposePage(page);
-  for (auto& page : calibrationPages_) DisposePage(page);
   DisposePage(fileNamePage_);
 }
 
@@ -206,12 +178,7 @@ ui::Dialog* CDownloadWizardDlg::CreatePage(int& templateId, std::string& header,
       option = text::FormatChecked(WordText(1206), WordText(722));
       break;
     case kConnectionStep:
-      connectionPage_ =
-          std::make_unique<CConnectionTypeWizardPage>(this, step, type_, kind_, subMode_, 0, 0, -1, this);
-      page = connectionPage_.get();
-      templateId = resources::kConnectionTypePageTemplate;
-      header = WordText(478);
-      option = WordText(1040);
+      page = CreateConnectionPage(step, templateId, header, option);
       break;
     case kNumberStep:
       numberPage_ = std::make_unique<CTelNumberWizardPage>(this, step, firstNumber_, secondNumber_,
@@ -222,28 +189,15 @@ ui::Dialog* CDownloadWizardDlg::CreatePage(int& templateId, std::string& header,
       option = WordText(1041);
       break;
     case kConnectStep:
-      connectPage_ = std::make_unique<CConnectWizardPage>(this, step);
-      page = connectPage_.get();
-      templateId = resources::kMessagePageTemplate;
-      header = WordText(1177);
-      option = WordText(1043);
+      page = CreateConnectPage(step, 1177, templateId, header, option);
       break;
-    case kIdentityStep: {
+    case kIdentityStep:
       if (type_ == 144 || type_ == 146) {
         type_ = 1;
         if (job_) job_->loggerType = 1;
       }
-      const char* first = session_ ? session_->GetIdString(0) : nullptr;
-      const char* second = session_ ? session_->GetIdString(2) : nullptr;
-      identityPage_ = std::make_unique<CLoggerIdentityWizardPage>(this, step, hostImages_, first ? first : "",
-                                                                  second ? second : "", type_, this);
-      page = identityPage_.get();
-      templateId = resources::kLoggerIdentityPageTemplate;
-      header = WordText(1188);
-      const CSystemSettings* s = Settings();
-      option = WordText(s && s->IsFreeFormId() ? 1189 : 1190);
+      page = CreateIdentityPage(step, templateId, header, option);
       break;
-    }
     case kFileNameStep:
       fileNamePage_ = std::make_unique<CFileNameWizardPage>(this, step, zoneId_, locationId_, comment_, this);
       page = fileNamePage_.get();
@@ -280,29 +234,13 @@ ui::Dialog* CDownloadWizardDlg::CreateTypePage(int& templateId, std::string& hea
   const int slot = (step - kFirstChannelStep) % 4;
   if (slot == 0) {
     ApplyChannelCalibration(channel);
-    channelPages_[channel] = MakeChannelConfigPage(type_, this, step, channel, *session_, job_);
-    if (!channelPages_[channel]) return nullptr;
-    templateId = channelPages_[channel]->GetTemplateId();
-    header = text::FormatChecked(WordText(1059), channel + 1);
-    option = WordText(ChannelPageDescription(type_));
-    return channelPages_[channel].get();
+    return ShowChannelPage(channel, MakeChannelConfigPage(type_, this, step, channel, *session_, job_),
+                           ChannelPageDescription(type_), templateId, header, option);
   }
-  if (slot == 1) {
-    calibrationPages_[channel] = MakeCalibrationValuePage(type_, this, step, channel, *session_);
-    if (!calibrationPages_[channel]) return nullptr;
-    templateId = calibrationPages_[channel]->GetTemplateId();
-    header = text::FormatChecked(WordText(1200), channel + 1);
-    option = WordText(CalibrationPageDescription(type_));
-    return calibrationPages_[channel].get();
-  }
+  if (slot == 1)
+    return ShowCalibrationPage(channel, MakeCalibrationValuePage(type_, this, step, channel, *session_),
+                               CalibrationPageDescription(type_), templateId, header, option);
   return nullptr;
-}
-
-void CDownloadWizardDlg::SetButtons(int step) {
-  const bool finished = step == kFinishedStep;
-  EnableButton(*this, kNext, !finished, kNextText);
-  EnableButton(*this, kPrevious, step != kTypeStep && !finished, kPreviousText);
-  EnableButton(*this, kCancel, true, finished ? kCloseText : kCancelText);
 }
 
 void CDownloadWizardDlg::ApplyChannelCalibration(int channel) {
@@ -319,17 +257,9 @@ int CDownloadWizardDlg::GetNextStep(int step) {
       if (typePage_) type_ = static_cast<std::uint8_t>(typePage_->GetLoggerType());
       return kConnectionStep;
     case kConnectionStep:
-      if (connectionPage_) {
-        kind_ = static_cast<std::uint8_t>(connectionPage_->GetConnectionKind());
-        subMode_ = static_cast<std::uint8_t>(connectionPage_->GetSubMode());
-        baudIndex_ = static_cast<std::uint8_t>(connectionPage_->GetBaudIndex());
-      }
-      return kind_ == 1 || kind_ == 4 || kind_ == kRadioKind ? kConnectStep : kNumberStep;
+      return StepAfterConnection();
     case kNumberStep:
-      if (numberPage_) {
-        firstNumber_ = numberPage_->GetTelNumber();
-        secondNumber_ = numberPage_->GetPagerNumber();
-      }
+      ReadNumberPage();
       return kConnectStep;
     case kConnectStep:
       return PerformDownload() == 1 ? kIdentityStep : kConnectStep;
@@ -467,65 +397,23 @@ int CDownloadWizardDlg::StepAfterCalibrationPage(int step) {
 
 int CDownloadWizardDlg::PerformDownload() {
   if (!job_ || !session_) return 0;
-  CSystemSettings* settings = Settings();
-  int port = 0;
-  if (settings)
-    port = GetLastPortForConnectionKind(std::span<const std::uint8_t>(settings->Bytes(), settings_pos::kBlockSize),
-                                        kind_);
   newLocation_ = 1;
-
-  ConnectionJob& job = *job_;
-  job.connectionKind = kind_;
-  job.baudIndex = baudIndex_;
-  job.loggerType = type_;
-  job.channelCount = TypeChannelCount(type_);
-  text::CopyText(job.number, Cut(firstNumber_, kNumberWidth));
-  text::CopyText(job.secondNumber, Cut(secondNumber_, kNumberWidth));
-  job.subMode = subMode_;
-  job.baudRate = static_cast<std::uint32_t>(BaudIndexToRate(baudIndex_));
-  job.operationFlag = 0;
-  job.portIndex = static_cast<std::uint32_t>(port);
-  if (settings) {
-    const std::uint8_t* modem = settings->Bytes() + settings_pos::kPortModem + settings_pos::kPortModemSize * port;
-    job.pulseDialling = modem[0];
-    text::CopyText(job.modemInitText,
-                   text::FieldText(reinterpret_cast<const char*>(modem + 1), settings_pos::kPortModemSize - 1));
-  }
+  WriteJobConnection(kind_, true);
   decodedPath_.clear();
 
+  const ConnectionJob& job = *job_;
   if (kind_ == kRadioKind) {
-    std::uint32_t chosen = 0;
-    const bool picked = Services().runChirpList ? Services().runChirpList(job, *session_, chosen)
-                                                : RunChirpListDialog(job, *session_, chosen);
-    if (!picked) return 0;
-    job.radioLogger = chosen;
-    if (!Services().runTransceiver) return 0;
-    DownloadLinkOutcome radio = Services().runTransceiver(job, *session_);
-    if (!radio.ok) return 0;
+    const ChirpListRunner chirpList =
+        Services().runChirpList ? Services().runChirpList : ChirpListRunner(RunChirpListDialog);
+    DownloadLinkOutcome radio;
+    if (!RunRadioLink(chirpList, Services().runTransceiver, radio)) return 0;
     decodedPath_ = radio.decodedPath;
-    session_->SetWorkingImage(session_->Image());
     if (!decoded_file::WriteRadioDownload(decodedPath_, radio.data)) return 0;
   } else {
-    if (IsTypeSetByDownload(type_)) {
-      type_ = kUnknownLoggerType;
-      job.loggerType = kUnknownLoggerType;
-    }
-    if (!Services().runLoggerLink) return 0;
-    DownloadLinkOutcome link = Services().runLoggerLink(job, *session_);
-    if (!link.ok) return 0;
+    // The job keeps the code the logger gave for types 11 and 66.
+    DownloadLinkOutcome link;
+    if (!RunCableLink(Services().runLoggerLink, link)) return 0;
     decodedPath_ = link.decodedPath;
-    type_ = static_cast<std::uint8_t>(session_->GetTypeCode());
-    job.loggerType = type_;
-    job.channelCount = TypeChannelCount(type_);
-    if (link.lineSpeed) {
-      job.baudRate = link.lineSpeed;
-      job.baudIndex = static_cast<std::uint8_t>(BaudRateToIndex(link.lineSpeed));
-    }
-    if (type_ == 11 || type_ == 66) {
-      // The job keeps the code the logger gave.
-      type_ = session_->Image().BlockArea()[kModelByte] == kType11Model ? 11 : 66;
-      session_->SetType(type_, 1, 0);
-    }
   }
   if (!Services().confirmStore) return 0;
   return Services().confirmStore(*session_, job.loggerType, job.actionCode == 1, decodedPath_, job.operationFlag,

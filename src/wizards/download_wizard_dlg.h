@@ -7,38 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "wizards/wizard_frame_dlg.h"
+#include "wizards/logger_wizard_dlg.h"
 
-class CCalibrationValueWizardPage;
-class CChannelConfigWizardPage;
-class CConnectWizardPage;
-class CConnectionTypeWizardPage;
 class CDownloadFinishedWizardPage;
 class CDownloadLoggerTypeWizardPage;
 class CFileNameWizardPage;
-class CLoggerIdentityWizardPage;
-class CLoggerSession;
-class COfficeNameTable;
 class CSaveDataWizardPage;
-class CTelNumberWizardPage;
-struct ConnectionJob;
-
-// What a link or transceiver session left for the wizard.
-struct DownloadLinkOutcome {
-  bool ok = false;
-  std::uint32_t lineSpeed = 0;
-  std::string decodedPath;
-  std::vector<std::uint8_t> data;  // the radio logger's memory (transceiver only)
-};
 
 // The dialogs and the store the download and save steps reach elsewhere in
 // the library. The defaults run the link dialog, the transceiver dialog, the
 // downloaded-data store, the upload prompt and the list of radio loggers.
 struct DownloadWizardServices {
-  std::function<DownloadLinkOutcome(ConnectionJob& job, CLoggerSession& session)> runLoggerLink;
-  // True on OK with the chosen radio logger.
-  std::function<bool(ConnectionJob& job, CLoggerSession& session, std::uint32_t& chosenLogger)> runChirpList;
-  std::function<DownloadLinkOutcome(ConnectionJob& job, CLoggerSession& session)> runTransceiver;
+  LoggerLinkRunner runLoggerLink;
+  ChirpListRunner runChirpList;
+  LoggerLinkRunner runTransceiver;
   std::function<void()> uploadPendingExports;
   // The downloaded-data store: the check before the identity and the store
   // at the save (non-zero when the caller may go on / stored).
@@ -54,7 +36,7 @@ void SetDownloadWizardServices(DownloadWizardServices services);
 
 // The wizard of the download export: logger type and connection, the
 // download itself, then identity, channel set-up, file name and the save.
-class CDownloadWizardDlg : public CWizardFrameDlg {
+class CDownloadWizardDlg : public CLoggerWizardDlg {
  public:
   enum Step : int {
     kTypeStep = 0,
@@ -68,8 +50,6 @@ class CDownloadWizardDlg : public CWizardFrameDlg {
     kSaveStep = 80,
     kFinishedStep = 81,
   };
-  static constexpr int kChannels = 16;
-
   CDownloadWizardDlg(ConnectionJob* job, ui::ImageList* images, COfficeNameTable* officeNames, int startAtDownload,
                      CLoggerSession* session, ui::Window* parent);
   ~CDownloadWizardDlg() override;
@@ -85,8 +65,6 @@ class CDownloadWizardDlg : public CWizardFrameDlg {
 
   int GetLoggerType() const { return type_; }
   int GetNewLocationFlag() const { return newLocation_; }
-  const std::string& GetZoneId() const { return zoneId_; }
-  const std::string& GetLocationId() const { return locationId_; }
   const std::string& GetDecodedPath() const { return decodedPath_; }
 
  protected:
@@ -96,7 +74,6 @@ class CDownloadWizardDlg : public CWizardFrameDlg {
 
  private:
   ui::Dialog* CreateTypePage(int& templateId, std::string& header, std::string& option);
-  void SetButtons(int step);
   int StepAfterIdentity();
   int StepAfterChannelPage(int step);
   int StepAfterCalibrationPage(int step);
@@ -108,35 +85,14 @@ class CDownloadWizardDlg : public CWizardFrameDlg {
   int SaveData();
   bool ConfirmDisabledChannel(int channel);
 
-  std::uint8_t type_ = 0;
-  std::uint8_t kind_ = 0;
-  std::uint8_t subMode_ = 0;
-  std::uint8_t baudIndex_ = 0;
-  std::string firstNumber_;
-  std::string secondNumber_;
-  int newLocation_ = 0;
   std::string decodedPath_;
   int saved_ = 0;
-  std::string zoneId_;
-  std::string locationId_;
-  std::string zoneName_;
-  std::string locationName_;
   std::string comment_;
-  ConnectionJob* job_;
-  ui::ImageList* hostImages_;
-  COfficeNameTable* officeNames_;
-  CLoggerSession* session_;
 
   std::unique_ptr<CDownloadLoggerTypeWizardPage> typePage_;
-  std::unique_ptr<CLoggerIdentityWizardPage> identityPage_;
-  std::unique_ptr<CConnectionTypeWizardPage> connectionPage_;
-  std::unique_ptr<CConnectWizardPage> connectPage_;
   std::unique_ptr<CSaveDataWizardPage> saveDataPage_;
   std::unique_ptr<CDownloadFinishedWizardPage> finishedPage_;
-  std::unique_ptr<CTelNumberWizardPage> numberPage_;
   std::unique_ptr<CFileNameWizardPage> fileNamePage_;
-  std::array<std::unique_ptr<CChannelConfigWizardPage>, kChannels> channelPages_;
-  std::array<std::unique_ptr<CCalibrationValueWizardPage>, kChannels> calibrationPages_;
 };
 
 // The channel of a channel step: steps 15-18 and every step outside the

@@ -47,17 +47,10 @@
 
 namespace {
 
-constexpr int kNextText = 636;
-constexpr int kPreviousText = 637;
-constexpr int kCancelText = 1;
-constexpr int kCloseText = 638;
 constexpr int kRadioKind = 7;
 constexpr int kIdTyped = 7;
-constexpr std::size_t kNumberWidth = 30;
 constexpr int kZoneNameLimit = 40;
 constexpr int kLocationNameLimit = 50;
-constexpr std::size_t kModelByte = 54;
-constexpr std::uint8_t kType11Model = 7;
 
 UploadWizardServices& Services() {
   static UploadWizardServices services = DefaultUploadWizardServices();
@@ -66,13 +59,6 @@ UploadWizardServices& Services() {
 
 std::string Cut(const std::string& s, std::size_t n) {
   return s.substr(0, std::min(s.size(), n));
-}
-
-void EnableButton(ui::Dialog& dialog, int id, bool enable, int textNumber) {
-  if (ui::Window* b = dialog.GetDlgItem(id)) {
-    b->EnableWindow(enable);
-    b->SetWindowText(WordText(textNumber));
-  }
 }
 
 void IdPartLengths(int& part1, int& part2) {
@@ -111,13 +97,8 @@ const UploadWizardServices& GetUploadWizardServices() {
 
 CUploadWizardDlg::CUploadWizardDlg(ConnectionJob* job, ui::ImageList* images, COfficeNameTable* officeNames,
                                    int startAtConnect, CLoggerSession* session, ui::Window* parent)
-    : CWizardFrameDlg(WordText(1035), WordText(1036), WordText(1037), kConnectStep,
-                      startAtConnect ? kConnectStep : -1, parent),
-      meterData_(kChannels),
-      job_(job),
-      hostImages_(images),
-      officeNames_(officeNames),
-      session_(session) {
+    : CLoggerWizardDlg(WordText(1035), kFinishedStep, job, images, officeNames, startAtConnect, session, parent),
+      meterData_(kChannels) {
   for (auto& m : meterData_) m.fill(0);
   LoadConnectionJob();
 }
@@ -129,13 +110,7 @@ CUploadWizardDlg::~CUploadWizardDlg() {
 void CUploadWizardDlg::LoadConnectionJob() {
   autocall_ = 0;
   autocallTime_ = 0;
-  if (!job_) return;
-  kind_ = job_->connectionKind;
-  baudIndex_ = job_->baudIndex;
-  type_ = job_->loggerType;
-  subMode_ = job_->subMode;
-  firstNumber_ = std::string(text::FieldText(job_->number));
-  secondNumber_ = std::string(text::FieldText(job_->secondNumber));
+  if (!ReadJobConnection()) return;
   locationKind_ = kind_;
   locationSubMode_ = subMode_;
   locationBaud_ = baudIndex_;
@@ -216,18 +191,13 @@ void CUploadWizardDlg::LoadLocationRecord() {
 
 void CUploadWizardDlg::DestroyPages() {
   DisposePage(typePage_);
-  DisposePage(identityPage_);
+  DisposeSharedPages();
   DisposePage(storedZonePage_);
   DisposePage(locationPage_);
   DisposePage(zoneIdentityPage_);
   DisposePage(locationNamePage_);
-  DisposePage(connectionPage_);
-  DisposePage(connectPage_);
   DisposePage(readyPage_);
   DisposePage(finishedPage_);
-  DisposePage(numberPage_);
-  for (auto& page : channelPages_) DisposePage(page);
-  for (auto& page : calibrationPages_) DisposePage(page);
   DisposePage(telNumbersPage_);
   DisposePage(callTimesPage_);
   DisposePage(powerWindowsPage_);
@@ -244,13 +214,6 @@ void CUploadWizardDlg::DestroyPages() {
 bool CUploadWizardDlg::CanCancel() {
   if (GetTopStep() == kFinishedStep && finishedPage_) return finishedPage_->ConfirmLeave() != 0;
   return true;
-}
-
-void CUploadWizardDlg::SetButtons(int step) {
-  const bool finished = step == kFinishedStep;
-  EnableButton(*this, kNext, !finished, kNextText);
-  EnableButton(*this, kPrevious, step != kTypeStep && !finished, kPreviousText);
-  EnableButton(*this, kCancel, true, finished ? kCloseText : kCancelText);
 }
 
 ui::Dialog* CUploadWizardDlg::CreatePage(int& templateId, std::string& header, std::string& option) {
@@ -274,12 +237,7 @@ ui::Dialog* CUploadWizardDlg::CreatePage(int& templateId, std::string& header, s
       option = text::FormatChecked(WordText(1205), WordText(722));
       break;
     case kConnectionStep:
-      connectionPage_ =
-          std::make_unique<CConnectionTypeWizardPage>(this, step, type_, kind_, subMode_, 0, 0, -1, this);
-      page = connectionPage_.get();
-      templateId = resources::kConnectionTypePageTemplate;
-      header = WordText(478);
-      option = WordText(1040);
+      page = CreateConnectionPage(step, templateId, header, option);
       break;
     case kNumberStep:
     case kDataNumberStep:
@@ -307,22 +265,11 @@ ui::Dialog* CUploadWizardDlg::CreatePage(int& templateId, std::string& header, s
       break;
     }
     case kConnectStep:
-      connectPage_ = std::make_unique<CConnectWizardPage>(this, step);
-      page = connectPage_.get();
-      templateId = resources::kMessagePageTemplate;
-      header = WordText(1038);
-      option = WordText(1043);
+      page = CreateConnectPage(step, 1038, templateId, header, option);
       break;
-    case kIdentityStep: {
-      identityPage_ = std::make_unique<CLoggerIdentityWizardPage>(this, step, hostImages_, idText(0),
-                                                                  idText(2), type_, this);
-      page = identityPage_.get();
-      templateId = resources::kLoggerIdentityPageTemplate;
-      header = WordText(1188);
-      const CSystemSettings* s = GetSystemSettings();
-      option = WordText(s && s->IsFreeFormId() ? 1189 : 1190);
+    case kIdentityStep:
+      page = CreateIdentityPage(step, templateId, header, option);
       break;
-    }
     case kStoredZoneStep:
       storedZonePage_ = std::make_unique<CStoredLoggerWizardPage>(this, step, idText(0));
       page = storedZonePage_.get();
@@ -400,21 +347,15 @@ int CUploadWizardDlg::GetNextStep(int step) {
       if (typePage_) type_ = static_cast<std::uint8_t>(typePage_->GetLoggerType());
       if (job_) job_->loggerType = type_;
       return kConnectionStep;
-    case kConnectionStep:
-      if (connectionPage_) {
-        kind_ = static_cast<std::uint8_t>(connectionPage_->GetConnectionKind());
-        subMode_ = static_cast<std::uint8_t>(connectionPage_->GetSubMode());
-        baudIndex_ = static_cast<std::uint8_t>(connectionPage_->GetBaudIndex());
-      }
+    case kConnectionStep: {
+      const int next = StepAfterConnection();
       locationKind_ = kind_;
       locationSubMode_ = subMode_;
       locationBaud_ = baudIndex_;
-      return kind_ == 1 || kind_ == 4 || kind_ == kRadioKind ? kConnectStep : kNumberStep;
+      return next;
+    }
     case kNumberStep:
-      if (numberPage_) {
-        firstNumber_ = numberPage_->GetTelNumber();
-        secondNumber_ = numberPage_->GetPagerNumber();
-      }
+      ReadNumberPage();
       dataNumber_ = firstNumber_;
       locationSecond_ = secondNumber_;
       return kConnectStep;
@@ -522,66 +463,22 @@ int CUploadWizardDlg::LeaveIdentity() {
 int CUploadWizardDlg::RunLinkSession() {
   if (!job_ || !session_) return 0;
   WriteConnectionIntoJob(true);
-  ConnectionJob& job = *job_;
-  if (kind_ == kRadioKind) {
-    std::uint32_t chosen = 0;
-    if (!Services().runChirpList || !Services().runChirpList(job, *session_, chosen)) return 0;
-    job.radioLogger = chosen;
-    if (!Services().runTransceiver || !Services().runTransceiver(job, *session_).ok) return 0;
-    session_->SetWorkingImage(session_->Image());
-    return 1;
-  }
-  if (IsTypeSetByDownload(type_)) {
-    type_ = kUnknownLoggerType;
-    job.loggerType = kUnknownLoggerType;
-  }
-  if (!Services().runLoggerLink) return 0;
-  const DownloadLinkOutcome link = Services().runLoggerLink(job, *session_);
-  if (!link.ok) return 0;
-  type_ = static_cast<std::uint8_t>(session_->GetTypeCode());
-  job.loggerType = type_;
-  job.channelCount = TypeChannelCount(type_);
+  DownloadLinkOutcome link;
+  if (kind_ == kRadioKind) return RunRadioLink(Services().runChirpList, Services().runTransceiver, link) ? 1 : 0;
+  if (!RunCableLink(Services().runLoggerLink, link)) return 0;
   if (link.lineSpeed) {
-    job.baudRate = link.lineSpeed;
-    job.baudIndex = static_cast<std::uint8_t>(BaudRateToIndex(link.lineSpeed));
-    baudIndex_ = job.baudIndex;
-    locationBaud_ = job.baudIndex;
+    baudIndex_ = job_->baudIndex;
+    locationBaud_ = job_->baudIndex;
   }
-  if (type_ == 11 || type_ == 66) {
-    type_ = session_->Image().BlockArea()[kModelByte] == kType11Model ? 11 : 66;
-    job.loggerType = type_;
-    session_->SetType(type_, 1, 0);
-  }
+  // The job takes the type the block tells for types 11 and 66.
+  job_->loggerType = type_;
   return 1;
 }
 
 void CUploadWizardDlg::WriteConnectionIntoJob(bool withRate) {
-  if (!job_) return;
-  ConnectionJob& job = *job_;
-  job.connectionKind = kind_;
-  job.baudIndex = baudIndex_;
-  job.loggerType = type_;
-  job.channelCount = TypeChannelCount(type_);
-  text::CopyText(job.number, Cut(firstNumber_, kNumberWidth));
-  text::CopyText(job.secondNumber, Cut(secondNumber_, kNumberWidth));
-  job.subMode = subMode_;
-  if (withRate) job.baudRate = static_cast<std::uint32_t>(BaudIndexToRate(baudIndex_));
-  const CSystemSettings* settings = GetSystemSettings();
-  int port = 0;
-  if (settings) {
-    const std::span<const std::uint8_t> block(settings->Bytes(), settings_pos::kBlockSize);
-    // The type-71 session always uses the port kept for the cable.
-    const UploadFamilyRow* row = Row();
-    const int portKind = row && row->family == UploadFamily::I ? 1 : kind_;
-    port = GetLastPortForConnectionKind(block, portKind);
-    const std::uint8_t* modem =
-        settings->Bytes() + settings_pos::kPortModem + settings_pos::kPortModemSize * port;
-    job.pulseDialling = modem[0];
-    text::CopyText(job.modemInitText, text::FieldText(reinterpret_cast<const char*>(modem + 1),
-                                                      settings_pos::kPortModemSize - 1));
-  }
-  job.portIndex = static_cast<std::uint32_t>(port);
-  job.operationFlag = 0;
+  // The type-71 session always uses the port kept for the cable.
+  const UploadFamilyRow* row = Row();
+  WriteJobConnection(row && row->family == UploadFamily::I ? 1 : kind_, withRate);
 }
 
 bool CUploadWizardDlg::ConfirmStartDate(std::int32_t startTime) {

@@ -36,9 +36,9 @@ struct ParameterImage;
 // loggers, the firmware check after a link and the family sessions. Tests
 // replace single members.
 struct UploadWizardServices {
-  std::function<DownloadLinkOutcome(ConnectionJob& job, CLoggerSession& session)> runLoggerLink;
-  std::function<bool(ConnectionJob& job, CLoggerSession& session, std::uint32_t& chosenLogger)> runChirpList;
-  std::function<DownloadLinkOutcome(ConnectionJob& job, CLoggerSession& session)> runTransceiver;
+  LoggerLinkRunner runLoggerLink;
+  ChirpListRunner runChirpList;
+  LoggerLinkRunner runTransceiver;
   // 1 when the loader updated the logger's firmware.
   std::function<int(const ConnectionJob& job, const ParameterImage& working, ui::Window* parent)>
       checkFirmware;
@@ -58,7 +58,7 @@ const UploadWizardServices& GetUploadWizardServices();
 // the database, its connection numbers and recording set-up; then the
 // location is stored, the parameters and clock are written and a page of
 // optional tests ends the run.
-class CUploadWizardDlg : public CWizardFrameDlg {
+class CUploadWizardDlg : public CLoggerWizardDlg {
  public:
   enum Step : int {
     kTypeStep = 0,
@@ -87,7 +87,6 @@ class CUploadWizardDlg : public CWizardFrameDlg {
     kReadyStep = 88,
     kFinishedStep = 89,
   };
-  static constexpr int kChannels = 16;
   static constexpr int kMeterDataSize = 166;
 
   CUploadWizardDlg(ConnectionJob* job, ui::ImageList* images, COfficeNameTable* officeNames,
@@ -119,8 +118,6 @@ class CUploadWizardDlg : public CWizardFrameDlg {
   int GetAutocallFlag() const { return autocall_; }
   void SetAutocallFlag(int flag) { autocall_ = flag; }
   int GetSimChanged() const { return simChanged_; }
-  const std::string& GetZoneId() const { return zoneId_; }
-  const std::string& GetLocationId() const { return locationId_; }
   const std::string& GetMobileNumber() const { return mobileNumber_; }
   void SetMobileNumber(const std::string& number) { mobileNumber_ = number; }
   void SetLocationKind(int kind) { locationKind_ = static_cast<std::uint8_t>(kind); }
@@ -141,7 +138,6 @@ class CUploadWizardDlg : public CWizardFrameDlg {
  private:
   int GetTypeNextStep(int step);
   ui::Dialog* CreateTypePage(int step, int& templateId, std::string& header, std::string& option);
-  void SetButtons(int step);
   int LeaveIdentity();
   int JobType() const;
   const UploadFamilyRow* Row() const;
@@ -162,12 +158,6 @@ class CUploadWizardDlg : public CWizardFrameDlg {
   void WriteConnectionIntoJob(bool withRate);
   bool IsSmsMode() const;
 
-  std::uint8_t type_ = 0;
-  std::uint8_t kind_ = 0;
-  std::uint8_t subMode_ = 0;
-  std::uint8_t baudIndex_ = 0;
-  std::string firstNumber_;
-  std::string secondNumber_;
   std::string serialText_;
   std::uint8_t locationKind_ = 0;
   std::uint8_t locationSubMode_ = 0;
@@ -181,30 +171,15 @@ class CUploadWizardDlg : public CWizardFrameDlg {
   std::vector<std::array<std::uint8_t, kMeterDataSize>> meterData_;
   int simChanged_ = 0;
   int newZone_ = 0;
-  int newLocation_ = 0;
   int firmwareChecked_ = 0;
-  std::string zoneId_;
-  std::string locationId_;
-  std::string zoneName_;
-  std::string locationName_;
-  ConnectionJob* job_;
-  ui::ImageList* hostImages_;
-  COfficeNameTable* officeNames_;
-  CLoggerSession* session_;
 
   std::unique_ptr<CLoggerTypeWizardPage> typePage_;
-  std::unique_ptr<CLoggerIdentityWizardPage> identityPage_;
   std::unique_ptr<CStoredLoggerWizardPage> storedZonePage_;
   std::unique_ptr<CLocationWizardPage> locationPage_;
   std::unique_ptr<CIdentityWizardPage> zoneIdentityPage_;
   std::unique_ptr<CNameWizardPage> locationNamePage_;
-  std::unique_ptr<CConnectionTypeWizardPage> connectionPage_;
-  std::unique_ptr<CConnectWizardPage> connectPage_;
   std::unique_ptr<CUploadReadyWizardPage> readyPage_;
   std::unique_ptr<CFinishedUploadTestsWizardPage> finishedPage_;
-  std::unique_ptr<CTelNumberWizardPage> numberPage_;
-  std::array<std::unique_ptr<CChannelConfigWizardPage>, kChannels> channelPages_;
-  std::array<std::unique_ptr<CCalibrationValueWizardPage>, kChannels> calibrationPages_;
   std::unique_ptr<CTelNumbersWizardPage> telNumbersPage_;
   std::unique_ptr<CCallTimesWizardPage> callTimesPage_;
   std::unique_ptr<CPowerWindowsWizardPage> powerWindowsPage_;

@@ -435,24 +435,13 @@ ui::Dialog* CUploadWizardDlg::CreateTypePage(int step, int& templateId, std::str
   std::uint8_t* block = session_->GetWorkingImage().blockArea;
   if (step >= kFirstChannelStep && step < kIntervalStep) {
     const int channel = StepToChannel(step);
-    const auto k = static_cast<std::size_t>(channel);
     const int slot = (step - kFirstChannelStep) % 4;
-    if (slot == 0) {
-      channelPages_[k] = MakeUploadChannelPage(type, this, step, channel, *session_, job_);
-      if (!channelPages_[k]) return nullptr;
-      templateId = channelPages_[k]->GetTemplateId();
-      header = text::FormatChecked(WordText(1059), channel + 1);
-      option = WordText(IsSmsMode() ? kSmsOption : row->channelOption);
-      return channelPages_[k].get();
-    }
-    if (slot == 1 && row->calibrationPage) {
-      calibrationPages_[k] = MakeUploadCalibrationPage(type, this, step, channel, *session_);
-      if (!calibrationPages_[k]) return nullptr;
-      templateId = calibrationPages_[k]->GetTemplateId();
-      header = text::FormatChecked(WordText(1200), channel + 1);
-      option = WordText(1204);
-      return calibrationPages_[k].get();
-    }
+    if (slot == 0)
+      return ShowChannelPage(channel, MakeUploadChannelPage(type, this, step, channel, *session_, job_),
+                             IsSmsMode() ? kSmsOption : row->channelOption, templateId, header, option);
+    if (slot == 1 && row->calibrationPage)
+      return ShowCalibrationPage(channel, MakeUploadCalibrationPage(type, this, step, channel, *session_), 1204,
+                                 templateId, header, option);
     return nullptr;
   }
   switch (step) {
