@@ -23,18 +23,20 @@ constexpr std::uint8_t kPcZone = 132;  // UTC + 1 hour
 // 15-minute interval (20-22); firmware 2.40 with the level-by-firmware bit
 // (55): communications capability 5, which offers FTP.
 const std::vector<std::string> kLogger = {
-    "--block-byte", "2=0",  "--block-byte", "4=12", "--block-byte", "5=15", "--block-byte", "6=3",
-    "--block-byte", "7=26", "--block-byte", "8=0",  "--block-byte", "10=8", "--block-byte", "11=2",
+    "--block-byte", "2=0",  "--block-byte", "4=12",  "--block-byte", "5=15", "--block-byte", "6=3",
+    "--block-byte", "7=26", "--block-byte", "8=0",   "--block-byte", "10=8", "--block-byte", "11=2",
     "--block-byte", "12=3", "--block-byte", "13=26", "--block-byte", "20=0", "--block-byte", "21=15",
     "--block-byte", "22=0", "--block-byte", "55=22", "--firmware",   "240"};
 
 // One FTP server typed into the server dialog (7363) opened by the Select
 // button of destination n.
-std::string TypeServer(int selectButton, const std::string& host, const std::string& user, const std::string& password,
-                       const std::string& folder, const std::string& port, bool passive) {
+std::string TypeServer(int selectButton, const std::string& host, const std::string& user,
+                       const std::string& password, const std::string& folder, const std::string& port,
+                       bool passive) {
   return "press " + std::to_string(selectButton) + "\nwhen dialog 7363 is shown\nset edit 7264 to \"" + host +
-         "\"\nset edit 7265 to \"" + user + "\"\nset edit 7084 to \"" + password + "\"\nset edit 7266 to \"" + folder +
-         "\"\nset edit 7275 to \"" + port + "\"\n" + (passive ? "check" : "uncheck") + " 7141\npress 1\n";
+         "\"\nset edit 7265 to \"" + user + "\"\nset edit 7084 to \"" + password + "\"\nset edit 7266 to \"" +
+         folder + "\"\nset edit 7275 to \"" + port + "\"\n" + (passive ? "check" : "uncheck") +
+         " 7141\npress 1\n";
 }
 
 // A 0x80 record: the server's index, its text and its folder text, each
@@ -48,7 +50,9 @@ Bytes FtpServerRecord(std::uint8_t index, const std::string& server, const std::
   return r;
 }
 
-void Add(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
+void Add(Bytes& out, const Bytes& more) {
+  out.insert(out.end(), more.begin(), more.end());
+}
 
 class UploadWizardFtpRoad : public e2e::UploadWizardRoadFixture<> {};
 
@@ -78,15 +82,16 @@ TEST_F(UploadWizardFtpRoad, Type12_FtpServersTypedIntoTheDestinationPageReachThe
       "press 1\nanswer message box containing \"No channel\" with yes\n"
       "when dialog 7055 is shown\n";
   e2e::WizardRoadRun run;
-  RunWizardRoad(12, e2e::WizardRoadScript(pages, "answer message box containing \"Not done\" with ok\n"), run, args);
+  RunWizardRoad(12, e2e::WizardRoadScript(pages, "answer message box containing \"Not done\" with ok\n"), run,
+                args);
   if (HasFatalFailure()) return;
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(run.simStatus, 0) << run.simErrors;
   const std::string roadText = run.road.Text();
   // 7358 destinations (with the server dialog twice), 7359 GPRS call
   // times, 7360 network, 7059 power windows.
-  EXPECT_EQ(run.road.shown, (std::vector<int>{7053, 7065, 7056, 7063, 7065, 7057, 7053, 7061, 7358, 7359, 7360,
-                                              7059, 7056, 7378}))
+  EXPECT_EQ(run.road.shown, (std::vector<int>{7053, 7065, 7056, 7063, 7065, 7057, 7053, 7061, 7358, 7359,
+                                              7360, 7059, 7056, 7378}))
       << roadText;
   ASSERT_FALSE(run.road.steps.empty());
   EXPECT_EQ(run.road.steps.back(), "result 0");

@@ -12,9 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "common/connection_job.h"
-#include "loggersim/sim_logger_peer.h"
 #include "common/system_settings.h"
+#include "loggersim/sim_logger_peer.h"
 #include "upload_wizard_sim_support.h"
 
 namespace {
@@ -46,21 +45,16 @@ const char kToTheEnd[] = "press 1\npress 1\npress 1\nwhen dialog 7055 is shown\n
 
 class UploadWizardChannelEnableSim : public upload_wizard_sim::Fixture {
  protected:
-  // Runs the wizard for a logger of the type on a cable; the logger's writes
-  // in order.
-  std::vector<loggersim::SimLoggerPeer::Write> RunWizard(int type, int channels, const Bytes& header,
-                                                         const std::string& channelPages) {
+  // Runs the wizard for a logger of the type, which gives the header; the
+  // logger's writes in order.
+  std::vector<loggersim::SimLoggerPeer::Write> Program(int type, int channels, const Bytes& header,
+                                                       const std::string& channelPages) {
     loggersim::SimLoggerPeer::Options o;
     o.typeCode = type;
     o.header = header;
     loggersim::SimLoggerPeer logger(o);
     fake.SetPeer(&logger);
-    ConnectionJob job = Job(1, 0, type);
-    job.baudIndex = 4;
-    job.channelCount = static_cast<std::uint8_t>(channels);
-    CUploadWizardDlg wizard(&job, nullptr, nullptr, 0, &session, nullptr);
-    Run(wizard, std::string(kToTheChannels) + channelPages + kToTheEnd);
-    end_ = Clock().NowUtc();
+    end_ = RunWizard(type, channels, std::string(kToTheChannels) + channelPages + kToTheEnd);
     EXPECT_EQ(logger.Problem(), "");
     return logger.writes();
   }
@@ -84,13 +78,13 @@ TEST_F(UploadWizardChannelEnableSim, TwoChannelLogger_ChannelSwitchedOffAndOnRea
   // enabled), clock 4-9, intervals 10-15, calibration 16-37, start 38, stop
   // 52; the upload sends its first 64 bytes.
   Bytes header = loggersim::SimLoggerPeer::DefaultHeader(1);
-  header[2] = 0x17;  // channel 1: on, with other bits set
-  header[3] = 0x16;  // channel 2: off, with other bits set
-  Put(header, 10, {0, 15, 0});  // channel 1 every 15 minutes
-  Put(header, 13, {0, 0, 1});   // channel 2 every hour
-  Put(header, 38, {0, 0, 6, 1, 6, 26});        // start 2026-06-01 06:00
-  Put(header, 52, {0x80, 0, 18, 30, 6, 26});   // no stop time
-  const auto writes = RunWizard(1, 2, header, SwitchOff() + kSwitchOn);
+  header[2] = 0x17;                           // channel 1: on, with other bits set
+  header[3] = 0x16;                           // channel 2: off, with other bits set
+  Put(header, 10, {0, 15, 0});                // channel 1 every 15 minutes
+  Put(header, 13, {0, 0, 1});                 // channel 2 every hour
+  Put(header, 38, {0, 0, 6, 1, 6, 26});       // start 2026-06-01 06:00
+  Put(header, 52, {0x80, 0, 18, 30, 6, 26});  // no stop time
+  const auto writes = Program(1, 2, header, SwitchOff() + kSwitchOn);
   ASSERT_EQ(Commands(writes), "QtW");
 
   const Bytes& sent = writes[2].bytes;
@@ -117,17 +111,17 @@ TEST_F(UploadWizardChannelEnableSim, SevenChannelLogger_ChannelSwitchedOffAndOnR
   // The installation keeps the plain stored id form: '_', zone, location.
   settings.Bytes()[settings_pos::kLoggerIdForm] = 2;
   Bytes header = loggersim::SimLoggerPeer::DefaultHeader(3);
-  Put(header, 0, {0, 0, 18, 30, 6, 26});  // stop time off
-  Put(header, 6, {0, 0, 6, 1, 6, 26});    // start 2026-06-01 06:00
-  header[12] = 0;                         // block memory
-  header[22] = 0x11;                      // channel 1: on, not a pulse channel
-  header[23] = 0x10;                      // channel 2: off, not a pulse channel
+  Put(header, 0, {0, 0, 18, 30, 6, 26});                      // stop time off
+  Put(header, 6, {0, 0, 6, 1, 6, 26});                        // start 2026-06-01 06:00
+  header[12] = 0;                                             // block memory
+  header[22] = 0x11;                                          // channel 1: on, not a pulse channel
+  header[23] = 0x10;                                          // channel 2: off, not a pulse channel
   for (std::size_t k = 2; k < 7; ++k) header[22 + k] = 0x01;  // the others on
-  Put(header, 37, {0, 30, 0});  // every 30 minutes
+  Put(header, 37, {0, 30, 0});                                // every 30 minutes
   // Channels 3-7 as shown: their pages and calibration pages passed.
   std::string others;
   for (int k = 2; k < 7; ++k) others += "press 1\npress 1\n";
-  const auto writes = RunWizard(3, 7, header, SwitchOff() + kSwitchOn + others);
+  const auto writes = Program(3, 7, header, SwitchOff() + kSwitchOn + others);
   ASSERT_EQ(Commands(writes), "QtW");
 
   const Bytes& sent = writes[2].bytes;

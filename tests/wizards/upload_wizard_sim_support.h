@@ -11,14 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "comms/dialogs/comms_dialog_test_support.h"
+#include "common/connection_job.h"
 #include "common/system_settings.h"
+#include "comms/dialogs/comms_dialog_test_support.h"
 #include "entry/entry_test_support.h"
 #include "params/model/logger_session.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "store/record_store.h"
 #include "store/store_environment.h"
+#include "support/byte_differences.h"
 #include "wizards/upload_wizard_dlg.h"
 
 namespace upload_wizard_sim {
@@ -50,6 +52,17 @@ class Fixture : public commstest::CommsDialogFixture {
   }
   ~Fixture() override { ClearStoreEnvironment(); }
 
+  // Runs the wizard under the script, from a cable job for the type with
+  // its channel count; the clock when the wizard has closed.
+  std::int64_t RunWizard(int type, int channels, const std::string& script) {
+    ConnectionJob job = Job(1, 0, type);
+    job.baudIndex = 4;
+    job.channelCount = static_cast<std::uint8_t>(channels);
+    CUploadWizardDlg wizard(&job, nullptr, nullptr, 0, &session, nullptr);
+    Run(wizard, script);
+    return Clock().NowUtc();
+  }
+
   platform::clock::ScopedZone zone_;
   std::string data_;
   CLoggerSession session;
@@ -75,15 +88,6 @@ inline bool IsStampOfRun(const Bytes& bytes, std::int64_t from, std::int64_t to,
   return false;
 }
 
-// Where two byte strings differ: "offset: got/wanted", and the lengths.
-inline std::vector<std::string> Differences(const Bytes& got, const Bytes& wanted) {
-  std::vector<std::string> out;
-  if (got.size() != wanted.size())
-    out.push_back("length " + std::to_string(got.size()) + "/" + std::to_string(wanted.size()));
-  for (std::size_t i = 0; i < std::min(got.size(), wanted.size()); ++i)
-    if (got[i] != wanted[i])
-      out.push_back(std::to_string(i) + ": " + std::to_string(got[i]) + "/" + std::to_string(wanted[i]));
-  return out;
-}
+using test_bytes::Differences;
 
 }  // namespace upload_wizard_sim

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "common/connection_job.h"
 #include "common/system_settings.h"
 #include "loggersim/sim_logger_peer.h"
 #include "upload_wizard_sim_support.h"
@@ -35,17 +34,13 @@ TEST_F(UploadWizardSim, Type4TakesTheClockOfTheMomentAndTheBlockThePagesLeft) {
   loggersim::SimLoggerPeer logger(o);
   fake.SetPeer(&logger);
 
-  ConnectionJob job = Job(1, 0, 4);
-  job.baudIndex = 4;
-  job.channelCount = 1;
-  CUploadWizardDlg wizard(&job, nullptr, nullptr, 0, &session, nullptr);
   // Type, connection, link; ids 12/34; the channel page on; calibration,
   // interval, record times, ready; the tests page closes.
-  Run(wizard,
+  const std::int64_t end = RunWizard(
+      4, 1,
       "when dialog 7055 is shown\npress 1\npress 1\npress 1\n"
       "when dialog 7055 is shown\nset edit 7331 to \"12\"\nset edit 7337 to \"34\"\npress 1\npress 1\n"
       "check 7308\npress 1\npress 1\npress 1\npress 1\npress 1\nwhen dialog 7055 is shown\npress 2\n");
-  const std::int64_t end = Clock().NowUtc();
   ASSERT_EQ(logger.writes().size(), 3u) << logger.Problem();
   std::string commands;
   for (const auto& w : logger.writes()) commands += w.command;
@@ -65,10 +60,7 @@ TEST_F(UploadWizardSim, Type4TakesTheClockOfTheMomentAndTheBlockThePagesLeft) {
   expected[10] = 0;
   expected[11] = 15;
   std::copy(clock.begin(), clock.end(), expected.begin() + 12);
-  std::vector<std::string> differ;
-  for (std::size_t i = 0; i < 64; ++i)
-    if (sent[i] != expected[i]) differ.push_back(std::to_string(i) + ": " + std::to_string(sent[i]) + "/" + std::to_string(expected[i]));
-  EXPECT_EQ(differ, std::vector<std::string>{});
+  EXPECT_EQ(upload_wizard_sim::Differences(sent, expected), std::vector<std::string>{});
 }
 
 TEST_F(UploadWizardSim, Type12TakesTheClockAndTheZoneOfTheMoment) {
@@ -79,19 +71,16 @@ TEST_F(UploadWizardSim, Type12TakesTheClockAndTheZoneOfTheMoment) {
   fake.SetPeer(&logger);
   settings.Bytes()[settings_pos::kTimeOption] = 132;  // the PC's zone: UTC + 1 hour
 
-  ConnectionJob job = Job(1, 0, 12);
-  job.baudIndex = 4;
-  job.channelCount = 4;
-  CUploadWizardDlg wizard(&job, nullptr, nullptr, 0, &session, nullptr);
   // Type, connection, link; ids; GPRS connection; number; interval; record
   // times; the GPRS pages as they come (no call: a note); power windows;
   // ready (no channel logs: go on); the tests page closes with a note.
-  Run(wizard,
+  const std::int64_t end = RunWizard(
+      12, 4,
       "when dialog 7055 is shown\npress 1\npress 1\npress 1\n"
       "when dialog 7055 is shown\nset edit 7331 to \"12\"\nset edit 7337 to \"34\"\npress 1\n"
       "press 1\npress 1\npress 1\npress 1\npress 1\npress 1\nanswer message box with ok\npress 1\npress 1\n"
-      "press 1\nanswer message box with yes\nwhen dialog 7055 is shown\npress 2\nanswer message box with ok\n");
-  const std::int64_t end = Clock().NowUtc();
+      "press 1\nanswer message box with yes\nwhen dialog 7055 is shown\npress 2\nanswer message box with "
+      "ok\n");
   std::string commands;
   for (const auto& w : logger.writes()) commands += w.command;
   ASSERT_EQ(commands, "WWWW") << logger.Problem();

@@ -2,18 +2,20 @@
 // upload session, against the simulated logger that keeps its settings in
 // memory at 0x43F800: the destination page's text-message branch (no GPRS
 // call times, no network page) goes on to the number and call-time pages,
-// and the session writes the settings memory stretch by stretch.
+// the enabled tick of a channel with a sensor decides its channel-table
+// state, and the session writes the settings memory stretch by stretch.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
-#include "common/connection_job.h"
 #include "common/system_settings.h"
 #include "loggersim/sim_logger_peer.h"
 #include "platform/clock.h"
+#include "support/test_names.h"
 #include "upload_wizard_sim_support.h"
 
 namespace {
@@ -41,43 +43,66 @@ Bytes Text(const std::string& t, std::size_t n) {
   return r;
 }
 
-void Add(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
+void Add(Bytes& out, const Bytes& more) {
+  out.insert(out.end(), more.begin(), more.end());
+}
 
-class UploadWizardType14Sim : public upload_wizard_sim::Fixture {};
+// The logger with or without a sensor on channel 1, and the wizard's page
+// of that channel.
+struct Type14Case {
+  const char* name;
+  bool sensor;               // channel 1: code 1, enabled, scale 2.5 and offset 0.5
+  std::string channelPage;   // the script of its page
+  bool logs;                 // whether the logger is left logging a channel
+  std::uint8_t state;        // the channel table's state byte of channel 1
+};
 
-TEST_F(UploadWizardType14Sim, TextMessageBranch_NumberAndCallTimeReachTheScheduleStretch) {
-  // The settings memory of a fresh logger: clear but for its interval and
-  // its first recording's start.
+void PrintTo(const Type14Case& c, std::ostream* os) { *os << c.name; }
+
+class UploadWizardType14Sim : public upload_wizard_sim::Fixture,
+                              public ::testing::WithParamInterface<Type14Case> {};
+
+TEST_P(UploadWizardType14Sim, TextMessageBranch_TheSettingsMemoryTakesWhatThePagesLeft) {
+  const Type14Case& c = GetParam();
+  // The settings memory of a fresh logger: clear but for its interval, its
+  // first recording's start and the sensor.
   loggersim::SimLoggerPeer::Options o;
   o.typeCode = 14;
   o.baseAddress = kSettingsBase;
   o.memory.assign(kSettingsSize, 0);
   std::memcpy(o.memory.data() + 106, U32(kInterval).data(), 4);
   std::memcpy(o.memory.data() + 110, U32(kStart).data(), 4);
+  const float scale = 2.5f, offset = 0.5f;
+  if (c.sensor) {
+    o.memory[90] = 1;   // the first pair: kind 1 (logged), code 1
+    o.memory[91] = 1;
+    o.memory[224] = 1;  // code 1 listed first
+    std::memcpy(o.memory.data() + 18, &scale, 4);
+    std::memcpy(o.memory.data() + 22, &offset, 4);
+  }
   loggersim::SimLoggerPeer logger(o);
   fake.SetPeer(&logger);
   settings.Bytes()[settings_pos::kTimeOption] = kPcZone;
 
-  ConnectionJob job = Job(1, 0, 14);
-  job.baudIndex = 4;
-  job.channelCount = 4;
-  CUploadWizardDlg wizard(&job, nullptr, nullptr, 0, &session, nullptr);
   // Type, connection, link; ids; the location's GPRS connection; its
-  // mobile number; interval; record times; destinations: text messages to
-  // the number typed; the number page as it shows; the call-time page: the
-  // first call at 07:15; ready (no channel logs: go on); the session; the
-  // tests page closes with a note.
-  Run(wizard,
-      "when dialog 7055 is shown\npress 1\npress 1\npress 1\n"
-      "when dialog 7055 is shown\nset edit 7331 to \"12\"\nset edit 7337 to \"34\"\npress 1\n"
-      "press 1\npress 1\npress 1\npress 1\n"
-      "check 7349\nselect combo 7263 by data 0\nset edit 7149 to \"07700900123\"\npress 1\n"
-      "press 1\n"
-      "double-click list item 7087 by index 0\nwhen dialog 7017 is shown\ncheck 7114\n"
-      "select combo 7116 by data 7\nselect combo 7117 by data 15\npress 1\npress 1\n"
-      "press 1\nanswer message box containing \"t1245\" with yes\n"
-      "when dialog 7055 is shown\npress 2\nanswer message box with ok\n");
-  const std::int64_t end = Clock().NowUtc();
+  // mobile number; the channel's page; interval; record times;
+  // destinations: text messages to the number typed; the number page as
+  // it shows; the call-time page: the first call at 07:15; ready; the
+  // session; the tests page closes with a note.
+  const std::int64_t end =
+      RunWizard(14, 4,
+                "when dialog 7055 is shown\npress 1\npress 1\npress 1\n"
+                "when dialog 7055 is shown\nset edit 7331 to \"12\"\nset edit 7337 to \"34\"\npress 1\n"
+                "press 1\npress 1\n" +
+                    c.channelPage +
+                    "press 1\npress 1\n"
+                    "check 7349\nselect combo 7263 by data 0\nset edit 7149 to \"07700900123\"\npress 1\n"
+                    "press 1\n"
+                    "double-click list item 7087 by index 0\nwhen dialog 7017 is shown\ncheck 7114\n"
+                    "select combo 7116 by data 7\nselect combo 7117 by data 15\npress 1\npress 1\n"
+                    "press 1\n" +
+                    (c.logs ? "" : "answer message box containing \"t1245\" with yes\n") +
+                    "when dialog 7055 is shown\npress 2\nanswer message box with ok\n");
   ASSERT_EQ(logger.Problem(), "");
 
   const auto& writes = logger.writes();
@@ -93,11 +118,16 @@ TEST_F(UploadWizardType14Sim, TextMessageBranch_NumberAndCallTimeReachTheSchedul
   EXPECT_TRUE(IsStampOfRun(clock, kNow, end)) << "the clock record is the local time of the run";
   EXPECT_EQ(clock[2], 10) << "09 UTC is 10 in the zone";
 
-  // No channel has a sensor: one table entry 'I', the rest clear; the
-  // calibration entries behind the first 1.0 and 0.0.
+  // Channel 1 alone: its table entry (a channel without a sensor is 'I'),
+  // the rest clear; its calibration entry, those behind it 1.0 and 0.0.
   Bytes channelMap(16, 0);
-  channelMap[1] = 0x49;
+  channelMap[0] = c.state;
+  channelMap[1] = c.sensor ? 1 : 0x49;
   Bytes calibration(64, 0);
+  if (c.sensor) {
+    std::memcpy(calibration.data(), &scale, 4);
+    std::memcpy(calibration.data() + 4, &offset, 4);
+  }
   for (std::size_t k = 1; k < 8; ++k) {
     calibration[8 * k + 2] = 0x80;
     calibration[8 * k + 3] = 0x3F;
@@ -115,7 +145,7 @@ TEST_F(UploadWizardType14Sim, TextMessageBranch_NumberAndCallTimeReachTheSchedul
   const std::string number = "07700900123";
   std::memcpy(schedule.data() + 50, number.data(), number.size());
   Bytes channelRecords;
-  for (std::uint8_t c = 1; c <= 4; ++c) Add(channelRecords, {'I', c, 0, 0, 0, 0});
+  for (std::uint8_t k = 1; k <= 4; ++k) Add(channelRecords, {'I', k, 0, 0, 0, 0});
   Add(channelRecords, {0x0B, '_'});
 
   const std::vector<loggersim::SimLoggerPeer::Write> expected = {
@@ -145,5 +175,13 @@ TEST_F(UploadWizardType14Sim, TextMessageBranch_NumberAndCallTimeReachTheSchedul
     EXPECT_EQ(Differences(writes[i].bytes, expected[i].bytes), std::vector<std::string>{}) << i;
   }
 }
+
+const Type14Case kCases[] = {
+    {"NoSensor", false, "", false, 0},
+    {"SensorLeftOn", true, "check 7308\npress 1\n", true, 1},
+    {"SensorSwitchedOff", true, "uncheck 7308\npress 1\nanswer message box containing \"t1448\" with yes\n", false,
+     0},
+};
+INSTANTIATE_TEST_SUITE_P(Channel1, UploadWizardType14Sim, ::testing::ValuesIn(kCases), test_names::ByName());
 
 }  // namespace
