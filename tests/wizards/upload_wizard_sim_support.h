@@ -18,7 +18,6 @@
 #include "params/model/logger_session.h"
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "store/record_store.h"
 #include "store/store_environment.h"
 #include "support/byte_differences.h"
 #include "wizards/upload_wizard_dlg.h"
@@ -40,11 +39,7 @@ class Fixture : public commstest::CommsDialogFixture {
     entry_test::PointAt(settings, data_);
     for (std::size_t i = 0; i < settings_pos::kOfferedTypesSize; ++i)
       settings.Bytes()[settings_pos::kOfferedTypes + i] = 1;
-    for (const char* table : {"zonedb", "loggerdb"}) {
-      CRecordStore store;
-      store.Open(data_, table, false, false);
-      EXPECT_EQ(store.Create(4, 3), 0);
-    }
+    entry_test::CreateLocationTables(data_);
     StoreEnvironment env;
     env.dataFolder = data_;
     SetStoreEnvironment(env);
