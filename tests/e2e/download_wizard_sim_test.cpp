@@ -15,7 +15,6 @@
 #include "loggersim/sim_logger_peer.h"
 #include "params/model/logger_session.h"
 #include "platform/files.h"
-#include "store/record_store.h"
 #include "store/store_environment.h"
 #include "wizards/download_wizard_dlg.h"
 
@@ -44,11 +43,7 @@ class DownloadWizardSim : public commstest::CommsDialogFixture {
     data_ = folder_.Path("data");
     EXPECT_TRUE(files::CreateFolderPath(data_));
     entry_test::PointAt(settings, data_);
-    for (const char* table : {"zonedb", "loggerdb"}) {
-      CRecordStore store;
-      store.Open(data_, table, false, false);
-      EXPECT_EQ(store.Create(4, 3), 0);
-    }
+    entry_test::CreateLocationTables(data_);
     StoreEnvironment env;
     env.dataFolder = data_;
     SetStoreEnvironment(env);

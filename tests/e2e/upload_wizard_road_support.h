@@ -21,6 +21,7 @@
 #include "params/gprs_network_list.h"
 #include "loggersim_process.h"
 #include "platform/files.h"
+#include "support/byte_differences.h"
 #include "upload_road_support.h"
 
 namespace e2e {
@@ -132,13 +133,7 @@ inline bool StoreGprsNetwork(const std::string& name, const std::string& apn, co
 
 // Where two byte strings differ: "offset: got/wanted", and the lengths.
 inline std::vector<std::string> ByteDifferences(const Bytes& got, const Bytes& wanted) {
-  std::vector<std::string> out;
-  if (got.size() != wanted.size())
-    out.push_back("length " + std::to_string(got.size()) + "/" + std::to_string(wanted.size()));
-  for (std::size_t i = 0; i < std::min(got.size(), wanted.size()); ++i)
-    if (got[i] != wanted[i])
-      out.push_back(std::to_string(i) + ": " + std::to_string(got[i]) + "/" + std::to_string(wanted[i]));
-  return out;
+  return test_bytes::Differences(got, wanted);
 }
 
 // An e-mail destination record: code 's', the index, the address with '#'

@@ -63,6 +63,16 @@ inline void PointAt(CSystemSettings& settings, const std::string& folder) {
                  settings_pos::kDataFolderSize, folder);
 }
 
+// Empty zone and logger tables in the data folder, with id parts of 4 and 3
+// characters, as a fresh installation has them.
+inline void CreateLocationTables(const std::string& data) {
+  for (const char* table : {"zonedb", "loggerdb"}) {
+    CRecordStore store;
+    store.Open(data, table, false, false);
+    EXPECT_EQ(store.Create(4, 3), 0);
+  }
+}
+
 // A data folder for the host program: the word files, settings pointing at
 // it (made current) and empty zone and logger tables; each key gets a location.
 inline void PrepareHostData(CSystemSettings& settings, const std::string& data,
@@ -73,11 +83,7 @@ inline void PrepareHostData(CSystemSettings& settings, const std::string& data,
   PointAt(settings, data);
   EXPECT_EQ(settings.ReadWriteFile(true, nullptr), 1);
   SetSystemSettings(&settings);
-  for (const char* table : {"zonedb", "loggerdb"}) {
-    CRecordStore store;
-    store.Open(data, table, false, false);
-    EXPECT_EQ(store.Create(4, 3), 0);
-  }
+  CreateLocationTables(data);
   CLocationTable table;
   table.Open(data, false);
   for (const char* key : locationKeys) {

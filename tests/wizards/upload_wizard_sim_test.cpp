@@ -9,75 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "comms/dialogs/comms_dialog_test_support.h"
-#include "common/connection_job.h"
 #include "common/system_settings.h"
-#include "entry/entry_test_support.h"
 #include "loggersim/sim_logger_peer.h"
-#include "params/model/block74_view.h"
-#include "params/model/logger_session.h"
-#include "platform/clock.h"
-#include "platform/files.h"
-#include "store/location_record.h"
-#include "store/location_table.h"
-#include "store/record_store.h"
-#include "store/store_environment.h"
-#include "wizards/upload_wizard_dlg.h"
+#include "upload_wizard_sim_support.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-namespace files = platform::files;
-namespace pc = platform::clock;
-
-// 2026-12-14 09:41:07 UTC; the PC keeps UTC + 1 hour.
-constexpr std::int64_t kNow = 1797241267;
-constexpr int kZoneSeconds = 3600;
-
-class UploadWizardSim : public commstest::CommsDialogFixture {
- protected:
-  UploadWizardSim() : zone_(pc::TimeZone::Fixed(kZoneSeconds)) {
-    Clock().SetUtc(kNow);
-    data_ = folder_.Path("data");
-    EXPECT_TRUE(files::CreateFolderPath(data_));
-    entry_test::PointAt(settings, data_);
-    for (std::size_t i = 0; i < settings_pos::kOfferedTypesSize; ++i)
-      settings.Bytes()[settings_pos::kOfferedTypes + i] = 1;
-    for (const char* table : {"zonedb", "loggerdb"}) {
-      CRecordStore store;
-      store.Open(data_, table, false, false);
-      EXPECT_EQ(store.Create(4, 3), 0);
-    }
-    StoreEnvironment env;
-    env.dataFolder = data_;
-    SetStoreEnvironment(env);
-    SetUploadWizardServices(DefaultUploadWizardServices());
-  }
-  ~UploadWizardSim() override { ClearStoreEnvironment(); }
-
-  pc::ScopedZone zone_;
-  std::string data_;
-  CLoggerSession session;
-};
-
-// The local stamp {second, minute, hour, day, month, year % 100} of a UTC
-// second in the zone.
-Bytes LocalStamp(std::int64_t utc) {
-  const pc::CivilTime t = pc::ToLocal(utc);
-  return {static_cast<std::uint8_t>(t.second), static_cast<std::uint8_t>(t.minute),
-          static_cast<std::uint8_t>(t.hour),   static_cast<std::uint8_t>(t.day),
-          static_cast<std::uint8_t>(t.month),  static_cast<std::uint8_t>(t.year % 100)};
-}
-
-// Whether the first n bytes are those of the local stamp of a second of the
-// run.
-bool IsStampOfRun(const Bytes& bytes, std::int64_t from, std::int64_t to, std::size_t n = 6) {
-  for (std::int64_t t = from; t <= to; ++t) {
-    const Bytes local = LocalStamp(t);
-    if (std::equal(local.begin(), local.begin() + static_cast<std::ptrdiff_t>(n), bytes.begin())) return true;
-  }
-  return false;
-}
+using upload_wizard_sim::Bytes;
+using upload_wizard_sim::IsStampOfRun;
+using upload_wizard_sim::kNow;
+using UploadWizardSim = upload_wizard_sim::Fixture;
 
 TEST_F(UploadWizardSim, Type4TakesTheClockOfTheMomentAndTheBlockThePagesLeft) {
   loggersim::SimLoggerPeer::Options o;
@@ -93,17 +34,13 @@ TEST_F(UploadWizardSim, Type4TakesTheClockOfTheMomentAndTheBlockThePagesLeft) {
   loggersim::SimLoggerPeer logger(o);
   fake.SetPeer(&logger);
 
-  ConnectionJob job = Job(1, 0, 4);
-  job.baudIndex = 4;
-  job.channelCount = 1;
-  CUploadWizardDlg wizard(&job, nullptr, nullptr, 0, &session, nullptr);
   // Type, connection, link; ids 12/34; the channel page on; calibration,
   // interval, record times, ready; the tests page closes.
-  Run(wizard,
+  const std::int64_t end = RunWizard(
+      4, 1,
       "when dialog 7055 is shown\npress 1\npress 1\npress 1\n"
       "when dialog 7055 is shown\nset edit 7331 to \"12\"\nset edit 7337 to \"34\"\npress 1\npress 1\n"
       "check 7308\npress 1\npress 1\npress 1\npress 1\npress 1\nwhen dialog 7055 is shown\npress 2\n");
-  const std::int64_t end = Clock().NowUtc();
   ASSERT_EQ(logger.writes().size(), 3u) << logger.Problem();
   std::string commands;
   for (const auto& w : logger.writes()) commands += w.command;
@@ -123,10 +60,7 @@ TEST_F(UploadWizardSim, Type4TakesTheClockOfTheMomentAndTheBlockThePagesLeft) {
   expected[10] = 0;
   expected[11] = 15;
   std::copy(clock.begin(), clock.end(), expected.begin() + 12);
-  std::vector<std::string> differ;
-  for (std::size_t i = 0; i < 64; ++i)
-    if (sent[i] != expected[i]) differ.push_back(std::to_string(i) + ": " + std::to_string(sent[i]) + "/" + std::to_string(expected[i]));
-  EXPECT_EQ(differ, std::vector<std::string>{});
+  EXPECT_EQ(upload_wizard_sim::Differences(sent, expected), std::vector<std::string>{});
 }
 
 TEST_F(UploadWizardSim, Type12TakesTheClockAndTheZoneOfTheMoment) {
@@ -137,19 +71,16 @@ TEST_F(UploadWizardSim, Type12TakesTheClockAndTheZoneOfTheMoment) {
   fake.SetPeer(&logger);
   settings.Bytes()[settings_pos::kTimeOption] = 132;  // the PC's zone: UTC + 1 hour
 
-  ConnectionJob job = Job(1, 0, 12);
-  job.baudIndex = 4;
-  job.channelCount = 4;
-  CUploadWizardDlg wizard(&job, nullptr, nullptr, 0, &session, nullptr);
   // Type, connection, link; ids; GPRS connection; number; interval; record
   // times; the GPRS pages as they come (no call: a note); power windows;
   // ready (no channel logs: go on); the tests page closes with a note.
-  Run(wizard,
+  const std::int64_t end = RunWizard(
+      12, 4,
       "when dialog 7055 is shown\npress 1\npress 1\npress 1\n"
       "when dialog 7055 is shown\nset edit 7331 to \"12\"\nset edit 7337 to \"34\"\npress 1\n"
       "press 1\npress 1\npress 1\npress 1\npress 1\npress 1\nanswer message box with ok\npress 1\npress 1\n"
-      "press 1\nanswer message box with yes\nwhen dialog 7055 is shown\npress 2\nanswer message box with ok\n");
-  const std::int64_t end = Clock().NowUtc();
+      "press 1\nanswer message box with yes\nwhen dialog 7055 is shown\npress 2\nanswer message box with "
+      "ok\n");
   std::string commands;
   for (const auto& w : logger.writes()) commands += w.command;
   ASSERT_EQ(commands, "WWWW") << logger.Problem();
