@@ -102,9 +102,10 @@ CalibrationEntryServices DefaultCalibrationEntryServices() {
     if (CLoggerProtocol* engine = dialog.commsWindow()) {
       link.lineSpeed = engine->baudRate();
       link.decodedPath = engine->CloseDecodedFile();
+      // The reader answers 0 when the whole page came.
       if (link.ok && link.pageRead)
         link.pageOk = engine->ReadDecodedBlocks(link.page.data(), link.page.size(), 0, link.decodedPath, 0, nullptr, 0,
-                                                nullptr) != 0;
+                                                nullptr) == 0;
     }
     return link;
   };
