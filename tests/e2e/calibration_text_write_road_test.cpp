@@ -31,10 +31,10 @@ const Bytes kWords = {0xDC, 0x05, 0xD0, 0x07};
 
 class CalibrationTextWriteRoad : public e2e::OperationRoad {
  protected:
-  // A type-56 logger with the firmware, whose channel 1 is its one analogue
+  // A logger of the type and firmware, whose channel 1 is its one analogue
   // channel with calibration block 0, holding the points in its settings.
-  std::vector<std::string> Logger(const std::string& firmware) {
-    std::vector<std::string> args = {"--logger", "56", "--firmware", firmware, "--block-byte", "282=22",
+  std::vector<std::string> Logger(const std::string& firmware, int type = 56) {
+    std::vector<std::string> args = {"--logger", std::to_string(type), "--firmware", firmware, "--block-byte", "282=22",
                                      "--save", tmp_.Path("saved"), "--limit", "240000"};
     for (std::size_t i = 0; i < 4; ++i)
       for (std::size_t k = 0; k < 2; ++k)
@@ -43,8 +43,8 @@ class CalibrationTextWriteRoad : public e2e::OperationRoad {
     return args;
   }
 
-  entry_test::HostRun Enter(const std::string& com3, const std::string& after) {
-    WriteJob(56);
+  entry_test::HostRun Enter(const std::string& com3, const std::string& after, int type = 56) {
+    WriteJob(type);
     return RunOperation(com3, kCalibrationEntryRadio,
                         "when dialog 7368 is shown\n"
                         "set edit 7149 to \"0.5\"\n"
@@ -105,14 +105,16 @@ std::vector<std::string> ExpectedRoad(const std::vector<std::string>& middle) {
 
 struct FirmwareCase {
   const char* name;
+  int type;
   const char* firmware;
-  bool byText;  // the memory read as a text dump, the words written as text
+  bool dumpRead;    // the link read the page as a text dump (last)
+  bool textWrites;  // the words written by register texts
 };
 
 class CalibrationTextWriteFirmware : public CalibrationTextWriteRoad,
                                      public ::testing::WithParamInterface<FirmwareCase> {};
 
-// Action 13 on a type-56 logger (channel 1 analogue, calibration block 0):
+// Action 13 on a four-channel logger (channel 1 analogue, calibration block 0):
 // the points 0 / 1000 and 10.000 / 11000 and the entries 0.5, 2.0 and 10
 // give the words 1500 and 2000, written low byte first at settings
 // addresses 32 to 35, then the type-12 family upload, and the box says the
@@ -120,14 +122,17 @@ class CalibrationTextWriteFirmware : public CalibrationTextWriteRoad,
 // register dump "...002PDAE0" and writes each byte with its own register
 // text "...%04X%02XPDAEW" CR; from 3.19 on the page is read with 'M' and
 // the bytes go in one framed 'W' block of {0x83, 'E'} items. Either way the
-// logger's settings hold the same bytes afterwards.
+// logger's settings hold the same bytes afterwards. A type-12 logger before
+// 3.19 is read both ways, the dump last: its points come from the dump, its
+// words go in the framed block.
 TEST_P(CalibrationTextWriteFirmware, WordsLandAtAddresses32To35) {
   const FirmwareCase& c = GetParam();
-  std::vector<std::string> args = Logger(c.firmware);
+  std::vector<std::string> args = Logger(c.firmware, c.type);
   args.push_back("--trace");
   e2e::LoggersimProcess sim;
   ASSERT_TRUE(sim.Start(args));
-  const auto run = Enter(sim.SlavePath(), "answer message box containing \"Calibration values written\" with ok\n");
+  const auto run =
+      Enter(sim.SlavePath(), "answer message box containing \"Calibration values written\" with ok\n", c.type);
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(sim.Stop(), 0) << sim.Errors();
 
@@ -137,9 +142,13 @@ TEST_P(CalibrationTextWriteFirmware, WordsLandAtAddresses32To35) {
   const std::vector<std::string> texts = RegisterTexts(Heard(sim.Errors()));
   const auto writes = e2e::ReadSavedWrites(tmp_.Path("saved.writes"));
   ASSERT_GE(writes.size(), 2u);
-  if (c.byText) {
-    EXPECT_EQ(texts, (std::vector<std::string>{"...002PDAE0\r", "...0020DCPDAEW\r", "...002105PDAEW\r",
-                                               "...0022D0PDAEW\r", "...002307PDAEW\r"}));
+  std::vector<std::string> expectedTexts;
+  if (c.dumpRead) expectedTexts.push_back("...002PDAE0\r");
+  if (c.textWrites)
+    expectedTexts.insert(expectedTexts.end(),
+                         {"...0020DCPDAEW\r", "...002105PDAEW\r", "...0022D0PDAEW\r", "...002307PDAEW\r"});
+  EXPECT_EQ(texts, expectedTexts);
+  if (c.textWrites) {
     ASSERT_EQ(writes.size(), 5u);
     for (std::size_t i = 0; i < 4; ++i) {
       EXPECT_EQ(writes[i].command, 'E');
@@ -147,7 +156,6 @@ TEST_P(CalibrationTextWriteFirmware, WordsLandAtAddresses32To35) {
       EXPECT_EQ(writes[i].bytes, Bytes{kWords[i]});
     }
   } else {
-    EXPECT_TRUE(texts.empty());
     ASSERT_EQ(writes.size(), 2u);
     EXPECT_EQ(writes[0].command, 'W');
     Bytes items;
@@ -164,8 +172,10 @@ TEST_P(CalibrationTextWriteFirmware, WordsLandAtAddresses32To35) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Firmware, CalibrationTextWriteFirmware,
-                         ::testing::Values(FirmwareCase{"TextDumpBefore319", "318", true},
-                                           FirmwareCase{"BinaryPagesFrom319", "319", false}),
+                         ::testing::Values(FirmwareCase{"TextDumpBefore319", 56, "318", true, true},
+                                           FirmwareCase{"BinaryPagesFrom319", 56, "319", false, false},
+                                           FirmwareCase{"Type12PageAndDumpBefore319", 12, "318", true, false},
+                                           FirmwareCase{"Type12PagesFrom319", 12, "319", false, false}),
                          test_names::ByName());
 
 // A logger that falls silent at the first register write: the four texts
