@@ -142,7 +142,8 @@ TEST(LoggersimRegisters, MalformedTextsAreIgnored) {
     Trickle(peer, out, text);
   EXPECT_EQ(out.Take(), "");
   EXPECT_TRUE(peer.writes().empty());
-  Trickle(peer, out, "\x1b\r...0021AAPDAEW\r");
+  // Noise, and a mark without dots before it (the bytes of something else).
+  Trickle(peer, out, "\x1b\rABCDEFGHPDAEW\r...0021AAPDAEW\r");
   ASSERT_EQ(peer.writes().size(), 1u);
   EXPECT_EQ(peer.writes()[0].address, 0x21u);
   EXPECT_EQ(peer.writes()[0].bytes, (std::vector<std::uint8_t>{0xAA}));

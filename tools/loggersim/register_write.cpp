@@ -11,6 +11,8 @@ constexpr std::string_view kMark = "PDAE";
 // The mark, the kind letter and the CR.
 constexpr std::size_t kTail = 6;
 constexpr std::int64_t kAnswerDelayMs = 20;
+// A write's six digits and a few more: what a garbled command may hold.
+constexpr std::size_t kLongestField = 8;
 
 // Upper-case hex digits only: what the host sends is "%04X%02X" or "%03X".
 std::optional<unsigned> HexField(std::string_view digits) {
@@ -72,12 +74,19 @@ bool RegisterCommands::Hear(wire::Bytes& heard, PageMemory& pages, WriteLog& wri
     return true;
   }
   const std::string_view seen(reinterpret_cast<const char*>(heard.data()), heard.size());
-  const std::size_t mark = seen.find(kMark);
-  if (mark == std::string_view::npos || seen.size() < mark + kTail) return false;
-  // The command runs from the dots before its digits to the CR after the mark.
-  std::size_t start = mark;
-  while (start > 0 && seen[start - 1] != '.') --start;
-  for (std::size_t dots = 0; dots < kDots.size() && start > 0 && seen[start - 1] == '.'; ++dots) --start;
+  // The command runs from the dots before its digits to the CR after the
+  // mark; a mark without dots a few characters before it is no command
+  // (the bytes of a frame, say) and is left to the others.
+  std::size_t mark = 0;
+  std::size_t start = 0;
+  for (;; ++mark) {
+    mark = seen.find(kMark, mark);
+    if (mark == std::string_view::npos || seen.size() < mark + kTail) return false;
+    start = mark;
+    while (start > 0 && mark - start < kLongestField && seen[start - 1] != '.') --start;
+    if (start >= kDots.size() && seen.substr(start - kDots.size(), kDots.size()) == kDots) break;
+  }
+  start -= kDots.size();
   const std::size_t end = mark + kTail;
   const std::optional<RegisterCommand> command = ParseRegisterCommand(seen.substr(start, end - start));
   heard.erase(heard.begin(), heard.begin() + static_cast<long>(end));
