@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "loggersim_process.h"
-#include "platform/bytes.h"
 #include "operation_road.h"
+#include "platform/bytes.h"
 #include "support/test_names.h"
 #include "upload_road_support.h"
 
@@ -34,8 +34,9 @@ class CalibrationTextWriteRoad : public e2e::OperationRoad {
   // A logger of the type and firmware, whose channel 1 is its one analogue
   // channel with calibration block 0, holding the points in its settings.
   std::vector<std::string> Logger(const std::string& firmware, int type = 56) {
-    std::vector<std::string> args = {"--logger", std::to_string(type), "--firmware", firmware, "--block-byte", "282=22",
-                                     "--save", tmp_.Path("saved"), "--limit", "240000"};
+    std::vector<std::string> args = {
+        "--logger", std::to_string(type), "--firmware", firmware, "--block-byte", "282=22",
+        "--save",   tmp_.Path("saved"),   "--limit",    "240000"};
     for (std::size_t i = 0; i < 4; ++i)
       for (std::size_t k = 0; k < 2; ++k)
         args.insert(args.end(), {"--page-byte", std::to_string(kPointsAddress + 2 * i + k) + "=" +
@@ -131,14 +132,14 @@ TEST_P(CalibrationTextWriteFirmware, WordsLandAtAddresses32To35) {
   args.push_back("--trace");
   e2e::LoggersimProcess sim;
   ASSERT_TRUE(sim.Start(args));
-  const auto run =
-      Enter(sim.SlavePath(), "answer message box containing \"Calibration values written\" with ok\n", c.type);
+  const auto run = Enter(sim.SlavePath(),
+                         "answer message box containing \"Calibration values written\" with ok\n", c.type);
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(sim.Stop(), 0) << sim.Errors();
 
   // The link, the entry, the write dialog, the type-12 family upload.
   EXPECT_EQ(Road(), ExpectedRoad({"dialog 7038", "end 7038 1", "dialog 7038", "end 7038 1",
-                                         "box Calibration values written"}));
+                                  "box Calibration values written"}));
   const std::vector<std::string> texts = RegisterTexts(Heard(sim.Errors()));
   const auto writes = e2e::ReadSavedWrites(tmp_.Path("saved.writes"));
   ASSERT_GE(writes.size(), 2u);
@@ -187,15 +188,16 @@ TEST_F(CalibrationTextWriteRoad, SilentLogger_UploadFailsAndNothingIsReportedWri
   args.insert(args.end(), {"--registers-silent", "--trace"});
   e2e::LoggersimProcess sim;
   ASSERT_TRUE(sim.Start(args));
-  const auto run = Enter(sim.SlavePath(), "answer message box containing \"Logger did not respond\" with ok\n");
+  const auto run =
+      Enter(sim.SlavePath(), "answer message box containing \"Logger did not respond\" with ok\n");
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(sim.Stop(), 0) << sim.Errors();
 
   EXPECT_EQ(Road(), ExpectedRoad({"dialog 7038", "end 7038 1", "dialog 7038", "box Logger did not respond",
-                                         "end 7038 2"}));
+                                  "end 7038 2"}));
   EXPECT_EQ(RegisterTexts(Heard(sim.Errors())),
-            (std::vector<std::string>{"...002PDAE0\r", "...0020DCPDAEW\r", "...002105PDAEW\r", "...0022D0PDAEW\r",
-                                      "...002307PDAEW\r"}));
+            (std::vector<std::string>{"...002PDAE0\r", "...0020DCPDAEW\r", "...002105PDAEW\r",
+                                      "...0022D0PDAEW\r", "...002307PDAEW\r"}));
   EXPECT_TRUE(e2e::ReadSavedWrites(tmp_.Path("saved.writes")).empty());
   EXPECT_EQ(e2e::ReadAll(tmp_.Path("saved.pages")), PagesWithPoints());
 }

@@ -57,17 +57,13 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"SignInAddress", "...+020DCPDAEW\r", false},
         ParseCase{"BlankInValue", "...0020 CPDAEW\r", false},
         ParseCase{"FiveDigits", "...0020DPDAEW\r", false},
-        ParseCase{"SevenDigits", "...0020DCAPDAEW\r", false},
-        ParseCase{"NoDigits", "...PDAEW\r", false},
+        ParseCase{"SevenDigits", "...0020DCAPDAEW\r", false}, ParseCase{"NoDigits", "...PDAEW\r", false},
         ParseCase{"WriteWithDumpDigits", "...002PDAEW\r", false},
         ParseCase{"DumpWithFourDigits", "...0002PDAE0\r", false},
         ParseCase{"DumpWithWriteDigits", "...0020DCPDAE0\r", false},
-        ParseCase{"TwoDots", "..0020DCPDAEW\r", false},
-        ParseCase{"NoCr", "...0020DCPDAEW", false},
-        ParseCase{"LfForCr", "...0020DCPDAEW\n", false},
-        ParseCase{"UnknownKind", "...0020DCPDAEX\r", false},
-        ParseCase{"LowerCaseMark", "...0020DCpdaeW\r", false},
-        ParseCase{"Empty", "", false}),
+        ParseCase{"TwoDots", "..0020DCPDAEW\r", false}, ParseCase{"NoCr", "...0020DCPDAEW", false},
+        ParseCase{"LfForCr", "...0020DCPDAEW\n", false}, ParseCase{"UnknownKind", "...0020DCPDAEX\r", false},
+        ParseCase{"LowerCaseMark", "...0020DCpdaeW\r", false}, ParseCase{"Empty", "", false}),
     test_names::ByName());
 
 loggersim::SimLoggerPeer::Options Type56() {

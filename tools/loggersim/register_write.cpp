@@ -19,8 +19,10 @@ std::optional<unsigned> HexField(std::string_view digits) {
   unsigned v = 0;
   for (char c : digits) {
     int d = -1;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
     if (d < 0) return std::nullopt;
     v = v * 16 + static_cast<unsigned>(d);
   }
@@ -114,7 +116,9 @@ int TakeRegisterOption(int /*argc*/, char** argv, int i, RegisterCommands& regis
   return 1;
 }
 
-const char* RegisterOptionsSynopsis() { return "register option: [--registers-silent]\n"; }
+const char* RegisterOptionsSynopsis() {
+  return "register option: [--registers-silent]\n";
+}
 
 const char* RegisterOptionsHelp() {
   return "register text commands (logger options, the framed types): \"...AAAAVVPDAEW\" CR\n"
