@@ -7,6 +7,7 @@
 // and one framed block, and with a logger that falls silent at the writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -23,8 +24,10 @@ using e2e::Bytes;
 using e2e::kPortQuestion;
 
 constexpr int kCalibrationEntryRadio = 7285;
-// The reference points of calibration block 0: settings addresses 640-647.
-constexpr int kPointsAddress = 640;
+// The reference points of calibration block 0 of a four-channel logger:
+// settings addresses 640-647; of a one-record logger: 344-351.
+constexpr int kFourChannelPoints = 640;
+constexpr int kOneRecordPoints = 344;
 // 0 / 1000 and 10.000 / 11000: with 0.5, 2.0 and 10 the words 1500 and 2000.
 constexpr std::uint16_t kPoints[4] = {0, 1000, 10000, 11000};
 const Bytes kWords = {0xDC, 0x05, 0xD0, 0x07};
@@ -33,13 +36,14 @@ class CalibrationTextWriteRoad : public e2e::OperationRoad {
  protected:
   // A logger of the type and firmware, whose channel 1 is its one analogue
   // channel with calibration block 0, holding the points in its settings.
-  std::vector<std::string> Logger(const std::string& firmware, int type = 56) {
+  std::vector<std::string> Logger(const std::string& firmware, int type = 56,
+                                  int pointsAt = kFourChannelPoints) {
     std::vector<std::string> args = {
         "--logger", std::to_string(type), "--firmware", firmware, "--block-byte", "282=22",
         "--save",   tmp_.Path("saved"),   "--limit",    "240000"};
     for (std::size_t i = 0; i < 4; ++i)
       for (std::size_t k = 0; k < 2; ++k)
-        args.insert(args.end(), {"--page-byte", std::to_string(kPointsAddress + 2 * i + k) + "=" +
+        args.insert(args.end(), {"--page-byte", std::to_string(pointsAt + 2 * i + k) + "=" +
                                                     std::to_string((kPoints[i] >> (8 * k)) & 0xFF)});
     return args;
   }
@@ -81,15 +85,16 @@ std::vector<std::string> RegisterTexts(const std::string& heard) {
   return texts;
 }
 
-// The logger's settings pages as loggersim saves them: pages 0 to 2, each
-// byte i of page p 7 i + 0x70 + p, with the reference points at 640.
-Bytes PagesWithPoints() {
-  Bytes pages(3 * 256);
+// The logger's settings pages as loggersim saves them: pages 0 and 1 and on
+// to the page of the points, each byte i of page p 7 i + 0x70 + p, with the
+// reference points in place.
+Bytes PagesWithPoints(int pointsAt = kFourChannelPoints) {
+  Bytes pages(static_cast<std::size_t>(std::max(2, pointsAt / 256 + 1)) * 256);
   for (std::size_t a = 0; a < pages.size(); ++a)
     pages[a] = static_cast<std::uint8_t>((a % 256) * 7 + 0x70 + a / 256);
   for (std::size_t i = 0; i < 4; ++i) {
-    pages[kPointsAddress + 2 * i] = static_cast<std::uint8_t>(kPoints[i]);
-    pages[kPointsAddress + 2 * i + 1] = static_cast<std::uint8_t>(kPoints[i] >> 8);
+    pages[static_cast<std::size_t>(pointsAt) + 2 * i] = static_cast<std::uint8_t>(kPoints[i]);
+    pages[static_cast<std::size_t>(pointsAt) + 2 * i + 1] = static_cast<std::uint8_t>(kPoints[i] >> 8);
   }
   return pages;
 }
@@ -110,6 +115,8 @@ struct FirmwareCase {
   const char* firmware;
   bool dumpRead;    // the link read the page as a text dump (last)
   bool textWrites;  // the words written by register texts
+  int pointsAt = kFourChannelPoints;
+  const char* dump = "...002PDAE0\r";  // the link's dump text
 };
 
 class CalibrationTextWriteFirmware : public CalibrationTextWriteRoad,
@@ -125,10 +132,11 @@ class CalibrationTextWriteFirmware : public CalibrationTextWriteRoad,
 // the bytes go in one framed 'W' block of {0x83, 'E'} items. Either way the
 // logger's settings hold the same bytes afterwards. A type-12 logger before
 // 3.19 is read both ways, the dump last: its points come from the dump, its
-// words go in the framed block.
+// words go in the framed block; so does a one-record logger (type 68, points
+// at 344 on page 1), whose follow-up is the parameter write session.
 TEST_P(CalibrationTextWriteFirmware, WordsLandAtAddresses32To35) {
   const FirmwareCase& c = GetParam();
-  std::vector<std::string> args = Logger(c.firmware, c.type);
+  std::vector<std::string> args = Logger(c.firmware, c.type, c.pointsAt);
   args.push_back("--trace");
   e2e::LoggersimProcess sim;
   ASSERT_TRUE(sim.Start(args));
@@ -137,14 +145,14 @@ TEST_P(CalibrationTextWriteFirmware, WordsLandAtAddresses32To35) {
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(sim.Stop(), 0) << sim.Errors();
 
-  // The link, the entry, the write dialog, the type-12 family upload.
+  // The link, the entry, the write dialog, the follow-up session.
   EXPECT_EQ(Road(), ExpectedRoad({"dialog 7038", "end 7038 1", "dialog 7038", "end 7038 1",
                                   "box Calibration values written"}));
   const std::vector<std::string> texts = RegisterTexts(Heard(sim.Errors()));
   const auto writes = e2e::ReadSavedWrites(tmp_.Path("saved.writes"));
   ASSERT_GE(writes.size(), 2u);
   std::vector<std::string> expectedTexts;
-  if (c.dumpRead) expectedTexts.push_back("...002PDAE0\r");
+  if (c.dumpRead) expectedTexts.push_back(c.dump);
   if (c.textWrites)
     expectedTexts.insert(expectedTexts.end(),
                          {"...0020DCPDAEW\r", "...002105PDAEW\r", "...0022D0PDAEW\r", "...002307PDAEW\r"});
@@ -157,7 +165,6 @@ TEST_P(CalibrationTextWriteFirmware, WordsLandAtAddresses32To35) {
       EXPECT_EQ(writes[i].bytes, Bytes{kWords[i]});
     }
   } else {
-    ASSERT_EQ(writes.size(), 2u);
     EXPECT_EQ(writes[0].command, 'W');
     Bytes items;
     for (std::size_t i = 0; i < 4; ++i)
@@ -167,7 +174,7 @@ TEST_P(CalibrationTextWriteFirmware, WordsLandAtAddresses32To35) {
   }
   // Then the upload's block.
   EXPECT_EQ(writes.back().command, 'W');
-  Bytes pages = PagesWithPoints();
+  Bytes pages = PagesWithPoints(c.pointsAt);
   std::copy(kWords.begin(), kWords.end(), pages.begin() + 32);
   EXPECT_EQ(e2e::ReadAll(tmp_.Path("saved.pages")), pages);
 }
@@ -176,7 +183,9 @@ INSTANTIATE_TEST_SUITE_P(Firmware, CalibrationTextWriteFirmware,
                          ::testing::Values(FirmwareCase{"TextDumpBefore319", 56, "318", true, true},
                                            FirmwareCase{"BinaryPagesFrom319", 56, "319", false, false},
                                            FirmwareCase{"Type12PageAndDumpBefore319", 12, "318", true, false},
-                                           FirmwareCase{"Type12PagesFrom319", 12, "319", false, false}),
+                                           FirmwareCase{"Type12PagesFrom319", 12, "319", false, false},
+                                           FirmwareCase{"OneRecordType68PageAndDumpBefore319", 68, "318",
+                                                        true, false, kOneRecordPoints, "...001PDAE0\r"}),
                          test_names::ByName());
 
 // A logger that falls silent at the first register write: the four texts
