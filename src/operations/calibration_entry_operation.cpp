@@ -102,9 +102,10 @@ CalibrationEntryServices DefaultCalibrationEntryServices() {
     if (CLoggerProtocol* engine = dialog.commsWindow()) {
       link.lineSpeed = engine->baudRate();
       link.decodedPath = engine->CloseDecodedFile();
+      // The reader answers 0 when the whole page came.
       if (link.ok && link.pageRead)
         link.pageOk = engine->ReadDecodedBlocks(link.page.data(), link.page.size(), 0, link.decodedPath, 0, nullptr, 0,
-                                                nullptr) != 0;
+                                                nullptr) == 0;
     }
     return link;
   };
@@ -157,12 +158,7 @@ int RunCalibrationEntryOperation(ConnectionJob* job, CLoggerSession* session, co
   if (group == Group::Image) {
     const std::uint8_t* block = session->Image().BlockArea();
     for (std::size_t c = 0; c < 4; ++c) sets[c] = PointsAt(block + kRecords + kRecordSize * c + kRecordPoints);
-  } else if (link.pageRead) {
-    // A page that cannot be taken leaves nothing to work from.
-    if (!link.pageOk) {
-      ShowErrorBox(nullptr, WordText(kTextUnreadable));
-      return 1;
-    }
+  } else if (link.pageRead && link.pageOk) {
     if (group == Group::FourChannels)
       for (std::size_t b = 0; b < 4; ++b) sets[b] = PointsAt(link.page.data() + kFourChannelPage + 8 * b);
     else
@@ -170,6 +166,14 @@ int RunCalibrationEntryOperation(ConnectionJob* job, CLoggerSession* session, co
   } else {
     MemoryDumpText dump;
     dump.Load(link.decodedPath);
+    // Firmware before 3.19 answers the text dump of the page after the page
+    // itself, so a page read may leave the page as text; a page that came
+    // neither way leaves nothing to work from.
+    std::uint8_t first = 0;
+    if (link.pageRead && !dump.ReadByte(group == Group::FourChannels ? kFourChannelDump : kOneRecordDump, first)) {
+      ShowErrorBox(nullptr, WordText(kTextUnreadable));
+      return 1;
+    }
     if (group == Group::FourChannels)
       for (std::size_t b = 0; b < 4; ++b)
         sets[b] = PointsInDump(dump, static_cast<std::uint16_t>(kFourChannelDump + 8 * b));

@@ -29,6 +29,7 @@
 #include "loggersim/instant_page.h"
 #include "loggersim/pass_through_modem.h"
 #include "loggersim/pty_link.h"
+#include "loggersim/register_write.h"
 #include "loggersim/sim_logger_peer.h"
 #include "loggersim/tap_pager_peer.h"
 #include "loggersim/simulator.h"
@@ -156,9 +157,9 @@ constexpr const char kExitStatus[] =
     "2 a usage error.\n";
 
 int Usage(const std::string& why) {
-  std::fprintf(stderr, "loggersim: %s\n%s%s%s%s%s%s(loggersim --help explains every option)\n", why.c_str(),
+  std::fprintf(stderr, "loggersim: %s\n%s%s%s%s%s%s%s(loggersim --help explains every option)\n", why.c_str(),
                kSynopsis, loggersim::CalibrationOptionsSynopsis(), loggersim::InstantPageOptionsSynopsis(),
-               loggersim::PassThroughOptionsSynopsis(), loggersim::TransceiverCommandLine::Synopsis(), kRunSynopsis);
+               loggersim::PassThroughOptionsSynopsis(), loggersim::RegisterOptionsSynopsis(), loggersim::TransceiverCommandLine::Synopsis(), kRunSynopsis);
   return 2;
 }
 
@@ -309,15 +310,17 @@ int main(int argc, char** argv) {
       }
     }
     if (arg == "--help" || arg == "-h") {
-      std::printf("%s%s%s%s%s%s\n%s%s%s%s%s%s", kSynopsis, loggersim::CalibrationOptionsSynopsis(),
+      std::printf("%s%s%s%s%s%s%s\n%s%s%s%s%s%s%s", kSynopsis, loggersim::CalibrationOptionsSynopsis(),
                   loggersim::InstantPageOptionsSynopsis(), loggersim::PassThroughOptionsSynopsis(),
-                  loggersim::TransceiverCommandLine::Synopsis(), kRunSynopsis, kHelp,
-                  loggersim::TransceiverCommandLine::Help(), loggersim::CalibrationOptionsHelp(),
-                  loggersim::InstantPageOptionsHelp(), loggersim::PassThroughOptionsHelp(), kExitStatus);
+                  loggersim::RegisterOptionsSynopsis(), loggersim::TransceiverCommandLine::Synopsis(), kRunSynopsis,
+                  kHelp, loggersim::TransceiverCommandLine::Help(), loggersim::CalibrationOptionsHelp(),
+                  loggersim::InstantPageOptionsHelp(), loggersim::PassThroughOptionsHelp(),
+                  loggersim::RegisterOptionsHelp(), kExitStatus);
       return 0;
     }
     if (const int took = loggersim::TakeInstantPageOption(argc, argv, i, loggerOptions.instantPages, why) +
-                         loggersim::TakePassThroughOption(argc, argv, i, loggerOptions.modem, why)) {
+                         loggersim::TakePassThroughOption(argc, argv, i, loggerOptions.modem, why) +
+                         loggersim::TakeRegisterOption(argc, argv, i, loggerOptions.registers)) {
       if (took < 0) return Usage(why);
       i += took - 1;
       continue;

@@ -325,6 +325,7 @@ void SimLoggerPeer::Scan(platform::serial::PeerOutput& out) {
 // --- commands ---------------------------------------------------------------------------------
 
 bool SimLoggerPeer::HearCommand(platform::serial::PeerOutput& out) {
+  if (options_.registers.Hear(heard_, options_.pages, writes_, out)) return true;
   if (family_ == Family::Escape && options_.modem.Hear(heard_, options_.signalQuality, out)) return true;
   if (HearCalibration(out)) return true;
   if (HearText(out) || HearSohFrame(out)) return true;

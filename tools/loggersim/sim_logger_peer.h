@@ -12,6 +12,7 @@
 #include "loggersim/logger_wire.h"
 #include "loggersim/page_memory.h"
 #include "loggersim/pass_through_modem.h"
+#include "loggersim/register_write.h"
 #include "loggersim/write_log.h"
 #include "platform/serial/fake_peer.h"
 
@@ -97,6 +98,7 @@ class SimLoggerPeer : public platform::serial::FakePeer {
     LiveWord liveWord;  // a word of the areas that changes from one read to the next
     InstantPages instantPages;  // what 'I' answers
     PassThroughModem modem;     // the built-in modem of types 14, 15
+    RegisterCommands registers;  // "...AAAAVVPDAEW" writes and "...NNNPDAE0" dumps of the settings pages
     std::string clearReply = "CLR CONF";
     // The lines a "...<n>check" streams (one a second), with "%d" in a line
     // standing for the channel asked for; and the result lines of the
