@@ -257,7 +257,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FlowCase{"Type75ParametersClockSecondBlock", 75, {1, 2}, true, 1, {36, 37}},
                       FlowCase{"Type77ClockOnly", 77, {2}, true, 1, {38}},
                       FlowCase{"Type83RestartParametersSimWorkingLayout9", 83, {1, 4, 5}, false, 9, {39, 36, 42}},
-                      FlowCase{"Type83CallOut", 83, {3}, false, 1, {40, 41}}),
+                      FlowCase{"Type83CallOut", 83, {3}, false, 1, {40, 41}},
+                      // One channel, no call-out or SIM row: the restart keeps its item data.
+                      FlowCase{"Type79RestartParametersClock", 79, {1, 2, 5}, false, 1, {39, 36}}),
     test_names::ByName());
 
 // --- the PRV controller (type 81) ---------------------------------------------------------------
