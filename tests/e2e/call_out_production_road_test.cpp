@@ -25,6 +25,7 @@
 namespace {
 
 using e2e::Bytes;
+using e2e::IsTimeOfDayBetween;
 using e2e::SavedWrite;
 using e2e::UploadRun;
 namespace cb = container_bytes;
@@ -131,16 +132,6 @@ Bytes CallOutRecord(const DialOut& d) {
     cb::PutLe16(r, 163 + 4 * w, static_cast<unsigned>(length));
   }
   return r;
-}
-
-// Whether second, minute and hour name a time of day within [from, to].
-bool IsTimeOfDayBetween(const std::uint8_t* smh, std::time_t from, std::time_t to) {
-  for (std::time_t t = from; t <= to; ++t) {
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    if (smh[0] == tm.tm_sec && smh[1] == tm.tm_min && smh[2] == tm.tm_hour) return true;
-  }
-  return false;
 }
 
 struct CallOutCase {

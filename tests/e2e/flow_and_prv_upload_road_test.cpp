@@ -327,13 +327,7 @@ TEST_P(PrvClockRestartSettingsRoad, ClockRestartSettingsAndRecordA) {
     ASSERT_EQ(writes.size(), 5u);
     const Bytes& time = writes[1].bytes;
     ASSERT_EQ(time.size(), 20u);
-    bool within = false;
-    for (std::time_t t = run.before; t <= run.after; ++t) {
-      std::tm tm{};
-      gmtime_r(&t, &tm);
-      within = within || (time[6] == tm.tm_sec && time[7] == tm.tm_min && time[8] == tm.tm_hour);
-    }
-    EXPECT_TRUE(within);
+    EXPECT_TRUE(e2e::IsTimeOfDayBetween(time.data() + 6, run.before, run.after, true));
     Bytes want{0x64, 0, 0, 0, 0, 0, time[6], time[7], time[8], 0};
     want.resize(20, '_');
     EXPECT_EQ(time, want);

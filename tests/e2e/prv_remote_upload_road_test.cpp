@@ -16,25 +16,15 @@
 #include "params/model/prv_control_view.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "transfer/record_test_support.h"
 #include "upload_road_support.h"
 
 namespace {
 
 namespace files = platform::files;
 using e2e::Bytes;
+using record_test::Message;
 using nlohmann::json;
-
-// One message of the command file: 0x04, the records, '_', and the byte
-// that brings the sum to 0.
-Bytes Message(const std::vector<Bytes>& records) {
-  Bytes m{0x04};
-  for (const Bytes& r : records) m.insert(m.end(), r.begin(), r.end());
-  m.push_back('_');
-  std::uint8_t sum = 0;
-  for (std::uint8_t b : m) sum = static_cast<std::uint8_t>(sum + b);
-  m.push_back(static_cast<std::uint8_t>(-sum));
-  return m;
-}
 
 std::string Hex(const Bytes& bytes) {
   std::string hex;

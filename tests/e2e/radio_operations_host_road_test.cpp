@@ -116,7 +116,8 @@ TEST_P(RadioOperationHostRoad, TheOperationRunsOnThePickedLogger) {
 // row, newest on top: the first channel counts 7, 17, 37 over and over, so
 // its figure is the count since the report before (10, 20, then -30, as a
 // counter that went back shows it); the second channel's figure is its
-// reading through its curve, the same each time.
+// reading through its curve, the same each time (marked "*" until the
+// average window is full).
 TEST_F(RadioHostRoad, InstantValues_ARowPerReport) {
   WriteRadioJob();
   // Reports 2.5 s apart: never two in one second, which the dialog passes over.
@@ -142,7 +143,7 @@ TEST_F(RadioHostRoad, InstantValues_ARowPerReport) {
   std::size_t next = static_cast<std::size_t>(first - cycle.begin());
   for (std::size_t i = rows.size(); i-- > 0; next = (next + 1) % cycle.size()) {
     EXPECT_EQ(raw(rows[i][1]), cycle[next]) << rows;
-    EXPECT_EQ(rows[i][2], rows[oldest][2]) << rows;
+    EXPECT_EQ(raw(rows[i][2]), raw(rows[oldest][2])) << rows;
   }
 }
 

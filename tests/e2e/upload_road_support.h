@@ -213,6 +213,18 @@ inline bool IsClockBetween(const std::uint8_t* b, std::time_t from, std::time_t 
   return false;
 }
 
+// Whether second, minute and hour name a time of day within [from, to],
+// local time or UTC.
+inline bool IsTimeOfDayBetween(const std::uint8_t* smh, std::time_t from, std::time_t to, bool utc = false) {
+  for (std::time_t t = from; t <= to; ++t) {
+    std::tm tm{};
+    if (utc) gmtime_r(&t, &tm);
+    else localtime_r(&t, &tm);
+    if (smh[0] == tm.tm_sec && smh[1] == tm.tm_min && smh[2] == tm.tm_hour) return true;
+  }
+  return false;
+}
+
 inline SavedWrite ParseSavedWrite(const std::string& line) {
   SavedWrite w;
   w.command = line.empty() ? 0 : line[0];
