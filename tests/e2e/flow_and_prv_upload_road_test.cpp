@@ -257,7 +257,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FlowCase{"Type75ParametersClockSecondBlock", 75, {1, 2}, true, 1, {36, 37}},
                       FlowCase{"Type77ClockOnly", 77, {2}, true, 1, {38}},
                       FlowCase{"Type83RestartParametersSimWorkingLayout9", 83, {1, 4, 5}, false, 9, {39, 36, 42}},
-                      FlowCase{"Type83CallOut", 83, {3}, false, 1, {40, 41}}),
+                      FlowCase{"Type83CallOut", 83, {3}, false, 1, {40, 41}},
+                      // One channel, no call-out or SIM row: the restart keeps its item data.
+                      FlowCase{"Type79RestartParametersClock", 79, {1, 2, 5}, false, 1, {39, 36}}),
     test_names::ByName());
 
 // --- the PRV controller (type 81) ---------------------------------------------------------------
@@ -308,23 +310,40 @@ class PrvUploadRoad : public e2e::UploadRoadFixture<> {
 // the logger's clock with its time zone, then 'Q', the settings with the
 // clock again and 'a' to the controller, every frame flagged; the clocks
 // are UTC, as the controller counts its time.
-TEST_F(PrvUploadRoad, Type81ClockRestartSettingsAndRecordA) {
-  const RoadRun run = RunRoad(tmp_.path(), data_, 81, WritePrvImage(), {5, 12, 10, 11}, false);
+class PrvClockRestartSettingsRoad : public PrvUploadRoad, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PrvClockRestartSettingsRoad, ClockRestartSettingsAndRecordA) {
+  const RoadRun run = RunRoad(tmp_.path(), data_, GetParam(), WritePrvImage(), {5, 12, 10, 11}, false);
   EXPECT_EQ(run.road, kUploadRoad);
   Bytes prv;
   for (const auto& r : container_bytes::Records(folder_ + "/R__12_34.HHH"))
     if (r.id == 80) prv = r.payload;
   ASSERT_EQ(prv.size(), 768u);
-  EXPECT_EQ(run.frames, (std::vector<std::string>{"W 00 1", "Q 02 1", "W 02 1", "W 00 1"}));
-  ASSERT_EQ(run.writes.size(), 4u);
-  const Bytes& logger = run.writes[0].bytes;
+  std::vector<e2e::SavedWrite> writes = run.writes;
+  if (GetParam() == 84) {
+    // The logger calls out: its clock row also sends the clock time (in
+    // UTC, as its clock), a block of its own. loggersim keeps the frames'
+    // flags of the controller family only.
+    ASSERT_EQ(writes.size(), 5u);
+    const Bytes& time = writes[1].bytes;
+    ASSERT_EQ(time.size(), 20u);
+    EXPECT_TRUE(e2e::IsTimeOfDayBetween(time.data() + 6, run.before, run.after, true));
+    Bytes want{0x64, 0, 0, 0, 0, 0, time[6], time[7], time[8], 0};
+    want.resize(20, '_');
+    EXPECT_EQ(time, want);
+    writes.erase(writes.begin() + 1);
+  } else {
+    EXPECT_EQ(run.frames, (std::vector<std::string>{"W 00 1", "Q 02 1", "W 02 1", "W 00 1"}));
+  }
+  ASSERT_EQ(writes.size(), 4u);
+  const Bytes& logger = writes[0].bytes;
   ASSERT_EQ(logger.size(), 14u);
   EXPECT_EQ(logger[0], 0x01);
   EXPECT_TRUE(e2e::IsClockBetween(&logger[1], run.before, run.after, 100, true));
   EXPECT_EQ(Bytes(logger.begin() + 7, logger.begin() + 12), (Bytes{0x83, 'E', 125, 0, 0}));
   EXPECT_EQ(logger[13], '_');
-  EXPECT_TRUE(run.writes[1].bytes.empty());
-  const Bytes& settings = run.writes[2].bytes;
+  EXPECT_TRUE(writes[1].bytes.empty());
+  const Bytes& settings = writes[2].bytes;
   ASSERT_GT(settings.size(), 7u);
   EXPECT_EQ(settings[0], 0x01);
   EXPECT_TRUE(e2e::IsClockBetween(&settings[1], run.before, run.after, 100, true));
@@ -336,7 +355,11 @@ TEST_F(PrvUploadRoad, Type81ClockRestartSettingsAndRecordA) {
   Bytes a{0x61, prv[196], prv[200], prv[201], static_cast<std::uint8_t>(prv[194] & 0x03)};
   a.insert(a.end(), prv.begin() + 202, prv.begin() + 210);
   a.push_back('_');
-  EXPECT_EQ(run.writes[3].bytes, a);
+  EXPECT_EQ(writes[3].bytes, a);
 }
+
+// The controller (81) and the four-channel logger with a controller (84).
+INSTANTIATE_TEST_SUITE_P(Host, PrvClockRestartSettingsRoad, ::testing::Values(81, 84),
+                         [](const ::testing::TestParamInfo<int>& i) { return "Type" + std::to_string(i.param); });
 
 }  // namespace

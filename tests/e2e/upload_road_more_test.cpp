@@ -23,6 +23,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/ui/scripted_driver.h"
+#include "production_records.h"
 #include "road_support.h"
 #include "support/test_names.h"
 #include "transfer/command_word_upload_session_dlg.h"
@@ -32,6 +33,8 @@
 namespace {
 
 namespace files = platform::files;
+using e2e::Append;
+using e2e::AppendStamp;
 using e2e::Bytes;
 using e2e::IsClockBetween;
 using e2e::SavedWrite;
@@ -68,17 +71,6 @@ struct FramedCase {
 
 
 void PrintTo(const FramedCase& c, std::ostream* os) { *os << c.name; }
-
-void Append(Bytes& out, std::initializer_list<std::uint8_t> head, const Bytes& b, int from, int count) {
-  out.insert(out.end(), head);
-  out.insert(out.end(), b.begin() + from, b.begin() + from + count);
-}
-
-// A stored stamp with its year in the years-since-1900 form.
-void AppendStamp(Bytes& out, std::uint8_t code, const Bytes& b, int at) {
-  Append(out, {code}, b, at, 6);
-  if (out.back() < 50) out.back() = static_cast<std::uint8_t>(out.back() + 100);
-}
 
 // The records of the 'W' from the block, in the family's order and with
 // the block's one '_'; clockAt gets where the clock's six bytes go (or npos).
@@ -573,39 +565,6 @@ struct ProductionCase {
 
 void PrintTo(const ProductionCase& c, std::ostream* os) { *os << c.name; }
 
-// The 'W' of the identity (71: settings) group with its production records,
-// and for type 10 the recording group, by the families' offset tables.
-Bytes ExpectedProductionBlock(const ProductionCase& c, const Bytes& b) {
-  const auto year = [](std::uint8_t y) { return static_cast<std::uint8_t>(y < 50 ? y + 100 : y); };
-  Bytes out;
-  if (c.type == 71) {
-    Append(out, {0x09}, b, 80, 16);
-    Append(out, {0x0D}, b, 96, 128);
-    Append(out, {0x12}, b, 2, 8);
-    Append(out, {0x43}, b, 61, 8);
-    out.insert(out.end(), {b[10], b[11], b[69], b[70], year(b[71])});
-  } else {
-    Append(out, {0x09}, b, 52, 16);
-    Append(out, {0x0D}, b, 68, 128);
-    Append(out, {0x12}, b, 44, 8);
-    out.insert(out.end(), {0x42, 0, 0, b[216], 0x42, 1, 0, b[217]});
-    Append(out, {0x43}, b, 200, 8);
-    out.insert(out.end(), {b[224], b[225], b[226], b[227], year(b[228])});
-    AppendStamp(out, 0x10, b, 8);
-    AppendStamp(out, 0x11, b, 2);
-    Append(out, {0x1F}, b, 14, 3);
-    out.insert(out.end(), {0x23, static_cast<std::uint8_t>((b[34] & 0x80) ? 1 : 0), 0x1C});
-    for (int i = 0; i < 2; ++i) {
-      // The enable word and twelve zero bytes.
-      Bytes e{0x65, static_cast<std::uint8_t>(i), 0, 8, b[258 + 32 * i], b[259 + 32 * i]};
-      e.resize(18, 0);
-      out.insert(out.end(), e.begin(), e.end());
-    }
-  }
-  out.push_back('_');
-  return out;
-}
-
 class ProductionRoad : public UploadRoad, public ::testing::WithParamInterface<ProductionCase> {};
 
 TEST_P(ProductionRoad, TheLoggerTakesTheProductionRecords) {
@@ -614,7 +573,7 @@ TEST_P(ProductionRoad, TheLoggerTakesTheProductionRecords) {
   EXPECT_EQ(run.road, e2e::kProductionRoad);
   ASSERT_EQ(Commands(run.writes), std::vector<char>{'W'});
   const Bytes block = SavedBlock(c.type == 71 ? block224_71::kSize : block384::kSize);
-  const Bytes expected = ExpectedProductionBlock(c, block);
+  const Bytes expected = e2e::ExpectedProductionBlock(c.type, block);
   ASSERT_EQ(run.writes[0].bytes.size(), expected.size());
   EXPECT_EQ(Differ(run.writes[0].bytes, expected), std::vector<std::size_t>{}) << "bytes that differ from the records";
 }

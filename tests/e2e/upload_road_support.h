@@ -120,9 +120,10 @@ class HostUploadRoad : public UploadRoadFixture<Base> {
     if (logger) simArgs = {"--logger", std::to_string(type), "--save", saved};
     simArgs.insert(simArgs.end(), {"--limit", "180000"});
     EXPECT_TRUE(sim.Start(simArgs));
-    std::string script = "when dialog 7007 is shown\npress 7003\npress 1\nwhen dialog 7037 is shown\n";
+    std::string script =
+        "when dialog 7007 is shown\n" + sheetSteps_ + "press 7003\npress 1\nwhen dialog 7037 is shown\n";
     for (int row : rows) script += "check list item 7014 by data " + std::to_string(row) + "\n";
-    script += "press 1\nwhen dialog " + std::to_string(session) + " is shown\n";
+    script += "press 1\nwhen dialog " + std::to_string(session) + " is shown\n" + sessionSteps_;
     // In production mode the sheet stays open after the loop; the user closes it.
     if (options.production) script += "when dialog 7037 is shown\npress 2\npress 2\n";
     EXPECT_TRUE(platform::files::WriteFileAtomic(this->tmp_.Path("script.txt"), script));
@@ -146,7 +147,7 @@ class HostUploadRoad : public UploadRoadFixture<Base> {
       else if (kind == "result")
         out.road.push_back("result " + std::to_string(e["value"].get<long long>()));
       if (kind == "dialog_end" && e["template"] == session) {
-        EXPECT_EQ(e["code"], 1);
+        EXPECT_EQ(e["code"], sessionEnd_);
         for (const nlohmann::json& control : e["controls"])
           if (control["id"] == kStatusLine && control.contains("text")) out.status = control["text"];
       }
@@ -154,6 +155,12 @@ class HostUploadRoad : public UploadRoadFixture<Base> {
     if (logger) out.writes = ReadSavedWrites(saved + ".writes");
     return out;
   }
+
+  // Further steps of the script: on the sheet before Save (e.g. "press
+  // 7002\n", Load), and while the session runs (e.g. a box answered).
+  std::string sheetSteps_;
+  std::string sessionSteps_;
+  int sessionEnd_ = 1;  // how the session's dialog ends
 
   // An image of logger 1234 for the sheet of type 71 (named) or of the
   // sixteen-channel types 10, 61, 62 (channels 1 and 3 logged).
@@ -202,6 +209,18 @@ inline bool IsClockBetween(const std::uint8_t* b, std::time_t from, std::time_t 
                                static_cast<std::uint8_t>(tm.tm_mon + 1),
                                static_cast<std::uint8_t>(tm.tm_year % 100 + yearAdd)};
     if (std::memcmp(s, b, 6) == 0) return true;
+  }
+  return false;
+}
+
+// Whether second, minute and hour name a time of day within [from, to],
+// local time or UTC.
+inline bool IsTimeOfDayBetween(const std::uint8_t* smh, std::time_t from, std::time_t to, bool utc = false) {
+  for (std::time_t t = from; t <= to; ++t) {
+    std::tm tm{};
+    if (utc) gmtime_r(&t, &tm);
+    else localtime_r(&t, &tm);
+    if (smh[0] == tm.tm_sec && smh[1] == tm.tm_min && smh[2] == tm.tm_hour) return true;
   }
   return false;
 }

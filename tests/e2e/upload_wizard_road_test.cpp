@@ -26,6 +26,7 @@
 #include "store/zone_table.h"
 #include "support/test_names.h"
 #include "transfer/framed_block_upload_session_dlg.h"
+#include "upload_road_support.h"
 #include "upload_wizard_road_support.h"
 
 namespace {
@@ -189,6 +190,7 @@ INSTANTIATE_TEST_SUITE_P(Types, UploadWizardRoad, ::testing::ValuesIn(kRoads), t
 // --- the session's writes byte for byte ----------------------------------------------------------
 
 using e2e::Bytes;
+using e2e::IsTimeOfDayBetween;
 
 // The length of each record the wizard's sessions put into a block,
 // code included.
@@ -332,16 +334,6 @@ Bytes CallOutRecord(const Bytes& settings, bool wide) {
     to[3] = static_cast<std::uint8_t>((length >> 8) & 0xFF);
   }
   return r;
-}
-
-// Whether second, minute and hour name a time of day within [from, to].
-bool IsTimeOfDayBetween(const std::uint8_t* smh, std::time_t from, std::time_t to) {
-  for (std::time_t t = from; t <= to; ++t) {
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    if (smh[0] == tm.tm_sec && smh[1] == tm.tm_min && smh[2] == tm.tm_hour) return true;
-  }
-  return false;
 }
 
 // loggersim's own blocks: byte i is i * 7 + the type; type 10's model
