@@ -57,7 +57,7 @@ constexpr const char kSynopsis[] =
     "       [--settings FILE] [--block-type 0|64|128] [--block-size N] [--acks 0|1]\n"
     "       [--ack-lines] [--clear-reply TEXT] [--csq N,M] [--save FILE] [--reads N]\n"
     "       [--extra N] [--short N] [--nak N] [--bad-check N] [--wrong-number N]\n"
-    "       [--silent-after N] [--garbage N] [--fault-once] [--refuse-upload S|V]\n       [--firmware NNNN]\n"
+    "       [--silent-after N] [--garbage N] [--fault-once] [--refuse-upload S|V]\n       [--firmware NNNN] [--readings-delay-ms MS]\n"
     "       [--block-byte OFFSET=VALUE]... [--boot-loader]\n";
 constexpr const char kRunSynopsis[] = "run options: [--limit MS] [--linger MS] [--trace] [--unpaced]\n";
 
@@ -102,6 +102,8 @@ constexpr const char kHelp[] =
     "                      ACK or NAK\n"
     "  --clear-reply TEXT  the answer to \"CLR\" (default \"CLR CONF\")\n"
     "  --csq N,M           the signal quality of \"+CSQ: N,M\" (default 21,99)\n"
+    "  --readings-delay-ms MS  the readings test (\"...NETTEST0\") answers after MS\n"
+    "                      milliseconds, 0-600000 (default 20000)\n"
     "  --save FILE         at the end, write the memory image to FILE, the parameter\n"
     "                      block to FILE.params, the writes, one a line, to\n"
     "                      FILE.writes, the flagged 'W'/'Q' frames (letter,\n"
@@ -210,6 +212,7 @@ constexpr ValueOption kValueOptions[] = {
     {"--firmware", "four digits, 0 to 9999"},
     {"--block-byte", "OFFSET=VALUE, an offset to 4096 and a byte value"},
     {"--refuse-upload", "S or V"},
+    {"--readings-delay-ms", "milliseconds from 0 to 600000"},
 };
 
 const ValueOption* FindValueOption(const std::string& name) {
@@ -243,6 +246,11 @@ int LoggerOption(const std::string& arg, const char* value, loggersim::SimLogger
     const std::string letter = value;
     if (letter != "S" && letter != "V") return -1;
     return f.readyRefusal = letter[0], 2;
+  }
+  if (arg == "--readings-delay-ms") {
+    long long ms = 0;
+    if (!text::ParseInt(value, ms) || ms < 0 || ms > 600000) return -1;
+    return o.testDelayMs = ms, 2;
   }
   if (arg == "--firmware") {
     long long v = 0;
