@@ -31,6 +31,7 @@
 #include "loggersim/pty_link.h"
 #include "loggersim/register_write.h"
 #include "loggersim/sim_logger_peer.h"
+#include "loggersim/upload_refusal.h"
 #include "loggersim/tap_pager_peer.h"
 #include "loggersim/simulator.h"
 #include "loggersim/transceiver_options.h"
@@ -159,9 +160,10 @@ constexpr const char kExitStatus[] =
     "2 a usage error.\n";
 
 int Usage(const std::string& why) {
-  std::fprintf(stderr, "loggersim: %s\n%s%s%s%s%s%s%s(loggersim --help explains every option)\n", why.c_str(),
+  std::fprintf(stderr, "loggersim: %s\n%s%s%s%s%s%s%s%s(loggersim --help explains every option)\n", why.c_str(),
                kSynopsis, loggersim::CalibrationOptionsSynopsis(), loggersim::InstantPageOptionsSynopsis(),
-               loggersim::PassThroughOptionsSynopsis(), loggersim::RegisterOptionsSynopsis(), loggersim::TransceiverCommandLine::Synopsis(), kRunSynopsis);
+               loggersim::PassThroughOptionsSynopsis(), loggersim::RegisterOptionsSynopsis(), loggersim::UploadRefusalOptionsSynopsis(),
+               loggersim::TransceiverCommandLine::Synopsis(), kRunSynopsis);
   return 2;
 }
 
@@ -318,17 +320,19 @@ int main(int argc, char** argv) {
       }
     }
     if (arg == "--help" || arg == "-h") {
-      std::printf("%s%s%s%s%s%s%s\n%s%s%s%s%s%s%s", kSynopsis, loggersim::CalibrationOptionsSynopsis(),
+      std::printf("%s%s%s%s%s%s%s%s\n%s%s%s%s%s%s%s%s", kSynopsis, loggersim::CalibrationOptionsSynopsis(),
                   loggersim::InstantPageOptionsSynopsis(), loggersim::PassThroughOptionsSynopsis(),
-                  loggersim::RegisterOptionsSynopsis(), loggersim::TransceiverCommandLine::Synopsis(), kRunSynopsis,
+                  loggersim::RegisterOptionsSynopsis(), loggersim::UploadRefusalOptionsSynopsis(),
+                  loggersim::TransceiverCommandLine::Synopsis(), kRunSynopsis,
                   kHelp, loggersim::TransceiverCommandLine::Help(), loggersim::CalibrationOptionsHelp(),
                   loggersim::InstantPageOptionsHelp(), loggersim::PassThroughOptionsHelp(),
-                  loggersim::RegisterOptionsHelp(), kExitStatus);
+                  loggersim::RegisterOptionsHelp(), loggersim::UploadRefusalOptionsHelp(), kExitStatus);
       return 0;
     }
     if (const int took = loggersim::TakeInstantPageOption(argc, argv, i, loggerOptions.instantPages, why) +
                          loggersim::TakePassThroughOption(argc, argv, i, loggerOptions.modem, why) +
-                         loggersim::TakeRegisterOption(argc, argv, i, loggerOptions.registers)) {
+                         loggersim::TakeRegisterOption(argc, argv, i, loggerOptions.registers) +
+                         loggersim::TakeUploadRefusalOption(argc, argv, i, loggerOptions.faults.refusal, why)) {
       if (took < 0) return Usage(why);
       i += took - 1;
       continue;
