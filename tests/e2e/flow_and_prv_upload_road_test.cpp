@@ -322,8 +322,9 @@ TEST_P(PrvClockRestartSettingsRoad, ClockRestartSettingsAndRecordA) {
   std::vector<e2e::SavedWrite> writes = run.writes;
   if (GetParam() == 84) {
     // The logger calls out: its clock row also sends the clock time (in
-    // UTC, as its clock), a block of its own. loggersim keeps the frames'
-    // flags of the controller family only.
+    // UTC, as its clock), a block of its own. The logger's frames always
+    // ask for acknowledgements; the controller's are flagged as for 81.
+    EXPECT_EQ(run.frames, (std::vector<std::string>{"W 00 1", "W 00 1", "Q 02 1", "W 02 1", "W 00 1"}));
     ASSERT_EQ(writes.size(), 5u);
     const Bytes& time = writes[1].bytes;
     ASSERT_EQ(time.size(), 20u);

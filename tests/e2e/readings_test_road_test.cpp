@@ -48,12 +48,13 @@ void PrintTo(const ReadingsCase& c, std::ostream* os) { *os << c.name; }
 
 class ReadingsTestRoad : public e2e::OperationRoad, public ::testing::WithParamInterface<ReadingsCase> {};
 
-// loggersim's logger answers the test after 20 s, the last result at once,
-// each with the line "Site 1 Min: 12 Max: 40 Ave: 25".
+// loggersim's logger answers the test after a second (a real logger takes
+// minutes), the last result at once, each with the line
+// "Site 1 Min: 12 Max: 40 Ave: 25".
 TEST_P(ReadingsTestRoad, TheSiteIsListedWithItsFigures) {
   const ReadingsCase& c = GetParam();
   e2e::LoggersimProcess sim;
-  ASSERT_TRUE(sim.Start({"--logger", "68", "--trace", "--limit", "180000"}));
+  ASSERT_TRUE(sim.Start({"--logger", "68", "--trace", "--limit", "180000", "--readings-delay-ms", "1000"}));
   WriteJob(68);
   const auto run = RunOperation(sim.SlavePath(), c.radio,
                                 "when dialog 7044 is shown\n"
@@ -77,12 +78,13 @@ TEST_P(ReadingsTestRoad, TheSiteIsListedWithItsFigures) {
 
 // Cancel while the logger is still testing: the logger is sent four escapes
 // after the test command, the dialog closes without a message and lists
-// nothing.
+// nothing. The logger takes two minutes over the test, so Cancel surely
+// comes first.
 class ReadingsCancelRoad : public e2e::OperationRoad {};
 
 TEST_F(ReadingsCancelRoad, CancelWhileTesting_SendsTheEscapesAndEndsQuietly) {
   e2e::LoggersimProcess sim;
-  ASSERT_TRUE(sim.Start({"--logger", "68", "--trace", "--limit", "180000"}));
+  ASSERT_TRUE(sim.Start({"--logger", "68", "--trace", "--limit", "180000", "--readings-delay-ms", "120000"}));
   WriteJob(68);
   const auto run = RunOperation(sim.SlavePath(), 7278,
                                 "when dialog 7044 is shown\n"
@@ -103,7 +105,7 @@ TEST_F(ReadingsCancelRoad, CancelWhileTesting_SendsTheEscapesAndEndsQuietly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Host, ReadingsTestRoad,
-                         ::testing::Values(ReadingsCase{"RunTheTest", 7278, "...NETTEST0", "Network test", 50},
+                         ::testing::Values(ReadingsCase{"RunTheTest", 7278, "...NETTEST0", "Network test", 16},
                                            ReadingsCase{"LastResult", 7280, "...NETTESTD", "Last Network Test Results", 15}),
                          test_names::ByName());
 

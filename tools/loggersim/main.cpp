@@ -31,6 +31,7 @@
 #include "loggersim/pty_link.h"
 #include "loggersim/register_write.h"
 #include "loggersim/sim_logger_peer.h"
+#include "loggersim/upload_refusal.h"
 #include "loggersim/tap_pager_peer.h"
 #include "loggersim/simulator.h"
 #include "loggersim/transceiver_options.h"
@@ -57,7 +58,7 @@ constexpr const char kSynopsis[] =
     "       [--settings FILE] [--block-type 0|64|128] [--block-size N] [--acks 0|1]\n"
     "       [--ack-lines] [--clear-reply TEXT] [--csq N,M] [--save FILE] [--reads N]\n"
     "       [--extra N] [--short N] [--nak N] [--bad-check N] [--wrong-number N]\n"
-    "       [--silent-after N] [--garbage N] [--fault-once] [--refuse-upload S|V]\n       [--firmware NNNN]\n"
+    "       [--silent-after N] [--garbage N] [--fault-once] [--refuse-upload S|V]\n       [--firmware NNNN] [--readings-delay-ms MS]\n"
     "       [--block-byte OFFSET=VALUE]... [--boot-loader]\n";
 constexpr const char kRunSynopsis[] = "run options: [--limit MS] [--linger MS] [--trace] [--unpaced]\n";
 
@@ -102,6 +103,8 @@ constexpr const char kHelp[] =
     "                      ACK or NAK\n"
     "  --clear-reply TEXT  the answer to \"CLR\" (default \"CLR CONF\")\n"
     "  --csq N,M           the signal quality of \"+CSQ: N,M\" (default 21,99)\n"
+    "  --readings-delay-ms MS  the readings test (\"...NETTEST0\") answers after MS\n"
+    "                      milliseconds, 0-600000 (default 20000)\n"
     "  --save FILE         at the end, write the memory image to FILE, the parameter\n"
     "                      block to FILE.params, the writes, one a line, to\n"
     "                      FILE.writes, the flagged 'W'/'Q' frames (letter,\n"
@@ -157,9 +160,10 @@ constexpr const char kExitStatus[] =
     "2 a usage error.\n";
 
 int Usage(const std::string& why) {
-  std::fprintf(stderr, "loggersim: %s\n%s%s%s%s%s%s%s(loggersim --help explains every option)\n", why.c_str(),
+  std::fprintf(stderr, "loggersim: %s\n%s%s%s%s%s%s%s%s(loggersim --help explains every option)\n", why.c_str(),
                kSynopsis, loggersim::CalibrationOptionsSynopsis(), loggersim::InstantPageOptionsSynopsis(),
-               loggersim::PassThroughOptionsSynopsis(), loggersim::RegisterOptionsSynopsis(), loggersim::TransceiverCommandLine::Synopsis(), kRunSynopsis);
+               loggersim::PassThroughOptionsSynopsis(), loggersim::RegisterOptionsSynopsis(), loggersim::UploadRefusalOptionsSynopsis(),
+               loggersim::TransceiverCommandLine::Synopsis(), kRunSynopsis);
   return 2;
 }
 
@@ -210,6 +214,7 @@ constexpr ValueOption kValueOptions[] = {
     {"--firmware", "four digits, 0 to 9999"},
     {"--block-byte", "OFFSET=VALUE, an offset to 4096 and a byte value"},
     {"--refuse-upload", "S or V"},
+    {"--readings-delay-ms", "milliseconds from 0 to 600000"},
 };
 
 const ValueOption* FindValueOption(const std::string& name) {
@@ -243,6 +248,11 @@ int LoggerOption(const std::string& arg, const char* value, loggersim::SimLogger
     const std::string letter = value;
     if (letter != "S" && letter != "V") return -1;
     return f.readyRefusal = letter[0], 2;
+  }
+  if (arg == "--readings-delay-ms") {
+    long long ms = 0;
+    if (!text::ParseInt(value, ms) || ms < 0 || ms > 600000) return -1;
+    return o.testDelayMs = ms, 2;
   }
   if (arg == "--firmware") {
     long long v = 0;
@@ -310,17 +320,19 @@ int main(int argc, char** argv) {
       }
     }
     if (arg == "--help" || arg == "-h") {
-      std::printf("%s%s%s%s%s%s%s\n%s%s%s%s%s%s%s", kSynopsis, loggersim::CalibrationOptionsSynopsis(),
+      std::printf("%s%s%s%s%s%s%s%s\n%s%s%s%s%s%s%s%s", kSynopsis, loggersim::CalibrationOptionsSynopsis(),
                   loggersim::InstantPageOptionsSynopsis(), loggersim::PassThroughOptionsSynopsis(),
-                  loggersim::RegisterOptionsSynopsis(), loggersim::TransceiverCommandLine::Synopsis(), kRunSynopsis,
+                  loggersim::RegisterOptionsSynopsis(), loggersim::UploadRefusalOptionsSynopsis(),
+                  loggersim::TransceiverCommandLine::Synopsis(), kRunSynopsis,
                   kHelp, loggersim::TransceiverCommandLine::Help(), loggersim::CalibrationOptionsHelp(),
                   loggersim::InstantPageOptionsHelp(), loggersim::PassThroughOptionsHelp(),
-                  loggersim::RegisterOptionsHelp(), kExitStatus);
+                  loggersim::RegisterOptionsHelp(), loggersim::UploadRefusalOptionsHelp(), kExitStatus);
       return 0;
     }
     if (const int took = loggersim::TakeInstantPageOption(argc, argv, i, loggerOptions.instantPages, why) +
                          loggersim::TakePassThroughOption(argc, argv, i, loggerOptions.modem, why) +
-                         loggersim::TakeRegisterOption(argc, argv, i, loggerOptions.registers)) {
+                         loggersim::TakeRegisterOption(argc, argv, i, loggerOptions.registers) +
+                         loggersim::TakeUploadRefusalOption(argc, argv, i, loggerOptions.faults.refusal, why)) {
       if (took < 0) return Usage(why);
       i += took - 1;
       continue;

@@ -590,7 +590,9 @@ void SimLoggerPeer::AnswerFrame(const wire::Bytes& body, platform::serial::PeerO
   const bool answered = body[0] == 0x02;
   const char letter = static_cast<char>(body[1]);
   const std::uint8_t selector = body.size() > 2 ? body[2] : 0;
-  if (family_ == Family::FrameB || family_ == Family::FrameC || family_ == Family::Frame81) frameFlags_.Note(body);
+  // Type 84 speaks the main family, but its controller half is asked by flagged frames.
+  if (family_ == Family::FrameB || family_ == Family::FrameC || family_ == Family::Frame81 || options_.typeCode == 84)
+    frameFlags_.Note(body);
   switch (letter) {
     case 'h':
       if (!options_.controlBlock.empty()) {

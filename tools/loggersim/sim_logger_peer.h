@@ -13,6 +13,7 @@
 #include "loggersim/page_memory.h"
 #include "loggersim/pass_through_modem.h"
 #include "loggersim/register_write.h"
+#include "loggersim/upload_refusal.h"
 #include "loggersim/write_log.h"
 #include "platform/serial/fake_peer.h"
 
@@ -44,6 +45,7 @@ class SimLoggerPeer : public platform::serial::FakePeer {
     // 'W' of a framed block) that asks for the data ('S' a status refusal,
     // 'V' a version refusal), and take nothing (0: no refusal).
     char readyRefusal = 0;
+    UploadRefusal refusal;  // which upload commands get readyRefusal
   };
 
   struct Options {

@@ -49,7 +49,7 @@ bool SimLoggerPeer::SendReady(char ready, platform::serial::PeerOutput& out) {
     mode_ = Mode::Idle;
     return false;
   }
-  if ((ready == 'U' || ready == 'W') && options_.faults.readyRefusal != 0) {
+  if ((ready == 'U' || ready == 'W') && options_.faults.refusal.Refuses(options_.faults.readyRefusal)) {
     mode_ = Mode::Idle;
     out.SendText(std::string(1, options_.faults.readyRefusal), kAnswerDelayMs);
     return false;
