@@ -29,8 +29,10 @@ using upload_wizard_sim::kNow;
 const char kToTheIds[] =
     "when dialog 7055 is shown\npress 1\npress 1\npress 1\n"
     "when dialog 7055 is shown\nset edit 7331 to \"12\"\nset edit 7337 to \"34\"\npress 1\n";
-// The location's connection as offered: a telephone line, with its number
-// and the autocall page; or the direct link, which goes to the channels.
+// The location's connection as the page selects it: a telephone line, with
+// its number and the autocall page; or, for the calling-out models, whose
+// default text-message kind their type does not list, the first listed
+// method, the direct link, which goes to the channels.
 const char kTelephoneLine[] = "press 1\npress 1\npress 1\n";
 const char kDirectLink[] = "press 1\n";
 
