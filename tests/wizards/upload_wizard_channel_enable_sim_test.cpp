@@ -45,6 +45,11 @@ std::string SwitchOff() {
 
 // Channel k's page with its tick put on, and its calibration page as shown.
 const char kSwitchOn[] = "check 7308\npress 1\npress 1\n";
+// Bytes put at the offset.
+void Put(Bytes& b, std::size_t at, const Bytes& value) {
+  std::copy(value.begin(), value.end(), b.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
 // The ready page; the upload session runs; the tests page closes.
 const char kToTheEnd[] = "press 1\nwhen dialog 7055 is shown\npress 2\n";
 
@@ -56,13 +61,30 @@ struct Case {
   const char* locationPages;
   const char* closingPages;
   const char* commands;
+  bool callsOut;
 };
 
 // Interval and record times.
 const char kPlainClosing[] = "press 1\npress 1\n";
-// Interval, record times, then the dial-out pages: numbers, call times (no
-// call: a note), power windows.
-const char kCallOutClosing[] = "press 1\npress 1\npress 1\npress 1\nanswer message box with ok\npress 1\n";
+// Interval, record times, then the dial-out pages as shown: numbers, call
+// times, power windows.
+const char kCallOutClosing[] = "press 1\npress 1\npress 1\npress 1\npress 1\n";
+
+// The 238-byte dial-out settings of a calling-out model: 24 calls of
+// {16-bit number index + 1 (0: off), minute, hour} from 8, the first two on
+// (07:15 to number 1, 19:30 to number 2); four numbers of 32 bytes from 107;
+// its power window {on, -, start minute, start hour, end minute, end hour}
+// at 232: 22:00 to 06:00.
+Bytes DialOutSettings() {
+  Bytes b(238, 0);
+  Put(b, 8, {1, 0, 15, 7});
+  Put(b, 12, {2, 0, 30, 19});
+  const std::string one = "07700900111", two = "07700900222";
+  Put(b, 107, Bytes(one.begin(), one.end()));
+  Put(b, 139, Bytes(two.begin(), two.end()));
+  Put(b, 232, {1, 0, 0, 22, 0, 6});
+  return b;
+}
 
 class UploadWizardChannelEnableSim : public upload_wizard_sim::Fixture,
                                      public ::testing::WithParamInterface<Case> {
@@ -75,6 +97,7 @@ class UploadWizardChannelEnableSim : public upload_wizard_sim::Fixture,
     loggersim::SimLoggerPeer::Options o;
     o.typeCode = c.type;
     o.header = header;
+    if (c.callsOut) o.settings = DialOutSettings();
     loggersim::SimLoggerPeer logger(o);
     fake.SetPeer(&logger);
     end_ = RunWizard(c.type, channels,
@@ -92,19 +115,24 @@ class UploadWizardChannelEnableSim : public upload_wizard_sim::Fixture,
   std::int64_t end_ = 0;
 };
 
-// A stamp {second, minute, hour, day, month, year} put at the offset.
-void Put(Bytes& b, std::size_t at, const Bytes& value) {
-  std::copy(value.begin(), value.end(), b.begin() + static_cast<std::ptrdiff_t>(at));
-}
-
-// After the block, a calling-out model takes its call-out table, its first
-// power window and the time of day of the run.
+// After the block, a calling-out model takes back its own dial-out settings
+// as the pages showed them: the call-out table (an off call: number index
+// 4) with the dial strings, its power window, and the time of day of the
+// run.
 void ExpectDialOutRecords(const std::vector<loggersim::SimLoggerPeer::Write>& writes, std::int64_t end) {
-  if (writes.size() != 6) return;
-  EXPECT_EQ(writes[3].bytes.size(), 226u);
-  EXPECT_EQ(writes[3].bytes.at(0), 0x09);
-  EXPECT_EQ(writes[4].bytes.size(), 8u);
-  EXPECT_EQ(writes[4].bytes.at(0), 0x0B);
+  ASSERT_EQ(writes.size(), 6u);
+  Bytes table(226, 0);
+  table[0] = 0x09;
+  for (std::size_t j = 0; j < 24; ++j) table[2 + 4 * j] = 5;
+  Put(table, 2, {1, 0, 15, 7, 2, 0, 30, 19});
+  const std::string dial = "ATD07700900111\r";
+  Put(table, 98, Bytes(dial.begin(), dial.end()));
+  const std::string dial2 = "ATD07700900222\r";
+  Put(table, 130, Bytes(dial2.begin(), dial2.end()));
+  Put(table, 162, {'A', 'T', 'D', '\r'});
+  Put(table, 194, {'A', 'T', 'D', '\r'});
+  EXPECT_EQ(Differences(writes[3].bytes, table), std::vector<std::string>{});
+  EXPECT_EQ(writes[4].bytes, (Bytes{0x0B, 0, 1, 0, 0, 22, 0, 6}));
   const Bytes& time = writes[5].bytes;
   ASSERT_EQ(time.size(), 10u);
   EXPECT_EQ(Bytes(time.begin(), time.begin() + 6), (Bytes{0x0A, 0, '0', '0', '0', '0'}));
@@ -143,7 +171,7 @@ TEST_P(TwoChannelLogger, ChannelSwitchedOffAndOnReachTheLogger) {
   // gave it to both channels.
   Put(expected, 10, {0, 0, 1, 0, 0, 1});
   EXPECT_EQ(Differences(sent, expected), std::vector<std::string>{});
-  ExpectDialOutRecords(writes, end_);
+  if (GetParam().callsOut) ExpectDialOutRecords(writes, end_);
 }
 
 TEST_P(SevenChannelLogger, ChannelSwitchedOffAndOnReachTheLogger) {
@@ -178,19 +206,19 @@ TEST_P(SevenChannelLogger, ChannelSwitchedOffAndOnReachTheLogger) {
   expected[23] = 0x11;  // on: bit 0 alone set
   Put(expected, 89, clock);
   EXPECT_EQ(Differences(sent, expected), std::vector<std::string>{});
-  ExpectDialOutRecords(writes, end_);
+  if (GetParam().callsOut) ExpectDialOutRecords(writes, end_);
 }
 
 // The types that keep one enabled bit per channel: without and with the
 // dial-out pages and records.
 const Case kTwoChannelCases[] = {
-    {"Type1", 1, kTelephoneLine, kPlainClosing, "QtW"},
-    {"Type51_CallsOut", 51, kDirectLink, kCallOutClosing, "QtWZZZ"},
-    {"Type52_CallsOut", 52, kDirectLink, kCallOutClosing, "QtWZZZ"},
+    {"Type1", 1, kTelephoneLine, kPlainClosing, "QtW", false},
+    {"Type51_CallsOut", 51, kDirectLink, kCallOutClosing, "QtWZZZ", true},
+    {"Type52_CallsOut", 52, kDirectLink, kCallOutClosing, "QtWZZZ", true},
 };
 const Case kSevenChannelCases[] = {
-    {"Type3", 3, kTelephoneLine, kPlainClosing, "QtW"},
-    {"Type50_CallsOut", 50, kDirectLink, kCallOutClosing, "QtWZZZ"},
+    {"Type3", 3, kTelephoneLine, kPlainClosing, "QtW", false},
+    {"Type50_CallsOut", 50, kDirectLink, kCallOutClosing, "QtWZZZ", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, TwoChannelLogger, ::testing::ValuesIn(kTwoChannelCases), test_names::ByName());
