@@ -45,6 +45,7 @@ std::string SwitchOff() {
 
 // Channel k's page with its tick put on, and its calibration page as shown.
 const char kSwitchOn[] = "check 7308\npress 1\npress 1\n";
+
 // Bytes put at the offset.
 void Put(Bytes& b, std::size_t at, const Bytes& value) {
   std::copy(value.begin(), value.end(), b.begin() + static_cast<std::ptrdiff_t>(at));
@@ -136,7 +137,8 @@ void ExpectDialOutRecords(const std::vector<loggersim::SimLoggerPeer::Write>& wr
   const Bytes& time = writes[5].bytes;
   ASSERT_EQ(time.size(), 10u);
   EXPECT_EQ(Bytes(time.begin(), time.begin() + 6), (Bytes{0x0A, 0, '0', '0', '0', '0'}));
-  EXPECT_TRUE(IsStampOfRun(Bytes(time.begin() + 6, time.end()), kNow, end, 3)) << "second, minute, hour of the run";
+  EXPECT_TRUE(IsStampOfRun(Bytes(time.begin() + 6, time.end()), kNow, end, 3))
+      << "second, minute, hour of the run";
   EXPECT_EQ(time[9], 0);
 }
 
@@ -221,7 +223,8 @@ const Case kSevenChannelCases[] = {
     {"Type50_CallsOut", 50, kDirectLink, kCallOutClosing, "QtWZZZ", true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, TwoChannelLogger, ::testing::ValuesIn(kTwoChannelCases), test_names::ByName());
+INSTANTIATE_TEST_SUITE_P(Cases, TwoChannelLogger, ::testing::ValuesIn(kTwoChannelCases),
+                         test_names::ByName());
 INSTANTIATE_TEST_SUITE_P(Cases, SevenChannelLogger, ::testing::ValuesIn(kSevenChannelCases),
                          test_names::ByName());
 

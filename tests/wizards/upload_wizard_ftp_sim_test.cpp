@@ -20,10 +20,10 @@
 
 namespace {
 
-using upload_wizard_sim::Bytes;
-using upload_wizard_sim::Differences;
 using test_ftp::FtpServerRecord;
 using test_ftp::TypeServer;
+using upload_wizard_sim::Bytes;
+using upload_wizard_sim::Differences;
 
 void Add(Bytes& out, const Bytes& more) {
   out.insert(out.end(), more.begin(), more.end());
@@ -46,7 +46,7 @@ struct Case {
   const char* name;
   std::uint8_t offeredKinds;  // the logger's settings byte 456
   std::uint8_t storedKind;    // the logger's settings byte 213
-  std::string destination;  // the destination page's script, up to leaving it
+  std::string destination;    // the destination page's script, up to leaving it
   std::uint8_t sentKind;
   const char* server1;
   const char* folder1;
@@ -67,17 +67,19 @@ const Case kCases[] = {
      std::string("check 7349\nselect combo 7263 by data 4\n") +
          TypeServer(7179, "four.sim.example", "u4", "p4", "up", "2021", true) +
          "set edit 7149 to \"07700900444\"\npress 1\n",
-     4, "\"four.sim.example:2021\",\"u4\",\"p4\",1\r", "up/\r", "\":0\",\"\",\"\",1\r", "\r", "ATD07700900444\r"},
+     4, "\"four.sim.example:2021\",\"u4\",\"p4\",1\r", "up/\r", "\":0\",\"\",\"\",1\r", "\r",
+     "ATD07700900444\r"},
     // Mask bit 2 alone offers kind 4; the second server typed, active mode,
     // a folder with back-slashes.
     {"Kind4_OfferedByMask_Server2Typed", 4, 0,
      std::string("check 7349\nselect combo 7263 by data 4\n") +
          TypeServer(7182, "spare.sim.example", "spareuser", "sparepw", "data\\\\in", "2121", false) +
          "set edit 7149 to \"07700900888\"\npress 1\n",
-     4, "\":0\",\"\",\"\",1\r", "\r", "\"spare.sim.example:2121\",\"spareuser\",\"sparepw\",0\r", "data/in/\r",
-     "ATD07700900888\r"},
+     4, "\":0\",\"\",\"\",1\r", "\r", "\"spare.sim.example:2121\",\"spareuser\",\"sparepw\",0\r",
+     "data/in/\r", "ATD07700900888\r"},
     // The logger's stored kind 44 kept with its servers: sent as 4.
-    {"StoredKind44_Kept_SentAs4", 0, 44, "press 1\n", 4, kStoredServer, "keep/\r", "\":0\",\"\",\"\",1\r", "\r", "ATD\r"},
+    {"StoredKind44_Kept_SentAs4", 0, 44, "press 1\n", 4, kStoredServer, "keep/\r", "\":0\",\"\",\"\",1\r",
+     "\r", "ATD\r"},
 };
 
 class UploadWizardFtpSim : public upload_wizard_sim::Fixture, public ::testing::WithParamInterface<Case> {};
@@ -106,14 +108,15 @@ TEST_P(UploadWizardFtpSim, Type12_ServerKindAndNumberReachTheLogger) {
   // times; destinations; GPRS call times in call-time mode (no call: a
   // note); the SIM kept; power windows; ready (no channel logs: go on); the
   // tests page closes with a note.
-  RunWizard(12, 4,
-            std::string("when dialog 7055 is shown\npress 1\npress 1\npress 1\n"
-                        "when dialog 7055 is shown\nset edit 7331 to \"12\"\nset edit 7337 to \"34\"\npress 1\n"
-                        "press 1\npress 1\npress 1\npress 1\n") +
-                c.destination +
-                "select combo 7185 by data 0\npress 1\nanswer message box with ok\npress 1\npress 1\n"
-                "press 1\nanswer message box with yes\nwhen dialog 7055 is shown\npress 2\nanswer message box "
-                "with ok\n");
+  RunWizard(
+      12, 4,
+      std::string("when dialog 7055 is shown\npress 1\npress 1\npress 1\n"
+                  "when dialog 7055 is shown\nset edit 7331 to \"12\"\nset edit 7337 to \"34\"\npress 1\n"
+                  "press 1\npress 1\npress 1\npress 1\n") +
+          c.destination +
+          "select combo 7185 by data 0\npress 1\nanswer message box with ok\npress 1\npress 1\n"
+          "press 1\nanswer message box with yes\nwhen dialog 7055 is shown\npress 2\nanswer message box "
+          "with ok\n");
   std::string commands;
   for (const auto& w : logger.writes()) commands += w.command;
   ASSERT_EQ(commands, "WWWW") << logger.Problem();
