@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "support/ftp_server_script.h"
 #include "upload_wizard_road_support.h"
 
 namespace {
 
 using e2e::Bytes;
+using test_ftp::FtpServerRecord;
+using test_ftp::TypeServer;
 
 constexpr std::uint8_t kPcZone = 132;  // UTC + 1 hour
 
@@ -27,28 +30,6 @@ const std::vector<std::string> kLogger = {
     "--block-byte", "7=26", "--block-byte", "8=0",   "--block-byte", "10=8", "--block-byte", "11=2",
     "--block-byte", "12=3", "--block-byte", "13=26", "--block-byte", "20=0", "--block-byte", "21=15",
     "--block-byte", "22=0", "--block-byte", "55=22", "--firmware",   "240"};
-
-// One FTP server typed into the server dialog (7363) opened by the Select
-// button of destination n.
-std::string TypeServer(int selectButton, const std::string& host, const std::string& user,
-                       const std::string& password, const std::string& folder, const std::string& port,
-                       bool passive) {
-  return "press " + std::to_string(selectButton) + "\nwhen dialog 7363 is shown\nset edit 7264 to \"" + host +
-         "\"\nset edit 7265 to \"" + user + "\"\nset edit 7084 to \"" + password + "\"\nset edit 7266 to \"" +
-         folder + "\"\nset edit 7275 to \"" + port + "\"\n" + (passive ? "check" : "uncheck") +
-         " 7141\npress 1\n";
-}
-
-// A 0x80 record: the server's index, its text and its folder text, each
-// zero-filled to its field.
-Bytes FtpServerRecord(std::uint8_t index, const std::string& server, const std::string& folder) {
-  Bytes r(98, 0);
-  r[0] = 0x80;
-  r[1] = index;
-  std::memcpy(r.data() + 2, server.data(), server.size());
-  std::memcpy(r.data() + 66, folder.data(), folder.size());
-  return r;
-}
 
 void Add(Bytes& out, const Bytes& more) {
   out.insert(out.end(), more.begin(), more.end());
