@@ -66,20 +66,20 @@ int Type63UploadPass(CTypeSheet& sheet) {
   UploadChoice63 choice{};
   dialog.GetChoice(choice);
   const std::string sim = dialog.GetSimVoiceNumber();
-  const Type63UploadRoute route = RouteType63Upload(job->connectionKind);
+  const SmsUploadRoute route = RouteSmsUpload(job->connectionKind);
   return RunType63UploadRoute(route, Type63UploadHours(route, dialog.GetTimeOffset()), &choice,
                               sim.empty() ? nullptr : sim.c_str(), job, &sheet.GetSession());
 }
 
 }  // namespace
 
-std::int32_t Type63UploadHours(Type63UploadRoute route, std::int32_t dialogOffset) {
-  if (route == Type63UploadRoute::Sms) return dialogOffset;
+std::int32_t Type63UploadHours(SmsUploadRoute route, std::int32_t dialogOffset) {
+  if (route == SmsUploadRoute::Sms) return dialogOffset;
   const CSystemSettings* settings = GetSystemSettings();
   return settings ? static_cast<std::int32_t>(settings->GetDaylightOffset() / kSecondsPerHour) : 0;
 }
 
-int RunType63UploadRoute(Type63UploadRoute route, std::int32_t hours, const UploadChoice63* choice,
+int RunType63UploadRoute(SmsUploadRoute route, std::int32_t hours, const UploadChoice63* choice,
                          const char* simVoiceNumber, ConnectionJob* job, CLoggerSession* session) {
   return RunSmsUploadRoute<CType63SMSUploadDlg, CType63UploadSessionDlg>(route, choice, hours, simVoiceNumber, job,
                                                                          session);

@@ -12,16 +12,11 @@
 // set, and its call times and power windows on a copy of the settings.
 namespace sheets {
 
-// What runs after the upload dialog's OK, by connection kind, and the hours
-// it is given: the dialog's offset for a text-message upload, the settings'
-// daylight-saving offset in whole hours for a session.
-using Type63UploadRoute = SmsUploadRoute;
-inline Type63UploadRoute RouteType63Upload(int connectionKind) {
-  return RouteSmsUpload(connectionKind);
-}
-std::int32_t Type63UploadHours(Type63UploadRoute route, std::int32_t dialogOffset);
+// The hours an upload route is given: the dialog's offset for a text-message
+// upload, the settings' daylight-saving offset in whole hours for a session.
+std::int32_t Type63UploadHours(SmsUploadRoute route, std::int32_t dialogOffset);
 // The type-63 dialogs of RunSmsUploadRoute.
-int RunType63UploadRoute(Type63UploadRoute route, std::int32_t hours, const UploadChoice63* choice = nullptr,
+int RunType63UploadRoute(SmsUploadRoute route, std::int32_t hours, const UploadChoice63* choice = nullptr,
                          const char* simVoiceNumber = nullptr, ConnectionJob* job = nullptr,
                          CLoggerSession* session = nullptr);
 

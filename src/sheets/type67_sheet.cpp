@@ -70,7 +70,7 @@ Type67Options Type67OptionsFor(int type) {
   }
 }
 
-int RunType67UploadRoute(Type67UploadRoute route, const UploadChoice67* choice, std::int32_t hours,
+int RunType67UploadRoute(SmsUploadRoute route, const UploadChoice67* choice, std::int32_t hours,
                          const char* simVoiceNumber, ConnectionJob* job, CLoggerSession* session) {
   return RunSmsUploadRoute<CType67SMSUploadDlg, CType67UploadSessionDlg>(route, choice, hours, simVoiceNumber, job,
                                                                          session);
@@ -112,7 +112,7 @@ int CType67ParametersSheetDlg::RunUpload() {
     UploadChoice67 choice{};
     dialog.GetChoice(choice);
     const std::string sim = dialog.GetSimVoiceNumber();
-    if (RunType67UploadRoute(RouteType67Upload(job->connectionKind), &choice, dialog.GetTimeOffset(),
+    if (RunType67UploadRoute(RouteSmsUpload(job->connectionKind), &choice, dialog.GetTimeOffset(),
                              sim.empty() ? nullptr : sim.c_str(), job, &GetSession()) == 1)
       result = 1;
     if (!production) break;

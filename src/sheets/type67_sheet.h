@@ -19,13 +19,8 @@ struct Type67Options {
 };
 Type67Options Type67OptionsFor(int typeCode);
 
-// What runs after the upload dialog's OK, by connection kind.
-using Type67UploadRoute = SmsUploadRoute;
-inline Type67UploadRoute RouteType67Upload(int connectionKind) {
-  return RouteSmsUpload(connectionKind);
-}
 // The type-67 dialogs of RunSmsUploadRoute.
-int RunType67UploadRoute(Type67UploadRoute route, const UploadChoice67* choice = nullptr, std::int32_t hours = 0,
+int RunType67UploadRoute(SmsUploadRoute route, const UploadChoice67* choice = nullptr, std::int32_t hours = 0,
                          const char* simVoiceNumber = nullptr, ConnectionJob* job = nullptr,
                          CLoggerSession* session = nullptr);
 

@@ -127,14 +127,14 @@ TEST_F(Block426ExtSheets, Type63_UploadRouteAndItsHours) {
   bytes::PutI32(settings_.Bytes() + settings_pos::kFixedDaylightOffset, 7200);
   struct Case {
     int kind;
-    sheets::Type63UploadRoute route;
+    sheets::SmsUploadRoute route;
     std::int32_t hours;
   };
-  for (const Case& c : {Case{3, sheets::Type63UploadRoute::Sms, -5}, Case{6, sheets::Type63UploadRoute::Sms, -5},
-                        Case{1, sheets::Type63UploadRoute::Session, 2},
-                        Case{0, sheets::Type63UploadRoute::Session, 2}}) {
+  for (const Case& c : {Case{3, sheets::SmsUploadRoute::Sms, -5}, Case{6, sheets::SmsUploadRoute::Sms, -5},
+                        Case{1, sheets::SmsUploadRoute::Session, 2},
+                        Case{0, sheets::SmsUploadRoute::Session, 2}}) {
     SCOPED_TRACE(c.kind);
-    EXPECT_EQ(sheets::RouteType63Upload(c.kind), c.route);
+    EXPECT_EQ(sheets::RouteSmsUpload(c.kind), c.route);
     // The session gets the settings' daylight offset, not the dialog's.
     EXPECT_EQ(sheets::Type63UploadHours(c.route, -5), c.hours);
     // Without a choice a route runs nothing (no dialog comes up).
@@ -218,9 +218,9 @@ TEST_F(Block426ExtSheets, Type67_UploadMakesItsDialogOnceAndRoutesByKind) {
   EXPECT_EQ(sheet.DoModal(), ui::IDCANCEL);
   EXPECT_EQ(sheet.UploadDialogsMade(), 1);
   EXPECT_TRUE(Boxes().empty());
-  EXPECT_EQ(sheets::RouteType67Upload(3), sheets::Type67UploadRoute::Sms);
-  EXPECT_EQ(sheets::RouteType67Upload(6), sheets::Type67UploadRoute::Sms);
-  EXPECT_EQ(sheets::RouteType67Upload(1), sheets::Type67UploadRoute::Session);
+  EXPECT_EQ(sheets::RouteSmsUpload(3), sheets::SmsUploadRoute::Sms);
+  EXPECT_EQ(sheets::RouteSmsUpload(6), sheets::SmsUploadRoute::Sms);
+  EXPECT_EQ(sheets::RouteSmsUpload(1), sheets::SmsUploadRoute::Session);
 }
 
 }  // namespace
