@@ -2,26 +2,7 @@
 
 #include <pugixml.hpp>
 
-#include <sstream>
-
 namespace platform::xml {
-
-namespace {
-
-std::string Print(const pugi::xml_node& node) {
-  std::ostringstream out;
-  node.print(out, "", pugi::format_raw | pugi::format_no_declaration | pugi::format_no_empty_element_tags,
-             pugi::encoding_utf8);
-  return out.str();
-}
-
-pugi::xml_node MakeElement(pugi::xml_document& doc, std::string_view name, const Attributes& attributes) {
-  pugi::xml_node e = doc.append_child(std::string(name).c_str());
-  for (const auto& [key, value] : attributes) e.append_attribute(key.c_str()).set_value(value.c_str());
-  return e;
-}
-
-}  // namespace
 
 std::string Latin1ToUtf8(std::string_view text) {
   std::string out;
@@ -38,20 +19,6 @@ std::string Latin1ToUtf8(std::string_view text) {
   }
   return out;
 }
-
-std::string Element(std::string_view name, std::string_view text, const Attributes& attributes) {
-  pugi::xml_document doc;
-  pugi::xml_node e = MakeElement(doc, name, attributes);
-  if (!text.empty()) e.append_child(pugi::node_pcdata).set_value(std::string(text).c_str());
-  return Print(e);
-}
-
-std::string StartTag(std::string_view name, const Attributes& attributes) {
-  const std::string full = Element(name, "", attributes);  // "<name ...></name>"
-  return full.substr(0, full.size() - EndTag(name).size());
-}
-
-std::string EndTag(std::string_view name) { return "</" + std::string(name) + ">"; }
 
 bool IsWellFormed(std::string_view document) {
   pugi::xml_document doc;

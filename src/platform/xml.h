@@ -3,26 +3,15 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
-// XML through pugixml. The writer builds one element at a time, so files can
-// keep a line layout of their own while every text and attribute value is
-// escaped by the parser's own printer, exactly once.
+// XML through pugixml: a well-formedness check and a reader. Writers keep a
+// line layout of their own and escape their texts themselves.
 namespace platform::xml {
 
 // Stored texts are single-byte code-page texts; an XML file that declares
 // UTF-8 needs them as UTF-8. Bytes are read as Latin-1, and control
 // characters (which XML 1.0 cannot hold) are dropped.
 std::string Latin1ToUtf8(std::string_view text);
-
-using Attributes = std::vector<std::pair<std::string, std::string>>;
-
-// "<name a=\"v\">text</name>", an empty text as "<name></name>".
-std::string Element(std::string_view name, std::string_view text, const Attributes& attributes = {});
-// "<name a=\"v\">" alone, for an element whose children follow on their own lines.
-std::string StartTag(std::string_view name, const Attributes& attributes = {});
-std::string EndTag(std::string_view name);
 
 // Whether the text is well-formed XML (a test and a check before a file is
 // replaced).

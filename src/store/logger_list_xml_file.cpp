@@ -18,7 +18,11 @@ std::string Field(const LocationRecord& r, std::size_t at, std::size_t size) {
   return std::string(text::FieldText(r.bytes.data() + at, size));
 }
 
-std::string Utf8(std::string_view s) { return xml::Latin1ToUtf8(s); }
+// "<name>text</name>" with the text mapped to UTF-8 and escaped once.
+std::string TextElement(std::string_view name, std::string_view value) {
+  return "<" + std::string(name) + ">" + CLoggerListXmlFile::Escape(xml::Latin1ToUtf8(value)) + "</" +
+         std::string(name) + ">";
+}
 
 float FloatAt(const LocationRecord& r, std::size_t at) { return bytes::F32(r.bytes.data() + at); }
 double DoubleAt(const LocationRecord& r, std::size_t at) { return bytes::F64(r.bytes.data() + at); }
@@ -57,20 +61,20 @@ bool CLoggerListXmlFile::Open(const std::string& path, int idPart1Length, int id
   openTime_ = platform::clock::NowUtc();
   Line("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n");
   Line("<fennic>\n");
-  Line(xml::Element("dbformat", text::Format("%d:%d", idPart1Length, idPart2Length)));
+  Line(TextElement("dbformat", text::Format("%d:%d", idPart1Length, idPart2Length)));
   Line("<loggers>\n");
   return true;
 }
 
 void CLoggerListXmlFile::WriteLogger(const LocationRecord& r) {
   auto element = [&](std::string_view name, std::string_view value) {
-    Line(xml::Element(name, Utf8(value)) + "\n");
+    Line(TextElement(name, value) + "\n");
   };
   Line("<logger>\n");
-  Line(xml::Element("id", text::Format("%d", count_)) + "\n");
+  Line(TextElement("id", text::Format("%d", count_)) + "\n");
   const platform::clock::CivilTime t = platform::clock::ToLocal(openTime_);
-  Line(xml::Element("dateUpdated", text::Format("%04d-%02d-%02d %02d:%02d:%02d.0", t.year, t.month, t.day,
-                                                t.hour, t.minute, t.second)) +
+  Line(TextElement("dateUpdated", text::Format("%04d-%02d-%02d %02d:%02d:%02d.0", t.year, t.month, t.day,
+                                               t.hour, t.minute, t.second)) +
        "\n");
   const std::string mobile = Field(r, lr::kMobileNumber, lr::kMobileNumberSize);
   const std::string data = Field(r, lr::kDataNumber, lr::kDataNumberSize);
@@ -98,7 +102,7 @@ void CLoggerListXmlFile::WriteLogger(const LocationRecord& r) {
   };
   auto channelAt = [&](int k) { return lr::kChannelRecords + kChannelRecordSize * static_cast<std::size_t>(k); };
   auto number = [&](std::string_view name_, float value) {
-    return TrimNumberLine(xml::Element(name_, text::Format("%f", static_cast<double>(value))) + "\n");
+    return TrimNumberLine(TextElement(name_, text::Format("%f", static_cast<double>(value))) + "\n");
   };
   for (int k = 0; k < 4; ++k) {
     element(text::Format("channel%dType", k + 1), typeName(k));
@@ -108,7 +112,7 @@ void CLoggerListXmlFile::WriteLogger(const LocationRecord& r) {
   }
   Line("<channels>\n");
   for (int k = 0; k < 4; ++k) {
-    Line(xml::StartTag("channel", {{"number", text::Format("%d", k + 1)}}) + "\n");
+    Line(text::Format("<channel number=\"%d\">\n", k + 1));
     const std::string channelText =
         Field(r, lr::kChannelTexts + lr::kChannelTextSize * static_cast<std::size_t>(k), lr::kChannelTextSize);
     if (!channelText.empty()) element("channelName", channelText);

@@ -11,7 +11,7 @@
 // ".xml" in "WebDocs" of the data folder), rewritten whole on every save: it
 // appears complete or not at all. Stored texts are code-page bytes; they are
 // written as UTF-8 (Latin-1 read) without control characters, and escaped
-// once, by the XML printer.
+// once, by Escape.
 class CLoggerListXmlFile {
  public:
   CLoggerListXmlFile() = default;
@@ -24,8 +24,7 @@ class CLoggerListXmlFile {
   // could not be written.
   bool Finish();
 
-  // The five XML characters replaced, "&" first. Kept for texts that go
-  // into XML by hand; the file's own texts are escaped by the printer.
+  // The five XML characters replaced, "&" first.
   static std::string Escape(std::string_view text);
 
   std::int32_t count() const { return count_; }
