@@ -156,10 +156,10 @@ int CLoggerLinkDlg::AddProtocolSteps(int start) {
       if (action == 16) AdaptPageCodes();
       break;
     case 14:
-      // The calibration's method choice needs both the first and the second
-      // page: page 0 unless the type's own reads hold it already, then page 1.
+      // The calibration's method choice needs the first and the second page:
+      // page 0 unless it was the read just before, then page 1.
       if (In(type, kPageTypes)) {
-        if (std::find(script_.begin() + start, script_.begin() + n, kPage0) == script_.begin() + n) put(kPage0);
+        if (n == start || script_[static_cast<std::size_t>(n - 1)] != kPage0) put(kPage0);
         put(kPage1);
       }
       break;

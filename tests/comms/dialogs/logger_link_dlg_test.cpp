@@ -111,8 +111,16 @@ INSTANTIATE_TEST_SUITE_P(
         StepsCase{"Action16Type60Firmware317", 0, 60, 16, 3, 17, {51, 49}},
         StepsCase{"Action16Type60Firmware319", 0, 60, 16, 3, 19, {51, 50}},
         StepsCase{"Action16TypeWithoutPage", 0, 57, 16, 3, 19, {48}},
-        StepsCase{"Action14AfterPage2_ReadsPageOne", 0, 60, 14, 3, 18, {36, 44, 51, 50, 52}},
-        StepsCase{"Action14Type56_ReadsBothPages", 0, 56, 14, 3, 18, {36, 51, 52}},
+        // Action 14 reads page 0 again unless the read just before was page 0, then page 1.
+        StepsCase{"Action14Type12", 0, 12, 14, 3, 18, {36, 44, 51, 50, 51, 52}},
+        StepsCase{"Action14Type13", 0, 13, 14, 3, 18, {36, 44, 51, 50, 51, 52}},
+        StepsCase{"Action14Type56", 0, 56, 14, 3, 18, {36, 51, 52}},
+        StepsCase{"Action14Type56OverCable", 1, 56, 14, 3, 18, {36, 53, 54, 60, 55, 59, 51, 52}},
+        StepsCase{"Action14Type60", 0, 60, 14, 3, 18, {36, 44, 51, 50, 51, 52}},
+        StepsCase{"Action14Type65", 0, 65, 14, 3, 18, {36, 44, 51, 50, 51, 52}},
+        StepsCase{"Action14Type68", 0, 68, 14, 3, 18, {36, 44, 51, 50, 51, 52}},
+        StepsCase{"Action14Type63ReadsNoPageForIt", 0, 63, 14, 3, 18, {36, 44, 51, 50}},
+        StepsCase{"Action14Type84ReadsNoPageForIt", 0, 84, 14, 3, 18, {36, 41, 44, 51, 50}},
         StepsCase{"Action2", 0, 56, 2, 3, 18, {36, 38}},
         StepsCase{"Action3", 0, 56, 3, 3, 18, {36, 39}},
         StepsCase{"Action10", 0, 63, 10, 3, 18, {36, 44, 51, 50, 47}}),
@@ -232,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
         RoadCase{"Type68Action16Firmware319", 68, 16, 319, {}, {51, 52}, {0, 1}},
         // Action 14 drops its page reads on older firmware; the page-2 read stays.
         RoadCase{"Type68Action14Firmware317", 68, 14, 317, {}, {36, 44, 50}, {2}},
-        RoadCase{"Type68Action14Firmware318", 68, 14, 318, {}, {36, 44, 51, 50, 52}, {0, 2, 1}},
+        RoadCase{"Type68Action14Firmware318", 68, 14, 318, {}, {36, 44, 51, 50, 51, 52}, {0, 2, 0, 1}},
         // Type 63 has no larger settings layouts: 44 stays.
         RoadCase{"Type63", 63, 0, 318, {{0, 20}}, {36, 44}, {}},
         // Signal strength and the text page reads are exchanges whose replies nothing
