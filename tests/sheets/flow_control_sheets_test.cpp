@@ -296,7 +296,7 @@ TEST_F(FlowSheet, SwitchingList_ReadsDatesAsDayAndMonthAndSortsRawCodes) {
   const std::uint8_t entries[] = {0x88, 0, 6, 0, 0x0B, 30, 5, 0};
   std::copy(std::begin(entries), std::end(entries), e);
   EXPECT_EQ(page.GetSwitchDay(1), 0);
-  page.SortSwitchTimes(nullptr, 32);
+  page.SortSwitchTimes(nullptr, 0);
   EXPECT_EQ(e[0], 0x0B);
   EXPECT_EQ(e[4], 0x88);
 }

@@ -45,7 +45,7 @@ void CPrvTimeListPage::StoreDates() {
 void CPrvTimeListPage::RefreshList() {
   rows_.clear();
   // The whole stored table is put in order.
-  SortSwitchTimes(nullptr, prv_times::kEntryCount);
+  SortSwitchTimes(nullptr, 0);
   const std::vector<prv_times::Row> entries = prv_times::ReadEntries([this](prv_times::Row& r) {
     r.code = GetSwitchDay(r.index);
     r.hour = GetSwitchHour(r.index);

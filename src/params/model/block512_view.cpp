@@ -49,7 +49,10 @@ void SetTimeEntryState(std::uint8_t* entry, int n) {
 
 void CBlock512View::SortEntries(std::uint8_t* table, int tableCount, int size, std::uint8_t* first, int count,
                                 int minuteByte, int hourByte, int (*dayOf)(const std::uint8_t*)) {
-  if (!first) first = table;
+  if (!first) {
+    first = table;
+    count = tableCount;
+  }
   // Within the table never past its end; a buffer of the caller's own (the
   // pages' week of switchings, up to seven items an entry) holds its count.
   int room = std::max(count, 0);

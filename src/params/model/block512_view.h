@@ -130,7 +130,7 @@ class CBlock512View : public CParamBlockView {
   int GetSwitchState(int index) const;
   int GetSwitchMinute(int index) const;
   int GetSwitchHour(int index) const;
-  // Orders count entries from first (null: the 32 of this block) by day
+  // Orders count entries from first (null: all 32 of this block, whatever the count) by day
   // code: 15 down to 8, then 1 to 7, then 0; within a code by time of day.
   // Never more entries than the table holds from first.
   void SortSwitchTimes(std::uint8_t* first, int count);
@@ -162,8 +162,8 @@ class CBlock512View : public CParamBlockView {
   static int GetMinutesSeconds(const std::uint8_t* p);
   static void SetMinutesSeconds(std::uint8_t* p, int seconds);
   static void SetLowNibble(std::uint8_t* p, int value);
-  // Orders count entries of size bytes from first (null: the start of the
-  // table) in three exchange passes over all pairs: descending day code,
+  // Orders count entries of size bytes from first (null: every entry of the
+  // table, whatever the count) in three exchange passes over all pairs: descending day code,
   // then codes 1-7 ascending, then equal codes by hour and minute. Whole
   // entries are exchanged as the passes go, so equal keys need not keep
   // their order. Within the table the count is held to the entries it has

@@ -117,7 +117,7 @@ class CPRVControlView : private CBlock512View {
   double GetTimePressureValue(int index) const;
   int GetTimePressureMinute(int index) const;
   int GetTimePressureHour(int index) const;
-  // Orders count entries from first (null: the 32 of this block) by day
+  // Orders count entries from first (null: all 32 of this block, whatever the count) by day
   // code: 10, 9, 8, then 1 to 7, then 0 and the entries not in use; within a
   // code by time of day. Never more entries than the table holds from first.
   void SortTimePressureEntries(std::uint8_t* first, int count);

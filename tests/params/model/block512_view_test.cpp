@@ -237,18 +237,20 @@ TEST_F(Block512Test, SortSwitchTimes_NeverPastTheTable) {
   CBlock512View view(area());
   view.SortSwitchTimes(view.GetSwitchEntry(30), 10);
   EXPECT_EQ(Get(196, 12), (Bytes{0x8C, 0, 0, 0, 0x89, 0, 0, 0, 0x8A, 0, 0, 0}));
+}
 
-  // A null first entry sorts the 32 of the block, however large the count.
-  Fill(0);
-  Put(76, {0x89, 0, 0, 0});
-  Put(200, {0x8C, 0, 0, 0});
-  Put(204, {0x8F, 0, 0, 0});
-  view.SortSwitchTimes(nullptr, 1000);
-  EXPECT_EQ(Get(76, 8), (Bytes{0x8C, 0, 0, 0, 0x89, 0, 0, 0}));
-  EXPECT_EQ(Get(200, 8), (Bytes{0, 0, 0, 0, 0x8F, 0, 0, 0}));
-  Put(76, {0x81, 0, 0, 0, 0x8C, 0, 0, 0});
-  view.SortSwitchTimes(nullptr, -3);
-  EXPECT_EQ(Get(76, 8), (Bytes{0x81, 0, 0, 0, 0x8C, 0, 0, 0}));
+// A null first entry means the 32 stored entries, whatever the count.
+TEST_F(Block512Test, SortSwitchTimes_NullFirstSortsAllThirtyTwo) {
+  for (const int count : {0, 1000, -3, 2}) {
+    Fill(0);
+    Put(76, {0x89, 0, 0, 0});
+    Put(200, {0x8C, 0, 0, 0});  // entry 31
+    Put(204, {0x8F, 0, 0, 0});  // behind the table
+    CBlock512View view(area());
+    view.SortSwitchTimes(nullptr, count);
+    EXPECT_EQ(Get(76, 8), (Bytes{0x8C, 0, 0, 0, 0x89, 0, 0, 0})) << count;
+    EXPECT_EQ(Get(200, 8), (Bytes{0, 0, 0, 0, 0x8F, 0, 0, 0})) << count;
+  }
 }
 
 TEST_F(Block512Test, SortSwitchTimes_AWeekOfTheCallersOwnIsOrderedWhole) {

@@ -313,14 +313,20 @@ TEST_F(PRVControlTest, SortTimePressureEntries) {
       EXPECT_EQ(G(256 + 8 * static_cast<int>(i), 8), c.after[i]) << c.name << " entry " << i;
     }
   }
-  // Never past the 32 entries: the override byte behind them stays.
-  Fill(0);
-  P(256 + 8 * 31, Entry(0x81, 0, 0, 0));
-  P(512, {0x8A});
-  CPRVControlView view(area());
-  view.SortTimePressureEntries(nullptr, 40);
-  EXPECT_EQ(G(256, 8), Entry(0x81, 0, 0, 0));
-  EXPECT_EQ(G(512, 1), (Bytes{0x8A}));
+}
+
+// A null first entry means the 32 stored entries, whatever the count, and
+// never past them: the override byte behind them stays.
+TEST_F(PRVControlTest, SortTimePressureEntries_NullFirstSortsAllThirtyTwo) {
+  for (const int count : {0, 40, -1, 2}) {
+    Fill(0);
+    P(256 + 8 * 31, Entry(0x81, 0, 0, 0));
+    P(512, {0x8A});
+    CPRVControlView view(area());
+    view.SortTimePressureEntries(nullptr, count);
+    EXPECT_EQ(G(256, 8), Entry(0x81, 0, 0, 0)) << count;
+    EXPECT_EQ(G(512, 1), (Bytes{0x8A})) << count;
+  }
 }
 
 TEST_F(PRVControlTest, Defaults_MatchTheTable) {
