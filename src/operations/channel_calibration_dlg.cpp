@@ -297,7 +297,9 @@ int CChannelCalibrationDlg::BeforeStep() {
 void CChannelCalibrationDlg::StartRelease(int selector) {
   CLoggerProtocol& e = *commsWindow();
   const ParameterImage* image = session_ ? &session_->GetWorkingImage() : nullptr;
-  if (type_ == 71 && selector == 0) {
+  // Only the zeroing releases a type-71 logger's recording 0 with its own
+  // frame; a calibration releases every type with the 0x1C block.
+  if (zeroing_ && type_ == 71 && selector == 0) {
     const std::uint8_t* block = session_ ? session_->BlockArea() : nullptr;
     std::uint8_t empty[kBlockAreaSize] = {};
     const std::vector<std::uint8_t> frame = cc::Type71ReleaseBlock(block ? block : empty);

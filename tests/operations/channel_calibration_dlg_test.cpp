@@ -278,4 +278,74 @@ TEST_F(ChannelCalibration, Zero_AGivenChannelThatIsNoAnalogueOne_WarnsAndZeroesN
   EXPECT_TRUE(logger.writes().empty());
 }
 
+// Type 71 logging on both recordings: the calibration releases each with the
+// 0x1C block by its selector; only the zeroing releases recording 0 with the
+// type's own frame (and holds nothing else).
+class Type71Release : public ChannelCalibration {
+ protected:
+  loggersim::SimLoggerPeer::Options Logger71() {
+    loggersim::SimLoggerPeer::Options o;
+    o.typeCode = 71;
+    o.blockBytes = {{27, 1}, {34, 0x05}, {35, 35}, {36, 36}, {37, 37}, {38, 38}, {39, 7}};
+    o.calibrationLines = {"CL [100]", "CL [100]", "CL [120]"};
+    return o;
+  }
+  static std::string Commands(const loggersim::SimLoggerPeer& logger) {
+    std::string commands;
+    for (const auto& w : logger.writes()) commands += w.command;
+    return commands;
+  }
+};
+
+TEST_F(Type71Release, Calibration_ReleasesBothRecordingsWithThe1CBlock) {
+  loggersim::SimLoggerPeer logger(Logger71());
+  fake.SetPeer(&logger);
+  const ConnectionJob job = TypeJob(71);
+  CSinglePointCalibrationDlg dlg(&job, &session, 0, 1, nullptr);
+  const int code = Run(dlg,
+                       "when dialog 7045 is shown\n"
+                       "answer message box containing \"t1165\" with yes\n"
+                       "wait 7 s\n"
+                       "press 7178\n"
+                       "wait 2 s\n"
+                       "press 7178\n"
+                       "when dialog 7047 is shown\n"
+                       "press 1\n"
+                       "answer message box containing \"t1154\" with yes\n");
+  EXPECT_EQ(code, ui::IDOK) << logger.Problem();
+  EXPECT_EQ(dlg.holds().h0, 1);
+  EXPECT_EQ(dlg.holds().h1, 1);
+  EXPECT_EQ(Commands(logger), "cSWW");
+  ASSERT_EQ(logger.writes().size(), 4u);
+  for (int selector : {0, 1}) {
+    const auto& release = logger.writes()[2 + static_cast<std::size_t>(selector)];
+    EXPECT_EQ(release.selector, selector);
+    EXPECT_EQ(release.bytes, (Bytes{0x1C, '_'})) << selector;
+  }
+}
+
+TEST_F(Type71Release, Zeroing_HoldsAndReleasesRecording0WithTheTypeFrame) {
+  loggersim::SimLoggerPeer logger(Logger71());
+  fake.SetPeer(&logger);
+  const ConnectionJob job = TypeJob(71);
+  CZeroTransducerDlg dlg(&job, &session, 0, nullptr);
+  const int code = Run(dlg,
+                       "when dialog 7045 is shown\n"
+                       "answer message box containing \"t1388\" with yes\n"
+                       "wait 7 s\n"
+                       "press 7178\n"
+                       "wait 1 s\n"
+                       "press 7178\n"
+                       "when dialog 7047 is shown\n"
+                       "press 1\n"
+                       "answer message box containing \"t1137\" with yes\n");
+  EXPECT_EQ(code, ui::IDOK) << logger.Problem();
+  EXPECT_EQ(dlg.stored(), 1);
+  EXPECT_EQ(Commands(logger), "QzSW");
+  ASSERT_EQ(logger.writes().size(), 4u);
+  EXPECT_EQ(logger.writes()[0].selector, 0);
+  EXPECT_EQ(logger.writes()[3].selector, 0);
+  EXPECT_EQ(logger.writes()[3].bytes, (Bytes{0x11, 0x85, 35, 36, 37, 38, 107, 0x1C, '_'}));
+}
+
 }  // namespace
