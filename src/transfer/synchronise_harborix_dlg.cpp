@@ -290,8 +290,8 @@ void CSynchroniseHarborixDlg::DownloadLoggerList() {
 
   const std::string adapter = GetAdapterAddressText();
   net::HttpClient client;
-  client.SetProxy(HttpProxyFromSettings(
-      std::span<const std::uint8_t>(record + settings_pos::kProxyInRecord, settings_pos::kProxySize)));
+  // The proxy is the settings' own, whichever row is the service's.
+  client.SetProxy(HttpProxyFromSettings(settings->GetProxySettings()));
   const std::string user = Field(record + kUserInRecord, kTextFieldSize);
   const std::string password = Field(record + kPasswordInRecord, kTextFieldSize);
   net::HttpRequest request;

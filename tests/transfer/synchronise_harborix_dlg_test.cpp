@@ -24,6 +24,7 @@
 #include "store/zone_table.h"
 #include "support/net/http_recorder.h"
 #include "support/net/net_hooks.h"
+#include "support/net/recording_proxy.h"
 #include "support/net/test_certificates.h"
 #include "support/temp_folder.h"
 #include "support/test_names.h"
@@ -334,6 +335,37 @@ TEST_F(SynchroniseTest, CancelInTheDifferences_SavesNothingForThatLogger) {
   RunDialog("when dialog 7385 is shown\npress 1\nwhen dialog 7386 is shown\npress 2");
   EXPECT_EQ(Stores(), before);
   EXPECT_TRUE(dialog_->PreparedUpdates().empty());
+}
+
+// The list is asked through the settings' proxy (the first row's), not
+// through the proxy of the service's own row.
+TEST_F(SynchroniseTest, ListDownload_GoesThroughTheSettingsProxy_NotTheServiceRowsOwn) {
+  RecordingProxy global;
+  RecordingProxy rowOwn;
+  ASSERT_TRUE(global.ok()) << global.error();
+  ASSERT_TRUE(rowOwn.ok()) << rowOwn.error();
+  global.Route("service.test:80", http_.port());
+  rowOwn.Route("service.test:80", http_.port());
+  hooks_.Unset("BRELVINOR_NET_CONNECT_TO");
+  auto explicitProxy = [](std::uint8_t* record, int port) {
+    record[0] = 2;
+    bytes::PutU32(record + 1, static_cast<std::uint32_t>(port));
+    bytes::PutU32(record + 5, 0x7F000001);
+  };
+  explicitProxy(settings_.Bytes() + settings_pos::kProxySettings, global.port());
+  explicitProxy(Web() + settings_pos::kProxyInRecord, rowOwn.port());
+  Base("http://service.test/Harborix/");
+  http_.SetReplies({Reply::Body(kList)});
+  EXPECT_EQ(RunDialog("when dialog 7385 is shown\npress 1"), ui::IDOK);
+  EXPECT_TRUE(user_->boxes.empty());
+  const auto seen = global.Requests();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].method, "GET");
+  EXPECT_EQ(seen[0].target.rfind("http://service.test/Harborix/loggerapi.html?action=getloggers&", 0), 0u)
+      << seen[0].target;
+  EXPECT_TRUE(rowOwn.Requests().empty());
+  ASSERT_EQ(http_.Requests().size(), 1u);
+  EXPECT_TRUE(files::Exists(data_.Path("HarborixLoggers.xml")));
 }
 
 struct FailureCase {
