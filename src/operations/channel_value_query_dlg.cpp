@@ -62,6 +62,8 @@ constexpr std::int32_t kPreDelayMs = 1500;
 constexpr std::uint8_t kReleaseRecord = 0x1C;
 constexpr std::int32_t kByteGapMs = 50;
 
+constexpr std::int32_t kTimedOut = 3;
+
 bool IsRetried(int result) {
   return result == 2 || result == 3 || result == 16 || result == 50;
 }
@@ -274,6 +276,9 @@ int CChannelValueQueryDlg::OnTransactionResult() {
     --position_;
     return 0;
   }
+  // The lines stop coming after the values: the query's normal end, not a
+  // logger that did not answer.
+  if (code == kLines && result_ == kTimedOut && valueShown_) result_ = 0;
   if (releasing_) {
     if (code == kReleaseFirst || code == kReleaseSecond) {
       const bool last = position_ + 1 >= kScriptLength ||
@@ -387,6 +392,7 @@ int CChannelValueQueryDlg::OnLineReceived(const char* text) {
 }
 
 void CChannelValueQueryDlg::AddValueRow() {
+  valueShown_ = true;
   auto* list = Item<ui::ListView>(kList);
   if (!list) return;
   InsertTimeRow(*list);

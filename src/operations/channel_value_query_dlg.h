@@ -62,6 +62,7 @@ class CChannelValueQueryDlg : public CCommsBatteryProgressDlg {
   std::uint8_t retries_ = 0;
   std::string value_;
   bool cancelAsked_ = false;
+  bool valueShown_ = false;
   bool heldFirst_ = false;
   bool heldSecond_ = false;
   bool releasing_ = false;

@@ -114,6 +114,37 @@ TEST_F(PassThrough, FramedLogger_TermIsOnlyAcknowledged) {
   EXPECT_TRUE(e2e::ReadAll(tmp.Path("saved.modem")).empty());
 }
 
+// "...<n>check": the channel's value lines a second apart, from the first
+// line again after the last, until the logger hears anything (here the
+// escapes); with a count it falls silent after that many lines.
+TEST_F(PassThrough, CheckLines_ASecondApartUntilTheEscapesOrTheCount) {
+  SimLoggerPeer::Options o = Logger(12);
+  o.checkLines = {"X?[%d1]", "X?[%d2]"};
+  auto poll = [&](SimLoggerPeer& logger, std::int64_t ms) {
+    platform::clock::Manual()->Advance(ms);
+    logger.OnPoll(out);
+    return out.Take();
+  };
+  SimLoggerPeer logger(o);
+  Write(logger, "...3check");
+  EXPECT_EQ(poll(logger, 10), "");
+  EXPECT_EQ(poll(logger, 10), "X?[31]\r\n");
+  EXPECT_EQ(poll(logger, 990), "");
+  EXPECT_EQ(poll(logger, 10), "X?[32]\r\n");
+  EXPECT_EQ(poll(logger, 1000), "X?[31]\r\n");
+  EXPECT_EQ(poll(logger, 1000), "X?[32]\r\n");
+  Write(logger, "\x1b");
+  EXPECT_EQ(poll(logger, 5000), "");
+
+  o.checkLineCount = 3;
+  SimLoggerPeer counted(o);
+  Write(counted, "...1check");
+  std::string said;
+  for (int i = 0; i < 10; ++i) said += poll(counted, 1000);
+  EXPECT_EQ(said, "X?[11]\r\nX?[12]\r\nX?[11]\r\n");
+  EXPECT_TRUE(counted.Problem().empty()) << counted.Problem();
+}
+
 struct RowCase {
   const char* name;
   const char* line;

@@ -152,6 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "--refuse-upload wants S or V, not \"X\""},
         RefusalCase{"loggersim_refuse_only_zero", kLoggersim, "--logger 10 --refuse-upload V --refuse-only 0",
                     "--refuse-only wants a count from 1 to 1048576, not \"0\""},
+        RefusalCase{"loggersim_check_count_too_large", kLoggersim, "--logger 12 --check-count 100001",
+                    "--check-count wants a count from 0 to 100000, not \"100001\""},
         RefusalCase{"loggersim_readings_delay_too_long", kLoggersim, "--logger 68 --readings-delay-ms 600001",
                     "--readings-delay-ms wants milliseconds from 0 to 600000, not \"600001\""},
         RefusalCase{"loggersim_registration_out_of_range", kLoggersim, "--logger 14 --modem-registration 6",

@@ -83,6 +83,7 @@ class ChannelValueQuery : public CommsDialogFixture {
     // Channels 1 and 2 analogue, 3 and 4 counters.
     o.blockBytes = {{270, states}, {282, 2}, {283, 2}, {284, 1}, {285, 1}};
     o.checkLines = {"##", "X?[05%d1]", "X?[05%d2]", "X?[05%d3]", "X?[05%d4]"};
+    o.checkLineCount = 5;  // each once, then the logger falls silent
     return o;
   }
   CLoggerSession session;
@@ -91,14 +92,15 @@ class ChannelValueQuery : public CommsDialogFixture {
   int choiceResult = ui::IDOK;
 };
 
-TEST_F(ChannelValueQuery, HeldRecordingIsReleasedWhenTheLinesStop_RowsNewestFirst_EndTextUnchanged) {
+// The lines stopping after the values is the query's normal end: the held
+// recording is released and the dialog ends with IDOK, no error text.
+TEST_F(ChannelValueQuery, HeldRecordingIsReleasedWhenTheLinesStop_RowsNewestFirst_EndsAsSuccess) {
   loggersim::SimLoggerPeer logger(Logger(12, 354, 0x01));
   fake.SetPeer(&logger);
   const ConnectionJob job = QueryJob(12, 4);
   TestQueryDlg dlg(&job, &session, nullptr);
-  Script("when dialog 7044 is shown\nanswer message box containing \"t1165\" with yes\n"
-         "answer message box containing \"t566\" with ok\n");
-  EXPECT_EQ(dlg.DoModal(), ui::IDCANCEL);
+  Script("when dialog 7044 is shown\nanswer message box containing \"t1165\" with yes\n");
+  EXPECT_EQ(dlg.DoModal(), ui::IDOK);
   EXPECT_TRUE(script_->Finished());
   EXPECT_EQ(logger.Problem(), "");
   EXPECT_EQ(dlg.modeA(), 1);
@@ -117,6 +119,26 @@ TEST_F(ChannelValueQuery, HeldRecordingIsReleasedWhenTheLinesStop_RowsNewestFirs
   EXPECT_EQ(logger.writes()[1].selector, 0);
   ASSERT_FALSE(logger.writes()[1].bytes.empty());
   EXPECT_EQ(logger.writes()[1].bytes[0], 0x1C);
+  EXPECT_EQ(dlg.result(), 0);
+}
+
+// Without a single value the logger did not answer the check: the time-out
+// stands, after the release.
+TEST_F(ChannelValueQuery, NoValueBeforeTheLinesStop_EndsAsATimeOutAfterTheRelease) {
+  loggersim::SimLoggerPeer::Options o = Logger(12, 354, 0x01);
+  o.checkLines = {"##"};
+  o.checkLineCount = 1;
+  loggersim::SimLoggerPeer logger(o);
+  fake.SetPeer(&logger);
+  const ConnectionJob job = QueryJob(12, 4);
+  TestQueryDlg dlg(&job, &session, nullptr);
+  Script(
+      "when dialog 7044 is shown\nanswer message box containing \"t1165\" with yes\n"
+      "answer message box containing \"t566\" with ok\n");
+  EXPECT_EQ(dlg.DoModal(), ui::IDCANCEL);
+  EXPECT_TRUE(script_->Finished());
+  EXPECT_EQ(dlg.codes, (std::vector<std::int32_t>{36, 37, 38, 39, 40, 41, 50}));
+  EXPECT_TRUE(dlg.rows.empty());
   EXPECT_EQ(dlg.result(), 3);
 }
 
@@ -126,9 +148,8 @@ TEST_F(ChannelValueQuery, WithoutAHook_TheChannelSelectDialogChooses) {
   fake.SetPeer(&logger);
   const ConnectionJob job = QueryJob(12, 4);
   TestQueryDlg dlg(&job, &session, nullptr);
-  Script("when dialog 7044 is shown\nwhen dialog 7046 is shown\nselect combo 7179 by data 0\npress 1\n"
-         "answer message box containing \"t566\" with ok\n");
-  dlg.DoModal();
+  Script("when dialog 7044 is shown\nwhen dialog 7046 is shown\nselect combo 7179 by data 0\npress 1\n");
+  EXPECT_EQ(dlg.DoModal(), ui::IDOK);
   EXPECT_TRUE(script_->Finished());
   EXPECT_EQ(dlg.channel(), 0);
   EXPECT_TRUE(choices.empty());
@@ -153,9 +174,8 @@ TEST_P(Firmware, RecordingStopsOnlyBefore355) {
   std::string script = "when dialog 7044 is shown\n";
   if (GetParam().states != 0 && GetParam().firmware < 355)
     script += "answer message box containing \"t1165\" with yes\n";
-  script += "answer message box with ok\n";
   Script(script);
-  dlg.DoModal();
+  EXPECT_EQ(dlg.DoModal(), ui::IDOK);
   EXPECT_TRUE(script_->Finished());
   EXPECT_EQ(dlg.codes, GetParam().codes);
   std::vector<std::uint8_t> holds;
@@ -195,8 +215,8 @@ TEST_F(ChannelValueQuery, ChoiceCancelled_YesSkips_NoKeepsTheLastAnalogueChannel
     const ConnectionJob job = QueryJob(12, 4);
     TestQueryDlg dlg(&job, &session, nullptr);
     Script(std::string("when dialog 7044 is shown\nanswer message box containing \"t1161\" with ") +
-           (skip ? "yes\n" : "no\nanswer message box with ok\n"));
-    dlg.DoModal();
+           (skip ? "yes\n" : "no\n"));
+    EXPECT_EQ(dlg.DoModal(), ui::IDOK);
     EXPECT_TRUE(script_->Finished());
     if (skip) {
       EXPECT_EQ(dlg.codes, (std::vector<std::int32_t>{36, 37}));

@@ -40,6 +40,7 @@ bool ReadPair(const std::string& pair, long long maxLeft, long long& left, long 
 
 const char* CalibrationOptionsSynopsis() {
   return "calibration options: [--calibration-lines FILE] [--calibration-line-ms MS]\n"
+         "       [--check-lines FILE] [--check-count N]\n"
          "       [--page-byte ADDR=VALUE]... [--area ADDR=FILE]... [--live-word ADDR=V1,V2,...]\n";
 }
 
@@ -49,6 +50,13 @@ const char* CalibrationOptionsHelp() {
          "                      \"...<n>zero\", one a line of FILE, in order, the last one\n"
          "                      repeating; after a CR \"CL\" reads \"CH\" (default: \"CL [512]\")\n"
          "  --calibration-line-ms MS  one line every MS milliseconds, 1-60000 (default 500)\n"
+         "  --check-lines FILE  the value lines the logger sends after \"...<n>check\", one a\n"
+         "                      second, one a line of FILE, in order and from the first\n"
+         "                      again after the last, \"%d\" standing for n, until it hears\n"
+         "                      anything (the escapes or the next command) (default:\n"
+         "                      \"X?[05%d1]\" to \"X?[05%d4]\")\n"
+         "  --check-count N     the logger falls silent after N value lines, 0-100000\n"
+         "                      (default 0: it goes on)\n"
          "  --page-byte ADDR=VALUE  one byte of the settings pages that 'M' reads and\n"
          "                      {0x83, 'E'} items write (ADDR 0-65535); may be given more\n"
          "                      than once. --save writes pages 0 and 1, and on to the last\n"
@@ -63,14 +71,26 @@ const char* CalibrationOptionsHelp() {
 
 int TakeCalibrationOption(int argc, char** argv, int i, SimLoggerPeer::Options& o, std::string& why) {
   const std::string arg = argv[i];
-  if (arg != "--calibration-lines" && arg != "--calibration-line-ms" && arg != "--page-byte" && arg != "--area" &&
-      arg != "--live-word")
+  if (arg != "--calibration-lines" && arg != "--calibration-line-ms" && arg != "--check-lines" &&
+      arg != "--check-count" && arg != "--page-byte" && arg != "--area" && arg != "--live-word")
     return 0;
   if (i + 1 >= argc) return why = arg + " needs a value", -1;
   const std::string value = argv[i + 1];
   if (arg == "--calibration-lines") {
     if (!ReadLines(value.c_str(), o.calibrationLines))
       return why = "--calibration-lines wants a file of lines that can be read, not \"" + value + "\"", -1;
+    return 2;
+  }
+  if (arg == "--check-lines") {
+    if (!ReadLines(value.c_str(), o.checkLines))
+      return why = "--check-lines wants a file of lines that can be read, not \"" + value + "\"", -1;
+    return 2;
+  }
+  if (arg == "--check-count") {
+    long long count = 0;
+    if (!text::ParseInt(value, count) || count < 0 || count > 100000)
+      return why = "--check-count wants a count from 0 to 100000, not \"" + value + "\"", -1;
+    o.checkLineCount = static_cast<int>(count);
     return 2;
   }
   if (arg == "--calibration-line-ms") {

@@ -16,6 +16,7 @@ using wire::Bytes;
 
 constexpr std::size_t kHeardLimit = 32768;
 constexpr std::int64_t kAnswerDelayMs = 20;
+constexpr std::int64_t kCheckLineMs = 1000;
 // How long the line stays quiet after a probe's lone dot.
 constexpr std::int64_t kQuietMs = 150;
 
@@ -221,6 +222,8 @@ void SimLoggerPeer::OnBytes(std::span<const std::uint8_t> written, platform::ser
   if (mode_ == Mode::ReceivingBlock || mode_ == Mode::ReceivingSynFrame) {
     largestPiece_ = std::max(largestPiece_, written.size());
   }
+  // Whatever the logger hears ends its value lines: the escapes or the next command.
+  if (!written.empty()) checking_ = false;
   heard_.insert(heard_.end(), written.begin(), written.end());
   if (heard_.size() > kHeardLimit) Erase(heard_, heard_.size() - kHeardLimit / 2);
   lastHeardMs_ = platform::clock::TickMs();
@@ -237,6 +240,7 @@ void SimLoggerPeer::OnBytes(std::span<const std::uint8_t> written, platform::ser
 // after it.
 void SimLoggerPeer::OnPoll(platform::serial::PeerOutput& out) {
   StreamCalibration(out);
+  StreamCheck(out);
   if (!Hears() || mode_ != Mode::Idle || heard_.empty()) return;
   if (platform::clock::TickMs() - lastHeardMs_ < kQuietMs) return;
   // The line end of the probe depends on the sender's CR mode.
@@ -338,19 +342,15 @@ bool SimLoggerPeer::HearCommand(platform::serial::PeerOutput& out) {
 // The short texts every logger here understands: the auto-baud probe, the
 // signal-quality question of a GSM logger, the clear command and TERM.
 bool SimLoggerPeer::HearText(platform::serial::PeerOutput& out) {
-  // "...<n>check": the channel's values as lines.
+  // "...<n>check": the channel's values as lines, one a second (StreamCheck).
   if (const std::size_t at = Find(heard_, "check"); at != std::string_view::npos && at > 0) {
     std::size_t digits = at;
     while (digits > 0 && heard_[digits - 1] >= '0' && heard_[digits - 1] <= '9') --digits;
-    const std::string channel(heard_.begin() + static_cast<long>(digits), heard_.begin() + static_cast<long>(at));
+    checkChannel_.assign(heard_.begin() + static_cast<long>(digits), heard_.begin() + static_cast<long>(at));
     Erase(heard_, at + 5);
-    std::int64_t delay = kAnswerDelayMs;
-    for (const std::string& line : options_.checkLines) {
-      std::string text = line;
-      if (const std::size_t mark = text.find("%d"); mark != std::string::npos) text.replace(mark, 2, channel);
-      out.SendText(text + "\r\n", delay);
-      delay += 1000;
-    }
+    checking_ = !options_.checkLines.empty();
+    checkSent_ = 0;
+    nextCheckMs_ = platform::clock::TickMs() + kAnswerDelayMs;
     return true;
   }
   for (const char* command : {"NETTEST0", "NETTESTD"}) {
@@ -799,6 +799,19 @@ bool SimLoggerPeer::HearCalibration(platform::serial::PeerOutput& out) {
   }
   calEnded_ = false;
   return false;
+}
+
+void SimLoggerPeer::StreamCheck(platform::serial::PeerOutput& out) {
+  if (!checking_) return;
+  const std::int64_t now = platform::clock::TickMs();
+  if (now < nextCheckMs_) return;
+  nextCheckMs_ = now + kCheckLineMs;
+  std::string text = options_.checkLines[static_cast<std::size_t>(checkSent_) % options_.checkLines.size()];
+  if (const std::size_t mark = text.find("%d"); mark != std::string::npos)
+    text.replace(mark, 2, checkChannel_);
+  out.SendText(text + "\r\n", 0);
+  ++checkSent_;
+  if (options_.checkLineCount > 0 && checkSent_ >= options_.checkLineCount) checking_ = false;
 }
 
 void SimLoggerPeer::StreamCalibration(platform::serial::PeerOutput& out) {

@@ -102,10 +102,14 @@ class SimLoggerPeer : public platform::serial::FakePeer {
     PassThroughModem modem;     // the built-in modem of types 14, 15
     RegisterCommands registers;  // "...AAAAVVPDAEW" writes and "...NNNPDAE0" dumps of the settings pages
     std::string clearReply = "CLR CONF";
-    // The lines a "...<n>check" streams (one a second), with "%d" in a line
-    // standing for the channel asked for; and the result lines of the
-    // readings test ("...NETTEST0" after testDelayMs, "...NETTESTD" at once).
-    std::vector<std::string> checkLines = {"X?[05%d2]"};
+    // The lines a "...<n>check" streams, one a second from 20 ms after the
+    // command, in order and from the first again after the last, with "%d"
+    // in a line standing for the channel asked for, until the logger hears
+    // anything (the escapes or the next command) or checkLineCount lines
+    // went (0: no count); and the result lines of the readings test
+    // ("...NETTEST0" after testDelayMs, "...NETTESTD" at once).
+    std::vector<std::string> checkLines = {"X?[05%d1]", "X?[05%d2]", "X?[05%d3]", "X?[05%d4]"};
+    int checkLineCount = 0;
     std::vector<std::string> testLines = {"Site 1 Min: 12 Max: 40 Ave: 25"};
     std::int64_t testDelayMs = 20000;
     std::string signalQuality = "21,99";
@@ -253,6 +257,8 @@ class SimLoggerPeer : public platform::serial::FakePeer {
   // Calibration mode: its commands and its stream (sim_logger_peer_replies.cpp).
   bool HearCalibration(platform::serial::PeerOutput& out);
   void StreamCalibration(platform::serial::PeerOutput& out);
+  // The values of "...<n>check", one a second, while they last.
+  void StreamCheck(platform::serial::PeerOutput& out);
   // A 'W' block of {0x83, 'E', address low, high, 0, value} items: each
   // byte lands in the settings pages.
   void StoreByteWrites(const wire::Bytes& payload);
@@ -307,6 +313,13 @@ class SimLoggerPeer : public platform::serial::FakePeer {
   std::size_t calLine_ = 0;
   std::int64_t nextCalMs_ = 0;
   bool calEnded_ = false;
+
+  // Value lines of "...<n>check": the channel asked for, the lines sent,
+  // when the next one goes; off when no channel is asked.
+  bool checking_ = false;
+  std::string checkChannel_;
+  int checkSent_ = 0;
+  std::int64_t nextCheckMs_ = 0;
 
   bool silenced_ = false;
   int headerAnswers_ = 0;
