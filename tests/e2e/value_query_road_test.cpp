@@ -41,10 +41,11 @@ TEST_F(ValueQueryRoad, Type12_ValuesShowAndTheSilenceAfterThemEndsAsSuccess) {
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(sim.Stop(), 0) << sim.Errors();
 
-  EXPECT_EQ(Road(), (std::vector<std::string>{"dialog 7042", "box " + kPortQuestion, "end 7042 1",
-                                              "dialog 7038", "end 7038 1", "dialog 7044",
-                                              "box Please confirm: the logger's recordings may be held.",
-                                              "end 7044 1", "dialog 7042", "end 7042 2", "result 0"}));
+  EXPECT_EQ(Road(), (std::vector<std::string>{
+                        "dialog 7042", "box " + kPortQuestion, "end 7042 1", "dialog 7038", "end 7038 1",
+                        "dialog 7044",
+                        "box Please confirm: the logger's recordings may be held during the operation.",
+                        "end 7044 1", "dialog 7042", "end 7042 2", "result 0"}));
   // The lines before the receiving settled are gone; the later ones are
   // rows, newest on top, each with its time of arrival.
   const json rows = Control(Ended(kCommsDialog), kList)["items"];

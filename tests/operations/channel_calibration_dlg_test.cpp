@@ -146,6 +146,24 @@ class ChannelCalibration : public CommsDialogFixture {
     job.channelCount = 4;
     return job;
   }
+  // The commands the logger took, in order.
+  static std::string Commands(const loggersim::SimLoggerPeer& logger) {
+    std::string commands;
+    for (const auto& w : logger.writes()) commands += w.command;
+    return commands;
+  }
+  // The low and the high point taken, and stored; before, the steps of the hold.
+  static std::string StoreCalibration(const std::string& hold = "") {
+    return "when dialog 7045 is shown\n" + hold +
+           "wait 7 s\npress 7178\nwait 2 s\npress 7178\n"
+           "when dialog 7047 is shown\npress 1\nanswer message box containing \"t1154\" with yes\n";
+  }
+  // The zero reading taken and stored; before, the steps of the hold.
+  static std::string StoreZero(const std::string& hold = "") {
+    return "when dialog 7045 is shown\n" + hold +
+           "wait 7 s\npress 7178\nwait 1 s\npress 7178\n"
+           "when dialog 7047 is shown\npress 1\nanswer message box containing \"t1137\" with yes\n";
+  }
   CLoggerSession session;
 };
 
@@ -182,19 +200,10 @@ TEST_F(ChannelCalibration, SinglePoint_Firmware355_LowHighStore_NoHoldNoRelease)
   fake.SetPeer(&logger);
   const ConnectionJob job = TypeJob();
   CSinglePointCalibrationDlg dlg(&job, &session, 0, 1, nullptr);
-  const int code = Run(dlg,
-                       "when dialog 7045 is shown\n"
-                       "wait 7 s\n"
-                       "press 7178\n"  // CR: the high point
-                       "wait 2 s\n"
-                       "press 7178\n"  // CR: the logger ends the readings
-                       "when dialog 7047 is shown\n"
-                       "press 1\n"
-                       "answer message box containing \"t1154\" with yes\n");
+  // The first CR takes the high point, the second ends the readings.
+  const int code = Run(dlg, StoreCalibration());
   EXPECT_EQ(code, ui::IDOK) << logger.Problem();
-  std::string commands;
-  for (const auto& w : logger.writes()) commands += w.command;
-  EXPECT_EQ(commands, "cS");
+  EXPECT_EQ(Commands(logger), "cS");
   EXPECT_EQ(dlg.lowText(), "120");
   EXPECT_EQ(dlg.highText(), "120");
   EXPECT_EQ(dlg.holds().h0, 0);
@@ -233,20 +242,10 @@ TEST_F(ChannelCalibration, Zero_Stored_SetsTheFlag) {
   fake.SetPeer(&logger);
   const ConnectionJob job = TypeJob();
   CZeroTransducerDlg dlg(&job, &session, 0, nullptr);
-  const int code = Run(dlg,
-                       "when dialog 7045 is shown\n"
-                       "wait 7 s\n"
-                       "press 7178\n"
-                       "wait 1 s\n"
-                       "press 7178\n"
-                       "when dialog 7047 is shown\n"
-                       "press 1\n"
-                       "answer message box containing \"t1137\" with yes\n");
+  const int code = Run(dlg, StoreZero());
   EXPECT_EQ(code, ui::IDOK) << logger.Problem();
   EXPECT_EQ(dlg.stored(), 1);
-  std::string commands;
-  for (const auto& w : logger.writes()) commands += w.command;
-  EXPECT_EQ(commands, "zS");
+  EXPECT_EQ(Commands(logger), "zS");
 }
 
 TEST_F(ChannelCalibration, Zero_CancelDuringTheReadings_OptionsAfterCancel_NothingStored) {
@@ -290,11 +289,6 @@ class Type71Release : public ChannelCalibration {
     o.calibrationLines = {"CL [100]", "CL [100]", "CL [120]"};
     return o;
   }
-  static std::string Commands(const loggersim::SimLoggerPeer& logger) {
-    std::string commands;
-    for (const auto& w : logger.writes()) commands += w.command;
-    return commands;
-  }
 };
 
 TEST_F(Type71Release, Calibration_ReleasesBothRecordingsWithThe1CBlock) {
@@ -302,16 +296,7 @@ TEST_F(Type71Release, Calibration_ReleasesBothRecordingsWithThe1CBlock) {
   fake.SetPeer(&logger);
   const ConnectionJob job = TypeJob(71);
   CSinglePointCalibrationDlg dlg(&job, &session, 0, 1, nullptr);
-  const int code = Run(dlg,
-                       "when dialog 7045 is shown\n"
-                       "answer message box containing \"t1165\" with yes\n"
-                       "wait 7 s\n"
-                       "press 7178\n"
-                       "wait 2 s\n"
-                       "press 7178\n"
-                       "when dialog 7047 is shown\n"
-                       "press 1\n"
-                       "answer message box containing \"t1154\" with yes\n");
+  const int code = Run(dlg, StoreCalibration("answer message box containing \"t1165\" with yes\n"));
   EXPECT_EQ(code, ui::IDOK) << logger.Problem();
   EXPECT_EQ(dlg.holds().h0, 1);
   EXPECT_EQ(dlg.holds().h1, 1);
@@ -329,16 +314,7 @@ TEST_F(Type71Release, Zeroing_HoldsAndReleasesRecording0WithTheTypeFrame) {
   fake.SetPeer(&logger);
   const ConnectionJob job = TypeJob(71);
   CZeroTransducerDlg dlg(&job, &session, 0, nullptr);
-  const int code = Run(dlg,
-                       "when dialog 7045 is shown\n"
-                       "answer message box containing \"t1388\" with yes\n"
-                       "wait 7 s\n"
-                       "press 7178\n"
-                       "wait 1 s\n"
-                       "press 7178\n"
-                       "when dialog 7047 is shown\n"
-                       "press 1\n"
-                       "answer message box containing \"t1137\" with yes\n");
+  const int code = Run(dlg, StoreZero("answer message box containing \"t1388\" with yes\n"));
   EXPECT_EQ(code, ui::IDOK) << logger.Problem();
   EXPECT_EQ(dlg.stored(), 1);
   EXPECT_EQ(Commands(logger), "QzSW");
