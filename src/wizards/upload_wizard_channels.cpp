@@ -63,7 +63,15 @@ void WriteTwoChannelCalibration(std::uint8_t* block, const std::uint8_t* r, int 
   double scale = 0.0;
   double offset = 0.0;
   view.GetChannelCalibration(channel, &current, &scale, &offset);
-  view.SetChannelCalibration(channel, current, bytes::F32(r + cr::kScale), bytes::F32(r + cr::kOffset));
+  // A record that still says what the words say (as prepared) leaves them:
+  // their rounding on the way back would move a negative offset by one.
+  const float factor = current == 1 ? 0.1f : 0.001f;
+  const float scaleWord = bytes::U16(block + block426::kScaleWords + 2 * channel);
+  const float offsetWord = bytes::I16(block + block426::kOffsetWords + 2 * channel);
+  const bool asTheWords =
+      bytes::F32(r + cr::kScale) == scaleWord * factor && bytes::F32(r + cr::kOffset) == offsetWord * factor;
+  if (!asTheWords)
+    view.SetChannelCalibration(channel, current, bytes::F32(r + cr::kScale), bytes::F32(r + cr::kOffset));
   view.SetMeterReading(channel, page.GetMeterReading(), static_cast<std::uint8_t>(page.GetSecondMeterValue()));
 }
 

@@ -44,7 +44,7 @@ class Type14UploadRoad : public e2e::UploadRoadFixture<> {
   // Logger 1234 of type 14: no channel with a sensor, its time zone 130,
   // the first recording's time 00:00:10 and start 2024-06-15 12:30:00; the
   // settings memory of distinct bytes.
-  std::string WriteType14Image(std::uint8_t zone = kZone) {
+  std::string WriteType14Image(std::uint8_t zoneCode = kZone) {
     image_.Clear();
     std::uint8_t* a = image_.blockArea;
     for (std::size_t i = 0; i < kBlockAreaSize; ++i) a[i] = static_cast<std::uint8_t>((i * 11 + 5) % 127);
@@ -60,7 +60,7 @@ class Type14UploadRoad : public e2e::UploadRoadFixture<> {
     a[20] = 10;
     a[21] = 0;
     a[22] = 0;
-    a[2813] = zone;
+    a[2813] = zoneCode;
     const std::string path = tmp_.Path("image14.bin");
     EXPECT_TRUE(files::WriteFileAtomic(path, &image_, sizeof image_));
     return path;

@@ -667,6 +667,7 @@ TEST_F(UploadWizardWordsRoad, Type11_PlainPass_TheLoggerKeepsItsWords) {
   Bytes block(block426::kSize, 0);
   CBlock426View view(block.data());
   view.SetDefaults("__12", "_34");
+  block[54] = static_cast<std::uint8_t>((block[54] & 0xF0) | 7);  // a type 11, not a 66
   view.SetChannelSensorKind(0, 1);
   view.SetChannelEnabled(0, 1);
   bytes::PutU16(block.data() + block426::kScaleWords, 1234);
@@ -678,7 +679,7 @@ TEST_F(UploadWizardWordsRoad, Type11_PlainPass_TheLoggerKeepsItsWords) {
   RunWizardRoad(
       11,
       e2e::WizardRoadScript(std::string(e2e::kWizardIds) +
-                                "press 1\npress 1\npress 1\npress 1\npress 1\nwhen dialog 7055 is shown\n",
+                                "press 1\npress 1\npress 1\npress 1\npress 1\npress 1\npress 1\nwhen dialog 7055 is shown\n",
                             "answer message box containing \"Not done\" with ok\n"),
       run, {"--params", tmp_.Path("params.bin")});
   if (HasFatalFailure()) return;
