@@ -102,18 +102,19 @@ void StoreCallMode(Image& image, int mode) {
   b[Image::kDualAlarmInUse] = mode == kModeDualAlarm ? 1 : 0;
 }
 
-std::string DestinationCell(const Image& image, int d, int mode) {
+std::string DestinationCell(const Image& image, int d, int mode, CallListPage page) {
   const int kind = image.bytes[Image::kDataDestination];
-  if (IsFtpKind(kind))
+  if (IsFtpKind(kind) && !(page == CallListPage::kSheet && mode == kModeSingle))
     return text::Format("[%d] %s/%s", d + 1, GetText(image, ServerAddressOffset(d + 1), field::kServerAddressSize).c_str(),
                         GetText(image, ServerFolderOffset(d + 1), field::kServerTextSize).c_str());
-  if (kind == kKindUdp)
+  if (IsFtpKind(kind) || kind == kKindUdp)
     return text::Format("[%d] %s", d + 1, GetText(image, ServerAddressOffset(d + 1), field::kServerAddressSize).c_str());
   if (mode == kModeCallTimes && kind == kKindSms) return {};
   return text::Format("[%d] %s", d + 1, GetText(image, EmailOffset(d + 1), field::kEmailSize).c_str());
 }
 
-void FillCallList(ui::ListView* list, Image& image, int mode, bool twoDestinations, ui::ImageList* images) {
+void FillCallList(ui::ListView* list, Image& image, int mode, bool twoDestinations, ui::ImageList* images,
+                  CallListPage page) {
   if (!list) return;
   list->DeleteAllItems();
   while (list->GetColumnCount() > 0) list->DeleteColumn(0);
@@ -160,7 +161,7 @@ void FillCallList(ui::ListView* list, Image& image, int mode, bool twoDestinatio
       list->InsertColumn(0, WordText(kEnabledText), ui::LVCFMT_LEFT, 4 * u);
       list->InsertColumn(1, WordText(kFrequencyText), ui::LVCFMT_LEFT, 3 * u);
       for (int r = 0; r < (twoDestinations ? 2 : 1); ++r) {
-        const int item = row(r, FrequencyRowOn(image, r), DestinationCell(image, r, mode));
+        const int item = row(r, FrequencyRowOn(image, r), DestinationCell(image, r, mode, page));
         list->SetItemText(item, 1, FrequencyCell(image, Image::kFrequency1));
       }
       break;

@@ -44,15 +44,21 @@ int CountCallsPerDay(const CommsSettingsImage& image, int mode);
 // the entries the frequency modes do not use, and the alarm-mode field.
 void StoreCallMode(CommsSettingsImage& image, int mode);
 
+// Which page draws the call list. They differ in one cell: the sheet's page
+// names an FTP server of a single-frequency row by its address alone, the
+// wizard's page (and every other row) adds '/' and the folder.
+enum class CallListPage { kWizard, kSheet };
+
 // Destination d (0 or 1) of a list row, as the data kind shows it.
-std::string DestinationCell(const CommsSettingsImage& image, int d, int mode);
+std::string DestinationCell(const CommsSettingsImage& image, int d, int mode,
+                            CallListPage page = CallListPage::kWizard);
 
 // Rebuilds the call list of a mode: columns in twelfths of the list's width,
 // one row per entry or destination with its index as item data. An unknown
 // frequency code is shown as 12 hours and written back as such; window hours
 // out of range are mended first.
 void FillCallList(ui::ListView* list, CommsSettingsImage& image, int mode, bool twoDestinations,
-                  ui::ImageList* images);
+                  ui::ImageList* images, CallListPage page);
 
 // Opens the mode's editor on row data `row` of the list; its result.
 int EditCallRow(CommsSettingsImage& image, int mode, int row, ui::Window* parent);

@@ -242,7 +242,7 @@ void CLoggerParametersGPRSSettingsDlg::ShowDestinations() {
 }
 
 void CLoggerParametersGPRSSettingsDlg::RebuildList() {
-  gprs::FillCallList(list_, *image_, mode_, secondDestination_, images_);
+  gprs::FillCallList(list_, *image_, mode_, secondDestination_, images_, gprs::CallListPage::kSheet);
 }
 
 void CLoggerParametersGPRSSettingsDlg::OnModeChosen() {

@@ -6,6 +6,7 @@
 #include "common/logger_type_table.h"
 #include "common/not_built.h"
 #include "common/system_settings.h"
+#include "common/time_zone_code.h"
 #include "common/word_text.h"
 #include "params/list_group_pages.h"
 #include "params/model/logger_session.h"
@@ -36,8 +37,6 @@ constexpr int kType14Version = 538;
 // Byte 609 of the extended record at 2204: the logger's time-zone code.
 constexpr int kType14TimeZone = 2813;
 constexpr int kPage1TimeZone = 125;
-constexpr int kFirstTimeZone = 104;
-constexpr int kLastTimeZone = 152;
 constexpr int kSmsKind = 3;
 constexpr int kSmsCommandKind = 6;
 
@@ -209,7 +208,7 @@ std::uint8_t CType12ParametersSheetDlg::UploadTimeZoneCode() const {
   } else if (const CLoggerSession::Page* page1 = GetSession().GetPage(0)) {
     code = (*page1)[kPage1TimeZone];
   }
-  return code < kFirstTimeZone || code > kLastTimeZone ? fallback : code;
+  return TimeZoneCodeOr(code, fallback);
 }
 
 void CType12ParametersSheetDlg::CreatePages(const std::string& zoneId, const std::string& locationId) {

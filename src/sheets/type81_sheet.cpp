@@ -6,6 +6,7 @@
 
 #include "common/logger_type_table.h"
 #include "common/system_settings.h"
+#include "common/time_zone_code.h"
 #include "common/word_text.h"
 #include "params/list_group_pages.h"
 #include "params/model/logger_session.h"
@@ -37,8 +38,6 @@ constexpr int kExtensionRecord = 254;
 // Types 84 with this bit of byte 55 of the block as read dial out.
 constexpr int kCallTimesByte = block426ext::kCommsBits;
 constexpr std::uint8_t kCallTimesBit = 0x02;
-constexpr std::uint8_t kFirstZoneCode = 104;
-constexpr std::uint8_t kLastZoneCode = 152;
 constexpr std::size_t kPage1ZoneCode = 125;
 constexpr int kLoggerChannels = 4;
 
@@ -296,7 +295,7 @@ void CType81ParametersSheetDlg::SaveParameters() {
 std::uint8_t CType81ParametersSheetDlg::PassZoneCode(const std::uint8_t* page1, std::uint8_t previous,
                                                      std::uint8_t settingsDefault) {
   const std::uint8_t code = page1 ? page1[kPage1ZoneCode] : previous;
-  return code < kFirstZoneCode || code > kLastZoneCode ? settingsDefault : code;
+  return TimeZoneCodeOr(code, settingsDefault);
 }
 
 // The controller counts its time as UTC: "now" is UTC from the upload
@@ -304,7 +303,8 @@ std::uint8_t CType81ParametersSheetDlg::PassZoneCode(const std::uint8_t* page1, 
 int CType81ParametersSheetDlg::RunUpload() {
   const bool production = ProductionMode();
   const CSystemSettings* settings = GetSystemSettings();
-  const std::uint8_t settingsDefault = settings ? settings->Bytes()[settings_pos::kTimeOption] : 0;
+  const std::uint8_t settingsDefault =
+      DefaultTimeZoneCode(settings ? settings->Bytes()[settings_pos::kTimeOption] : 0);
   zoneCode_ = settingsDefault;
   const platform::clock::ScopedZone utc(platform::clock::TimeZone::Fixed(0));
   int result = 0;

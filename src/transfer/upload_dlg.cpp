@@ -11,6 +11,7 @@
 #include "common/port_choice.h"
 #include "common/system_settings.h"
 #include "common/text_checks.h"
+#include "common/time_zone_code.h"
 #include "common/word_text.h"
 #include "platform/siblings/ftp_site_list_picker.h"
 #include "platform/text.h"
@@ -404,8 +405,9 @@ void CUploadDlg::ReadSelection() {
 void CUploadDlg::OnOK() {
   UpdateData(true);
   CSystemSettings* settings = GetSystemSettings();
-  const std::uint8_t settingsZone =
-      settings && kSettingsTimeZone < settings_pos::kBlockSize ? settings->Bytes()[kSettingsTimeZone] : kNoTimeZone;
+  const std::uint8_t settingsZone = settings && kSettingsTimeZone < settings_pos::kBlockSize
+                                        ? DefaultTimeZoneCode(settings->Bytes()[kSettingsTimeZone])
+                                        : kNoTimeZone;
   if (timeZone_ != kNoTimeZone && timeZone_ != settingsZone) {
     const std::string question = WordText(1526) + "\n\n" + WordText(1527) + "  " + FormatUtcOffset(timeZone_) +
                                  "\n\n" + WordText(1528) + "  " + FormatUtcOffset(settingsZone) + "\n\n" +

@@ -82,12 +82,15 @@ void SetupOfLogMode(ChannelSetupRecord& setup, int mode) {
 }
 
 std::uint8_t LogModeOfPage(const CChannelConfigWizardPage& page) {
-  if (page.GetSecondChoice() == 0) return 0;
-  const int units = page.GetUnitsPerPulse();
-  return static_cast<std::uint8_t>(units == 1 || units == 2 || units == 4 || units == 8 || units == 16 ? units : 32);
+  return page.GetSecondChoice() == 0 ? 0 : LogModeOfUnits(page.GetUnitsPerPulse());
 }
 
 }  // namespace
+
+std::uint8_t LogModeOfUnits(int units) {
+  const bool listed = units == 1 || units == 2 || units == 4 || units == 8 || units == 16;
+  return static_cast<std::uint8_t>(listed ? units : 32);
+}
 
 ChannelFamily ChannelFamilyOf(int type) {
   const FamilyRow* row = RowOf(type);

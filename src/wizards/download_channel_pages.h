@@ -27,6 +27,8 @@ int UnitsOfLogCode(int code);
 int LogCodeOfUnits(int units);
 int PageRecordMode(int blockMode);
 int BlockRecordMode(int pageMode);
+// The 224-byte loggers' log mode of a logged channel's units per pulse.
+std::uint8_t LogModeOfUnits(int units);
 
 // Channel k's set-up from the session's working block through the type's
 // view; the input class from the block as the logger gave it.

@@ -136,7 +136,7 @@ void CGPRSCallTimesWizardPage::WriteSummary() {
 }
 
 void CGPRSCallTimesWizardPage::BuildList() {
-  gprs::FillCallList(list_, *image_, mode_, twoDestinations_ != 0, images_);
+  gprs::FillCallList(list_, *image_, mode_, twoDestinations_ != 0, images_, gprs::CallListPage::kWizard);
 }
 
 void CGPRSCallTimesWizardPage::OnModeChanged() {

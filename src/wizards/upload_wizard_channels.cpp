@@ -1,6 +1,7 @@
 #include "wizards/upload_wizard_channels.h"
 
 #include "common/parameter_image.h"
+#include "params/model/block224_view.h"
 #include "params/model/block426_ext_view.h"
 #include "params/model/block426_view.h"
 #include "params/model/block74_view.h"
@@ -62,7 +63,15 @@ void WriteTwoChannelCalibration(std::uint8_t* block, const std::uint8_t* r, int 
   double scale = 0.0;
   double offset = 0.0;
   view.GetChannelCalibration(channel, &current, &scale, &offset);
-  view.SetChannelCalibration(channel, current, bytes::F32(r + cr::kScale), bytes::F32(r + cr::kOffset));
+  // A record that still says what the words say (as prepared) leaves them:
+  // their rounding on the way back would move a negative offset by one.
+  const float factor = current == 1 ? 0.1f : 0.001f;
+  const float scaleWord = bytes::U16(block + block426::kScaleWords + 2 * channel);
+  const float offsetWord = bytes::I16(block + block426::kOffsetWords + 2 * channel);
+  const bool asTheWords =
+      bytes::F32(r + cr::kScale) == scaleWord * factor && bytes::F32(r + cr::kOffset) == offsetWord * factor;
+  if (!asTheWords)
+    view.SetChannelCalibration(channel, current, bytes::F32(r + cr::kScale), bytes::F32(r + cr::kOffset));
   view.SetMeterReading(channel, page.GetMeterReading(), static_cast<std::uint8_t>(page.GetSecondMeterValue()));
 }
 
@@ -102,10 +111,14 @@ void WriteFourChannelCalibration(int type, std::uint8_t* block, const std::uint8
 
 void PrepareUploadChannelRecord(int type, CLoggerSession& session, int channel) {
   std::uint8_t* r = RecordOf(session, channel);
-  if (!r || !IsFourChannelFamily(FamilyOf(type))) return;
+  const F family = FamilyOf(type);
+  const bool twoChannel = family == F::D;
+  if (!r || (!twoChannel && !IsFourChannelFamily(family))) return;
   const int kind = r[cr::kTransducerKind];
   if (kind != 0 && kind != 2 && kind != 3) return;
   // The calibration as the logger gave it, not as the pages have changed it.
+  // Without this a page left as it was would send the record's defaults
+  // over the logger's words; the two-channel loggers have only the words.
   std::uint8_t* read = session.Image().BlockArea();
   const int inputClass =
       CChannelSeriesWriter().GetChannelInputClass(type, BlockSpan(read, kBlockAreaSize), channel, 0, nullptr);
@@ -113,7 +126,7 @@ void PrepareUploadChannelRecord(int type, CLoggerSession& session, int channel) 
   std::uint8_t unit = 0;
   double total = 0.0;
   int decimals = 0;
-  const bool extension = view.GetChannelTotal(type, channel, &unit, &total, &decimals) != 0;
+  const bool extension = !twoChannel && view.GetChannelTotal(type, channel, &unit, &total, &decimals) != 0;
   float scale = 0.0f;
   float offset = 0.0f;
   view.GetChannelFloatCalibration(channel, &scale, &offset);
@@ -173,11 +186,21 @@ std::unique_ptr<CCalibrationValueWizardPage> MakeUploadCalibrationPage(int type,
 }
 
 void WriteUploadChannelPage(int type, CLoggerSession& session, int channel, const CChannelConfigWizardPage& page) {
+  std::uint8_t* block = session.GetWorkingImage().blockArea;
+  const F family = FamilyOf(type);
+  if (family == F::B || family == F::C) {
+    // One log mode for the logger, so the last page visited decides; here
+    // the page's channel switches it, not its logging choice.
+    const std::uint8_t mode = page.GetEnabled() ? LogModeOfUnits(page.GetUnitsPerPulse()) : 0;
+    if (family == F::B)
+      CBlock224PairView(block).SetLogMode(mode);
+    else
+      CBlock224View(block).SetLogMode(mode);
+    return;
+  }
   WriteBackChannelPage(type, session, channel, page);
   const std::uint8_t* r = RecordOf(session, channel);
   if (!r) return;
-  std::uint8_t* block = session.GetWorkingImage().blockArea;
-  const F family = FamilyOf(type);
   if (family == F::D)
     WriteTwoChannelCalibration(block, r, channel, page);
   else if (IsFourChannelFamily(family))

@@ -12,9 +12,10 @@ struct ConnectionJob;
 // The channel steps of the upload wizard: the same pages as the download
 // wizard's, editable, and what they leave written into the working block.
 
-// Before the channel page of a four-channel logger, channel k's record takes
-// the calibration the logger was read with, by the channel's input class;
-// records of another calibration kind are left as they are.
+// Before the channel page of a 426-byte logger, channel k's record takes the
+// calibration the logger was read with, by the channel's input class (the
+// two-channel loggers from their words alone); records of another
+// calibration kind are left as they are.
 void PrepareUploadChannelRecord(int type, CLoggerSession& session, int channel);
 
 // The configuration page of channel k, its record prepared first; null for

@@ -5,12 +5,15 @@
 #include <cstring>
 #include <memory>
 
+#include "common/comms_settings_image.h"
 #include "common/connection_job.h"
 #include "common/logger_type_table.h"
 #include "common/system_settings.h"
 #include "common/word_text.h"
+#include "params/gprs_settings.h"
 #include "params/model/location_writer.h"
 #include "params/model/logger_session.h"
+#include "platform/bytes.h"
 #include "platform/text.h"
 #include "platform/ui/message_box.h"
 #include "store/channel_settings_set.h"
@@ -221,11 +224,22 @@ bool CUploadWizardDlg::ReprogramWithRetry() {
 
 std::vector<std::string> CUploadWizardDlg::GprsTestArgv() const {
   if (!job_ || !session_) return {};
-  // The tests page's command line without its log path.
-  std::vector<std::string> argv = finished_upload_tests::GprsTestArguments(
-      finished_upload_tests::GprsTestProgramPath(), *job_, session_->GetCommsSettings(), mobileNumber_, "");
-  argv.pop_back();
-  return argv;
+  // The wizard's own command line: the four texts go as the logger keeps
+  // them, blanks included, unlike the tests page's.
+  using Image = CommsSettingsImage;
+  const Image& image = session_->GetCommsSettings();
+  const auto stored = [&image](std::size_t offset, std::size_t size) {
+    return gprs::GetText(image, offset, size);
+  };
+  return {finished_upload_tests::GprsTestProgramPath(),
+          std::to_string(static_cast<long long>(job_->portIndex) + 1),
+          std::to_string(GprsTestRateArgument(job_->loggerType, static_cast<long>(job_->baudRate))),
+          stored(Image::kApn, gprs::field::kNetworkTextSize),
+          stored(Image::kGprsUser, gprs::field::kNetworkTextSize),
+          stored(Image::kGprsPassword, gprs::field::kNetworkTextSize),
+          stored(Image::kServer1Address, gprs::field::kServerAddressSize),
+          std::to_string(bytes::U16(image.bytes + Image::kServer1Port)),
+          mobileNumber_};
 }
 
 void CUploadWizardDlg::RunGprsTest() {

@@ -342,6 +342,8 @@ TEST_P(PrvClockRestartSettingsRoad, ClockRestartSettingsAndRecordA) {
   EXPECT_EQ(logger[0], 0x01);
   EXPECT_TRUE(e2e::IsClockBetween(&logger[1], run.before, run.after, 100, true));
   EXPECT_EQ(Bytes(logger.begin() + 7, logger.begin() + 12), (Bytes{0x83, 'E', 125, 0, 0}));
+  // A fresh settings file holds no zone and the image none either: UTC.
+  EXPECT_EQ(logger[12], 128);
   EXPECT_EQ(logger[13], '_');
   EXPECT_TRUE(writes[1].bytes.empty());
   const Bytes& settings = writes[2].bytes;

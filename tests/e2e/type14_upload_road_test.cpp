@@ -44,7 +44,7 @@ class Type14UploadRoad : public e2e::UploadRoadFixture<> {
   // Logger 1234 of type 14: no channel with a sensor, its time zone 130,
   // the first recording's time 00:00:10 and start 2024-06-15 12:30:00; the
   // settings memory of distinct bytes.
-  std::string WriteType14Image() {
+  std::string WriteType14Image(std::uint8_t zoneCode = kZone) {
     image_.Clear();
     std::uint8_t* a = image_.blockArea;
     for (std::size_t i = 0; i < kBlockAreaSize; ++i) a[i] = static_cast<std::uint8_t>((i * 11 + 5) % 127);
@@ -60,7 +60,7 @@ class Type14UploadRoad : public e2e::UploadRoadFixture<> {
     a[20] = 10;
     a[21] = 0;
     a[22] = 0;
-    a[2813] = kZone;
+    a[2813] = zoneCode;
     const std::string path = tmp_.Path("image14.bin");
     EXPECT_TRUE(files::WriteFileAtomic(path, &image_, sizeof image_));
     return path;
@@ -215,6 +215,44 @@ TEST_F(Type14UploadRoad, TheSettingsMemoryKeepsWhatTheRowsAsk) {
   EXPECT_EQ(writes[14].bytes.size(), 8u);
   EXPECT_EQ(writes[14].bytes.front(), 0x01);
   EXPECT_EQ(writes[18].bytes.size(), 26u);
+}
+
+// A fresh settings file holds zone code 0 and the logger none of 104..152:
+// the dialog offers UTC and the logger is given 128, with no zone question.
+TEST_F(Type14UploadRoad, FreshSettings_TheLoggerGetsUtc) {
+  const std::string image = WriteType14Image(0);
+  const Bytes asRead(image_.blockArea + kMirror, image_.blockArea + kMirror + kMemorySize);
+  const std::string memoryPath = tmp_.Path("memory14.bin");
+  ASSERT_TRUE(files::WriteFileAtomic(memoryPath, asRead.data(), asRead.size()));
+
+  e2e::LoggersimProcess sim;
+  const std::string saved = tmp_.Path("saved14");
+  ASSERT_TRUE(sim.Start({"--logger", "14", "--memory", memoryPath, "--base", std::to_string(kBase), "--save",
+                         saved, "--limit", "180000"}));
+  // Rows by item data: 5 clock.
+  const std::string script =
+      "when dialog 7007 is shown\npress 7003\npress 1\nwhen dialog 7037 is shown\ncheck list item 7014 by "
+      "data 5\n"
+      "press 1\nwhen dialog 7038 is shown\n";
+  ASSERT_TRUE(files::WriteFileAtomic(tmp_.Path("script14.txt"), script));
+  const auto run =
+      entry_test::RunHost("XDG_DATA_HOME=" + tmp_.Path("xdg") + " BRELVINOR_COM1=" + sim.SlavePath(),
+                          "--data " + data_ + " --script " + tmp_.Path("script14.txt") + " --transcript " +
+                              tmp_.Path("t14.jsonl") + " BrelvinorDisplayParams --type 14 --image " + image +
+                              " --option-a 0 --upload 1 --load-save 1");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(sim.Stop(), 0) << sim.Errors();
+  int boxes = 0;
+  for (const json& e : entry_test::ReadTranscript(tmp_.Path("t14.jsonl")))
+    if (e["event"] == "message_box") ++boxes;
+  EXPECT_EQ(boxes, 0);
+  std::vector<Bytes> zoneWrites;
+  for (const SavedWrite& w : e2e::ReadSavedWrites(saved + ".writes"))
+    if (w.command != '.' && w.address == 0x43FA61) zoneWrites.push_back(w.bytes);
+  EXPECT_EQ(zoneWrites, std::vector<Bytes>{Bytes{128}});
+  const Bytes kept = e2e::ReadAll(saved);
+  ASSERT_EQ(kept.size(), kMemorySize);
+  EXPECT_EQ(kept[At(0x43FA61)], 128);
 }
 
 // Where loggersim keeps an escape-framed write: in its memory, in a stretch

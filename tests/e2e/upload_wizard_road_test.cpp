@@ -3,6 +3,7 @@
 // the wizard's pages left, the location is stored.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <functional>
@@ -18,6 +19,7 @@
 #include "params/model/block426_view.h"
 #include "params/model/block74_view.h"
 #include "params/model/parameter_view_factory.h"
+#include "platform/bytes.h"
 #include "platform/files.h"
 #include "store/location_record.h"
 #include "store/location_table.h"
@@ -651,6 +653,49 @@ TEST_F(UploadWizardKeyRoad, AutoAdvanceStopsOnTheConnectPage) {
   for (const e2e::SavedWrite& w : run.writes) commands.push_back(w.command);
   EXPECT_EQ(commands, (std::vector<char>{'Q', 't', 'W'}));
   ExpectLinkConnection(jobOut, 4);
+}
+
+// --- a plain pass through the channel pages keeps the logger's calibration ----------------------
+
+class UploadWizardWordsRoad : public e2e::UploadWizardRoadFixture<> {};
+
+// A type-11 logger whose channel 0 counts pulses with the calibration words
+// 1234 and -50: Next through every page sends those words back as they were.
+TEST_F(UploadWizardWordsRoad, Type11_PlainPass_TheLoggerKeepsItsWords) {
+  OfferEveryType();
+  if (HasFatalFailure()) return;
+  Bytes block(block426::kSize, 0);
+  CBlock426View view(block.data());
+  view.SetDefaults("__12", "_34");
+  block[54] = static_cast<std::uint8_t>((block[54] & 0xF0) | 7);  // a type 11, not a 66
+  view.SetChannelSensorKind(0, 1);
+  view.SetChannelEnabled(0, 1);
+  bytes::PutU16(block.data() + block426::kScaleWords, 1234);
+  bytes::PutI16(block.data() + block426::kOffsetWords, -50);
+  Bytes file(12, 0);
+  file.insert(file.end(), block.begin(), block.end());
+  ASSERT_TRUE(platform::files::WriteFileAtomic(tmp_.Path("params.bin"), file.data(), file.size()));
+  e2e::WizardRoadRun run;
+  RunWizardRoad(
+      11,
+      e2e::WizardRoadScript(std::string(e2e::kWizardIds) +
+                                "press 1\npress 1\npress 1\npress 1\npress 1\npress 1\npress 1\nwhen dialog 7055 is shown\n",
+                            "answer message box containing \"Not done\" with ok\n"),
+      run, {"--params", tmp_.Path("params.bin")});
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.simStatus, 0) << run.simErrors;
+  ASSERT_FALSE(run.road.steps.empty()) << run.road.Text();
+  EXPECT_EQ(run.road.steps.back(), "result 0") << run.road.Text();
+  std::vector<char> commands;
+  for (const e2e::SavedWrite& w : run.writes) commands.push_back(w.command);
+  ASSERT_EQ(commands, std::vector<char>{'W'}) << run.road.Text();
+  // The scale word of channel 1 in tenths, then its offset word.
+  const Bytes& sent = run.writes[0].bytes;
+  const Bytes scale{0x4A, 1, 0, 0xD2, 0x04};
+  const Bytes offset{0x6F, 1, 0, 0xCE, 0xFF};
+  EXPECT_NE(std::search(sent.begin(), sent.end(), scale.begin(), scale.end()), sent.end());
+  EXPECT_NE(std::search(sent.begin(), sent.end(), offset.begin(), offset.end()), sent.end());
 }
 
 }  // namespace

@@ -390,6 +390,39 @@ TEST_F(GprsSettingsPage, ListOfEachModeWithIconsAndTexts) {
   EXPECT_EQ(single, std::vector<std::string>{"81|[1] ftp.one|15 minutes"});
 }
 
+// A single-frequency row names its destination by the number and the server's
+// address (data kinds 2-5) or the e-mail address; the FTP folder shows only in
+// the call-times rows.
+struct SingleRowCase {
+  const char* name;
+  std::uint8_t kind;
+  std::vector<std::string> rows;
+};
+
+class GprsSingleRows : public GprsSettingsPage, public ::testing::WithParamInterface<SingleRowCase> {};
+
+TEST_P(GprsSingleRows, DestinationByTheDataKind) {
+  const SingleRowCase& c = GetParam();
+  Calls(0xF7, 0xFF);
+  Destinations(0, 1);
+  image_.bytes[Image::kDataDestination] = c.kind;
+  image_.bytes[Image::kOfferedDestinations] = 0x0F;
+  std::vector<std::string> rows;
+  Run("", [&](Page& page) { rows = Rows(page); });
+  EXPECT_EQ(rows, c.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GprsSingleRows,
+    ::testing::Values(
+        SingleRowCase{
+            "Email", gprs::kKindEmail, {"81|[1] one@example.org|1 hours", "81|[2] two@example.org|1 hours"}},
+        SingleRowCase{"Ftp", 2, {"81|[1] ftp.one|1 hours", "81|[2] ftp.two|1 hours"}},
+        SingleRowCase{"FtpWithSmsBackup", 3, {"81|[1] ftp.one|1 hours", "81|[2] ftp.two|1 hours"}},
+        SingleRowCase{"FtpVariant", 4, {"81|[1] ftp.one|1 hours", "81|[2] ftp.two|1 hours"}},
+        SingleRowCase{"Udp", gprs::kKindUdp, {"81|[1] ftp.one|1 hours", "81|[2] ftp.two|1 hours"}}),
+    test_names::ByName());
+
 // --- destinations -----------------------------------------------------------------------
 
 struct KindCase {

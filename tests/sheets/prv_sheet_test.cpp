@@ -437,6 +437,17 @@ TEST_P(PRVUploadLoop, RunsInUtcAndRestoresTheZoneOnEveryWayOut) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, PRVUploadLoop, ::testing::ValuesIn(kLoops), test_names::ByName{});
 
+// A fresh settings file holds code 0: every pass offers UTC.
+TEST_F(PRVSheet, UploadLoop_FreshSettings_EveryPassOffersUtc) {
+  settings_.SetHostFlag(1);
+  settings_.Bytes()[settings_pos::kTimeOption] = 0;
+  ZoneWatch sheet(nullptr, 81, nullptr, 0, 0, nullptr, session_);
+  sheet.passes = {1, 0, -1};
+  EXPECT_EQ(sheet.RunUpload(), 0);
+  EXPECT_EQ(sheet.codes, (std::vector<int>{128, 128, 128}));
+  EXPECT_EQ(CType81ParametersSheetDlg::PassZoneCode(nullptr, 0, 0), 128);
+}
+
 // Connection kinds 3 and 6 take the dialog's choice to the remote upload
 // (text messages or a command file), not to a session.
 class PRVRemoteUpload : public PRVSheet, public ::testing::WithParamInterface<int> {};

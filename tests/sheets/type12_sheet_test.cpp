@@ -311,6 +311,24 @@ TEST_F(Type12Sheet, UploadTimeZoneCode_FallsBackOutside104To152) {
   }
 }
 
+// A fresh settings file holds code 0: a logger code outside 104-152 then
+// gives UTC, not 0.
+TEST_F(Type12Sheet, UploadTimeZoneCode_FreshSettings_UtcOutside104To152) {
+  settings_.Bytes()[settings_pos::kTimeOption] = 0;
+  struct Case {
+    int type;
+    std::uint8_t stored;
+    int code;
+  };
+  for (const Case c :
+       {Case{14, 0, 128}, Case{15, 200, 128}, Case{14, 103, 128}, Case{14, 130, 130}, Case{12, 140, 128}}) {
+    SCOPED_TRACE(c.stored);
+    Block()[2813] = c.stored;
+    Sheet sheet(nullptr, static_cast<std::uint8_t>(c.type), nullptr, 1, 0, nullptr, session_);
+    EXPECT_EQ(sheet.UploadTimeZoneCode(), c.code);
+  }
+}
+
 struct RouteCase {
   const char* name;
   int type;

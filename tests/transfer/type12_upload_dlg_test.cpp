@@ -147,6 +147,37 @@ TEST_P(Type12UploadDialog, ListsTheRowsOfKindAndTypeAndGivesTheChoice) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, Type12UploadDialog, ::testing::ValuesIn(kRowCases), test_names::ByName{});
 
+// The zone list's choice when the dialog opens.
+class ZoneProbe : public CType12UploadDlg {
+ public:
+  using CType12UploadDlg::CType12UploadDlg;
+  std::intptr_t shownZone = -1;
+  bool OnInitDialog() override {
+    const bool r = CType12UploadDlg::OnInitDialog();
+    auto* zones = Item<ui::ComboBox>(7148);
+    if (zones && zones->GetCurSel() >= 0) shownZone = zones->GetItemData(zones->GetCurSel());
+    return r;
+  }
+};
+
+// A fresh settings file holds code 0, so the sheet offers UTC (128): the
+// list shows it, and OK compares it with UTC too, so nothing is asked.
+TEST_F(Type12UploadDialog, FreshSettings_UtcShownAndKeptWithoutAQuestion) {
+  settings_.Bytes()[settings_pos::kTimeOption] = 0;
+  for (const int type : {12, 14}) {
+    SCOPED_TRACE(type);
+    job_.loggerType = static_cast<std::uint8_t>(type);
+    job_.connectionKind = 1;
+    page_test::RecordingDriver& user =
+        Play("when dialog 7037 is shown\ncheck list item 7014 by data 1\npress 1\n");
+    ZoneProbe dlg(type, &job_, 0, 128, "0001", "North", "002", "Inlet", block_.data());
+    ASSERT_EQ(dlg.DoModal(), ui::IDOK);
+    EXPECT_TRUE(user.boxes.empty());
+    EXPECT_EQ(dlg.shownZone, 128);
+    EXPECT_EQ(dlg.GetTimeZoneCode(), 128);
+  }
+}
+
 // The call-out row's text by type and capability.
 TEST(Type12UploadRows, CallOutRowTextByTypeAndCapability) {
   struct Case {

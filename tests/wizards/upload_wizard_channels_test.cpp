@@ -177,6 +177,7 @@ struct PrepareCase {
   float at16;
   float at68;
   int at62;
+  int type = 12;
 };
 
 // At 12 and 16 the record starts with 9; 62 and 68 with 0.
@@ -192,15 +193,22 @@ const PrepareCase kPrepare[] = {
     {"Class1_Extension_Kind0FromTheFloats", 1, true, 3, 0, 2.5f, 0.5f, 0.0f, 0},
     {"Class2_Kind3_ZeroPointFromTheFloats", 2, true, 0, 3, 2.5f, 9.0f, 0.5f, 1},
     {"Class3_Kind2FromTheFloats", 3, true, 3, 2, 2.5f, 0.5f, 0.0f, 0},
+    // The two-channel loggers keep only the words: the column without the extension,
+    // whatever the bytes behind the block say.
+    {"Type11_Class1_Kind2_WordsInTenths", 1, false, 2, 0, 25 * 0.1f, 3 * 0.1f, 0.0f, 0, 11},
+    {"Type11_Class1_ExtensionByteSet_StillTheWords", 1, true, 0, 0, 25 * 0.1f, 3 * 0.1f, 0.0f, 0, 11},
+    {"Type66_Class0_Kind2_WordsInThousandths", 0, false, 2, 2, 25 * 0.001f, 3 * 0.001f, 0.0f, 0, 66},
+    {"Type11_Class0_Kind0_Untouched", 0, false, 0, 0, 9.0f, 9.0f, 0.0f, 0, 11},
+    {"Type11_Kind1_Untouched", 1, false, 1, 1, 9.0f, 9.0f, 0.0f, 0, 11},
 };
 
 class UploadChannelsPrepare : public UploadChannelsTest, public ::testing::WithParamInterface<PrepareCase> {};
 
 TEST_P(UploadChannelsPrepare, RecordWhenThePageIsShown) {
   const PrepareCase& c = GetParam();
-  logger_.block = [&c](std::uint8_t* b) { FourChannelLogger(b, 12, c.inputClass, c.extension); };
+  logger_.block = [&c](std::uint8_t* b) { FourChannelLogger(b, c.type, c.inputClass, c.extension); };
   logger_.records = [&c](CChannelSettingsSet& channels) { RecordKind(channels, 0, c.recordKind); };
-  EXPECT_EQ(Run(12, ToChannelPage(12)), 15);
+  EXPECT_EQ(Run(c.type, ToChannelPage(c.type)), 15);
   const std::uint8_t* r = Record(0);
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r[cr::kTransducerKind], c.kind);
@@ -222,17 +230,6 @@ TEST_F(UploadChannelsTest, Prepare_TakesTheCalibrationAsRead_NotTheWorkingCopy) 
   Run(12, ToChannelPage(12));
   ASSERT_NE(Record(0), nullptr);
   EXPECT_EQ(bytes::F32(Record(0) + cr::kScale), 25 * 0.1f);
-}
-
-TEST_F(UploadChannelsTest, Prepare_TwoChannel426Family_LeavesTheRecord) {
-  session_.SetType(11, 1, 0);
-  FourChannelLogger(session_.Image().BlockArea(), 11, 1, false);
-  CChannelSettingsSet& channels = session_.GetChannelSettings();
-  channels.records[0] = channels.RecordStorage(0);
-  RecordKind(channels, 0, 2);
-  PrepareUploadChannelRecord(11, session_, 0);
-  EXPECT_EQ(Record(0)[cr::kTransducerKind], 2);
-  EXPECT_EQ(bytes::F32(Record(0) + cr::kScale), 9.0f);
 }
 
 // --- the block after the channel pages: a table per family -------------------------------------------
@@ -300,30 +297,62 @@ const std::string kNext = "press 1\n";
 
 const PageCase kPages[] = {
     // Family D: the set-up, then the record's calibration (kind 0) into the words and the meter.
-    {"D_Type11_LoggedAt8Units_RecordCalibrationIntoTheWords", 11, TwoChannelLogger,
-     [](CChannelSettingsSet& c) { RecordKind(c, 0, 0, 2.5f, 0.3f); },
-     "select combo 7309 by data 1\nselect combo 7310 by data 8\n" + kNext, Step::kIntervalStep,
+    {"D_Type11_LoggedAt8Units_TypedCalibrationIntoTheWords",
+     11,
+     TwoChannelLogger,
+     [](CChannelSettingsSet& c) { RecordKind(c, 0, 0, 1.0f, 0.0f); },
+     "select combo 7309 by data 1\nselect combo 7310 by data 8\n"
+     "press 7313\nwhen dialog 7911 is shown\nset edit 7912 to \"2.5\"\nset edit 7913 to \"0.3\"\npress 1\n" +
+         kNext,
+     Step::kIntervalStep,
      {{block426::kChannelBytes, 1, 0x80, 0x80},
       {block426::kLogBytes, 1, 0x84},
       {block426::kScaleWords, 2, 25},
       {block426::kOffsetWords, -2, 3},
       {block426::kMeterReadings, 4, 500}}},
-    {"D_Type11_Units10_Code8_NotLogged", 11, TwoChannelLogger, nullptr,
-     "select combo 7310 by data 10\n" + kNext, Step::kIntervalStep, {{block426::kLogBytes, 1, 0x08}}},
+    {"D_Type11_Units10_Code8_NotLogged",
+     11,
+     TwoChannelLogger,
+     nullptr,
+     "select combo 7310 by data 10\n" + kNext,
+     Step::kIntervalStep,
+     {{block426::kLogBytes, 1, 0x08}}},
     // Code 16 shows as 100 and goes back as 16.
-    {"D_Type11_Code16_Shown100_Back16", 11,
+    {"D_Type11_Code16_Shown100_Back16",
+     11,
      [](std::uint8_t* b) {
        TwoChannelLogger(b);
        b[block426::kLogBytes] = 0x90;
      },
-     nullptr, kNext, Step::kIntervalStep, {{block426::kLogBytes, 1, 0x90}}},
+     nullptr,
+     kNext,
+     Step::kIntervalStep,
+     {{block426::kLogBytes, 1, 0x90}}},
+    // A page left as it was sends the logger's own words back, not the record's defaults.
+    {"D_Type11_PlainPass_TheLoggersWordsGoBack",
+     11,
+     [](std::uint8_t* b) {
+       TwoChannelLogger(b);
+       bytes::PutU16(b + block426::kScaleWords, 1234);
+       bytes::PutI16(b + block426::kOffsetWords, -50);
+     },
+     [](CChannelSettingsSet& c) { RecordKind(c, 0, 0, 1.0f, 0.0f); },
+     kNext,
+     Step::kIntervalStep,
+     {{block426::kScaleWords, 2, 1234}, {block426::kOffsetWords, -2, -50}}},
     // A record of kind 1 writes no calibration.
-    {"D_Type11_RecordKind1_WordsKept", 11, TwoChannelLogger,
-     [](CChannelSettingsSet& c) { RecordKind(c, 0, 1, 2.5f, 0.3f); }, kNext, Step::kIntervalStep,
+    {"D_Type11_RecordKind1_WordsKept",
+     11,
+     TwoChannelLogger,
+     [](CChannelSettingsSet& c) { RecordKind(c, 0, 1, 2.5f, 0.3f); },
+     kNext,
+     Step::kIntervalStep,
      {{block426::kScaleWords, 2, 10}, {block426::kOffsetWords, -2, 0}}},
     // Family G: set-up on record set 0, the record's calibration (prepared from the floats), the
     // typed register into the meter and the totaliser.
-    {"G_Type12_PulseWithTotaliser_SetUpMeterAndTotaliser", 12, MeterLogger,
+    {"G_Type12_PulseWithTotaliser_SetUpMeterAndTotaliser",
+     12,
+     MeterLogger,
      [](CChannelSettingsSet& c) { RecordKind(c, 0, 0); },
      "select combo 7309 by data 1\nselect combo 7310 by data 10\n"
      "select combo 7306 by data 1\nanswer message box with ok\n"
@@ -343,14 +372,19 @@ const PageCase kPages[] = {
       {kTotaliser0 + block426ext::kTotaliserBase, 0, 123.4f},
       {kTotaliser0 + block426ext::kTotaliserCount, 4, 0},
       {kTotaliser0 + block426ext::kTotaliserDecimals, 1, 0xFE}}},
-    {"G_Type12_Code16_Shown100_Back16", 12,
+    {"G_Type12_Code16_Shown100_Back16",
+     12,
      [](std::uint8_t* b) {
        MeterLogger(b);
        b[block426::kLogBytes] = 0x10;
      },
-     nullptr, kNext, Step::kIntervalStep, {{block426::kLogBytes, 1, 0x10}}},
+     nullptr,
+     kNext,
+     Step::kIntervalStep,
+     {{block426::kLogBytes, 1, 0x10}}},
     // A level input (class 2, record kind 3) set up as a plain transducer (kind 2) becomes class 3.
-    {"G_Type12_Class2SetUpAsKind2_BecomesClass3", 12,
+    {"G_Type12_Class2SetUpAsKind2_BecomesClass3",
+     12,
      [](std::uint8_t* b) { FourChannelLogger(b, 12, 2, true); },
      [](CChannelSettingsSet& c) { RecordKind(c, 0, 0); },
      "select combo 7311 by data 2\nset edit 7063 to \"4.5\"\nset edit 7065 to \"1.5\"\npress tab\n" + kNext,
@@ -359,7 +393,8 @@ const PageCase kPages[] = {
       {block426::kSensorBytes, 1, 5, 0x07},
       {kExt + block426ext::kFloatScales, 0, 2.5f}}},
     // And back: class 3 (record kind 2) set up with a zero point (kind 3) becomes class 2.
-    {"G_Type12_Class3SetUpAsKind3_BecomesClass2_FloatsWritten", 12,
+    {"G_Type12_Class3SetUpAsKind3_BecomesClass2_FloatsWritten",
+     12,
      [](std::uint8_t* b) { FourChannelLogger(b, 12, 3, true); },
      [](CChannelSettingsSet& c) { RecordKind(c, 0, 0); },
      "select combo 7311 by data 3\nset edit 7063 to \"6.5\"\nset edit 7065 to \"-2\"\npress tab\n" + kNext,
@@ -368,30 +403,42 @@ const PageCase kPages[] = {
       {kExt + block426ext::kFloatScales, 0, 6.5f},
       {kExt + block426ext::kFloatOffsets, 0, -2.0f}}},
     // Family E on a modem: a type without meters keeps its calibration words and floats.
-    {"E_Type56_Units4_NoMeters_CalibrationKept", 56,
+    {"E_Type56_Units4_NoMeters_CalibrationKept",
+     56,
      [](std::uint8_t* b) { FourChannelLogger(b, 56, 1, true); },
      [](CChannelSettingsSet& c) { RecordKind(c, 0, 0, 7.5f, 1.0f); },
-     "select combo 7310 by data 4\n" + kNext, Step::kIntervalStep,
+     "select combo 7310 by data 4\n" + kNext,
+     Step::kIntervalStep,
      {{block426::kLogBytes, 1, 0x02},
       {block426::kScaleWords, 2, 25},
       {block426::kOffsetWords, -2, 3},
       {kExt + block426ext::kFloatScales, 0, 2.5f}}},
     // Family F: a zero-point record writes its floats; a type without meters keeps its input class.
-    {"F_Type63_ZeroPointTyped_FloatsWritten_ClassKept", 63,
+    {"F_Type63_ZeroPointTyped_FloatsWritten_ClassKept",
+     63,
      [](std::uint8_t* b) { FourChannelLogger(b, 63, 2, true); },
      [](CChannelSettingsSet& c) { RecordKind(c, 0, 0); },
-     "set edit 7063 to \"6.5\"\nset edit 7065 to \"-2\"\npress tab\n" + kNext, Step::kRecordTimesStep,
+     "set edit 7063 to \"6.5\"\nset edit 7065 to \"-2\"\npress tab\n" + kNext,
+     Step::kRecordTimesStep,
      {{kExt + block426ext::kFloatScales, 0, 6.5f},
       {kExt + block426ext::kFloatOffsets, 0, -2.0f},
       {kLevelInputs, 1, 0, 0x01},
       {block426::kInterval, 1, 0},
       {block426::kInterval + 1, 1, 15}}},
     // Family H61 on a modem: the Enabled check is the logged flag, the second choice the log mode.
-    {"H61_Type61_SecondChoice_LogMode0", 61, SixteenChannelLogger, nullptr,
-     "select combo 7309 by data 1\n" + kNext, Step::kIntervalStep,
+    {"H61_Type61_SecondChoice_LogMode0",
+     61,
+     SixteenChannelLogger,
+     nullptr,
+     "select combo 7309 by data 1\n" + kNext,
+     Step::kIntervalStep,
      {{block384::kEnableBits[0], 1, 1, 0x01}, {block384::kModeBits[0], 1, 1, 0x01}}},
-    {"H61_Type61_Unchecked_NotLogged_NoQuestion", 61, SixteenChannelLogger, nullptr,
-     "uncheck 7308\n" + kNext, Step::kIntervalStep,
+    {"H61_Type61_Unchecked_NotLogged_NoQuestion",
+     61,
+     SixteenChannelLogger,
+     nullptr,
+     "uncheck 7308\n" + kNext,
+     Step::kIntervalStep,
      {{block384::kEnableBits[0], 1, 0, 0x01}, {block384::kModeBits[0], 1, 0, 0x01}}},
 };
 
@@ -413,18 +460,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, UploadChannelsPages, ::testing::ValuesIn(kPages)
 // inputs variant, which only channel 0 is; the write-back is driven with the
 // pages' answers directly.
 
+struct LogPage {
+  int enabled;
+  int secondChoice;
+  int unitsPerPulse;
+};
+
 struct LogModeCase {
   const char* name;
   int type;
-  std::vector<std::pair<int, int>> pages;  // second choice, units per pulse
+  std::vector<LogPage> pages;
   int logMode;
 };
 
+// The page's channel switches the mode, whatever its logging choice says.
 const LogModeCase kLogModes[] = {
-    {"Type49_Channel0At8_Channel1NotEnabled_0", 49, {{1, 8}, {0, 1}}, 0},
-    {"Type49_Channel0NotEnabled_Channel1At16_16", 49, {{0, 1}, {1, 16}}, 16},
-    {"Type49_UnitsOutsideTheList_32", 49, {{1, 3}}, 32},
-    {"Type53_At4_4", 53, {{1, 4}}, 4},
+    {"Type49_Channel0At8_Channel1NotEnabled_0", 49, {{1, 1, 8}, {0, 1, 8}}, 0},
+    {"Type49_Channel0NotEnabled_Channel1At16_16", 49, {{0, 1, 8}, {1, 1, 16}}, 16},
+    {"Type49_UnitsOutsideTheList_32", 49, {{1, 1, 3}}, 32},
+    {"Type49_EnabledWithChoice0_Units2_2", 49, {{1, 0, 2}}, 2},
+    {"Type53_At4_4", 53, {{1, 1, 4}}, 4},
+    {"Type53_NotEnabled_0", 53, {{0, 1, 4}}, 0},
+    {"Type53_EnabledWithChoice0_Units8_8", 53, {{1, 0, 8}}, 8},
 };
 
 class UploadChannelsLogMode : public UploadChannelsTest, public ::testing::WithParamInterface<LogModeCase> {};
@@ -439,9 +496,9 @@ TEST_P(UploadChannelsLogMode, LastPage) {
   for (std::size_t k = 0; k < c.pages.size(); ++k) {
     ChannelSetupRecord setup;
     setup.inputClass = 1;
-    setup.enabled = 1;
-    setup.secondChoice = c.pages[k].first;
-    setup.unitsPerPulse = c.pages[k].second;
+    setup.enabled = c.pages[k].enabled;
+    setup.secondChoice = c.pages[k].secondChoice;
+    setup.unitsPerPulse = c.pages[k].unitsPerPulse;
     const CChannelConfigPulse32WizardPage page(nullptr, 15 + 4 * static_cast<int>(k), setup, static_cast<int>(k),
                                                record, transducer, name, 1, 0, nullptr);
     WriteUploadChannelPage(c.type, session_, static_cast<int>(k), page);

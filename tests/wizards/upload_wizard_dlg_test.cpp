@@ -679,4 +679,25 @@ TEST_F(UploadWizardTest, GprsTest_ArgvOfTheProgram_PasswordOneArgument) {
   EXPECT_EQ(programs_[0], argv);
 }
 
+// The wizard hands the four texts over as the logger keeps them; only the
+// tests page trims its own.
+TEST_F(UploadWizardTest, GprsTest_TextsAsStored_BlanksKept) {
+  job_.loggerType = 12;
+  job_.portIndex = 0;
+  job_.baudRate = 19200;
+  CommsSettingsImage& image = session_.GetCommsSettings();
+  gprs::SetText(image, CommsSettingsImage::kApn, 60, " *internet ");
+  gprs::SetText(image, CommsSettingsImage::kGprsUser, 60, "  user");
+  gprs::SetText(image, CommsSettingsImage::kGprsPassword, 60, "pw\t ");
+  gprs::SetText(image, CommsSettingsImage::kServer1Address, 64, " udp.example.org");
+  bytes::PutU16(image.bytes + CommsSettingsImage::kServer1Port, 7);
+  CUploadWizardDlg wizard(&job_, nullptr, nullptr, 0, &session_, nullptr);
+  wizard.SetMobileNumber("07700900123");
+  const std::vector<std::string> argv = wizard.GprsTestArgv();
+  ASSERT_EQ(argv.size(), 9u);
+  EXPECT_EQ(std::vector<std::string>(argv.begin() + 1, argv.end()),
+            (std::vector<std::string>{"1", "19200", " *internet ", "  user", "pw\t ", " udp.example.org", "7",
+                                      "07700900123"}));
+}
+
 }  // namespace

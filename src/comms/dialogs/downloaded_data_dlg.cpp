@@ -8,6 +8,7 @@
 #include "common/host_context.h"
 #include "common/not_built.h"
 #include "common/parameter_image.h"
+#include "common/permission_table.h"
 #include "common/system_settings.h"
 #include "common/word_text.h"
 #include "params/model/downloaded_data_store.h"
@@ -49,6 +50,12 @@ constexpr int kParameters = 7165;
 constexpr int kTransducers = 7167;
 constexpr int kChangeIdentity = 7166;
 constexpr int kCreateIdentity = 7168;
+
+// The rights of the call in progress, as the sibling modules take them.
+const std::uint8_t* CallRights() {
+  const CPermissionTable* rights = GetCallPermissions();
+  return rights ? rights->GetTable() : nullptr;
+}
 
 // Word texts.
 constexpr int kTextCaption = 812;
@@ -273,8 +280,8 @@ void CDownloadedDataDlg::OnTransducers() {
     rows[kLocationChannels + i] = channels.typeEntries[i];
     rows[2 * kLocationChannels + i] = channels.transducers[i];
   }
-  if (!PelmorantDLLEditTransducer(this, GetHostContext(), nullptr, GetSystemSettings(), imageList_, rows, logged,
-                                  classes, 1))
+  if (!PelmorantDLLEditTransducer(this, GetHostContext(), CallRights(), GetSystemSettings(), imageList_, rows,
+                                  logged, classes, 1))
     return;
   std::string zoneId, locationId;
   session_->GetLoggerId(zoneId, locationId);
@@ -296,7 +303,7 @@ void CDownloadedDataDlg::OnTransducers() {
 void CDownloadedDataDlg::OnChangeIdentity() {
   LocationPick pick;
   int ignored = 0;
-  if (WyndrelDLLViewLocationSelect(this, GetHostContext(), nullptr, WordText(kTextPickTitle).c_str(),
+  if (WyndrelDLLViewLocationSelect(this, GetHostContext(), CallRights(), WordText(kTextPickTitle).c_str(),
                                    GetSystemSettings(), imageList_, nullptr, 0, &ignored, &pick))
     ShowIdentity(pick.zoneKey, pick.locationKey, nullptr);
 }

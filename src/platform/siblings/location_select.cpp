@@ -1,5 +1,6 @@
 #include "platform/siblings/location_select.h"
 
+#include "platform/siblings/sibling_calls.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 
@@ -64,9 +65,10 @@ class LocationSelectDialog : public ui::Dialog {
 
 }  // namespace
 
-int WyndrelDLLViewLocationSelect(ui::Window* parent, const HostContext*, const std::uint8_t*, std::string_view title,
-                                 CSystemSettings*, ui::ImageList*, COfficeNameTable*, int, int* outValue,
-                                 LocationPick* out) {
+int WyndrelDLLViewLocationSelect(ui::Window* parent, const HostContext* context,
+                                 const std::uint8_t* permissions, std::string_view title, CSystemSettings*,
+                                 ui::ImageList*, COfficeNameTable*, int, int* outValue, LocationPick* out) {
+  siblings::NoteCall(siblings::Sibling::LocationSelect, context, permissions);
   if (outValue) *outValue = 0;
   LocationSelectDialog dialog(title, parent);
   if (dialog.DoModal() != ui::IDOK) return 0;

@@ -33,9 +33,9 @@ constexpr int kLocationTextEdit = 104;
 }  // namespace siblings
 
 // TRUE (1) with the four texts filled, FALSE (0) when the user cancelled;
-// the title is the caller's text. The host context, rights, settings, image
-// list, office names and the zero argument are taken as the sibling takes
-// them and not used by ours; outValue, when given, is set to 0.
+// the title is the caller's text. The host context and rights are noted
+// (siblings::LastCall); they, the settings, image list, office names and the
+// zero argument are not used by ours; outValue, when given, is set to 0.
 int WyndrelDLLViewLocationSelect(ui::Window* parent, const HostContext* context, const std::uint8_t* permissions,
                                  std::string_view title, CSystemSettings* settings, ui::ImageList* imageList,
                                  COfficeNameTable* officeNames, int zero, int* outValue, LocationPick* out);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/siblings/sibling_calls.h"
 #include "platform/text.h"
 #include "platform/ui/dialog.h"
 
@@ -51,9 +52,11 @@ class EditDialog : public ui::Dialog {
 
 }  // namespace
 
-int PelmorantDLLEditTransducer(ui::Window* parent, const HostContext*, const unsigned char*, CSystemSettings*,
-                               ui::ImageList*, std::uint8_t* const* channelSettings,
-                               const std::uint8_t* channelLogged, const std::uint8_t*, int) {
+int PelmorantDLLEditTransducer(ui::Window* parent, const HostContext* context,
+                               const unsigned char* permissions, CSystemSettings*, ui::ImageList*,
+                               std::uint8_t* const* channelSettings, const std::uint8_t* channelLogged,
+                               const std::uint8_t*, int) {
+  siblings::NoteCall(siblings::Sibling::EditTransducer, context, permissions);
   std::uint8_t* name = nullptr;
   for (int i = 0; channelSettings && i < kChannels && !name; ++i) {
     if (channelLogged && !channelLogged[i]) continue;

@@ -14,7 +14,7 @@ class Window;
 // channel names, 296-byte transducer blocks; null for a channel without
 // settings), edited in place: the dialog shows the name of the first logged
 // channel with settings in an edit and OK writes it back. Non-zero when OK
-// was pressed.
+// was pressed. The host context and rights are noted (siblings::LastCall).
 int PelmorantDLLEditTransducer(ui::Window* parent, const HostContext* context, const unsigned char* permissions,
                                CSystemSettings* settings, ui::ImageList* imageList,
                                std::uint8_t* const* channelSettings, const std::uint8_t* channelLogged,

@@ -6,15 +6,18 @@
 #include <vector>
 
 #include "common/connection_job.h"
+#include "common/host_context.h"
+#include "common/permission_table.h"
 #include "common/stamp_conversions.h"
 #include "params/model/block426_view.h"
 #include "params/model/decoded_download.h"
 #include "params/model/store_ui_fixture.h"
 #include "platform/bytes.h"
 #include "platform/files.h"
-#include "platform/ui/message_box.h"
 #include "platform/siblings/location_select.h"
+#include "platform/siblings/sibling_calls.h"
 #include "platform/siblings/transducer_edit.h"
+#include "platform/ui/message_box.h"
 #include "store/channel_settings_set.h"
 #include "store/location_record.h"
 #include "store/location_table.h"
@@ -308,6 +311,35 @@ TEST_F(DownloadedData, TransducersForAStoredLocation_AskedThenSaved) {
   LocationRecord r;
   ASSERT_EQ(table.Read("0001002", r), 0);
   EXPECT_EQ(std::string(text::FieldText(LocationView(r).ChannelType(0).data(), 30)), "Level");
+}
+
+// The transducer editor and the location picker get the host's context and
+// the rights of the call, as every sibling module does.
+TEST_F(DownloadedData, TransducersAndChangeIdentity_HandTheSiblingsTheContextAndTheRights) {
+  StoreSite();
+  CPermissionTable rights;
+  std::uint8_t granted[CPermissionTable::kSize] = {};
+  granted[7] = 1;
+  rights.Load(granted);
+  SetCallPermissions(&rights);
+  siblings::ForgetCalls();
+  Play(
+      "when dialog 7043 is shown\npress 7167\n"
+      "when dialog 30111 is shown\npress 2\n"
+      "when dialog 7043 is shown\npress 7166\n"
+      "when dialog 9601 is shown\npress 2\n"
+      "when dialog 7043 is shown\npress 2\nanswer message box containing \"t819\" with ok\n");
+  TestDlg* d = nullptr;
+  EXPECT_EQ(Run(d), ui::IDCANCEL);
+  SetCallPermissions(nullptr);
+  ASSERT_NE(rights.GetTable(), nullptr);
+  for (const siblings::Sibling which :
+       {siblings::Sibling::EditTransducer, siblings::Sibling::LocationSelect}) {
+    const siblings::CallerArguments& call = siblings::LastCall(which);
+    EXPECT_EQ(call.calls, 1);
+    EXPECT_EQ(call.context, GetHostContext());
+    EXPECT_EQ(call.permissions, rights.GetTable());
+  }
 }
 
 TEST_F(DownloadedData, NoExportConnection_OkClosesWithoutTheUploadPrompt) {
