@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -275,6 +276,39 @@ TEST_F(ChirpTest, TwoLocationsForOneRadioId_TheFirstNamesTheRow) {
   Script("when dialog 7380 is shown\nwait 4 s\npress 2\n");
   EXPECT_EQ(dlg.DoModal(), ui::IDCANCEL);
   EXPECT_EQ(dlg.rows, (Rows{{"0001001", "North", "00001234", "88%", ""}, {"", "", "00000077", "88%", ""}}));
+  LastStoreVersion = CurrentStoreVersion = 0;
+}
+
+// A location table whose data file is longer than the format makes one
+// cannot be listed: the user is told so before the loggers heard are shown
+// without their locations.
+TEST_F(ChirpTest, ADamagedLocationTable_IsReportedBeforeTheList) {
+  const std::string folder = cwd_.Path("data");
+  ASSERT_TRUE(platform::files::CreateFolderPath(folder));
+  text::CopyText(reinterpret_cast<char*>(settings.Bytes() + settings_pos::kDataFolder), settings_pos::kDataFolderSize,
+                 folder);
+  LastStoreVersion = CurrentStoreVersion = 0;
+  CRecordStore store;
+  store.Open(folder, "loggerdb", false, false);
+  ASSERT_EQ(store.Create(4, 3), 0);
+  StoreEnvironment env = CurrentStoreEnvironment();
+  env.dataFolder = folder;
+  LocationRecord r;
+  InitLocationRecord(r, env);
+  LocationView(r).SetKey("0001001");
+  LocationView(r).SetMobileNumber("582030000001234");
+  CLocationTable t(env);
+  t.Open(folder, false);
+  ASSERT_EQ(t.Write(r, "0001001", "North", 1), 0);
+  t.Close();
+  std::filesystem::resize_file(folder + "/loggerdb.000", 200u << 20);
+  Transceiver({Report(kRadio, kFirstGap, 1, 2)});
+  ConnectionJob job = RadioJob(7);
+  TestChirpList dlg(&job, &session, nullptr);
+  Script("answer message box containing \"t1240\" with ok\nwhen dialog 7380 is shown\nwait 4 s\npress 2\n");
+  EXPECT_EQ(dlg.DoModal(), ui::IDCANCEL);
+  EXPECT_TRUE(script_->Finished());
+  EXPECT_EQ(dlg.rows, (Rows{{"", "", "00001234", "88%", ""}}));
   LastStoreVersion = CurrentStoreVersion = 0;
 }
 
