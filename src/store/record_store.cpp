@@ -112,6 +112,7 @@ std::int64_t StoreFileBound(std::string_view name) {
   const std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
   if (ext.size() == 3 && std::all_of(ext.begin(), ext.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return DataFileBound((ext[0] - '0') * 100 + (ext[1] - '0') * 10 + (ext[2] - '0'));
+  if (text::EqualsNoCase(ext, "idx")) return kMaxIndexLength;
   return std::int64_t{INT32_MAX} + std::int64_t{kNameEntrySize};
 }
 

@@ -123,6 +123,38 @@ class ChirpTest : public commstest::CommsDialogFixture {
     ASSERT_TRUE(platform::files::WriteFileAtomic("upd_files/" + name, bytes.data(), bytes.size()));
   }
 
+  // The settings' data folder, made with empty zone and location tables.
+  std::string EmptyDataFolder() {
+    const std::string folder = cwd_.Path("data");
+    EXPECT_TRUE(platform::files::CreateFolderPath(folder));
+    text::CopyText(reinterpret_cast<char*>(settings.Bytes() + settings_pos::kDataFolder),
+                   settings_pos::kDataFolderSize, folder);
+    LastStoreVersion = CurrentStoreVersion = 0;
+    for (const char* table : {"zonedb", "loggerdb"}) {
+      CRecordStore store;
+      store.Open(folder, table, false, false);
+      EXPECT_EQ(store.Create(4, 3), 0);
+    }
+    return folder;
+  }
+  // A radio logger's location.
+  void PutLocation(const std::string& folder, const std::string& key, const std::string& name,
+                   const std::string& mobile) {
+    StoreEnvironment env = CurrentStoreEnvironment();
+    env.dataFolder = folder;
+    LocationRecord r;
+    InitLocationRecord(r, env);
+    LocationView v(r);
+    v.SetKey(key);
+    v.SetName(name);
+    v.SetDataNumber("0123");
+    v.SetMobileNumber(mobile);
+    v.SetLoggerType(73);
+    CLocationTable t(env);
+    t.Open(folder, false);
+    EXPECT_EQ(t.Write(r, key, name, 1), 0);
+  }
+
   CurrentTempFolder cwd_;
   std::unique_ptr<TransceiverPeer> transceiver;
   std::unique_ptr<ui::ScopedDriver> watchDriver_;
@@ -242,34 +274,10 @@ TEST_F(ChirpTest, SilenceWithAnEmptyList_StartsAgainWithTheVersionRequest) {
 }
 
 TEST_F(ChirpTest, TwoLocationsForOneRadioId_TheFirstNamesTheRow) {
-  const std::string folder = cwd_.Path("data");
-  ASSERT_TRUE(platform::files::CreateFolderPath(folder));
-  text::CopyText(reinterpret_cast<char*>(settings.Bytes() + settings_pos::kDataFolder), settings_pos::kDataFolderSize,
-                 folder);
-  LastStoreVersion = CurrentStoreVersion = 0;
-  for (const char* table : {"zonedb", "loggerdb"}) {
-    CRecordStore store;
-    store.Open(folder, table, false, false);
-    ASSERT_EQ(store.Create(4, 3), 0);
-  }
-  StoreEnvironment env = CurrentStoreEnvironment();
-  env.dataFolder = folder;
-  auto put = [&](const std::string& key, const std::string& name, const std::string& mobile) {
-    LocationRecord r;
-    InitLocationRecord(r, env);
-    LocationView v(r);
-    v.SetKey(key);
-    v.SetName(name);
-    v.SetDataNumber("0123");
-    v.SetMobileNumber(mobile);
-    v.SetLoggerType(73);
-    CLocationTable t(env);
-    t.Open(folder, false);
-    EXPECT_EQ(t.Write(r, key, name, 1), 0);
-  };
-  put("0001001", "North", "582030000001234");
-  put("0001002", "South", "582030000001234");
-  put("0001003", "Other", "582030000000055");
+  const std::string folder = EmptyDataFolder();
+  PutLocation(folder, "0001001", "North", "582030000001234");
+  PutLocation(folder, "0001002", "South", "582030000001234");
+  PutLocation(folder, "0001003", "Other", "582030000000055");
   Transceiver({Report(kRadio, kFirstGap, 1, 2), Report(77, 100, 1, 2)}, false, {kRadio, 77});
   ConnectionJob job = RadioJob(7);
   TestChirpList dlg(&job, &session, nullptr);
@@ -283,24 +291,8 @@ TEST_F(ChirpTest, TwoLocationsForOneRadioId_TheFirstNamesTheRow) {
 // cannot be listed: the user is told so before the loggers heard are shown
 // without their locations.
 TEST_F(ChirpTest, ADamagedLocationTable_IsReportedBeforeTheList) {
-  const std::string folder = cwd_.Path("data");
-  ASSERT_TRUE(platform::files::CreateFolderPath(folder));
-  text::CopyText(reinterpret_cast<char*>(settings.Bytes() + settings_pos::kDataFolder), settings_pos::kDataFolderSize,
-                 folder);
-  LastStoreVersion = CurrentStoreVersion = 0;
-  CRecordStore store;
-  store.Open(folder, "loggerdb", false, false);
-  ASSERT_EQ(store.Create(4, 3), 0);
-  StoreEnvironment env = CurrentStoreEnvironment();
-  env.dataFolder = folder;
-  LocationRecord r;
-  InitLocationRecord(r, env);
-  LocationView(r).SetKey("0001001");
-  LocationView(r).SetMobileNumber("582030000001234");
-  CLocationTable t(env);
-  t.Open(folder, false);
-  ASSERT_EQ(t.Write(r, "0001001", "North", 1), 0);
-  t.Close();
+  const std::string folder = EmptyDataFolder();
+  PutLocation(folder, "0001001", "North", "582030000001234");
   std::filesystem::resize_file(folder + "/loggerdb.000", 200u << 20);
   Transceiver({Report(kRadio, kFirstGap, 1, 2)});
   ConnectionJob job = RadioJob(7);
