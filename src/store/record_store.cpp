@@ -27,6 +27,10 @@ constexpr auto kEntrySize = static_cast<std::int64_t>(kIndexEntrySize);
 constexpr std::size_t kIndexPiece = kIndexEntrySize * 4096;
 constexpr std::size_t kDataPiece = 1024 * 1024;
 constexpr std::int64_t kMaxTableEntries = 1 << 20;
+// The deleted mark of an entry whose place in its data file is no longer its
+// own: deleted as any non-zero mark is, and never reused, as a write reuses
+// only places marked 1.
+constexpr std::uint8_t kRetired = 2;
 
 Header MakeHeader(std::string_view name, int part1, int part2, std::int32_t bytesUsed) {
   Header h{};
@@ -695,24 +699,27 @@ int CRecordStore::LastDataFile() {
   return n;
 }
 
-// Live entries that point at or past the place an append is about to use
-// are left from a data file cut short or put back older than its index: the
-// new record would lie under them, and a key that is gone would read
-// another's record. They are marked deleted before anything is written.
-// False when one could not be marked.
+// Entries whose record does not end before the place an append is about to
+// use are left from a data file cut short or put back older than its index:
+// the new record would lie under them, a key that is gone would read
+// another's record, and rewriting theirs in place, or reusing a deleted
+// one's, would overwrite the new one. Before anything is written they are
+// marked deleted with a mark other than 1, which no write reuses. False
+// when one could not be marked.
 bool CRecordStore::RetireEntriesFrom(files::File& index, int number, std::int64_t from) {
   std::vector<std::int64_t> stale;
   ScanIndex(index, [&](std::int64_t at, const std::uint8_t* e) {
-    if (!Deleted(e) && bytes::I16(e + kIndexFile) == number && bytes::I32(e + kIndexHead) >= from)
-      stale.push_back(at);
+    if (e[kIndexDeleted] > 1 || bytes::I16(e + kIndexFile) != number) return true;
+    // The place a record owns is the longer of its two lengths.
+    const std::int64_t owned = std::max({bytes::I32(e + kIndexLength), bytes::I32(e + kIndexLength2), 0});
+    if (bytes::I32(e + kIndexHead) + static_cast<std::int64_t>(kHeadSize) + owned > from) stale.push_back(at);
     return true;
   });
   if (stale.empty()) return true;
   // Which entry of a key now comes first is for a scan to say.
   table_.valid = false;
-  const std::uint8_t deleted = 1;
   return std::all_of(stale.begin(), stale.end(), [&](std::int64_t at) {
-    return index.WriteAt(at + static_cast<std::int64_t>(kIndexDeleted), &deleted, 1);
+    return index.WriteAt(at + static_cast<std::int64_t>(kIndexDeleted), &kRetired, 1);
   });
 }
 

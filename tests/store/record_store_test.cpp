@@ -586,6 +586,26 @@ TEST_P(RecordStoreStaleEntries, StaleKeyReadsMissingAndNoRecordIsOverwritten) {
 INSTANTIATE_TEST_SUITE_P(DataFiles, RecordStoreStaleEntries, ::testing::ValuesIn(kStaleCases),
                          NameOfCase<StaleCase>);
 
+// The data file cut inside its last record: the next record goes where the
+// file now ends, inside the place the cut record owned. Saving the cut
+// record's key again must not rewrite that place over the new record.
+TEST_F(RecordStoreTest, DataCutInsideTheLastRecord_ItsKeySavedAgainLeavesTheNextRecordWhole) {
+  const auto a = Pattern(20, 1), b = Pattern(32, 2), a2 = Pattern(20, 3);
+  ASSERT_EQ(store.Write(a.data(), 20, "0001002", "a", 1, true), 0);
+  fs::resize_file(dir / "loggerdb.000", 132 + 20 + 20 - 1);
+  ASSERT_EQ(store.Write(b.data(), 32, "0002002", "b", 1, true), 0);
+  ASSERT_EQ(store.Write(a2.data(), 20, "0001002", "a", 1, true), 0);
+  EXPECT_EQ(ReadBack("0002002", 32), b);
+  EXPECT_EQ(ReadBack("0001002", 20), a2);
+  std::vector<std::uint8_t> buf(32);
+  std::int32_t v = 0, c = 0;
+  std::vector<std::vector<std::uint8_t>> seen;
+  for (auto r = store.ReadFirst(buf.data(), 32, v, c); r == 1; r = store.ReadNext(buf.data(), 32)) seen.push_back(buf);
+  auto padded = a2;
+  padded.resize(32, 0);
+  EXPECT_EQ(seen, (std::vector<std::vector<std::uint8_t>>{b, padded}));
+}
+
 // A head that another entry wrote is not the entry's record, even when its
 // checksum holds: an entry moved onto another record's place (a hand-mended
 // index) reads as missing, is not replaced in place, and its delete leaves
