@@ -32,6 +32,8 @@ install_packages() {
 
 # Configures the build folder and builds the targets given (all without any).
 # CI starts from an empty ccache, where it only costs time: there it is off.
+# The network kit reads its test variables unless BRELVINOR_TEST_HOOKS=OFF
+# (scripts/demo builds the library as it is used).
 build() {
   local werror=OFF ccache=ON
   if [ "${CI:-}" = "true" ]; then
@@ -39,7 +41,8 @@ build() {
     ccache=OFF
   fi
   cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" \
-    -DBRELVINOR_WERROR="$werror" -DBRELVINOR_CCACHE="${BRELVINOR_CCACHE:-$ccache}" >/dev/null
+    -DBRELVINOR_WERROR="$werror" -DBRELVINOR_CCACHE="${BRELVINOR_CCACHE:-$ccache}" \
+    -DBRELVINOR_TEST_HOOKS="${BRELVINOR_TEST_HOOKS:-ON}" >/dev/null
   local targets=()
   for t in "$@"; do targets+=(--target "$t"); done
   cmake --build "$BUILD_DIR" -j "$(nproc)" "${targets[@]}"

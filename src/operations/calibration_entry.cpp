@@ -8,6 +8,7 @@
 #include "common/word_text.h"
 #include "params/model/logger_session.h"
 #include "platform/files.h"
+#include "platform/files_bounded.h"
 #include "platform/text.h"
 #include "platform/ui/data_exchange.h"
 #include "platform/ui/message_box.h"
@@ -42,6 +43,11 @@ int RegisteredTemplate() {
   return resources::kCalibrationEntryTemplate;
 }
 
+// A dump has a row of 16 bytes for each of the 4096 row addresses a 16-bit
+// address reaches, each row a label and 16 numbers in about 55 characters:
+// a file past twice that is no dump.
+constexpr std::size_t kMaxDumpText = 4096 * 128;
+
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -71,7 +77,7 @@ void MemoryDumpText::Load(const std::string& pattern) {
     more = finder.FindNextFile();
     if (finder.IsDirectory()) continue;
     std::string content;
-    if (platform::files::ReadWholeFile(finder.GetFilePath(), content)) text_ = std::move(content);
+    if (platform::files::ReadWholeFile(finder.GetFilePath(), content, kMaxDumpText)) text_ = std::move(content);
     return;
   }
 }

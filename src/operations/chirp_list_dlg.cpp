@@ -104,7 +104,12 @@ bool CChirpListDlg::OnInitDialog() {
     list->InsertColumn(3, WordText(kHeadSignal), ui::LVCFMT_LEFT, static_cast<int>(1.4 * w));
     list->InsertColumn(4, kHeadFirmware, ui::LVCFMT_LEFT, static_cast<int>(1.4 * w));
   }
-  if (const CSystemSettings* settings = GetSystemSettings()) locations_ = ListLocations(settings->GetDataFolder());
+  if (const CSystemSettings* settings = GetSystemSettings()) {
+    bool damaged = false;
+    locations_ = ListLocations(settings->GetDataFolder(), CurrentStoreEnvironment(), &damaged);
+    // Loggers heard would show without their locations, as if none were stored.
+    if (damaged) ShowUnreadableLocations(this, settings->GetDataFolder());
+  }
   if (ui::Window* ok = GetDlgItem(ui::IDOK)) ok->EnableWindow(false);
   MapNotify(kList, ui::NM_CLICK, [this](const ui::Notify&, std::intptr_t&) { UpdateOkButton(); });
   MapNotify(kList, ui::NM_DBLCLK, [this](const ui::Notify&, std::intptr_t&) { OnOkClicked(); });

@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/files_bounded.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -483,24 +484,35 @@ std::int64_t StdioFile::Position() const {
 
 // --- whole files and locks ----------------------------------------------------------
 
-bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out) {
+namespace {
+// Allocates only once the length is known to be within limit.
+template <class Bytes>
+bool ReadWhole(const std::string& path, Bytes& out, std::size_t limit) {
   File f;
   if (f.Open(path, File::kRead) != OpenError::None) return false;
   const std::int64_t len = f.Length();
-  if (len < 0) return false;
-  std::vector<std::uint8_t> data(static_cast<std::size_t>(len));
-  const std::size_t n = f.Read(data.data(), data.size());
-  data.resize(n);
+  if (len < 0 || static_cast<std::uint64_t>(len) > limit) return false;
+  Bytes data;
+  data.resize(static_cast<std::size_t>(len));
+  data.resize(f.Read(data.data(), data.size()));
   out = std::move(data);
   return true;
 }
+}  // namespace
 
-bool ReadWholeFile(const std::string& path, std::string& out) {
-  std::vector<std::uint8_t> data;
-  if (!ReadWholeFile(path, data)) return false;
-  out.assign(data.begin(), data.end());
-  return true;
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out, std::size_t limit) {
+  return ReadWhole(path, out, limit);
 }
+
+bool ReadWholeFile(const std::string& path, std::string& out, std::size_t limit) {
+  return ReadWhole(path, out, limit);
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out) {
+  return ReadWhole(path, out, SIZE_MAX);
+}
+
+bool ReadWholeFile(const std::string& path, std::string& out) { return ReadWhole(path, out, SIZE_MAX); }
 
 bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size, unsigned permissions) {
   struct stat st {};

@@ -40,6 +40,12 @@ std::mutex g_hooksMutex;
 bool g_hooksRead = false;
 Hooks g_hooks;
 
+// The library built for use takes nothing from the environment: a variable
+// that trusts a certificate or sends connections elsewhere is for tests.
+#ifndef BRELVINOR_TEST_HOOKS
+#define BRELVINOR_TEST_HOOKS 0
+#endif
+#if BRELVINOR_TEST_HOOKS
 bool IsLoopbackName(std::string_view host) {
   return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
 }
@@ -83,6 +89,12 @@ void ReadHooksLocked() {
     if (parts.size() > 1 && text::ParseInt(parts[1], after) && after > 0) g_hooks.failPutAfter = after;
   }
 }
+#else
+void ReadHooksLocked() {
+  g_hooks = Hooks{};
+  g_hooksRead = true;
+}
+#endif
 
 Hooks CurrentHooks() {
   std::lock_guard<std::mutex> lock(g_hooksMutex);
@@ -688,6 +700,8 @@ void ReloadHooks() {
   std::lock_guard<std::mutex> lock(g_hooksMutex);
   ReadHooksLocked();
 }
+
+bool HooksEnabled() { return BRELVINOR_TEST_HOOKS != 0; }
 
 void SetDefaultReadTimeoutMs(std::int64_t ms) {
   g_defaultReadTimeoutMs = ms;

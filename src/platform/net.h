@@ -15,7 +15,8 @@
 // password or other secret ever reaches that log.
 //
 // Test hooks, read from the environment on first use (testing::ReloadHooks
-// reads it again):
+// reads it again) by a library built with BRELVINOR_TEST_HOOKS; any other
+// build ignores them:
 //   BRELVINOR_NET_CA_FILE=FILE   certificates (PEM) trusted besides the system's
 //   BRELVINOR_NET_CONNECT_TO=HOST:PORT:127.0.0.1:PORT[,...]
 //                                connections for HOST:PORT go to the loopback port
@@ -158,6 +159,8 @@ std::string PercentEncode(std::string_view value);
 namespace testing {
 // Reads the test hooks from the environment again and restarts their counts.
 void ReloadHooks();
+// Whether this build reads the test hooks at all.
+bool HooksEnabled();
 // The read time-out of clients made from now on (0: the built-in one).
 void SetDefaultReadTimeoutMs(std::int64_t ms);
 }  // namespace testing

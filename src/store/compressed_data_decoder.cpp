@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/files_bounded.h"
 #include "platform/text.h"
 
 namespace cc = compressed_code;
@@ -130,8 +131,11 @@ int CCompressedDataDecoder::DecodeTextFile(const char* path) {
     std::fputs("No input file specified!\n", stderr);
     return 0;
   }
+  // A logger's whole data memory (at most 16 MiB) as numbers of up to two
+  // digits with a separator, and room for line ends.
+  constexpr std::size_t kMaxText = std::size_t{64} << 20;
   std::string content;
-  if (!platform::files::ReadWholeFile(path, content)) return 0;
+  if (!platform::files::ReadWholeFile(path, content, kMaxText)) return 0;
   Reset();
   std::size_t at = 0;
   std::uint8_t low = 0;

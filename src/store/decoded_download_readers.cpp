@@ -11,6 +11,7 @@
 #include "common/word_text.h"
 #include "platform/bytes.h"
 #include "platform/files.h"
+#include "platform/files_bounded.h"
 #include "platform/text.h"
 #include "store/block_bytes.h"
 #include "store/compressed_data_decoder.h"
@@ -59,6 +60,9 @@ constexpr std::size_t kSlotFlags[] = {1630, 2294};  // + 2k, k = 0-7
 constexpr int kSlotsPerRow = 8;
 constexpr std::int32_t kWrapSeconds = 900;  // samples of this span around the wrap point are dropped
 
+// The radio logger's data memory, as far as a 3-byte offset reaches: its
+// word file holds no more.
+constexpr std::size_t kMaxWordFileBytes = std::size_t{1} << 24;
 // Where type 73 keeps its memory positions.
 constexpr std::size_t kWordFileEnd = 144;          // 32-bit
 constexpr std::size_t kWordFileChannelEnd = 178;   // + 4c, 32-bit
@@ -387,7 +391,7 @@ int CDecodedDownloadReaders::SplitWordFile(const DownloadSeriesTarget& target, V
   if (channels.empty()) return Fail(kNoValuesText);
   const auto n = static_cast<std::int64_t>(channels.size());
   std::vector<std::uint8_t> file;
-  files::ReadWholeFile(path_, file);
+  if (!files::ReadWholeFile(path_, file, kMaxWordFileBytes)) file.clear();
   const std::int64_t perChannel = static_cast<std::int64_t>(file.size() / 2) / n;
   if (perChannel < 1) return Fail(kNoValuesText);
   CreateChannelFiles(target.baseName, channels);

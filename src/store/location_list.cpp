@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "common/control_utils.h"
+#include "common/word_text.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "store/location_table.h"
@@ -21,7 +23,8 @@ std::size_t ListRoom(const CRecordStore& store) {
 
 }  // namespace
 
-std::vector<LocationListEntry> ListLocations(std::string_view dataFolder, const StoreEnvironment& env) {
+std::vector<LocationListEntry> ListLocations(std::string_view dataFolder, const StoreEnvironment& env,
+                                             bool* damaged) {
   std::vector<LocationListEntry> list;
   CLocationTable table(env);
   table.Open(dataFolder, true);
@@ -32,8 +35,20 @@ std::vector<LocationListEntry> ListLocations(std::string_view dataFolder, const 
     list.push_back({std::string(v.Key()), std::string(v.Name()), std::string(v.DataNumber()),
                     std::string(v.MobileNumber()), v.LoggerType()});
   }
+  if (damaged) *damaged = table.store().Damaged();
   table.Close();
   return list;
+}
+
+namespace {
+// The site's record was not found; the data folder.
+constexpr int kTextRecordNotFound = 1240;
+constexpr int kTextDataFolder = 740;
+}  // namespace
+
+void ShowUnreadableLocations(ui::Window* parent, std::string_view dataFolder) {
+  ShowErrorBox(parent, text::EscapePercent(WordText(kTextRecordNotFound)) + " " + WordText(kTextDataFolder),
+               std::string(dataFolder));
 }
 
 namespace {

@@ -19,9 +19,20 @@ struct LocationListEntry {
   std::uint8_t loggerType = 0;
 };
 
-// Every complete location of the data folder's location table, in table order.
+// Every complete location of the data folder's location table, in table
+// order. damaged, when given, tells whether the table holds records that
+// could not be read, so that the list lacks locations.
 std::vector<LocationListEntry> ListLocations(std::string_view dataFolder,
-                                             const StoreEnvironment& env = CurrentStoreEnvironment());
+                                             const StoreEnvironment& env = CurrentStoreEnvironment(),
+                                             bool* damaged = nullptr);
+
+namespace ui {
+class Window;
+}
+
+// Tells the user, in an error box owned by parent, that the location table
+// of the data folder holds records that cannot be read.
+void ShowUnreadableLocations(ui::Window* parent, std::string_view dataFolder);
 
 // Compares the last digitCount characters of two pairs of numbers; flags[0]
 // A1-B1, flags[1] A1-B2, flags[2] A2-B1, flags[3] A2-B2. True when any is set.

@@ -27,6 +27,10 @@ constexpr auto kEntrySize = static_cast<std::int64_t>(kIndexEntrySize);
 constexpr std::size_t kIndexPiece = kIndexEntrySize * 4096;
 constexpr std::size_t kDataPiece = 1024 * 1024;
 constexpr std::int64_t kMaxTableEntries = 1 << 20;
+// The deleted mark of an entry whose place in its data file is no longer its
+// own: deleted as any non-zero mark is, and never reused, as a write reuses
+// only places marked 1.
+constexpr std::uint8_t kRetired = 2;
 
 Header MakeHeader(std::string_view name, int part1, int part2, std::int32_t bytesUsed) {
   Header h{};
@@ -93,6 +97,27 @@ bool ValidDataNumber(std::int32_t n) {
 
 std::int64_t DataFileBound(int number) {
   return number == kLastDataFile ? kMaxLastDataFileLength : kMaxDataFileLength;
+}
+
+// Whether the head read at an entry's offset is that entry's record: a head
+// names its own index entry and keeps the length the record was appended
+// with. A data file cut short or put back older than its index holds, at a
+// stale entry's offset, another key's record or nothing.
+bool HeadOfEntry(const std::uint8_t* head, std::int64_t entryAt, const std::uint8_t* entry) {
+  return bytes::I32(head + kHeadIndexEntry) == entryAt &&
+         bytes::I32(head + kHeadLength) == bytes::I32(entry + kIndexLength2);
+}
+
+// The longest a file of the store may be, by its name: a data file as its
+// number allows, the index, the names and any other file as far as the
+// 32-bit offsets into them reach.
+std::int64_t StoreFileBound(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  const std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+  if (ext.size() == 3 && std::all_of(ext.begin(), ext.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return DataFileBound((ext[0] - '0') * 100 + (ext[1] - '0') * 10 + (ext[2] - '0'));
+  if (text::EqualsNoCase(ext, "idx")) return kMaxIndexLength;
+  return std::int64_t{INT32_MAX} + std::int64_t{kNameEntrySize};
 }
 
 // Places an entry or head offset read from a file may point at.
@@ -617,12 +642,15 @@ bool CRecordStore::ReplaceAt(CallFiles& f, std::int64_t entryAt, IndexBytes entr
   const std::int64_t headAt = bytes::I32(entry.data() + kIndexHead);
   HeadBytes head{};
   if (!Inside(headAt, kHeadSize, fileLength) || !ReadAt(*file, headAt, head)) return false;
-  if (bytes::I32(head.data() + kHeadLength) != length ||
+  if (!HeadOfEntry(head.data(), entryAt, entry.data()) || bytes::I32(head.data() + kHeadLength) != length ||
       !Inside(headAt + static_cast<std::int64_t>(kHeadSize), data.size(), fileLength))
     return false;
   const std::int64_t nameAt = bytes::I32(head.data() + kHeadNameEntry);
   NameBytes n{};
   if (nameAt < kFirstEntry || !ReadAt(f.names, nameAt, n)) return false;
+  // The name entry keeps a copy of where the entry's record lies.
+  if (std::memcmp(n.data() + kNameIndexCopy, entry.data() + kIndexFile, kIndexLength2 - kIndexFile) != 0)
+    return false;
 
   bytes::PutI32(head.data() + kHeadLength2, length);
   head[kHeadDeleted] = 0;
@@ -645,9 +673,11 @@ bool CRecordStore::MarkDeleted(CallFiles& f, std::int64_t entryAt, IndexBytes en
   if (!file) return true;  // only the index entry can be marked
   const std::int64_t headAt = bytes::I32(entry.data() + kIndexHead);
   HeadBytes head{};
-  if (headAt < kFirstEntry || !ReadAt(*file, headAt, head)) return true;
   // The index entry decides; the marks in the head and the name entry are
-  // copies, so a failure to write them does not undo the delete.
+  // copies, so a failure to write them does not undo the delete. A head that
+  // is not the entry's own belongs to another record and keeps its marks.
+  if (headAt < kFirstEntry || !ReadAt(*file, headAt, head) || !HeadOfEntry(head.data(), entryAt, entry.data()))
+    return true;
   head[kHeadDeleted] = 1;
   if (!WriteAt(*file, headAt, head)) return true;
   const std::int64_t nameAt = bytes::I32(head.data() + kHeadNameEntry);
@@ -667,6 +697,30 @@ int CRecordStore::LastDataFile() {
   while (n < kLastDataFile && files::Exists(DataPath(n + 1))) ++n;
   lastDataFile_ = n;
   return n;
+}
+
+// Entries whose record does not end before the place an append is about to
+// use are left from a data file cut short or put back older than its index:
+// the new record would lie under them, a key that is gone would read
+// another's record, and rewriting theirs in place, or reusing a deleted
+// one's, would overwrite the new one. Before anything is written they are
+// marked deleted with a mark other than 1, which no write reuses. False
+// when one could not be marked.
+bool CRecordStore::RetireEntriesFrom(files::File& index, int number, std::int64_t from) {
+  std::vector<std::int64_t> stale;
+  ScanIndex(index, [&](std::int64_t at, const std::uint8_t* e) {
+    if (e[kIndexDeleted] > 1 || bytes::I16(e + kIndexFile) != number) return true;
+    // The place a record owns is the longer of its two lengths.
+    const std::int64_t owned = std::max({bytes::I32(e + kIndexLength), bytes::I32(e + kIndexLength2), 0});
+    if (bytes::I32(e + kIndexHead) + static_cast<std::int64_t>(kHeadSize) + owned > from) stale.push_back(at);
+    return true;
+  });
+  if (stale.empty()) return true;
+  // Which entry of a key now comes first is for a scan to say.
+  table_.valid = false;
+  return std::all_of(stale.begin(), stale.end(), [&](std::int64_t at) {
+    return index.WriteAt(at + static_cast<std::int64_t>(kIndexDeleted), &kRetired, 1);
+  });
 }
 
 // The offset of the new index entry, -1 when the record could not be added.
@@ -708,6 +762,7 @@ std::int64_t CRecordStore::Append(CallFiles& f, std::span<const std::uint8_t> da
   const std::int64_t nameAt = GridEnd(f.names.Length(), kNameEntrySize);
   if (headAt < kFirstEntry || headAt > INT32_MAX - recordBytes || entryAt > INT32_MAX || nameAt > INT32_MAX)
     return -1;
+  if (!RetireEntriesFrom(f.index, number, headAt)) return -1;
 
   IndexBytes e{};
   text::CopyText(reinterpret_cast<char*>(e.data() + kIndexKey), kIndexKeySize, key);
@@ -790,14 +845,14 @@ std::uint8_t CRecordStore::ReadKeyed(std::string_view key, void* buffer, std::in
   const std::int32_t guess = std::clamp(bytes::I32(e.data() + kIndexLength), 0, size);
   std::uint8_t* bytes = record_.Reserve(kHeadSize + static_cast<std::size_t>(guess));
   std::size_t got = file.ReadAt(headAt, bytes, record_.size);
-  if (got < kHeadSize) return 255;
+  if (got < kHeadSize || !HeadOfEntry(bytes, at, e.data())) return 255;
   const std::int32_t length = bytes::I32(bytes + kHeadLength2);
   if (length < 0 || length > size) return 255;
   const std::size_t need = kHeadSize + static_cast<std::size_t>(length);
   if (need > record_.size) {
     bytes = record_.Reserve(need);  // the head is read again with the record
     got = file.ReadAt(headAt, bytes, need);
-    if (bytes::I32(bytes + kHeadLength2) != length) return 255;
+    if (bytes::I32(bytes + kHeadLength2) != length || !HeadOfEntry(bytes, at, e.data())) return 255;
   }
   if (got < need) return 255;  // a store cut short
   const std::uint8_t* data = bytes + kHeadSize;
@@ -824,11 +879,13 @@ std::uint8_t CRecordStore::ReadCurrent(std::string_view key, void* buffer, std::
 std::uint8_t CRecordStore::ReadFirst(void* buffer, std::int32_t size, std::int32_t& version,
                                      std::int32_t& current) {
   ReleaseImages();
+  damaged_ = false;
   indexPath_ = IndexPath();
   files::File index;
   if (OpenIndex(index, indexPath_, false)) {
     const std::int64_t length = index.Length();
     haveIndex_ = length > 0 && length <= kMaxIndexLength;
+    damaged_ = length > kMaxIndexLength;
     Header h{};
     if (haveIndex_ && ReadAt(index, 0, h)) {
       version = StoreVersionCode(bytes::F32(h.data() + kHeaderVersion));
@@ -912,6 +969,32 @@ const std::uint8_t* CRecordStore::DataBytes(int number, std::int64_t at, std::si
   return dataWindow_.buffer.bytes.get() + (at - dataWindow_.start);
 }
 
+// The head and bytes of the record of the live entry e at offset at, or null
+// with length -1 when the files do not hold that entry's record whole, or
+// with the record's length when it is longer than size.
+const std::uint8_t* CRecordStore::IteratedRecord(const std::uint8_t* e, std::int64_t at, std::int32_t size,
+                                                 std::int32_t& length) {
+  length = -1;
+  const std::int32_t number = bytes::I16(e + kIndexFile);
+  const std::int64_t headAt = bytes::I32(e + kIndexHead);
+  if (headAt < kFirstEntry) return nullptr;
+  const std::uint8_t* head = DataBytes(number, headAt, kHeadSize);
+  if (!head || !HeadOfEntry(head, at, e)) return nullptr;
+  const std::int32_t stored = bytes::I32(head + kHeadLength2);
+  if (stored < 0) return nullptr;
+  if (stored > size) {
+    length = stored;
+    return nullptr;
+  }
+  // Only the record's own bytes, and only when the file holds all of them.
+  head = DataBytes(number, headAt, kHeadSize + static_cast<std::size_t>(stored));
+  if (!head || bytes::I32(head + kHeadLength2) != stored) return nullptr;
+  if (Checksum({head + kHeadSize, static_cast<std::size_t>(stored)}) != bytes::U16(head + kHeadChecksum))
+    return nullptr;
+  length = stored;
+  return head;
+}
+
 std::uint8_t CRecordStore::ReadNext(void* buffer, std::int32_t size) {
   if (!haveIndex_) return 0;
   std::int64_t pos = iteration_ ? iteration_ : kFirstEntry;
@@ -919,20 +1002,14 @@ std::uint8_t CRecordStore::ReadNext(void* buffer, std::int32_t size) {
     pos += kEntrySize;
     if (Deleted(e)) continue;
     iteration_ = pos;
-    const std::int32_t number = bytes::I16(e + kIndexFile);
-    const std::int64_t headAt = bytes::I32(e + kIndexHead);
-    if (headAt < kFirstEntry) continue;
-    const std::uint8_t* head = DataBytes(number, headAt, kHeadSize);
-    if (!head) continue;
-    const std::int32_t length = bytes::I32(head + kHeadLength2);
-    if (length < 0 || length > size) continue;
-    // Only the record's own bytes, and only when the file holds all of them.
-    head = DataBytes(number, headAt, kHeadSize + static_cast<std::size_t>(length));
-    if (!head || bytes::I32(head + kHeadLength2) != length) continue;
-    const std::span<const std::uint8_t> record(head + kHeadSize, static_cast<std::size_t>(length));
-    if (Checksum(record) != bytes::U16(head + kHeadChecksum)) continue;
+    std::int32_t length = -1;
+    const std::uint8_t* head = IteratedRecord(e, pos - kEntrySize, size, length);
+    if (!head) {
+      if (length < 0) damaged_ = true;
+      continue;
+    }
     auto* out = static_cast<std::uint8_t*>(buffer);
-    if (length > 0) std::memcpy(out, record.data(), record.size());
+    if (length > 0) std::memcpy(out, head + kHeadSize, static_cast<std::size_t>(length));
     if (size > length) std::memset(out + length, 0, static_cast<std::size_t>(size - length));
     return 1;
   }
@@ -954,6 +1031,11 @@ bool CRecordStore::MakeLocalCopy(bool force) {
              a.lastWrite == b.lastWrite;
     });
   };
+  // A file longer than the format makes one is damaged; the reader refuses
+  // it, and copying it (a sparse file on a share) could fill the disk.
+  for (const auto& f : given) {
+    if (!f.isDirectory && f.size > StoreFileBound(f.name)) return false;
+  }
   const std::string localPattern = PathIn(local, ".*");
   const auto before = files::Find(localPattern);
   for (const auto& f : given) {

@@ -93,6 +93,11 @@ class CRecordStore {
   // 1 record copied, 255 no more, 0 nothing to iterate.
   std::uint8_t ReadFirst(void* buffer, std::int32_t size, std::int32_t& version, std::int32_t& current);
   std::uint8_t ReadNext(void* buffer, std::int32_t size);
+  // Whether the iteration since the last ReadFirst passed over a live entry
+  // whose record it could not read (a data file missing, refused, cut short
+  // or older than the index, a bad checksum), or found the index too long to
+  // read: the listing then lacks records the store holds.
+  bool Damaged() const { return damaged_; }
   std::int32_t SetUpdateMarker(std::int32_t on);
 
   static std::uint16_t Checksum(std::span<const std::uint8_t> data);
@@ -176,11 +181,14 @@ class CRecordStore {
   bool WriteRecordAt(platform::files::File& file, std::int64_t headAt,
                      const std::array<std::uint8_t, store_layout::kHeadSize>& head,
                      std::span<const std::uint8_t> data);
+  bool RetireEntriesFrom(platform::files::File& index, int number, std::int64_t from);
   std::int64_t Append(CallFiles& f, std::span<const std::uint8_t> data, std::string_view key,
                       std::string_view description);
   int LastDataFile();
   const std::uint8_t* IndexEntryAt(std::int64_t at);
   const std::uint8_t* DataBytes(int number, std::int64_t at, std::size_t count);
+  const std::uint8_t* IteratedRecord(const std::uint8_t* e, std::int64_t at, std::int32_t size,
+                                     std::int32_t& length);
   void TouchUpdateMarker();
   void ReleaseImages();
   bool MakeLocalCopy(bool force);
@@ -205,4 +213,5 @@ class CRecordStore {
   std::vector<std::string> dataPaths_;    // by number; empty when missing
   std::vector<std::uint8_t> dataVisits_;  // by number: 0 not read yet, 1 read, 2 refused
   int highestDataFile_ = -1;
+  bool damaged_ = false;
 };

@@ -320,7 +320,16 @@ int CSynchroniseHarborixDlg::ApplyLoggerList(const std::string& path) {
   Pump();
   xml::Document document;
   if (!document.LoadFile(path)) return 0;
-  const std::vector<LocationListEntry> stored = ListLocations(CurrentStoreEnvironment().dataFolder);
+  const std::string& dataFolder = CurrentStoreEnvironment().dataFolder;
+  bool damaged = false;
+  const std::vector<LocationListEntry> stored = ListLocations(dataFolder, CurrentStoreEnvironment(), &damaged);
+  // A logger whose location cannot be read would be taken for a new one and
+  // stored a second time: nothing is changed in a damaged table.
+  if (damaged) {
+    ShowUnreadableLocations(this, dataFolder);
+    SetStatus("");
+    return 1;
+  }
   const xml::Node root = document.Root();
   if (root.Tag() == "loggers") {
     for (int n = 0;; ++n) {

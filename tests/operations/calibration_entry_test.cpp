@@ -1,6 +1,7 @@
 #include "operations/calibration_entry.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -90,6 +91,20 @@ TEST(MemoryDump, LoadsTheFirstMatchingFile_MissingFileGivesAnEmptyText) {
   EXPECT_TRUE(dump.ReadWord(642, word));
   EXPECT_EQ(word, 1000);
   dump.Load(folder.Path("none*.tmp"));
+  EXPECT_FALSE(dump.ReadWord(642, word));
+  EXPECT_EQ(word, 0);
+}
+
+// A file far longer than any dump (sparse, as a damaged disk leaves it) is
+// not read: the text stays empty and every word reads 0.
+TEST(MemoryDump, FileLongerThanAnyDump_GivesAnEmptyText) {
+  TempFolder folder;
+  const std::string path = folder.Path("coma0201.tmp");
+  ASSERT_TRUE(platform::files::WriteFileAtomic(path, std::string(kDump)));
+  ASSERT_EQ(::truncate(path.c_str(), std::int64_t{64} << 30), 0);
+  MemoryDumpText dump;
+  dump.Load(folder.Path("coma02*.tmp"));
+  std::uint16_t word = 7;
   EXPECT_FALSE(dump.ReadWord(642, word));
   EXPECT_EQ(word, 0);
 }

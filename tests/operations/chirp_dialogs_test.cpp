@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -122,6 +123,38 @@ class ChirpTest : public commstest::CommsDialogFixture {
     ASSERT_TRUE(platform::files::WriteFileAtomic("upd_files/" + name, bytes.data(), bytes.size()));
   }
 
+  // The settings' data folder, made with empty zone and location tables.
+  std::string EmptyDataFolder() {
+    const std::string folder = cwd_.Path("data");
+    EXPECT_TRUE(platform::files::CreateFolderPath(folder));
+    text::CopyText(reinterpret_cast<char*>(settings.Bytes() + settings_pos::kDataFolder),
+                   settings_pos::kDataFolderSize, folder);
+    LastStoreVersion = CurrentStoreVersion = 0;
+    for (const char* table : {"zonedb", "loggerdb"}) {
+      CRecordStore store;
+      store.Open(folder, table, false, false);
+      EXPECT_EQ(store.Create(4, 3), 0);
+    }
+    return folder;
+  }
+  // A radio logger's location.
+  void PutLocation(const std::string& folder, const std::string& key, const std::string& name,
+                   const std::string& mobile) {
+    StoreEnvironment env = CurrentStoreEnvironment();
+    env.dataFolder = folder;
+    LocationRecord r;
+    InitLocationRecord(r, env);
+    LocationView v(r);
+    v.SetKey(key);
+    v.SetName(name);
+    v.SetDataNumber("0123");
+    v.SetMobileNumber(mobile);
+    v.SetLoggerType(73);
+    CLocationTable t(env);
+    t.Open(folder, false);
+    EXPECT_EQ(t.Write(r, key, name, 1), 0);
+  }
+
   CurrentTempFolder cwd_;
   std::unique_ptr<TransceiverPeer> transceiver;
   std::unique_ptr<ui::ScopedDriver> watchDriver_;
@@ -241,40 +274,33 @@ TEST_F(ChirpTest, SilenceWithAnEmptyList_StartsAgainWithTheVersionRequest) {
 }
 
 TEST_F(ChirpTest, TwoLocationsForOneRadioId_TheFirstNamesTheRow) {
-  const std::string folder = cwd_.Path("data");
-  ASSERT_TRUE(platform::files::CreateFolderPath(folder));
-  text::CopyText(reinterpret_cast<char*>(settings.Bytes() + settings_pos::kDataFolder), settings_pos::kDataFolderSize,
-                 folder);
-  LastStoreVersion = CurrentStoreVersion = 0;
-  for (const char* table : {"zonedb", "loggerdb"}) {
-    CRecordStore store;
-    store.Open(folder, table, false, false);
-    ASSERT_EQ(store.Create(4, 3), 0);
-  }
-  StoreEnvironment env = CurrentStoreEnvironment();
-  env.dataFolder = folder;
-  auto put = [&](const std::string& key, const std::string& name, const std::string& mobile) {
-    LocationRecord r;
-    InitLocationRecord(r, env);
-    LocationView v(r);
-    v.SetKey(key);
-    v.SetName(name);
-    v.SetDataNumber("0123");
-    v.SetMobileNumber(mobile);
-    v.SetLoggerType(73);
-    CLocationTable t(env);
-    t.Open(folder, false);
-    EXPECT_EQ(t.Write(r, key, name, 1), 0);
-  };
-  put("0001001", "North", "582030000001234");
-  put("0001002", "South", "582030000001234");
-  put("0001003", "Other", "582030000000055");
+  const std::string folder = EmptyDataFolder();
+  PutLocation(folder, "0001001", "North", "582030000001234");
+  PutLocation(folder, "0001002", "South", "582030000001234");
+  PutLocation(folder, "0001003", "Other", "582030000000055");
   Transceiver({Report(kRadio, kFirstGap, 1, 2), Report(77, 100, 1, 2)}, false, {kRadio, 77});
   ConnectionJob job = RadioJob(7);
   TestChirpList dlg(&job, &session, nullptr);
   Script("when dialog 7380 is shown\nwait 4 s\npress 2\n");
   EXPECT_EQ(dlg.DoModal(), ui::IDCANCEL);
   EXPECT_EQ(dlg.rows, (Rows{{"0001001", "North", "00001234", "88%", ""}, {"", "", "00000077", "88%", ""}}));
+  LastStoreVersion = CurrentStoreVersion = 0;
+}
+
+// A location table whose data file is longer than the format makes one
+// cannot be listed: the user is told so before the loggers heard are shown
+// without their locations.
+TEST_F(ChirpTest, ADamagedLocationTable_IsReportedBeforeTheList) {
+  const std::string folder = EmptyDataFolder();
+  PutLocation(folder, "0001001", "North", "582030000001234");
+  std::filesystem::resize_file(folder + "/loggerdb.000", 200u << 20);
+  Transceiver({Report(kRadio, kFirstGap, 1, 2)});
+  ConnectionJob job = RadioJob(7);
+  TestChirpList dlg(&job, &session, nullptr);
+  Script("answer message box containing \"t1240\" with ok\nwhen dialog 7380 is shown\nwait 4 s\npress 2\n");
+  EXPECT_EQ(dlg.DoModal(), ui::IDCANCEL);
+  EXPECT_TRUE(script_->Finished());
+  EXPECT_EQ(dlg.rows, (Rows{{"", "", "00001234", "88%", ""}}));
   LastStoreVersion = CurrentStoreVersion = 0;
 }
 

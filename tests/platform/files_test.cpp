@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/files_bounded.h"
 
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -414,6 +415,45 @@ TEST_F(Files, ReadWholeFile_ReadsEveryByteOrFails) {
   EXPECT_FALSE(files::ReadWholeFile(dir_ / "absent", bytes));
   EXPECT_EQ(bytes.size(), 2u);
 }
+
+// A reader's bound: a file up to it is read whole, a longer one (here sparse,
+// as a damaged disk or a careless copy leaves it) is refused before anything
+// is allocated for it, and what the caller holds stays as it was.
+struct BoundCase {
+  const char* name;
+  std::int64_t length;
+  std::size_t limit;
+  bool read;
+};
+
+class ReadWholeFileBound : public ::testing::TestWithParam<BoundCase> {};
+
+TEST_P(ReadWholeFileBound, ReadsUpToTheLimitAndRefusesPastIt) {
+  TempFolder dir;
+  const std::string path = dir / "file.bin";
+  Put(path, "abc");
+  ASSERT_EQ(::truncate(path.c_str(), GetParam().length), 0);
+  std::vector<std::uint8_t> bytes = {7};
+  std::string text = "kept";
+  EXPECT_EQ(files::ReadWholeFile(path, bytes, GetParam().limit), GetParam().read);
+  EXPECT_EQ(files::ReadWholeFile(path, text, GetParam().limit), GetParam().read);
+  if (GetParam().read) {
+    EXPECT_EQ(bytes.size(), static_cast<std::size_t>(GetParam().length));
+    EXPECT_EQ(text.substr(0, 3), std::string("abc").substr(0, static_cast<std::size_t>(GetParam().length)));
+  } else {
+    EXPECT_EQ(bytes, std::vector<std::uint8_t>{7});
+    EXPECT_EQ(text, "kept");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ReadWholeFileBound,
+                         ::testing::Values(BoundCase{"EmptyFile", 0, 0, true},
+                                           BoundCase{"AtTheLimit", 4096, 4096, true},
+                                           BoundCase{"OneBytePastTheLimit", 4097, 4096, false},
+                                           BoundCase{"Sparse64GiB", std::int64_t{64} << 30, 16u << 20, false},
+                                           BoundCase{"Sparse64GiBPastA63GiBLimit", std::int64_t{64} << 30,
+                                                     std::size_t{63} << 30, false}),
+                         test_names::ByName());
 
 TEST_F(Files, FileLock_ExclusiveAndSharedLocks) {
   const std::string path = dir_ / "list.dat";

@@ -1,6 +1,7 @@
 #include "store/compressed_data_decoder.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <fstream>
@@ -153,6 +154,16 @@ TEST(CompressedDataDecoder, DecodeTextFile_FeedsEachNumberOnce) {
   direct.PutBytes({0x60, 0x1A, 0x2B});
   EXPECT_EQ(fromFile.values, direct.values);
   EXPECT_FALSE(direct.values.empty());
+}
+
+TEST(CompressedDataDecoder, DecodeTextFile_FileLongerThanAnyDataText_IsRefusedAsUnopened) {
+  TempFolder dir;
+  const std::string path = dir / "numbers.txt";
+  std::ofstream(path) << "60 1A 2B\n";
+  ASSERT_EQ(::truncate(path.c_str(), std::int64_t{64} << 30), 0);
+  Collector d;
+  EXPECT_EQ(d.DecodeTextFile(path.c_str()), 0);
+  EXPECT_TRUE(d.values.empty());
 }
 
 TEST(CompressedDataDecoder, DecodeTextFile_StopsAtTheFirstTextThatIsNoNumber) {

@@ -1,6 +1,7 @@
 #include "store/decoded_download_readers.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdint>
@@ -449,6 +450,18 @@ TEST_F(Readers, WordFile_DealsWordsAndClearsErasedEnds) {
   EXPECT_EQ(counts_[0], 8);
   EXPECT_EQ(Channel(1), (Values{10, 11, 0xFFFF, 13, 0, 0, 0, 0}));
   EXPECT_EQ(Channel(2), Values(8, 0xFFFF));
+}
+
+TEST_F(Readers, WordFile_LongerThanTheRadioLoggersMemory_Text1005AndNoFiles) {
+  Write(Le16({1, 2, 3, 4}));
+  ASSERT_EQ(::truncate(input_.c_str(), std::int64_t{64} << 30), 0);
+  const std::array<int, kSettingsChannels> flags{};
+  Enable({0});
+  auto& user = ExpectBox();
+  EXPECT_EQ(Make(73, 1).SplitWordFile(target_, counts_, enabled_, {}, flags), -1);
+  ASSERT_EQ(user.boxes.size(), 1u);
+  EXPECT_EQ(user.boxes[0].text, kNoValues);
+  EXPECT_TRUE(platform::files::ListFolder(series_.path()).empty());
 }
 
 TEST_F(Readers, WordFile_EndNotAhead_NothingCleared) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,31 @@ TEST_F(ListTest, ListLocations_GivesEveryCompleteLocationInTableOrder) {
   EXPECT_EQ(list[0].mobileNumber, "0777");
   EXPECT_EQ(list[0].loggerType, 12);
   EXPECT_EQ(list[1].key, "0002001");
+}
+
+// The location table's data file cut back to its header beside its index,
+// then one more location saved: the list shows the new location once, not
+// again under the keys whose records the file lost.
+TEST_F(ListTest, ListLocations_AfterTheDataFileWasCutShort_ShowsEachLocationOnce) {
+  for (const char* key : {"0001002", "0002002", "0003002"}) Put(key, std::string("Site ") + key, "", "", 12);
+  std::filesystem::resize_file(dir / "loggerdb.000", 132);
+  Put("0004002", "Four", "", "", 12);
+  bool damaged = true;
+  const auto list = ListLocations(dir.path(), env, &damaged);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].key, "0004002");
+  EXPECT_EQ(list[0].name, "Four");
+  EXPECT_FALSE(damaged);
+}
+
+TEST_F(ListTest, ListLocations_DataFilePastItsBound_IsReportedDamaged) {
+  Put("0001002", "Two", "0123", "0777", 12);
+  bool damaged = false;
+  EXPECT_EQ(ListLocations(dir.path(), env, &damaged).size(), 1u);
+  EXPECT_FALSE(damaged);
+  std::filesystem::resize_file(dir / "loggerdb.000", 200u << 20);
+  EXPECT_TRUE(ListLocations(dir.path(), env, &damaged).empty());
+  EXPECT_TRUE(damaged);
 }
 
 TEST_F(ListTest, FindLocationWithSameNumbers_SkipsItselfAndFindsTailMatch) {

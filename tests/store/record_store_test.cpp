@@ -495,6 +495,149 @@ INSTANTIATE_TEST_SUITE_P(Files, RecordStoreDamage,
                                            DamageCase{"torn index tail", TornIndexTail}),
                          NameOfCase<DamageCase>);
 
+// A data file cut short or put back older than its index: the index still
+// names offsets in it. The next record must not land under a stale entry,
+// and a stale key reads as missing, never as the record now in its place.
+struct StaleCase {
+  const char* what;
+  std::size_t keptRecords;  // records the data file keeps: cut back to them, or its copy then
+  bool copyPutBack;         // the file is an older copy rather than cut short
+};
+
+const StaleCase kStaleCases[] = {
+    {"cut back to its header", 0, false},
+    {"cut back after the first record", 1, false},
+    {"header only copy put back", 0, true},
+    {"copy of the first record put back", 1, true},
+};
+
+class RecordStoreStaleEntries : public ::testing::TestWithParam<StaleCase> {
+ protected:
+  // A record that names its key and version in its bytes, 64 bytes long as
+  // every record here, so any record fits any place.
+  static std::vector<std::uint8_t> Tagged(const std::string& key, int version) {
+    std::vector<std::uint8_t> r(64, static_cast<std::uint8_t>(0x40 + version));
+    std::copy(key.begin(), key.end(), r.begin());
+    r[8] = static_cast<std::uint8_t>(version);
+    return r;
+  }
+  void Save(const std::string& key, int version) {
+    const auto r = Tagged(key, version);
+    ASSERT_EQ(store.Write(r.data(), 64, key, "Site " + key, 1, true), 0) << key;
+  }
+  // The key's record, or empty when it reads as missing.
+  std::vector<std::uint8_t> Read(const std::string& key) {
+    std::vector<std::uint8_t> buf(64);
+    return store.Read(key, buf.data(), 64) == 0 ? buf : std::vector<std::uint8_t>{};
+  }
+  std::vector<std::vector<std::uint8_t>> Listing() {
+    std::vector<std::uint8_t> buf(64);
+    std::vector<std::vector<std::uint8_t>> seen;
+    std::int32_t v = 0, c = 0;
+    for (auto r = store.ReadFirst(buf.data(), 64, v, c); r == 1; r = store.ReadNext(buf.data(), 64))
+      seen.push_back(buf);
+    return seen;
+  }
+
+  TempFolder dir;
+  CRecordStore store;
+};
+
+TEST_P(RecordStoreStaleEntries, StaleKeyReadsMissingAndNoRecordIsOverwritten) {
+  const StaleCase& c = GetParam();
+  const std::string data = dir / "loggerdb.000";
+  store.Open(dir.path(), "loggerdb", false, false);
+  ASSERT_EQ(store.Create(4, 3), 0);
+  const std::vector<std::string> keys = {"0001002", "0002002", "0003002"};
+  std::vector<std::uint8_t> older = fx::ReadFile(data);
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    Save(keys[k], 1);
+    if (k + 1 == c.keptRecords) older = fx::ReadFile(data);
+  }
+  if (c.copyPutBack) {
+    fx::WriteFile(data, older);
+  } else {
+    fs::resize_file(data, 132 + c.keptRecords * (20 + 64));
+  }
+
+  // Records the file lost read as missing from the start.
+  for (std::size_t k = 0; k < keys.size(); ++k)
+    EXPECT_EQ(Read(keys[k]), k < c.keptRecords ? Tagged(keys[k], 1) : std::vector<std::uint8_t>{}) << keys[k];
+
+  Save("0004002", 1);
+  const std::string& lost = keys[c.keptRecords];  // its entry names the place the new record took
+  EXPECT_EQ(Read(lost), std::vector<std::uint8_t>{});
+  EXPECT_EQ(Read("0004002"), Tagged("0004002", 1));
+  EXPECT_EQ(store.Delete(lost), 255);  // nothing of another record is marked
+  Save(lost, 2);
+  EXPECT_EQ(Read(lost), Tagged(lost, 2));
+  EXPECT_EQ(Read("0004002"), Tagged("0004002", 1));
+  for (std::size_t k = 0; k < c.keptRecords; ++k) EXPECT_EQ(Read(keys[k]), Tagged(keys[k], 1));
+
+  // The listing shows every record once, each under its own entry.
+  std::vector<std::vector<std::uint8_t>> expect;
+  for (std::size_t k = 0; k < c.keptRecords; ++k) expect.push_back(Tagged(keys[k], 1));
+  expect.push_back(Tagged("0004002", 1));
+  expect.push_back(Tagged(lost, 2));
+  EXPECT_EQ(Listing(), expect);
+  EXPECT_FALSE(store.Damaged());
+}
+
+INSTANTIATE_TEST_SUITE_P(DataFiles, RecordStoreStaleEntries, ::testing::ValuesIn(kStaleCases),
+                         NameOfCase<StaleCase>);
+
+// The data file cut inside its last record: the next record goes where the
+// file now ends, inside the place the cut record owned. Saving the cut
+// record's key again must not rewrite that place over the new record.
+TEST_F(RecordStoreTest, DataCutInsideTheLastRecord_ItsKeySavedAgainLeavesTheNextRecordWhole) {
+  const auto a = Pattern(20, 1), b = Pattern(32, 2), a2 = Pattern(20, 3);
+  ASSERT_EQ(store.Write(a.data(), 20, "0001002", "a", 1, true), 0);
+  fs::resize_file(dir / "loggerdb.000", 132 + 20 + 20 - 1);
+  ASSERT_EQ(store.Write(b.data(), 32, "0002002", "b", 1, true), 0);
+  ASSERT_EQ(store.Write(a2.data(), 20, "0001002", "a", 1, true), 0);
+  EXPECT_EQ(ReadBack("0002002", 32), b);
+  EXPECT_EQ(ReadBack("0001002", 20), a2);
+  std::vector<std::uint8_t> buf(32);
+  std::int32_t v = 0, c = 0;
+  std::vector<std::vector<std::uint8_t>> seen;
+  for (auto r = store.ReadFirst(buf.data(), 32, v, c); r == 1; r = store.ReadNext(buf.data(), 32)) seen.push_back(buf);
+  auto padded = a2;
+  padded.resize(32, 0);
+  EXPECT_EQ(seen, (std::vector<std::vector<std::uint8_t>>{b, padded}));
+}
+
+// A head that another entry wrote is not the entry's record, even when its
+// checksum holds: an entry moved onto another record's place (a hand-mended
+// index) reads as missing, is not replaced in place, and its delete leaves
+// the other record's marks alone.
+TEST(RecordStoreStaleEntries, EntryPointingAtAnotherRecordsHead_IsNotThatRecord) {
+  TempFolder dir;
+  const auto a = Pattern(16, 1), b = Pattern(16, 2);
+  fx::Write({dir.path(), "loggerdb", 3.1f, 4, 3, {{"A", "a", a}, {"B", "b", b}}});
+  auto idx = fx::ReadFile(dir / "loggerdb.idx");
+  fx::PutI32(idx, 132 + 24 + 14, 132);  // B's entry names A's head
+  fx::WriteFile(dir / "loggerdb.idx", idx);
+  CRecordStore store;
+  store.Open(dir.path(), "loggerdb", false, false);
+  std::vector<std::uint8_t> buf(16);
+  EXPECT_EQ(store.Read("B", buf.data(), 16), 255);
+  std::int32_t v = 0, c = 0;
+  ASSERT_EQ(store.ReadFirst(buf.data(), 16, v, c), 1);
+  EXPECT_EQ(buf, a);
+  EXPECT_EQ(store.ReadNext(buf.data(), 16), 255);
+  EXPECT_TRUE(store.Damaged());
+  const auto b2 = Pattern(16, 7);
+  ASSERT_EQ(store.Write(b2.data(), 16, "B", "b", 1, true), 0);
+  ASSERT_EQ(store.Read("A", buf.data(), 16), 0);
+  EXPECT_EQ(buf, a);
+  ASSERT_EQ(store.Read("B", buf.data(), 16), 0);
+  EXPECT_EQ(buf, b2);
+  const auto dat = fx::ReadFile(dir / "loggerdb.000");
+  const auto nmx = fx::ReadFile(dir / "loggerdb.nmx");
+  EXPECT_EQ(dat[132 + 16], 0);      // A's head is not marked deleted
+  EXPECT_EQ(nmx[132 + 66], 0);      // nor its name entry
+}
+
 TEST_F(RecordStoreTest, RecordLongerThanBuffer_IsNotReturned) {
   const auto a = Pattern(40, 1), b = Pattern(10, 2);
   ASSERT_EQ(store.Write(a.data(), 40, "LONG", "l", 1, true), 0);
@@ -548,6 +691,51 @@ TEST(RecordStoreLocalCopy, FailedCopy_ReadsFromGivenFolder) {
   store.Open(data.path(), "loggerdb", true, true);
   EXPECT_EQ(store.folder(), data.path());
 }
+
+// A file longer than the reader takes (a sparse file on a share) is not
+// copied: nothing of the store is, and the store is read, and refused, where
+// it lies. A file at its bound is copied.
+struct CopyBoundCase {
+  const char* what;
+  const char* extension;
+  std::int64_t length;
+  bool copied;
+};
+
+const CopyBoundCase kCopyBoundCases[] = {
+    {"data file at its bound", ".000", store_layout::kMaxDataFileLength, true},
+    {"data file past its bound", ".000", store_layout::kMaxDataFileLength + 1, false},
+    {"sparse data file of 64 GiB", ".000", std::int64_t{64} << 30, false},
+    {"index past its bound", ".idx", store_layout::kMaxIndexLength + 1, false},
+};
+
+class RecordStoreLocalCopyBound : public ::testing::TestWithParam<CopyBoundCase> {};
+
+TEST_P(RecordStoreLocalCopyBound, OversizedFileIsNeverCopied) {
+  TempFolder data, work;
+  const auto rec = Pattern(12, 4);
+  fx::Write({data.path(), "loggerdb", 3.1f, 4, 3, {{"K", "k", rec}}});
+  fs::resize_file(data / (std::string("loggerdb") + GetParam().extension),
+                  static_cast<std::uintmax_t>(GetParam().length));
+  ScopedCurrentFolder cwd(work.path());
+  CRecordStore store;
+  store.Open(data.path(), "loggerdb", true, true);
+  EXPECT_EQ(fs::exists(work / "localdbs/loggerdb.000"), GetParam().copied);
+  EXPECT_EQ(fs::exists(work / "localdbs/loggerdb.idx"), GetParam().copied);
+  if (GetParam().copied) {
+    EXPECT_EQ(fs::canonical(store.folder()), fs::canonical(work / "localdbs"));
+  } else {
+    EXPECT_EQ(store.folder(), data.path());
+  }
+  std::vector<std::uint8_t> buf(12);
+  std::int32_t v = 0, c = 0;
+  const auto first = store.ReadFirst(buf.data(), 12, v, c);
+  EXPECT_EQ(first == 1, GetParam().copied);
+  EXPECT_EQ(store.Damaged(), !GetParam().copied);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RecordStoreLocalCopyBound, ::testing::ValuesIn(kCopyBoundCases),
+                         NameOfCase<CopyBoundCase>);
 
 TEST(RecordStoreLocalCopy, SameDeviceWithoutForce_UsesGivenFolder) {
   TempFolder data;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -418,5 +419,32 @@ INSTANTIATE_TEST_SUITE_P(
                                   true, false},
                       FailureCase{"ServerError", "http://service.test", Reply::Error(500, kRenamed), true, true, false}),
     test_names::ByName());
+
+// A location table whose data file is longer than the format makes one (a
+// sparse file on a share) cannot be listed: the user is told, and no logger
+// is taken for a new one and stored a second time.
+TEST_F(SynchroniseTest, DamagedLocationTable_IsReportedAndNothingIsStored) {
+  words_.Set(1240, "The site's location record was not found.");
+  words_.Set(740, "Data folder: %s");
+  Store("0900222", Logger("07700900222", "Old name"));
+  const std::string dataFile = data_.Path("loggerdb.000");
+  std::filesystem::resize_file(dataFile, 200u << 20);
+  std::vector<std::uint8_t> index, names;
+  ASSERT_TRUE(files::ReadWholeFile(data_.Path("loggerdb.idx"), index));
+  ASSERT_TRUE(files::ReadWholeFile(data_.Path("loggerdb.nmx"), names));
+  https_.SetReplies({Reply::Body(kRenamed)});
+  EXPECT_EQ(RunDialog("when dialog 7385 is shown\npress 1\nanswer message box containing \"not found\" with ok"),
+            ui::IDOK);
+  EXPECT_TRUE(user_->Finished());
+  ASSERT_EQ(user_->boxes.size(), 1u);
+  EXPECT_EQ(user_->boxes[0].text, "The site's location record was not found. Data folder: " + data_.path());
+  EXPECT_EQ(user_->boxes[0].caption, "Error");
+  std::vector<std::uint8_t> after;
+  ASSERT_TRUE(files::ReadWholeFile(data_.Path("loggerdb.idx"), after));
+  EXPECT_EQ(after, index);
+  ASSERT_TRUE(files::ReadWholeFile(data_.Path("loggerdb.nmx"), after));
+  EXPECT_EQ(after, names);
+  EXPECT_EQ(files::FileSize(dataFile), std::int64_t{200} << 20);
+}
 
 }  // namespace

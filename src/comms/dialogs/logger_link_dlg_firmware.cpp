@@ -13,6 +13,7 @@
 #include "comms/logger_protocol.h"
 #include "params/model/logger_session.h"
 #include "platform/files.h"
+#include "platform/files_bounded.h"
 #include "platform/text.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/message_box.h"
@@ -37,6 +38,9 @@ constexpr std::size_t kMatchFrom = 64;
 constexpr std::size_t kIdBytesAt = 236;
 constexpr std::size_t kIdDumpMinimum = 240;
 constexpr std::size_t kPageCompare = 16;
+// A page dump is 16 rows of about 55 characters; the reply file of a page
+// command past this is not one.
+constexpr std::size_t kMaxPageDumpText = 64 * 1024;
 
 }  // namespace
 
@@ -45,7 +49,7 @@ std::vector<std::uint8_t> CLoggerLinkDlg::ReadHexDump(std::uint32_t page) {
   if (!engine) return {};
   const std::string path = engine->CloseDecodedFile();
   std::string text;
-  if (path.empty() || !files::ReadWholeFile(path, text) || text.empty()) return {};
+  if (path.empty() || !files::ReadWholeFile(path, text, kMaxPageDumpText) || text.empty()) return {};
   return ParseHexDump(text, page);
 }
 

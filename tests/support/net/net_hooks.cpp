@@ -1,5 +1,7 @@
 #include "support/net/net_hooks.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 
 #include "platform/net.h"
@@ -25,6 +27,8 @@ void ScopedNetHooks::Remember(const std::string& name) {
 }
 
 ScopedNetHooks& ScopedNetHooks::Set(const std::string& name, const std::string& value) {
+  if (name.rfind("BRELVINOR_NET_", 0) == 0 && !platform::net::testing::HooksEnabled())
+    ADD_FAILURE() << "The library was built without BRELVINOR_TEST_HOOKS=ON and ignores " << name;
   Remember(name);
   ::setenv(name.c_str(), value.c_str(), 1);
   set_.emplace_back(name, value);
