@@ -9,6 +9,7 @@
 #include "common/connection_job.h"
 #include "common/logger_type_table.h"
 #include "common/system_settings.h"
+#include "common/time_zone_code.h"
 #include "common/word_text.h"
 #include "params/gprs_settings.h"
 #include "params/model/location_writer.h"
@@ -87,7 +88,7 @@ bool RunFamilySession(const UploadRun& run, ConnectionJob& job, CLoggerSession& 
     }
     case UploadSessionKind::Type12:
     case UploadSessionKind::Type14: {
-      const std::uint8_t zone = settings ? settings->GetTimeOption() : 0;
+      const std::uint8_t zone = DefaultTimeZoneCode(settings ? settings->GetTimeOption() : 0);
       const auto& choice = std::get<UploadChoice12>(run.choice);
       if (run.session == UploadSessionKind::Type14) {
         CType14UploadSessionDlg dialog(&choice, hours, zone, run.mobileNumber.c_str(), &job, parent, session);

@@ -55,6 +55,8 @@ struct Type14Case {
   std::string channelPage;   // the script of its page
   bool logs;                 // whether the logger is left logging a channel
   std::uint8_t state;        // the channel table's state byte of channel 1
+  std::uint8_t settingsZone = kPcZone;  // the settings' time-zone code
+  std::uint8_t sentZone = kPcZone;      // the code the logger is given
 };
 
 void PrintTo(const Type14Case& c, std::ostream* os) { *os << c.name; }
@@ -82,7 +84,7 @@ TEST_P(UploadWizardType14Sim, TextMessageBranch_TheSettingsMemoryTakesWhatThePag
   }
   loggersim::SimLoggerPeer logger(o);
   fake.SetPeer(&logger);
-  settings.Bytes()[settings_pos::kTimeOption] = kPcZone;
+  settings.Bytes()[settings_pos::kTimeOption] = c.settingsZone;
 
   // Type, connection, link; ids; the location's GPRS connection; its
   // mobile number; the channel's page; interval; record times;
@@ -164,7 +166,7 @@ TEST_P(UploadWizardType14Sim, TextMessageBranch_TheSettingsMemoryTakesWhatThePag
       {'#', 0, 0x43F880, Bytes(64, 0)},  // no network page on this branch
       {'#', 0, 0x43FA60, {0xFF}},
       {'.', 0, 0, clockRecord},
-      {'#', 0, 0x43FA61, {kPcZone}},
+      {'#', 0, 0x43FA61, {c.sentZone}},
       {'#', 0, 0x43F878, {0}},
       {'#', 0, 0x43F879, {0}},
       {'.', 0, 0, channelRecords},
@@ -181,6 +183,8 @@ const Type14Case kCases[] = {
     {"SensorLeftOn", true, "check 7308\npress 1\n", true, 1},
     {"SensorSwitchedOff", true, "uncheck 7308\npress 1\nanswer message box containing \"t1448\" with yes\n", false,
      0},
+    // A fresh settings file holds no code of the list: the logger gets UTC.
+    {"FreshSettings", false, "", false, 0, 0, 128},
 };
 INSTANTIATE_TEST_SUITE_P(Channel1, UploadWizardType14Sim, ::testing::ValuesIn(kCases), test_names::ByName());
 
