@@ -130,50 +130,59 @@ class Conversion {
     return decoded_file::IsDataBlockType(type) && blocks_->Payload(current_);
   }
 
-  // The bit code, one byte at a time. A character whose code ends with the
-  // last bit of a byte counts only once the next byte has been read: at the
-  // end of the input it is lost with the stream.
+  // The bit code, a record's bytes at a time: the characters of the bytes
+  // at hand are collected first (up to two a byte, without a branch on how
+  // many), then passed on. A character whose code ends with the last bit of
+  // a byte counts only once the next byte has been read: at the end of the
+  // input it is lost with the stream.
   void DecodeBits() {
     const cc::ByteStep* steps = cc::ByteSteps().data();
     std::uint8_t state = cc::kStartState;
     bool pending = false;
     std::uint8_t pendingChar = 0;
-    std::uint8_t b = 0;
-    while (ReadByte(b)) {
+    while (!atEnd_) {
+      if (position_ >= current_.size() && !NextRecord()) {
+        atEnd_ = true;
+        return;
+      }
       if (pending) {
         RunLength(pendingChar);
         pending = false;
       }
-      const cc::ByteStep step = steps[static_cast<std::size_t>(state) * 256 + b];
-      const int count = static_cast<int>((step >> cc::kCountShift) & 3);
-      // A character whose code ends with the byte counts once the next byte
-      // has come.
-      const bool last = (step & cc::kEndsWithByte) && !(step & cc::kByteStop);
-      if (count >= 1) {
-        if (count == 1 && last) {
-          pending = true;
-          pendingChar = cc::StepChar(step);
-        } else {
-          RunLength(cc::StepChar(step));
-        }
+      const std::uint8_t* in = current_.data() + position_;
+      const std::size_t n = current_.size() - position_;
+      if (chars_.size() < 2 * n + 2) chars_.resize(2 * n + 2);
+      std::uint8_t* chars = chars_.data();
+      std::size_t count = 0;
+      cc::ByteStep step = 0;
+      std::size_t i = 0;
+      for (; i < n; ++i) {
+        step = steps[static_cast<std::size_t>(state) * 256 + in[i]];
+        if (step & cc::kByteStop) break;
+        chars[count] = cc::StepChar(step);
+        chars[count + 1] = static_cast<std::uint8_t>(step >> cc::kSecondCharShift);
+        count += (step >> cc::kCountShift) & 3;
+        state = cc::StepNext(step);
       }
-      if (count == 2) {
-        const auto second = static_cast<std::uint8_t>(step >> cc::kSecondCharShift);
-        if (last) {
-          pending = true;
-          pendingChar = second;
-        } else {
-          RunLength(second);
-        }
-      }
-      if (step & cc::kByteStop) {
+      if (i < n) {
+        // A stop code: the characters before it in its byte count.
+        const auto before = (step >> cc::kCountShift) & 3;
+        if (before >= 1) chars[count++] = cc::StepChar(step);
+        for (std::size_t k = 0; k < count; ++k) RunLength(chars[k]);
+        position_ += i + 1;
         // The next byte is read as soon as the stop code's last bit is used;
         // it may be the switch to the next channel.
+        std::uint8_t b = 0;
         if (step & cc::kEndsWithByte) ReadByte(b);
         atEnd_ = true;
         return;
       }
-      state = cc::StepNext(step);
+      position_ = current_.size();
+      if (count > 0 && (step & cc::kEndsWithByte)) {
+        pending = true;
+        pendingChar = chars[--count];
+      }
+      for (std::size_t k = 0; k < count; ++k) RunLength(chars[k]);
     }
   }
 
@@ -281,6 +290,10 @@ class Conversion {
   bool nextChannel_ = false;
   std::uint8_t switchChannel_ = 0;
   std::uint8_t switchHalves_ = 0;
+
+  // Characters of the bytes at hand: up to two a byte of a record, and one
+  // over for the unconditional second store. Room for a long block's.
+  std::vector<std::uint8_t> chars_ = std::vector<std::uint8_t>(2 * 8192 + 2);
 
   // Values of the current part.
   std::vector<std::uint8_t> values_;
