@@ -25,6 +25,10 @@ constexpr std::size_t kSwitchChannel = decoded_file::kBlockPayload;
 constexpr std::size_t kSwitchHalves = decoded_file::kBlockPayload + 2;
 constexpr std::uint8_t kHalvesBit = 0x02;
 constexpr std::uint8_t kUpperBit = 0x01;
+// Parts whose values are collected before they are written together.
+constexpr std::int32_t kBufferedParts = 32;
+constexpr std::int32_t kBufferedValues = kBufferedParts * kConvertedPartValues;
+static_assert(kConvertedPartValues * 2 == CRecordFile::MaxSeriesRecordBytes);
 // What a channel's series can hold: its parts of one 16-bit record each.
 constexpr std::int64_t kMostSeriesBytes = 999LL * CRecordFile::MaxSeriesRecordBytes;
 
@@ -39,7 +43,7 @@ class Conversion {
         channelIndex_(channelIndex),
         framed_(framed),
         sign_(sign),
-        values_(static_cast<std::size_t>(CRecordFile::MaxSeriesRecordBytes)) {}
+        values_(static_cast<std::size_t>(kBufferedValues) * 2) {}
 
   bool Open(const std::string& path) {
     if (!input_.Open(path, files::File::kRead)) return false;
@@ -60,14 +64,17 @@ class Conversion {
       while (skip > 0 && ReadByte(b)) --skip;
       if (rawCharacters) {
         while (ReadByte(b)) RunLength(b);
-        // A slot for the value that the bit code's end would have cost, so
-        // that the step below writes every value.
-        ++buffered_;
+        // The count holds a slot for the value that the bit code's end would
+        // have cost; every value is written.
         ++stored_;
+        if (buffered_ > 0) WriteParts(buffered_);
       } else {
         DecodeBits();
+        // The whole parts, and of the rest all values but the last.
+        const std::int32_t whole = buffered_ / kConvertedPartValues * kConvertedPartValues;
+        const std::int32_t count = whole + std::max(buffered_ - whole - 1, 0);
+        if (count > 0) WriteParts(count);
       }
-      if (buffered_ > 1) WritePart(buffered_ - 1);
       if (failed_) return false;
       if (!nextChannel_) return true;
       channelIndex_ = switchChannel_ - 1;
@@ -253,14 +260,16 @@ class Conversion {
     if (sign_ && (v & 0x4000)) v = static_cast<std::uint16_t>(32768 - (v & 0x7FFF));
     bytes::PutU16(values_.data() + 2 * static_cast<std::size_t>(buffered_), v);
     ++stored_;
-    if (++buffered_ == kConvertedPartValues) {
-      WritePart(buffered_);
-      ++part_;
+    if (++buffered_ == kBufferedValues) {
+      WriteParts(buffered_);
+      part_ += kBufferedParts;
       buffered_ = 0;
     }
   }
 
-  void WritePart(std::int32_t count) {
+  // The buffer's values from the current part on, a part every
+  // kConvertedPartValues.
+  void WriteParts(std::int32_t count) {
     std::string path;
     if (failed_ || !SeriesPartPath(folder_, prefix_, seriesNumber_, part_ + 1, channelIndex_ + 1, kind_, path) ||
         !CRecordFile().WriteSeriesParts(path, kValueRecordId, values_.data(), 2, count, 0)) {
