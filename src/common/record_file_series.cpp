@@ -1,9 +1,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "common/record_file.h"
+#include "common/retry_stdio_file.h"
 #include "platform/bytes.h"
+#include "platform/file_batch.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -18,6 +22,11 @@ constexpr std::size_t kGapPayload = 6;
 constexpr std::size_t kGapOwnerOffset = 0;
 constexpr std::size_t kGapBytesOffset = 2;
 static_assert(CRecordFile::kGapRecordLength == 4 + kGapPayload);
+
+// Parts written to disk together: enough to share one flush, few enough to
+// keep the copies in memory and the files open small.
+constexpr std::size_t kPartsPerWrite = 64;
+constexpr std::size_t kBytesPerWrite = 16u << 20;
 
 // A gap names a byte count of its own; joining the series of a damaged file
 // must not ask for gigabytes of zeros.
@@ -129,13 +138,42 @@ bool CRecordFile::WriteSeriesParts(const std::string& path, std::uint8_t id, con
   const std::uint64_t gapBytes = static_cast<std::uint64_t>(elementSize) * static_cast<std::uint64_t>(gap);
   if (gapBytes > 0xFFFFFFFFu) return false;
 
+  // The parts are made whole in memory and written a batch at a time, each
+  // new file under its own name only once the batch is on disk. A part that
+  // exists is held locked, as any writer of it would hold it, until it has
+  // been replaced.
+  struct Part {
+    MemoryFile image;
+    std::string path;
+    std::unique_ptr<CRetryStdioFile> lock;
+  };
+  std::vector<Part> batch;
+  std::size_t batchBytes = 0;
+  auto writeBatch = [&] {
+    std::vector<files::WholeFile> whole;
+    whole.reserve(batch.size());
+    for (const Part& p : batch) whole.push_back({p.path, p.image.bytes()});
+    const bool ok = files::WriteFilesAtomic(whole);
+    batch.clear();
+    batchBytes = 0;
+    return ok;
+  };
+
   const auto* next = static_cast<const std::uint8_t*>(values);
   std::int32_t left = count;
   std::string partPath = path;
   for (bool firstPart = true;; firstPart = false) {
-    RecordFileEdit edit;
-    if (!CreateFile(edit, partPath)) return false;
-    MemoryFile& file = edit.file();
+    Part& part = batch.emplace_back();
+    part.path = partPath;
+    if (files::Exists(partPath)) part.lock = std::make_unique<CRetryStdioFile>();
+    if (part.lock && !part.lock->OpenWithRetry(partPath, files::File::kReadWrite | files::File::kShareExclusive) &&
+        part.lock->lastCause() != CRetryStdioFile::kCauseNotFound) {
+      batch.pop_back();
+      writeBatch();
+      return false;
+    }
+    MemoryFile& file = part.image;
+    CreateEmpty(file);
     if (firstPart && gap > 0) {
       std::uint8_t payload[kGapPayload] = {id, 0};
       bytes::PutU32(payload + kGapBytesOffset, static_cast<std::uint32_t>(gapBytes));
@@ -151,9 +189,15 @@ bool CRecordFile::WriteSeriesParts(const std::string& path, std::uint8_t id, con
       left -= n;
     }
     UpdateHeader(file);
-    if (!edit.Commit()) return false;
-    if (left == 0) return true;
-    if (!NextPart(partPath)) return false;
+    batchBytes += file.bytes().size();
+    if (left == 0) return writeBatch();
+    if (batch.size() >= kPartsPerWrite || batchBytes >= kBytesPerWrite) {
+      if (!writeBatch()) return false;
+    }
+    if (!NextPart(partPath)) {
+      writeBatch();
+      return false;
+    }
   }
 }
 

@@ -25,6 +25,10 @@ constexpr std::size_t kSwitchChannel = decoded_file::kBlockPayload;
 constexpr std::size_t kSwitchHalves = decoded_file::kBlockPayload + 2;
 constexpr std::uint8_t kHalvesBit = 0x02;
 constexpr std::uint8_t kUpperBit = 0x01;
+// Parts whose values are collected before they are written together.
+constexpr std::int32_t kBufferedParts = 32;
+constexpr std::int32_t kBufferedValues = kBufferedParts * kConvertedPartValues;
+static_assert(kConvertedPartValues * 2 == CRecordFile::MaxSeriesRecordBytes);
 // What a channel's series can hold: its parts of one 16-bit record each.
 constexpr std::int64_t kMostSeriesBytes = 999LL * CRecordFile::MaxSeriesRecordBytes;
 
@@ -39,7 +43,7 @@ class Conversion {
         channelIndex_(channelIndex),
         framed_(framed),
         sign_(sign),
-        values_(static_cast<std::size_t>(CRecordFile::MaxSeriesRecordBytes)) {}
+        values_(static_cast<std::size_t>(kBufferedValues) * 2) {}
 
   bool Open(const std::string& path) {
     if (!input_.Open(path, files::File::kRead)) return false;
@@ -60,14 +64,17 @@ class Conversion {
       while (skip > 0 && ReadByte(b)) --skip;
       if (rawCharacters) {
         while (ReadByte(b)) RunLength(b);
-        // A slot for the value that the bit code's end would have cost, so
-        // that the step below writes every value.
-        ++buffered_;
+        // The count holds a slot for the value that the bit code's end would
+        // have cost; every value is written.
         ++stored_;
+        if (buffered_ > 0) WriteParts(buffered_);
       } else {
         DecodeBits();
+        // The whole parts, and of the rest all values but the last.
+        const std::int32_t whole = buffered_ / kConvertedPartValues * kConvertedPartValues;
+        const std::int32_t count = whole + std::max(buffered_ - whole - 1, 0);
+        if (count > 0) WriteParts(count);
       }
-      if (buffered_ > 1) WritePart(buffered_ - 1);
       if (failed_) return false;
       if (!nextChannel_) return true;
       channelIndex_ = switchChannel_ - 1;
@@ -130,50 +137,59 @@ class Conversion {
     return decoded_file::IsDataBlockType(type) && blocks_->Payload(current_);
   }
 
-  // The bit code, one byte at a time. A character whose code ends with the
-  // last bit of a byte counts only once the next byte has been read: at the
-  // end of the input it is lost with the stream.
+  // The bit code, a record's bytes at a time: the characters of the bytes
+  // at hand are collected first (up to two a byte, without a branch on how
+  // many), then passed on. A character whose code ends with the last bit of
+  // a byte counts only once the next byte has been read: at the end of the
+  // input it is lost with the stream.
   void DecodeBits() {
     const cc::ByteStep* steps = cc::ByteSteps().data();
     std::uint8_t state = cc::kStartState;
     bool pending = false;
     std::uint8_t pendingChar = 0;
-    std::uint8_t b = 0;
-    while (ReadByte(b)) {
+    while (!atEnd_) {
+      if (position_ >= current_.size() && !NextRecord()) {
+        atEnd_ = true;
+        return;
+      }
       if (pending) {
         RunLength(pendingChar);
         pending = false;
       }
-      const cc::ByteStep step = steps[static_cast<std::size_t>(state) * 256 + b];
-      const int count = static_cast<int>((step >> cc::kCountShift) & 3);
-      // A character whose code ends with the byte counts once the next byte
-      // has come.
-      const bool last = (step & cc::kEndsWithByte) && !(step & cc::kByteStop);
-      if (count >= 1) {
-        if (count == 1 && last) {
-          pending = true;
-          pendingChar = cc::StepChar(step);
-        } else {
-          RunLength(cc::StepChar(step));
-        }
+      const std::uint8_t* in = current_.data() + position_;
+      const std::size_t n = current_.size() - position_;
+      if (chars_.size() < 2 * n + 2) chars_.resize(2 * n + 2);
+      std::uint8_t* chars = chars_.data();
+      std::size_t count = 0;
+      cc::ByteStep step = 0;
+      std::size_t i = 0;
+      for (; i < n; ++i) {
+        step = steps[static_cast<std::size_t>(state) * 256 + in[i]];
+        if (step & cc::kByteStop) break;
+        chars[count] = cc::StepChar(step);
+        chars[count + 1] = static_cast<std::uint8_t>(step >> cc::kSecondCharShift);
+        count += (step >> cc::kCountShift) & 3;
+        state = cc::StepNext(step);
       }
-      if (count == 2) {
-        const auto second = static_cast<std::uint8_t>(step >> cc::kSecondCharShift);
-        if (last) {
-          pending = true;
-          pendingChar = second;
-        } else {
-          RunLength(second);
-        }
-      }
-      if (step & cc::kByteStop) {
+      if (i < n) {
+        // A stop code: the characters before it in its byte count.
+        const auto before = (step >> cc::kCountShift) & 3;
+        if (before >= 1) chars[count++] = cc::StepChar(step);
+        for (std::size_t k = 0; k < count; ++k) RunLength(chars[k]);
+        position_ += i + 1;
         // The next byte is read as soon as the stop code's last bit is used;
         // it may be the switch to the next channel.
+        std::uint8_t b = 0;
         if (step & cc::kEndsWithByte) ReadByte(b);
         atEnd_ = true;
         return;
       }
-      state = cc::StepNext(step);
+      position_ = current_.size();
+      if (count > 0 && (step & cc::kEndsWithByte)) {
+        pending = true;
+        pendingChar = chars[--count];
+      }
+      for (std::size_t k = 0; k < count; ++k) RunLength(chars[k]);
     }
   }
 
@@ -244,14 +260,16 @@ class Conversion {
     if (sign_ && (v & 0x4000)) v = static_cast<std::uint16_t>(32768 - (v & 0x7FFF));
     bytes::PutU16(values_.data() + 2 * static_cast<std::size_t>(buffered_), v);
     ++stored_;
-    if (++buffered_ == kConvertedPartValues) {
-      WritePart(buffered_);
-      ++part_;
+    if (++buffered_ == kBufferedValues) {
+      WriteParts(buffered_);
+      part_ += kBufferedParts;
       buffered_ = 0;
     }
   }
 
-  void WritePart(std::int32_t count) {
+  // The buffer's values from the current part on, a part every
+  // kConvertedPartValues.
+  void WriteParts(std::int32_t count) {
     std::string path;
     if (failed_ || !SeriesPartPath(folder_, prefix_, seriesNumber_, part_ + 1, channelIndex_ + 1, kind_, path) ||
         !CRecordFile().WriteSeriesParts(path, kValueRecordId, values_.data(), 2, count, 0)) {
@@ -281,6 +299,10 @@ class Conversion {
   bool nextChannel_ = false;
   std::uint8_t switchChannel_ = 0;
   std::uint8_t switchHalves_ = 0;
+
+  // Characters of the bytes at hand: up to two a byte of a record, and one
+  // over for the unconditional second store. Room for a long block's.
+  std::vector<std::uint8_t> chars_ = std::vector<std::uint8_t>(2 * 8192 + 2);
 
   // Values of the current part.
   std::vector<std::uint8_t> values_;
