@@ -4,7 +4,6 @@
 #include <string>
 
 #include "common/logger_type_table.h"
-#include "common/not_built.h"
 #include "common/system_settings.h"
 #include "common/word_text.h"
 #include "params/list_group_pages.h"
