@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "common/logger_type_table.h"
 #include "common/system_settings.h"
 #include "common/word_text.h"
 #include "params/list_group_pages.h"
@@ -101,8 +100,6 @@ int Type12UploadPass(CTypeSheet& sheet) {
                           general->GetZoneId().c_str(), general->GetZoneName().c_str(),
                           general->GetLocationId().c_str(), general->GetLocationName().c_str(), sheet.BlockArea());
   if (dialog.DoModal() != ui::IDOK) return -1;
-  // The line speed picked on the dialog is the one the session opens the port at.
-  job->baudRate = static_cast<std::uint32_t>(BaudIndexToRate(job->baudIndex));
   UploadChoice12 choice{};
   dialog.GetChoice(choice);
   const std::string sim = dialog.GetSimVoiceNumber();

@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "common/logger_type_table.h"
 #include "common/system_settings.h"
 #include "params/list_group_pages.h"
 #include "resources/editors_templates.h"
@@ -61,8 +60,6 @@ int Type63UploadPass(CTypeSheet& sheet) {
   CType63UploadDlg dialog(sheet.GetTypeCode(), job, general->GetZoneId().c_str(), general->GetZoneName().c_str(),
                           general->GetLocationId().c_str(), general->GetLocationName().c_str());
   if (dialog.DoModal() != ui::IDOK) return -1;
-  // The line speed picked on the dialog is the one the session opens the port at.
-  job->baudRate = static_cast<std::uint32_t>(BaudIndexToRate(job->baudIndex));
   UploadChoice63 choice{};
   dialog.GetChoice(choice);
   const std::string sim = dialog.GetSimVoiceNumber();

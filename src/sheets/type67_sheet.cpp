@@ -4,7 +4,6 @@
 #include <string>
 
 #include "common/connection_job.h"
-#include "common/logger_type_table.h"
 #include "params/list_group_pages.h"
 #include "platform/ui/ui_types.h"
 #include "resources/editors_templates.h"
@@ -107,8 +106,6 @@ int CType67ParametersSheetDlg::RunUpload() {
   int result = 0;
   for (;;) {
     if (dialog.DoModal() != ui::IDOK) break;
-    // The line speed picked on the dialog is the one the session opens the port at.
-    job->baudRate = static_cast<std::uint32_t>(BaudIndexToRate(job->baudIndex));
     UploadChoice67 choice{};
     dialog.GetChoice(choice);
     const std::string sim = dialog.GetSimVoiceNumber();
