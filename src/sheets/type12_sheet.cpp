@@ -12,6 +12,7 @@
 #include "resources/sheets426_templates.h"
 #include "resources/sheets_templates.h"
 #include "sheets/block426_ext_pages.h"
+#include "sheets/list_group_rows.h"
 #include "transfer/type12_sms_upload_dlg.h"
 #include "transfer/type12_upload_dlg.h"
 #include "transfer/type12_upload_session_dlg.h"
@@ -84,8 +85,8 @@ constexpr RecordRow kRecords[] = {
 };
 constexpr Slot kListStore[] = {S::kPowerWindows, S::kCallTimes, S::kGprs};
 constexpr RefreshRow kListReload[] = {
-    {S::kPowerWindows, Call<CLoggerParametersPowerWindowsDlg, &CLoggerParametersPowerWindowsDlg::FillList>},
-    {S::kCallTimes, Call<CLoggerParametersCallTimesDlg, &CLoggerParametersCallTimesDlg::Reload>},
+    {S::kPowerWindows, kReloadPowerWindows},
+    {S::kCallTimes, kReloadCallTimes},
     {S::kGprs, Call<CLoggerParametersGPRSSettingsDlg, &CLoggerParametersGPRSSettingsDlg::RefreshFromParameters>},
 };
 

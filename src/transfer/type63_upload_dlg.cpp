@@ -33,23 +33,14 @@ std::vector<UploadRow> CType63UploadDlg::Rows(int connectionKind, int type) {
 
 UploadChoice63 CType63UploadDlg::ChoiceOf(int connectionKind, std::span<const std::int32_t> s,
                                           std::int32_t production) {
-  const auto checked = [&](int row) { return RowTicked(s, row); };
-  UploadChoice63 c{};
+  using C = UploadChoice63;
+  C c{};
   c.productionFlag = production;
-  if (connectionKind == kSmsKind) {
-    c.recordingFlag = checked(0);
-    c.callOutFlag = checked(1);
-    c.clockFlag = checked(2);
-    c.simFlag = checked(3);
-    return c;
-  }
-  c.recordingFlag = checked(0);
-  c.identityFlag = checked(1);
-  c.channelFlag = checked(2);
-  c.clockFlag = checked(3);
-  c.callOutFlag = checked(4);
-  c.simFlag = checked(5);
-  c.commandFlag = checked(6);
+  if (connectionKind == kSmsKind)
+    TakeTickedRows(c, s, {&C::recordingFlag, &C::callOutFlag, &C::clockFlag, &C::simFlag});
+  else
+    TakeTickedRows(c, s, {&C::recordingFlag, &C::identityFlag, &C::channelFlag, &C::clockFlag, &C::callOutFlag,
+                          &C::simFlag, &C::commandFlag});
   return c;
 }
 

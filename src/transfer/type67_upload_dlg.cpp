@@ -54,23 +54,15 @@ std::vector<UploadRow> CType67UploadDlg::Rows(int connectionKind, int type, int 
 
 UploadChoice67 CType67UploadDlg::ChoiceOf(int connectionKind, std::span<const std::int32_t> s,
                                           std::int32_t production) {
-  const auto checked = [&](int row) { return RowTicked(s, row); };
-  UploadChoice67 c{};
+  using C = UploadChoice67;
+  C c{};
   c.productionFlag = production;
   if (connectionKind == kSmsKind) {
-    c.recordingFlag = checked(0);
-    c.callOutFlag = checked(1);
-    c.clockFlag = checked(2);
-    c.meterFlag = checked(3);
-    c.simFlag = checked(4);
+    TakeTickedRows(c, s, {&C::recordingFlag, &C::callOutFlag, &C::clockFlag, &C::meterFlag, &C::simFlag});
     return c;
   }
-  c.recordingFlag = checked(0);
-  c.identityFlag = checked(1);
-  c.clockFlag = checked(2);
-  c.callOutFlag = checked(3);
-  c.simFlag = checked(4);
-  c.commandFlag = checked(5);
+  TakeTickedRows(c, s, {&C::recordingFlag, &C::identityFlag, &C::clockFlag, &C::callOutFlag, &C::simFlag,
+                        &C::commandFlag});
   // Meter values go with every other kind, whatever is ticked.
   c.meterFlag = 1;
   return c;
