@@ -121,7 +121,7 @@ std::vector<Group> CType63UploadSessionDlg::StepGroups(std::int32_t code, std::i
 CType63SMSUploadDlg::CType63SMSUploadDlg(const UploadChoice63* choice, std::int32_t hours,
                                          const char* simVoiceNumber, ConnectionJob* job, ui::Window* parent,
                                          CLoggerSession& session)
-    : CRecordSmsUploadDlg(hours, simVoiceNumber, job, parent, session),
+    : CTwoMessageSmsUploadDlg(hours, simVoiceNumber, job, parent, session),
       choice_(choice ? *choice : UploadChoice63{}) {}
 
 std::vector<Record> CType63SMSUploadDlg::FirstMessageRecords() const {
@@ -145,14 +145,4 @@ std::vector<Record> CType63SMSUploadDlg::SecondMessageRecords() const {
   if (!choice_.callOutFlag) return {};
   const Record callOut = NarrowCallOut();
   return {cr::DialStrings(callOut), cr::CallTimes(callOut), cr::PowerWindows(callOut)};
-}
-
-bool CType63SMSUploadDlg::EncodeSmsMessage(int message, CommandMessage& out) {
-  return (message == 1 ? BuildFirstMessage(out) : BuildSecondMessage(out)) != 0;
-}
-
-bool CType63SMSUploadDlg::EncodeFileCommands(CommandMessage& out) {
-  const int first = BuildFirstMessage(out);
-  const int second = BuildSecondMessage(out);
-  return first + second > 0;
 }

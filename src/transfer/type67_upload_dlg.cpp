@@ -182,7 +182,7 @@ std::vector<Group> CType67UploadSessionDlg::StepGroups(std::int32_t code, std::i
 CType67SMSUploadDlg::CType67SMSUploadDlg(const UploadChoice67* choice, std::int32_t hours,
                                          const char* simVoiceNumber, ConnectionJob* job, ui::Window* parent,
                                          CLoggerSession& session)
-    : CRecordSmsUploadDlg(hours, simVoiceNumber, job, parent, session),
+    : CTwoMessageSmsUploadDlg(hours, simVoiceNumber, job, parent, session),
       choice_(choice ? *choice : UploadChoice67{}) {}
 
 Record CType67SMSUploadDlg::BuildCallOutRecordSms() const {
@@ -223,14 +223,4 @@ std::vector<Record> CType67SMSUploadDlg::SecondMessageRecords() const {
   out.push_back(cr::Destination(settings, 1));
   out.push_back(cr::Frequencies(settings));
   return out;
-}
-
-bool CType67SMSUploadDlg::EncodeSmsMessage(int message, CommandMessage& out) {
-  return (message == 1 ? BuildFirstMessage(out) : BuildSecondMessage(out)) != 0;
-}
-
-bool CType67SMSUploadDlg::EncodeFileCommands(CommandMessage& out) {
-  const int first = BuildFirstMessage(out);
-  const int second = BuildSecondMessage(out);
-  return first + second > 0;
 }
