@@ -5,9 +5,7 @@
 
 #include "common/connection_job.h"
 #include "common/decoded_file.h"
-#include "common/gprs_test.h"
 #include "common/logger_type_table.h"
-#include "common/not_built.h"
 #include "common/parameter_image.h"
 #include "common/retry_stdio_file.h"
 #include "common/word_text.h"
@@ -16,9 +14,6 @@
 #include "comms/dialogs/usb_tranceiver_comms_dialog.h"
 #include "entry/download_dialogs.h"
 #include "entry/exports.h"
-#include "entry/parameter_display.h"
-#include "operations/chirp_list_dlg.h"
-#include "operations/radio_operations.h"
 #include "params/model/job_from_location.h"
 #include "params/model/logger_session.h"
 #include "platform/text.h"
@@ -28,13 +23,8 @@
 
 namespace {
 
-// The built dialogs until a caller puts others in their place; the data
-// dialog gets its own ways up at the same moment.
 AdvancedDownloadServices& Services() {
-  static AdvancedDownloadServices services = [] {
-    SetDownloadedDataServices(DefaultDownloadedDataServices());
-    return DefaultAdvancedDownloadServices();
-  }();
+  static AdvancedDownloadServices services = DefaultAdvancedDownloadServices();
   return services;
 }
 
@@ -58,48 +48,15 @@ constexpr int kCaptionNotForType = 1110;
 constexpr int kTextNoAnalogue = 1124;
 constexpr int kCaptionNoAnalogue = 1146;
 
-// --- the services, with what happens while one is not built -----------------
-
-LinkOutcome RunLink(ConnectionJob& job, CLoggerSession& session, bool wantPath) {
-  if (Services().runLoggerLink) return Services().runLoggerLink(job, session, wantPath);
-  ShowNotBuilt("The logger link dialog is not built yet.");
-  return {};
-}
-
-int CheckFirmware(ConnectionJob& job, CLoggerSession& session) {
-  if (Services().checkFirmware) return Services().checkFirmware(job, session);
-  ShowNotBuilt("The firmware check is not built yet.");
-  return 0;
-}
-
-int RunDownloadedData(ui::ImageList* images, COfficeNameTable* offices, ConnectionJob& job, CLoggerSession& session,
-                      const std::string& path) {
-  if (Services().runDownloadedData) return Services().runDownloadedData(images, offices, job, session, path);
-  ShowNotBuilt("The downloaded data dialog is not built yet.");
-  return 0;
-}
-
 bool RunChirpList(ConnectionJob& job, CLoggerSession& session) {
   std::uint32_t chosen = 0;
-  const bool picked = Services().runChirpList ? Services().runChirpList(job, session, chosen)
-                                              : RunChirpListDialog(job, session, chosen);
-  if (!picked) return false;
+  if (!Services().runChirpList(job, session, chosen)) return false;
   job.radioLogger = chosen;
   return true;
 }
 
-int DisplayParameters(ui::ImageList* images, ConnectionJob& job, CLoggerSession& session) {
-  ParameterImage* image = &session.GetWorkingImage();
-  if (Services().displayParameters) return Services().displayParameters(image, job.loggerType, images, 1, 1, 1, 1, &job);
-  return DisplayParametersForType(image, job.loggerType, images, 1, 1, 1, 1, &job);
-}
-
-template <class Operation, class... Args>
-void RunOperation(const Operation& operation, const char* notBuilt, Args&&... args) {
-  if (operation)
-    operation(std::forward<Args>(args)...);
-  else
-    ShowNotBuilt(notBuilt);
+void DisplayParameters(ui::ImageList* images, ConnectionJob& job, CLoggerSession& session) {
+  Services().displayParameters(&session.GetWorkingImage(), job.loggerType, images, 1, 1, 1, 1, &job);
 }
 
 // --- shared steps ------------------------------------------------------------
@@ -138,10 +95,10 @@ bool RunTransceiver(ConnectionJob& job, CLoggerSession& session, std::vector<std
 // The link read of a data action: the downloaded-data dialog gets its file.
 int ReadAndStore(ui::ImageList* images, COfficeNameTable* offices, ConnectionJob& job, CLoggerSession& session,
                  int& result) {
-  const LinkOutcome link = RunLink(job, session, true);
+  const LinkOutcome link = Services().runLoggerLink(job, session, true);
   if (!link.ok) return 1;
   TakeIdentifiedType(job, session, link.lineSpeed);
-  result = RunDownloadedData(images, offices, job, session, link.decodedPath);
+  result = Services().runDownloadedData(images, offices, job, session, link.decodedPath);
   return 0;
 }
 
@@ -176,14 +133,14 @@ int DownloadParametersAction(ui::ImageList* images, ConnectionJob& job, CLoggerS
     return 0;
   }
   if (!kParameterTypes.Has(job.loggerType)) return 0;
-  const LinkOutcome link = RunLink(job, session, false);
+  const LinkOutcome link = Services().runLoggerLink(job, session, false);
   if (!link.ok) return 1;
   TakeIdentifiedType(job, session, link.lineSpeed);
   job.baudRate = link.lineSpeed;
   job.baudIndex = static_cast<std::uint8_t>(BaudRateToIndex(link.lineSpeed));
   TakeReadBlock(session);
   session.ApplyPage1();
-  CheckFirmware(job, session);
+  Services().checkFirmware(job, session);
   DisplayParameters(images, job, session);
   return 0;
 }
@@ -197,11 +154,12 @@ int DownloadRecordingAction(ui::ImageList* images, COfficeNameTable* offices, Co
     std::string path;
     if (!RunTransceiver(job, session, &data, &path) || data.empty()) return 0;
     TakeReadBlock(session);
-    if (decoded_file::WriteRadioDownload(path, data)) result = RunDownloadedData(images, offices, job, session, path);
+    if (decoded_file::WriteRadioDownload(path, data))
+      result = Services().runDownloadedData(images, offices, job, session, path);
     return 0;
   }
   if (kRecordingChoiceTypes.Has(job.loggerType)) {
-    if (!Services().selectRecording || !Services().selectRecording(job)) return 1;
+    if (!Services().selectRecording(job)) return 1;
   }
   if (!kRecordingTypes.Has(job.loggerType)) return 0;
   return ReadAndStore(images, offices, job, session, result);
@@ -220,15 +178,14 @@ int SignalStrengthAction(ui::ImageList* images, COfficeNameTable* offices, Conne
     NotForThisType();
     return 1;
   }
-  const LinkOutcome link = RunLink(job, session, true);
+  const LinkOutcome link = Services().runLoggerLink(job, session, true);
   if (!link.ok) return 1;
-  RunOperation(Services().runSignalStrengthData, "The signal strength data dialog is not built yet.", textBuffer,
-               images, offices, job, link.decodedPath);
+  Services().runSignalStrengthData(textBuffer, images, offices, job, link.decodedPath);
   return 0;
 }
 
 void ModemNetworkTestAction(ConnectionJob& job, CLoggerSession& session) {
-  RunOperation(Services().modemNetworkTest, "The modem network test is not built yet.", job, session);
+  Services().modemNetworkTest(job, session);
 }
 
 void ReadingsMonitorAction(ConnectionJob& job, CLoggerSession& session) {
@@ -236,12 +193,12 @@ void ReadingsMonitorAction(ConnectionJob& job, CLoggerSession& session) {
     NotForThisType();
     return;
   }
-  RunOperation(Services().readingsTest, "The readings test is not built yet.", job, session);
+  Services().readingsTest(job, session);
 }
 
 void ZeroTransducerAction(ConnectionJob& job, CLoggerSession& session) {
   if (job.loggerType != kRadioType) {
-    RunOperation(Services().zeroTransducer, "The zeroing of a transducer is not built yet.", job, session, -1);
+    Services().zeroTransducer(job, session, -1);
     return;
   }
   if (!RunChirpList(job, session)) return;
@@ -262,10 +219,7 @@ void ZeroTransducerAction(ConnectionJob& job, CLoggerSession& session) {
     return;
   }
   job.actionCode = 7;
-  if (Services().chirpZeroTransducer)
-    Services().chirpZeroTransducer(job, session, analogue);
-  else
-    RunChirpZeroTransducer(job, session, analogue);
+  Services().chirpZeroTransducer(job, session, analogue);
 }
 
 // --- the loop ------------------------------------------------------------------
@@ -285,25 +239,22 @@ bool Dispatch(ui::ImageList* images, COfficeNameTable* offices, ConnectionJob& j
     case 3:
       return DownloadDataAction(images, offices, job, session, result) != 0;
     case 4:
-      if (s.showSessionParameters)
-        s.showSessionParameters(images, job);
-      else
-        ShowSessionParameters(images, &job);
+      s.showSessionParameters(images, job);
       return true;
     case 5:
       ModemNetworkTestAction(job, session);
       return true;
     case 6:
-      RunOperation(s.instantValues, "The instantaneous values are not built yet.", job);
+      s.instantValues(job);
       return true;
     case 7:
-      RunOperation(s.calibration, "The calibration is not built yet.", job, session);
+      s.calibration(job, session);
       return true;
     case 8:
       ZeroTransducerAction(job, session);
       return true;
     case 9:
-      RunOperation(s.channelValueQuery, "The calibration check is not built yet.", job);
+      s.channelValueQuery(job);
       return true;
     case 10:
       return SignalStrengthAction(images, offices, job, session, locationKey) != 0;
@@ -313,14 +264,9 @@ bool Dispatch(ui::ImageList* images, COfficeNameTable* offices, ConnectionJob& j
       return true;
     case 13:
     case 16:
-      if (s.calibrationEntry) return s.calibrationEntry(job) != 0;
-      ShowNotBuilt("The entry of calibration values is not built yet.");
-      return true;
+      return s.calibrationEntry(job) != 0;
     case 15:
-      if (s.runGprsTest)
-        s.runGprsTest(job);
-      else
-        RunGprsTest(job);
+      s.runGprsTest(job);
       return true;
     default:
       return true;
@@ -365,7 +311,7 @@ std::intptr_t RunAdvancedDownload(ui::ImageList* imageList, COfficeNameTable* of
       const std::uint32_t kept = job->actionCode;
       job->loggerType = kUnknownLoggerType;
       job->actionCode = kIdentifyAsParameterRead.Has(static_cast<int>(kept)) ? 0 : kIdentifyOnly;
-      const LinkOutcome link = RunLink(*job, *session, false);
+      const LinkOutcome link = Services().runLoggerLink(*job, *session, false);
       if (link.ok) {
         TakeIdentifiedType(*job, *session, link.lineSpeed);
         TakeReadBlock(*session);

@@ -25,10 +25,8 @@ struct LinkOutcome {
 };
 
 // The dialogs and operations the loop reaches that live in other parts of the
-// library. The built dialogs are the defaults (DefaultAdvancedDownloadServices);
-// an empty entry says that its work is not built (a box) and gives the result
-// of a cancel, except the parameter display and the GPRS test, which default
-// to the library's own.
+// library. The loop starts with the real ones (DefaultAdvancedDownloadServices);
+// tests put a stand-in in a slot where they need a seam. Every slot is set.
 struct AdvancedDownloadServices {
   // The logger link dialog over the job and the session, run modally.
   std::function<LinkOutcome(ConnectionJob& job, CLoggerSession& session, bool wantDecodedPath)> runLoggerLink;

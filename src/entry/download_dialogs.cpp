@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/gprs_test.h"
 #include "common/word_text.h"
 #include "comms/dialogs/downloaded_signal_strength_dialog.h"
 #include "comms/dialogs/firmware_check.h"
@@ -30,7 +31,9 @@ constexpr int kTextCalibrationWriting = 1372;
 }  // namespace
 
 CalibrationEntryServices EntryCalibrationServices() {
-  CalibrationEntryServices s = DefaultCalibrationEntryServices();
+  CalibrationEntryServices s;
+  s.runLink = RunCalibrationEntryLink;
+  s.writeBytes = RunCalibrationByteWrites;
   s.parameterWrite = [](ConnectionJob& job, const ParameterImage& working) {
     ParameterWriteChoice choice{};
     choice.actions[2] = 1;
@@ -74,7 +77,7 @@ AdvancedDownloadServices DefaultAdvancedDownloadServices() {
   };
   s.runDownloadedData = [](ui::ImageList* images, COfficeNameTable*, ConnectionJob& job, CLoggerSession& session,
                            const std::string& path) {
-    return RunDownloadedDataDialog(&session, images, &job, path.c_str());
+    return RunDownloadedDataDialog(&session, images, &job, path.c_str(), DefaultDownloadedDataServices());
   };
   s.runSignalStrengthData = [](char*, ui::ImageList*, COfficeNameTable*, ConnectionJob&, const std::string& path) {
     RunDownloadedSignalStrengthDialog(path.c_str());
@@ -102,6 +105,9 @@ AdvancedDownloadServices DefaultAdvancedDownloadServices() {
   s.calibrationEntry = [](ConnectionJob& job) {
     return RunCalibrationEntryOperation(&job, GetSession(), EntryCalibrationServices());
   };
+  s.displayParameters = DisplayParametersForType;
+  s.showSessionParameters = [](ui::ImageList* images, ConnectionJob& job) { ShowSessionParameters(images, &job); };
+  s.runGprsTest = RunGprsTest;
   return s;
 }
 

@@ -7,14 +7,14 @@
 #include "entry/advanced_download.h"
 #include "operations/calibration_entry_operation.h"
 
-// The loop's table with the logger link dialog, the firmware check and the
-// downloaded-data and signal-strength dialogs; the entries whose work is not
-// built stay empty.
+// The loop's table: the logger link dialog, the firmware check, the
+// downloaded-data and signal-strength dialogs, the recording choice, the
+// operations of the advanced actions, the parameter display and the GPRS test.
 AdvancedDownloadServices DefaultAdvancedDownloadServices();
 
-// The calibration value entry's dialogs with its follow-up sessions: the
-// parameter write session and the calibration record write session. The
-// type-12 family upload is not built and stays empty.
+// The calibration value entry's link and byte writes with its follow-up
+// sessions: the type-12 family upload, the parameter write session and the
+// calibration record write session.
 CalibrationEntryServices EntryCalibrationServices();
 
 // The downloaded-data dialog's ways up: the parameter display and the upload

@@ -7,7 +7,6 @@
 #include "common/connection_job.h"
 #include "common/control_utils.h"
 #include "common/logger_type_table.h"
-#include "common/not_built.h"
 #include "common/parameter_image.h"
 #include "common/record_file.h"
 #include "entry/export_frame.h"
@@ -64,27 +63,26 @@ struct TypeSheet {
   SheetRow row;
 };
 
-// A row without a factory names the sheet that its issue will add.
 const TypeSheet kSheets[] = {
-    {{1, 2, 51, 52}, {"CType1ParametersSheetDlg", Make<sheets::CType1ParametersSheetDlg>, false}},
-    {{144, 145, 146}, {"CType1ParametersSheetDlg", Make<sheets::CType1ParametersSheetDlg>, true}},
-    {{3, 50}, {"CType3ParametersSheetDlg", Make<sheets::CType3ParametersSheetDlg>, false}},
-    {{4, 5, 6}, {"CType4ParametersSheetDlg", Make<sheets::CType4ParametersSheetDlg>, false}},
-    {{10, 61, 62}, {"CType10ParametersSheetDlg", Make<sheets::CType10ParametersSheetDlg>, false}},
-    {{11, 66}, {"CType11ParametersSheetDlg", Make<sheets::CType11ParametersSheetDlg>, false}},
-    {{12, 13, 14, 15, 56, 60, 65, 68}, {"CType12ParametersSheetDlg", Make<sheets::CType12ParametersSheetDlg>, false}},
-    {{48}, {"CType48ParametersSheetDlg", Make<sheets::CType48ParametersSheetDlg>, false}},
-    {{49}, {"CType49ParametersSheetDlg", Make<sheets::CType49ParametersSheetDlg>, false}},
-    {{53}, {"CType53ParametersSheetDlg", Make<sheets::CType53ParametersSheetDlg>, false}},
-    {{57}, {"CType57ParametersSheetDlg", Make<sheets::CType57ParametersSheetDlg>, false}},
-    {{63}, {"CType63ParametersSheetDlg", Make<sheets::CType63ParametersSheetDlg>, false}},
-    {{67, 69, 72}, {"CType67ParametersSheetDlg", Make<sheets::CType67ParametersSheetDlg>, false}},
-    {{71}, {"CType71ParametersSheetDlg", Make<sheets::CType71ParametersSheetDlg>, false}},
-    {{73}, {"CType73ParametersSheetDlg", Make<sheets::CType73ParametersSheetDlg>, false}},
-    {{75}, {"CType75ParametersSheetDlg", Make<sheets::CType75ParametersSheetDlg>, false}},
-    {{77}, {"CType77ParametersSheetDlg", Make<sheets::CType77ParametersSheetDlg>, false}},
-    {{79, 83}, {"CType79ParametersSheetDlg", Make<sheets::CType79ParametersSheetDlg>, false}},
-    {{81, 82, 84}, {"CType81ParametersSheetDlg", Make<sheets::CType81ParametersSheetDlg>, false}},
+    {{1, 2, 51, 52}, {Make<sheets::CType1ParametersSheetDlg>, false}},
+    {{144, 145, 146}, {Make<sheets::CType1ParametersSheetDlg>, true}},
+    {{3, 50}, {Make<sheets::CType3ParametersSheetDlg>, false}},
+    {{4, 5, 6}, {Make<sheets::CType4ParametersSheetDlg>, false}},
+    {{10, 61, 62}, {Make<sheets::CType10ParametersSheetDlg>, false}},
+    {{11, 66}, {Make<sheets::CType11ParametersSheetDlg>, false}},
+    {{12, 13, 14, 15, 56, 60, 65, 68}, {Make<sheets::CType12ParametersSheetDlg>, false}},
+    {{48}, {Make<sheets::CType48ParametersSheetDlg>, false}},
+    {{49}, {Make<sheets::CType49ParametersSheetDlg>, false}},
+    {{53}, {Make<sheets::CType53ParametersSheetDlg>, false}},
+    {{57}, {Make<sheets::CType57ParametersSheetDlg>, false}},
+    {{63}, {Make<sheets::CType63ParametersSheetDlg>, false}},
+    {{67, 69, 72}, {Make<sheets::CType67ParametersSheetDlg>, false}},
+    {{71}, {Make<sheets::CType71ParametersSheetDlg>, false}},
+    {{73}, {Make<sheets::CType73ParametersSheetDlg>, false}},
+    {{75}, {Make<sheets::CType75ParametersSheetDlg>, false}},
+    {{77}, {Make<sheets::CType77ParametersSheetDlg>, false}},
+    {{79, 83}, {Make<sheets::CType79ParametersSheetDlg>, false}},
+    {{81, 82, 84}, {Make<sheets::CType81ParametersSheetDlg>, false}},
 };
 
 // Fills the block area with a type's default parameters for the given id.
@@ -183,10 +181,8 @@ int DisplayParametersForType(ParameterImage*, int type, ui::ImageList* imageList
     ShowUnknownType(type);
     return 0;
   }
-  if (!row->make || !session) {
-    ShowNotBuilt(std::string(row->className) + " is not built yet.");
-    return 0;
-  }
+  // Every export that shows a sheet holds the session by now.
+  if (!session) return 0;
   std::unique_ptr<CLoggerParametersSheetDlg> sheet =
       row->make(job, static_cast<std::uint8_t>(type), imageList, optionA, optionB, *session);
   sheet->SetUploadVisible(row->hideButtons ? 0 : showUpload);

@@ -35,9 +35,8 @@ using SheetFactory = std::unique_ptr<CLoggerParametersSheetDlg> (*)(ConnectionJo
                                                                      ui::ImageList* images, int optionA,
                                                                      int optionB, CLoggerSession& session);
 struct SheetRow {
-  const char* className;
-  SheetFactory make;    // null while the sheet is not built
-  bool hideButtons;     // Upload, Load and Save always hidden
+  SheetFactory make;
+  bool hideButtons;  // Upload, Load and Save always hidden
 };
 // The row of a type code; null for a type without a sheet.
 const SheetRow* FindSheetRow(int type);

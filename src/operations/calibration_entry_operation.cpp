@@ -6,7 +6,6 @@
 #include "common/connection_job.h"
 #include "common/control_utils.h"
 #include "common/logger_type_table.h"
-#include "common/not_built.h"
 #include "common/parameter_image.h"
 #include "common/word_text.h"
 #include "comms/dialogs/logger_link_dlg.h"
@@ -60,11 +59,6 @@ constexpr std::size_t kRecordWord2 = 4;
 constexpr std::size_t kRecordSpan = 18;
 constexpr std::uint16_t kSpanValue = 1020;
 
-CalibrationEntryServices& Services() {
-  static CalibrationEntryServices services = DefaultCalibrationEntryServices();
-  return services;
-}
-
 ReferencePoints PointsAt(const std::uint8_t* p) {
   return {bytes::U16(p), bytes::U16(p + 2), bytes::U16(p + 4), bytes::U16(p + 6)};
 }
@@ -85,48 +79,32 @@ void AppendWords(std::vector<MemoryByteWrite>& out, std::uint16_t base, std::uin
   out.push_back({static_cast<std::uint16_t>(base + 3), static_cast<std::uint8_t>(word2 >> 8)});
 }
 
-int NotBuilt(const char* sentence) {
-  ShowNotBuilt(sentence);
-  return ui::IDCANCEL;
-}
-
 }  // namespace
 
-CalibrationEntryServices DefaultCalibrationEntryServices() {
-  CalibrationEntryServices s;
-  s.runLink = [](ConnectionJob& job, CLoggerSession& session) {
-    CLoggerLinkDlg dialog(&job, &session, nullptr);
-    CalibrationEntryLink link;
-    link.ok = dialog.DoModal() == ui::IDOK;
-    link.pageRead = dialog.UsesChannelCode();
-    if (CLoggerProtocol* engine = dialog.commsWindow()) {
-      link.lineSpeed = engine->baudRate();
-      link.decodedPath = engine->CloseDecodedFile();
-      // The reader answers 0 when the whole page came.
-      if (link.ok && link.pageRead)
-        link.pageOk = engine->ReadDecodedBlocks(link.page.data(), link.page.size(), 0, link.decodedPath, 0, nullptr, 0,
-                                                nullptr) == 0;
-    }
-    return link;
-  };
-  s.writeBytes = [](ConnectionJob& job, const std::vector<MemoryByteWrite>& writes, bool asText) {
-    const auto count = static_cast<std::int32_t>(writes.size());
-    if (asText) {
-      CCalibrationTextWriteDlg dialog(&job, count, writes.data(), WordText(kTextWriting), nullptr);
-      return dialog.DoModal();
-    }
-    CCalibrationWriteDlg dialog(&job, count, writes.data(), WordText(kTextWriting), nullptr);
+CalibrationEntryLink RunCalibrationEntryLink(ConnectionJob& job, CLoggerSession& session) {
+  CLoggerLinkDlg dialog(&job, &session, nullptr);
+  CalibrationEntryLink link;
+  link.ok = dialog.DoModal() == ui::IDOK;
+  link.pageRead = dialog.UsesChannelCode();
+  if (CLoggerProtocol* engine = dialog.commsWindow()) {
+    link.lineSpeed = engine->baudRate();
+    link.decodedPath = engine->CloseDecodedFile();
+    // The reader answers 0 when the whole page came.
+    if (link.ok && link.pageRead)
+      link.pageOk = engine->ReadDecodedBlocks(link.page.data(), link.page.size(), 0, link.decodedPath, 0, nullptr, 0,
+                                              nullptr) == 0;
+  }
+  return link;
+}
+
+int RunCalibrationByteWrites(ConnectionJob& job, const std::vector<MemoryByteWrite>& writes, bool asText) {
+  const auto count = static_cast<std::int32_t>(writes.size());
+  if (asText) {
+    CCalibrationTextWriteDlg dialog(&job, count, writes.data(), WordText(kTextWriting), nullptr);
     return dialog.DoModal();
-  };
-  return s;
-}
-
-void SetCalibrationEntryServices(CalibrationEntryServices services) {
-  Services() = std::move(services);
-}
-
-int RunCalibrationEntryOperation(ConnectionJob* job, CLoggerSession* session) {
-  return RunCalibrationEntryOperation(job, session, Services());
+  }
+  CCalibrationWriteDlg dialog(&job, count, writes.data(), WordText(kTextWriting), nullptr);
+  return dialog.DoModal();
 }
 
 int RunCalibrationEntryOperation(ConnectionJob* job, CLoggerSession* session, const CalibrationEntryServices& s) {
@@ -135,10 +113,7 @@ int RunCalibrationEntryOperation(ConnectionJob* job, CLoggerSession* session, co
   if (group == Group::None) return 1;
   CalibrationEntryLink link;
   if (group != Group::Image) {
-    if (s.runLink)
-      link = s.runLink(*job, *session);
-    else
-      NotBuilt("The logger link dialog is not built yet.");
+    link = s.runLink(*job, *session);
     if (!link.ok) return 1;
     const int type = session->GetTypeCode();
     if (job->loggerType == kUnknownLoggerType || job->loggerType != type) {
@@ -238,17 +213,15 @@ int RunCalibrationEntryOperation(ConnectionJob* job, CLoggerSession* session, co
   int last = ui::IDCANCEL;
   if (group == Group::Image) {
     if (records.empty()) return 1;
-    last = s.recordWrite ? s.recordWrite(*job, records)
-                         : NotBuilt("The calibration write session is not built yet.");
+    last = s.recordWrite(*job, records);
   } else {
     if (writes.empty()) return 1;
-    const int written = s.writeBytes ? s.writeBytes(*job, writes, !link.pageRead)
-                                     : NotBuilt("The calibration write dialogs are not built yet.");
+    const int written = s.writeBytes(*job, writes, !link.pageRead);
     if (written != ui::IDOK) return 1;
     if (group == Group::FourChannels)
-      last = s.type12Upload ? s.type12Upload(*job, *session) : NotBuilt("The type-12 family upload session is not built yet.");
+      last = s.type12Upload(*job, *session);
     else
-      last = s.parameterWrite ? s.parameterWrite(*job, working) : NotBuilt("The parameter write session is not built yet.");
+      last = s.parameterWrite(*job, working);
   }
   if (last == ui::IDOK)
     ui::MessageBox(static_cast<ui::Window*>(nullptr), WordText(kTextWritten), WordText(kCaptionWritten),

@@ -32,9 +32,9 @@ struct EntryRecordWrite {
 };
 
 // The dialogs the entry runs; each gives its dialog's result (IDOK ...).
-// The link and the byte writes are the defaults here; the follow-up sessions
-// live a layer up and are put in by the caller (the advanced-download loop).
-// An empty one shows that it is not built and counts as cancelled.
+// The follow-up sessions live a layer up, so the caller gives the whole
+// table: the advanced-download loop's holds the real dialogs, tests put
+// stand-ins in. Every slot is set.
 struct CalibrationEntryServices {
   std::function<CalibrationEntryLink(ConnectionJob& job, CLoggerSession& session)> runLink;
   // The memory byte writes: in one binary block, or one text command each
@@ -48,12 +48,13 @@ struct CalibrationEntryServices {
   // The calibration record write session of the types 14 and 15.
   std::function<int(ConnectionJob& job, const std::vector<EntryRecordWrite>& records)> recordWrite;
 };
-CalibrationEntryServices DefaultCalibrationEntryServices();
-void SetCalibrationEntryServices(CalibrationEntryServices services);
+
+// The entry's own dialogs: the logger link that reads the reference points,
+// and the byte writes.
+CalibrationEntryLink RunCalibrationEntryLink(ConnectionJob& job, CLoggerSession& session);
+int RunCalibrationByteWrites(ConnectionJob& job, const std::vector<MemoryByteWrite>& writes, bool asText);
 
 // Advanced operations 13 and 16: reads the logger's reference points, takes
 // three values per analogue channel, works out the calibration words and
-// writes them into the logger. Always 1 (the loop goes on). Without services
-// the ones last set (SetCalibrationEntryServices) are used.
-int RunCalibrationEntryOperation(ConnectionJob* job, CLoggerSession* session);
+// writes them into the logger. Always 1 (the loop goes on).
 int RunCalibrationEntryOperation(ConnectionJob* job, CLoggerSession* session, const CalibrationEntryServices& services);

@@ -6,7 +6,6 @@
 
 #include "common/connection_job.h"
 #include "common/control_utils.h"
-#include "common/not_built.h"
 #include "common/stamp_conversions.h"
 #include "common/word_text.h"
 #include "common/year_bytes.h"

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "common/connection_job.h"
-#include "common/not_built.h"
 #include "common/word_text.h"
 #include "comms/dialogs/logger_link_dlg.h"
 #include "operations/calibration_options_dlg.h"

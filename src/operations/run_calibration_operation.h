@@ -17,8 +17,8 @@ struct CalibrationRunServices {
 // The calibration of one channel of the job's logger (advanced action 7):
 // identify it where its type needs that, choose the channel and the method,
 // run the single- or multi-point calibration and, after a stopped
-// multi-point one, write its table. An empty service falls back to the
-// library's own dialog, or says that it is not built.
+// multi-point one, write its table. An empty service is the library's own
+// dialog.
 void RunCalibrationOperation(ConnectionJob& job, CLoggerSession& session, const CalibrationRunServices& services = {});
 
 // The zeroing of one channel (advanced action 8; channel -1: the dialog

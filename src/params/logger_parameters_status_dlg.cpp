@@ -38,8 +38,7 @@ std::string Chars(const std::uint8_t* b, int first, int count) {
 }
 
 std::string SerialNumber(const std::uint8_t* b) {
-  const std::uint32_t serial = (static_cast<std::uint32_t>(b[293] & 0xF0) << 12) | bytes::U16(b + 290);
-  return text::Format("%u", serial);
+  return text::Format("%u", SplitSerialNumber(b, 290, 293));
 }
 
 int FullYear(int yearByte) {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <span>
+
 #include "params/editors/logger_parameters_production_tavro_type_params_dlg.h"
 #include "params/logger_parameters_general_dlg.h"
 #include "params/logger_parameters_logging_params_dlg.h"
 #include "params/logger_parameters_status_dlg.h"
+#include "params/model/block224_view.h"
 #include "resources/editors_templates.h"
 #include "resources/params_templates.h"
 #include "sheets/type_sheet.h"
@@ -11,7 +14,8 @@
 // The rows of the 224-byte sheets (types 49 and 53): the production page
 // first when shown, General, the Logging Parameters page under the logging
 // heading and the Status page with the status flag; every phase walks
-// General, Logging Parameters, then the production page.
+// General, Logging Parameters, then the production page. The two types
+// differ in their record, their production condition and their upload.
 namespace sheets::block224_rows {
 
 // The same slots as CBlock224Sheet.
@@ -31,5 +35,18 @@ inline constexpr RefreshRow kRefresh[] = {
     {kProduction, Call<CLoggerParametersProductionTavroTypeParamsDlg,
                        &CLoggerParametersProductionTavroTypeParamsDlg::RefreshValues>},
 };
+
+constexpr SheetRecipe Recipe(std::span<const RecordRow> records, ProductionRow production, UploadPass upload) {
+  return SheetRecipe{
+      .pages = kPages,
+      .commitOrder = kCommit,
+      .saveOrder = kCommit,
+      .refresh = kRefresh,
+      .records = records,
+      .title = {TitleForm::NibbleByte, block224::kFirmware},
+      .production = production,
+      .upload = upload,
+  };
+}
 
 }  // namespace sheets::block224_rows

@@ -6,7 +6,7 @@
 
 #include "common/logger_type_table.h"
 #include "common/word_text.h"
-#include "platform/bytes.h"
+#include "params/model/param_block_view.h"
 #include "platform/text.h"
 #include "sheets/type_sheet.h"
 
@@ -74,23 +74,25 @@ void CBlock426ExtDataCalibrationPage::GetChannelFloatCalibration(int ch, float& 
   CLoggerParametersDataCalibrationDlg::GetChannelFloatCalibration(ch, factor, offset);
 }
 
-std::string CBlock426ExtProductionPage::GetSerialNumber() {
-  const std::uint8_t* block = view_->Block();
-  const std::uint32_t serial =
-      (static_cast<std::uint32_t>(block[kMonthByte] & 0xF0) << 12) | bytes::U16(block + kSerialWord);
-  return text::Format("%u", serial);
+std::string Block426SerialText(const std::uint8_t* block) {
+  return text::Format("%u", SplitSerialNumber(block, kSerialWord, kMonthByte));
 }
 
-void CBlock426ExtProductionPage::SetSerialAndDate(std::string_view serial, const std::uint8_t* date) {
-  std::uint8_t* block = view_->Block();
+void PutBlock426SerialAndDate(std::uint8_t* block, std::string_view serial, const std::uint8_t* date) {
   if (date) {
     block[block426::kManufactureDate] = date[0];
     block[kMonthByte] = static_cast<std::uint8_t>(date[1] & 0x0F);
     block[block426::kManufactureDate + 2] = date[2];
   }
-  const std::int32_t value = LeadingDecimal(serial);
-  bytes::PutU16(block + kSerialWord, static_cast<std::uint16_t>(value));
-  if (value > 0xFFFF) block[kMonthByte] |= static_cast<std::uint8_t>((value >> 12) & 0xF0);
+  PutSplitSerialNumber(block, kSerialWord, kMonthByte, LeadingDecimal(serial));
+}
+
+std::string CBlock426ExtProductionPage::GetSerialNumber() {
+  return Block426SerialText(view_->Block());
+}
+
+void CBlock426ExtProductionPage::SetSerialAndDate(std::string_view serial, const std::uint8_t* date) {
+  PutBlock426SerialAndDate(view_->Block(), serial, date);
 }
 
 int CBlock426ExtGprsPage::GetCallChannelCount() {

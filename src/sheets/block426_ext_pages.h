@@ -285,4 +285,10 @@ class CBlock426ExtStatusPage : private StatusBlockHolder, public CLoggerParamete
 // within 32 bits).
 std::int32_t LeadingDecimal(std::string_view text);
 
+// The production page's serial number and date of manufacture in a 426-byte
+// block: the serial as text, and its write with a date (day, month, year;
+// none: the date stays) from the text the user typed.
+std::string Block426SerialText(const std::uint8_t* block);
+void PutBlock426SerialAndDate(std::uint8_t* block, std::string_view serial, const std::uint8_t* date);
+
 }  // namespace sheets

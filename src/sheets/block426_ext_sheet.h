@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/comms_settings_image.h"
+#include "common/connection_job.h"
 #include "params/model/block426_ext_view.h"
 #include "platform/ui/ui_types.h"
 #include "sheets/type_sheet.h"
@@ -38,6 +39,19 @@ int RunSmsUploadRoute(SmsUploadRoute route, const Choice* choice, std::int32_t h
   SessionDialog dialog(choice, hours, simVoiceNumber, job, nullptr, *session);
   return dialog.DoModal() == ui::IDOK ? 1 : 0;
 }
+// After the upload dialog's OK: its choice and the SIM voice number it
+// validated go to the route the job's connection kind names, with the hours
+// the family gives that route (hoursFor(route)).
+template <class SmsDialog, class SessionDialog, class Choice, class UploadDialog, class HoursFor>
+int RunSmsUploadAfterDialog(const UploadDialog& dialog, HoursFor hoursFor, ConnectionJob* job,
+                            CLoggerSession* session) {
+  Choice choice{};
+  dialog.GetChoice(choice);
+  const std::string sim = dialog.GetSimVoiceNumber();
+  const SmsUploadRoute route = RouteSmsUpload(job->connectionKind);
+  return RunSmsUploadRoute<SmsDialog, SessionDialog>(route, &choice, hoursFor(route),
+                                                     sim.empty() ? nullptr : sim.c_str(), job, session);
+}
 
 class CBlock426ExtSheet : public CTypeSheet {
  public:
@@ -48,11 +62,6 @@ class CBlock426ExtSheet : public CTypeSheet {
   void CreateView() override { view_ = MakeView<CBlock426ExtView>(); }
   void ReadLoggerId(std::string& zoneId, std::string& locationId) override { view_->GetLoggerId(zoneId, locationId); }
   void StampLoggerId(const char* zoneId, const char* locationId) override { view_->SetLoggerId(zoneId, locationId); }
-  // The GSM clock bytes of the settings copy, for the General page.
-  const std::uint8_t* GsmClock() const {
-    const CommsSettingsImage* copy = GetSettingsCopy();
-    return copy ? copy->bytes + CommsSettingsImage::kLoggerSettings : nullptr;
-  }
 
  private:
   CBlock426ExtView* view_ = nullptr;

@@ -1,6 +1,7 @@
 #include "sheets/model_code_pages.h"
 
 #include "common/word_text.h"
+#include "params/model/param_block_view.h"
 #include "platform/bytes.h"
 #include "platform/text.h"
 #include "sheets/block426_ext_pages.h"
@@ -38,8 +39,7 @@ void CModelCodeProductionPage::SetSerialAndDate(std::string_view serial, const s
 }
 
 std::uint32_t ModelSerialNumber(const std::uint8_t* block, const ModelCodeLayout& layout) {
-  return (static_cast<std::uint32_t>(block[layout.manufactureDate + 1] & 0xF0) << 12) |
-         bytes::U16(block + layout.serialWord);
+  return SplitSerialNumber(block, layout.serialWord, layout.manufactureDate + 1);
 }
 
 void AddModelIdentityLines(CLoggerParametersStatusDlg& page, ui::TreeItem parent, const std::uint8_t* block,

@@ -6,12 +6,12 @@
 
 #include "common/logger_type_table.h"
 #include "common/word_text.h"
-#include "params/list_group_pages.h"
 #include "platform/bytes.h"
 #include "platform/text.h"
 #include "resources/editors_templates.h"
 #include "resources/params_templates.h"
 #include "resources/sheets_templates.h"
+#include "sheets/list_group_rows.h"
 #include "sheets/upload_pass.h"
 #include "store/channel_series_writer.h"
 #include "transfer/framed_block_upload_dlg.h"
@@ -57,11 +57,7 @@ constexpr RefreshRow kRefresh[] = {
 };
 constexpr RecordRow kRecords[] = {{61, block384::kSize, 0}};
 constexpr int kListGroupTypes[] = {10, 62};
-constexpr Slot kListGroupStore[] = {S::kPowerWindows, S::kCallTimes};
-constexpr RefreshRow kListGroupReload[] = {
-    {S::kPowerWindows, Call<CLoggerParametersPowerWindowsDlg, &CLoggerParametersPowerWindowsDlg::FillList>},
-    {S::kCallTimes, Call<CLoggerParametersCallTimesDlg, &CLoggerParametersCallTimesDlg::Reload>},
-};
+using ListGroup = ListGroupRows<S::kPowerWindows, S::kCallTimes>;
 
 std::string Unsigned(std::uint32_t v) {
   return text::Format("%lu", static_cast<unsigned long>(v));
@@ -128,8 +124,8 @@ const SheetRecipe& CType10ParametersSheetDlg::Recipe() {
       .records = kRecords,
       .title = {TitleForm::DigitBytes, kFirmwareDigits},
       .listGroupTypes = kListGroupTypes,
-      .listGroupStore = kListGroupStore,
-      .listGroupReload = kListGroupReload,
+      .listGroupStore = ListGroup::kStore,
+      .listGroupReload = ListGroup::kReload,
       .settingsCopy = true,
       .upload = RunFamilyUploadPass<CType10UploadDlg, UploadChoice10, CType10UploadSessionDlg>,
   };
@@ -143,18 +139,13 @@ CType10ParametersSheetDlg::CType10ParametersSheetDlg(ConnectionJob* job, std::ui
 
 void CType10ParametersSheetDlg::CreatePages(const std::string& zoneId, const std::string& locationId) {
   const std::uint8_t type = GetTypeCode();
-  CommsSettingsImage* copy = GetSettingsCopy();
-  const std::uint8_t* gsmClock =
-      GetListGroupFlag() && GetStatusFlag() && copy ? copy->bytes + CommsSettingsImage::kLoggerSettings : nullptr;
+  const std::uint8_t* gsmClock = GetListGroupFlag() && GetStatusFlag() ? GsmClock() : nullptr;
   SetPage(kGeneral, std::make_unique<CType10GeneralDlg>(view_, type, zoneId.c_str(), locationId.c_str(),
                                                         GetClockErrorFlag(), GetHostImageList(), gsmClock));
   SetPage(kRecord, std::make_unique<CType10RecordDlg>(view_, GetHostImageList()));
   if (GetProductionFlag()) SetPage(kProduction, std::make_unique<CType10ProductionDlg>(view_));
   if (GetStatusFlag()) SetPage(kStatus, std::make_unique<CType10StatusDlg>(view_, type));
-  if (GetListGroupFlag()) {
-    SetPage(kCallTimes, std::make_unique<CLoggerParametersCallTimesDlg>(GetHostImageList(), copy, type));
-    SetPage(kPowerWindows, std::make_unique<CLoggerParametersPowerWindowsDlg>(GetHostImageList(), copy, type));
-  }
+  if (GetListGroupFlag()) MakeListGroupPages(kPowerWindows, kCallTimes);
 }
 
 }  // namespace sheets

@@ -7,7 +7,6 @@
 #include "common/word_text.h"
 #include "params/editors/editor_page_common.h"
 #include "params/model/block426_ext_view.h"
-#include "platform/bytes.h"
 #include "platform/text.h"
 #include "platform/ui/controls.h"
 #include "resources/editors_templates.h"
@@ -78,23 +77,11 @@ void CType11CalibrationDlg::GetMeterReading(int ch, std::int32_t& reading, std::
 }
 
 std::string CType11ProductionDlg::GetSerialNumber() {
-  const std::uint8_t* b = view_->Block();
-  const std::uint32_t serial = (static_cast<std::uint32_t>(b[block426::kManufactureDate + 1] & 0xF0) << 12) |
-                               bytes::U16(b + block426::kSerialNumber);
-  return text::Format("%u", serial);
+  return Block426SerialText(view_->Block());
 }
 
 void CType11ProductionDlg::SetSerialAndDate(std::string_view serial, const std::uint8_t* date) {
-  std::uint8_t* b = view_->Block();
-  std::uint8_t* month = b + block426::kManufactureDate + 1;
-  if (date) {
-    b[block426::kManufactureDate] = date[0];
-    *month = date[1] & 0x0F;
-    b[block426::kManufactureDate + 2] = date[2];
-  }
-  const std::int32_t value = LeadingDecimal(serial);
-  bytes::PutU16(b + block426::kSerialNumber, static_cast<std::uint16_t>(value & 0xFFFF));
-  if (value > 0xFFFF) *month = static_cast<std::uint8_t>(*month | ((value >> 12) & 0xF0));
+  PutBlock426SerialAndDate(view_->Block(), serial, date);
 }
 
 void CType11StatusDlg::FillStatus() {

@@ -3,8 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "common/logger_type_table.h"
-#include "common/not_built.h"
 #include "common/system_settings.h"
 #include "common/time_zone_code.h"
 #include "common/word_text.h"
@@ -15,6 +13,7 @@
 #include "resources/sheets426_templates.h"
 #include "resources/sheets_templates.h"
 #include "sheets/block426_ext_pages.h"
+#include "sheets/list_group_rows.h"
 #include "transfer/type12_sms_upload_dlg.h"
 #include "transfer/type12_upload_dlg.h"
 #include "transfer/type12_upload_session_dlg.h"
@@ -85,8 +84,8 @@ constexpr RecordRow kRecords[] = {
 };
 constexpr Slot kListStore[] = {S::kPowerWindows, S::kCallTimes, S::kGprs};
 constexpr RefreshRow kListReload[] = {
-    {S::kPowerWindows, Call<CLoggerParametersPowerWindowsDlg, &CLoggerParametersPowerWindowsDlg::FillList>},
-    {S::kCallTimes, Call<CLoggerParametersCallTimesDlg, &CLoggerParametersCallTimesDlg::Reload>},
+    {S::kPowerWindows, kReloadPowerWindows},
+    {S::kCallTimes, kReloadCallTimes},
     {S::kGprs, Call<CLoggerParametersGPRSSettingsDlg, &CLoggerParametersGPRSSettingsDlg::RefreshFromParameters>},
 };
 
@@ -101,8 +100,6 @@ int Type12UploadPass(CTypeSheet& sheet) {
                           general->GetZoneId().c_str(), general->GetZoneName().c_str(),
                           general->GetLocationId().c_str(), general->GetLocationName().c_str(), sheet.BlockArea());
   if (dialog.DoModal() != ui::IDOK) return -1;
-  // The line speed picked on the dialog is the one the session opens the port at.
-  job->baudRate = static_cast<std::uint32_t>(BaudIndexToRate(job->baudIndex));
   UploadChoice12 choice{};
   dialog.GetChoice(choice);
   const std::string sim = dialog.GetSimVoiceNumber();

@@ -4,6 +4,7 @@
 
 #include "resources/params_templates.h"
 #include "resources/sheets_templates.h"
+#include "sheets/list_group_rows.h"
 #include "sheets/upload_pass.h"
 #include "transfer/command_word_upload_dlg.h"
 #include "transfer/command_word_upload_session_dlg.h"
@@ -31,11 +32,7 @@ constexpr RefreshRow kRefresh[] = {
 };
 constexpr RecordRow kRecords[] = {{1, block74::kSize, 0}};
 constexpr int kListGroupTypes[] = {51, 52};
-constexpr Slot kListGroupStore[] = {S::kPowerWindows, S::kCallTimes};
-constexpr RefreshRow kListGroupReload[] = {
-    {S::kPowerWindows, Call<CLoggerParametersPowerWindowsDlg, &CLoggerParametersPowerWindowsDlg::FillList>},
-    {S::kCallTimes, Call<CLoggerParametersCallTimesDlg, &CLoggerParametersCallTimesDlg::Reload>},
-};
+using ListGroup = ListGroupRows<S::kPowerWindows, S::kCallTimes>;
 
 }  // namespace
 
@@ -48,8 +45,8 @@ const SheetRecipe& CType1ParametersSheetDlg::Recipe() {
       .records = kRecords,
       .title = {TitleForm::NibbleByte, block74::kFirmware},
       .listGroupTypes = kListGroupTypes,
-      .listGroupStore = kListGroupStore,
-      .listGroupReload = kListGroupReload,
+      .listGroupStore = ListGroup::kStore,
+      .listGroupReload = ListGroup::kReload,
       .settingsCopy = true,
       .upload = RunFamilyUploadPass<CType1UploadDlg, UploadChoice1, CType1UploadSessionDlg>,
   };
@@ -63,18 +60,12 @@ CType1ParametersSheetDlg::CType1ParametersSheetDlg(ConnectionJob* job, std::uint
 
 void CType1ParametersSheetDlg::CreatePages(const std::string& zoneId, const std::string& locationId) {
   const std::uint8_t type = GetTypeCode();
-  CommsSettingsImage* copy = GetSettingsCopy();
-  const std::uint8_t* gsmClock = GetListGroupFlag() && GetStatusFlag() && copy
-                                     ? copy->bytes + CommsSettingsImage::kLoggerSettings
-                                     : nullptr;
+  const std::uint8_t* gsmClock = GetListGroupFlag() && GetStatusFlag() ? GsmClock() : nullptr;
   SetPage(kGeneral, std::make_unique<CType1GeneralDlg>(view_, type, zoneId.c_str(), locationId.c_str(),
                                                        GetClockErrorFlag(), GetHostImageList(), gsmClock));
   SetPage(kRecord, std::make_unique<CType1RecordDlg>(view_, GetHostImageList(), type));
   if (GetStatusFlag()) SetPage(kStatus, std::make_unique<CType1StatusDlg>(view_, type));
-  if (GetListGroupFlag()) {
-    SetPage(kPowerWindows, std::make_unique<CLoggerParametersPowerWindowsDlg>(GetHostImageList(), copy, type));
-    SetPage(kCallTimes, std::make_unique<CLoggerParametersCallTimesDlg>(GetHostImageList(), copy, type));
-  }
+  if (GetListGroupFlag()) MakeListGroupPages(kPowerWindows, kCallTimes);
 }
 
 }  // namespace sheets

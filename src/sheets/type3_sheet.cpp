@@ -5,13 +5,13 @@
 
 #include "common/logger_type_table.h"
 #include "common/word_text.h"
-#include "params/list_group_pages.h"
 #include "params/model/block74_view.h"
 #include "platform/bytes.h"
 #include "platform/text.h"
 #include "resources/params_templates.h"
 #include "resources/sheets_templates.h"
 #include "sheets/block74_pages.h"
+#include "sheets/list_group_rows.h"
 #include "sheets/upload_pass.h"
 #include "store/channel_series_writer.h"
 #include "transfer/command_word_upload_dlg.h"
@@ -44,11 +44,9 @@ constexpr RefreshRow kRefresh[] = {
 // only the first 74 bytes.
 constexpr RecordRow kRecords[] = {{3, block184::kSize, 0, RecordPolicy::ReportAndStop, block74::kSize}};
 constexpr int kListGroupTypes[] = {50};
+// This sheet stores and reloads its call times first.
 constexpr Slot kListGroupStore[] = {S::kCallTimes, S::kPowerWindows};
-constexpr RefreshRow kListGroupReload[] = {
-    {S::kCallTimes, Call<CLoggerParametersCallTimesDlg, &CLoggerParametersCallTimesDlg::Reload>},
-    {S::kPowerWindows, Call<CLoggerParametersPowerWindowsDlg, &CLoggerParametersPowerWindowsDlg::FillList>},
-};
+constexpr RefreshRow kListGroupReload[] = {{S::kCallTimes, kReloadCallTimes}, {S::kPowerWindows, kReloadPowerWindows}};
 
 }  // namespace
 
@@ -107,11 +105,7 @@ void CType3ParametersSheetDlg::CreatePages(const std::string& zoneId, const std:
                                                        GetClockErrorFlag(), GetHostImageList()));
   SetPage(kRecord, std::make_unique<CType3RecordDlg>(view_, GetHostImageList(), type));
   if (GetStatusFlag()) SetPage(kStatus, std::make_unique<CType3StatusDlg>(view_, type));
-  if (GetListGroupFlag()) {
-    CommsSettingsImage* copy = GetSettingsCopy();
-    SetPage(kCallTimes, std::make_unique<CLoggerParametersCallTimesDlg>(GetHostImageList(), copy, type));
-    SetPage(kPowerWindows, std::make_unique<CLoggerParametersPowerWindowsDlg>(GetHostImageList(), copy, type));
-  }
+  if (GetListGroupFlag()) MakeListGroupPages(kPowerWindows, kCallTimes);
 }
 
 }  // namespace sheets

@@ -41,16 +41,9 @@ int CType49ProductionDlg::UpdateParameters(int checkOnly) {
 }
 
 const SheetRecipe& CType49ParametersSheetDlg::Recipe() {
-  static const SheetRecipe recipe{
-      .pages = g::kPages,
-      .commitOrder = g::kCommit,
-      .saveOrder = g::kCommit,
-      .refresh = g::kRefresh,
-      .records = kRecords,
-      .title = {TitleForm::NibbleByte, block224::kFirmware},
-      .production = {block224::kFirmware, kProductionFirmware},
-      .upload = RunFamilyUploadPass<CType49UploadDlg, UploadChoice49, CType49UploadSessionDlg>,
-  };
+  static const SheetRecipe recipe =
+      g::Recipe(kRecords, {block224::kFirmware, kProductionFirmware},
+                RunFamilyUploadPass<CType49UploadDlg, UploadChoice49, CType49UploadSessionDlg>);
   return recipe;
 }
 

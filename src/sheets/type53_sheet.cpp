@@ -95,15 +95,8 @@ void CType53ProductionDlg::SetSerialAndDate(std::string_view serial, const std::
 }
 
 const SheetRecipe& CType53ParametersSheetDlg::Recipe() {
-  static const SheetRecipe recipe{
-      .pages = g::kPages,
-      .commitOrder = g::kCommit,
-      .saveOrder = g::kCommit,
-      .refresh = g::kRefresh,
-      .records = kRecords,
-      .title = {TitleForm::NibbleByte, block224::kFirmware},
-      .upload = RunFamilyUploadPass<CType53UploadDlg, UploadChoice49, CType53UploadSessionDlg>,
-  };
+  static const SheetRecipe recipe =
+      g::Recipe(kRecords, {}, RunFamilyUploadPass<CType53UploadDlg, UploadChoice49, CType53UploadSessionDlg>);
   return recipe;
 }
 

@@ -3,13 +3,12 @@
 #include <memory>
 #include <string>
 
-#include "common/logger_type_table.h"
 #include "common/system_settings.h"
-#include "params/list_group_pages.h"
 #include "resources/editors_templates.h"
 #include "resources/params_templates.h"
 #include "resources/sheets_templates.h"
 #include "sheets/block426_ext_pages.h"
+#include "sheets/list_group_rows.h"
 #include "transfer/type63_upload_dlg.h"
 
 namespace sheets {
@@ -46,11 +45,7 @@ constexpr RefreshRow kRefresh[] = {
 };
 constexpr RecordRow kRecords[] = {{56, block426::kSize, 0}};
 constexpr int kListTypes[] = {63};
-constexpr Slot kListStore[] = {S::kPowerWindows, S::kCallTimes};
-constexpr RefreshRow kListReload[] = {
-    {S::kPowerWindows, Call<CLoggerParametersPowerWindowsDlg, &CLoggerParametersPowerWindowsDlg::FillList>},
-    {S::kCallTimes, Call<CLoggerParametersCallTimesDlg, &CLoggerParametersCallTimesDlg::Reload>},
-};
+using ListGroup = ListGroupRows<S::kPowerWindows, S::kCallTimes>;
 
 // One pass of the upload loop: the type's dialog over the sheet's job, then
 // the text-message dialog or the session by the connection kind.
@@ -61,14 +56,9 @@ int Type63UploadPass(CTypeSheet& sheet) {
   CType63UploadDlg dialog(sheet.GetTypeCode(), job, general->GetZoneId().c_str(), general->GetZoneName().c_str(),
                           general->GetLocationId().c_str(), general->GetLocationName().c_str());
   if (dialog.DoModal() != ui::IDOK) return -1;
-  // The line speed picked on the dialog is the one the session opens the port at.
-  job->baudRate = static_cast<std::uint32_t>(BaudIndexToRate(job->baudIndex));
-  UploadChoice63 choice{};
-  dialog.GetChoice(choice);
-  const std::string sim = dialog.GetSimVoiceNumber();
-  const SmsUploadRoute route = RouteSmsUpload(job->connectionKind);
-  return RunType63UploadRoute(route, Type63UploadHours(route, dialog.GetTimeOffset()), &choice,
-                              sim.empty() ? nullptr : sim.c_str(), job, &sheet.GetSession());
+  return RunSmsUploadAfterDialog<CType63SMSUploadDlg, CType63UploadSessionDlg, UploadChoice63>(
+      dialog, [&](SmsUploadRoute route) { return Type63UploadHours(route, dialog.GetTimeOffset()); }, job,
+      &sheet.GetSession());
 }
 
 }  // namespace
@@ -77,12 +67,6 @@ std::int32_t Type63UploadHours(SmsUploadRoute route, std::int32_t dialogOffset) 
   if (route == SmsUploadRoute::Sms) return dialogOffset;
   const CSystemSettings* settings = GetSystemSettings();
   return settings ? static_cast<std::int32_t>(settings->GetDaylightOffset() / kSecondsPerHour) : 0;
-}
-
-int RunType63UploadRoute(SmsUploadRoute route, std::int32_t hours, const UploadChoice63* choice,
-                         const char* simVoiceNumber, ConnectionJob* job, CLoggerSession* session) {
-  return RunSmsUploadRoute<CType63SMSUploadDlg, CType63UploadSessionDlg>(route, choice, hours, simVoiceNumber, job,
-                                                                         session);
 }
 
 const SheetRecipe& CType63ParametersSheetDlg::Recipe() {
@@ -94,8 +78,8 @@ const SheetRecipe& CType63ParametersSheetDlg::Recipe() {
       .records = kRecords,
       .title = {TitleForm::DigitBytes, block426::kFirmwareDigits},
       .listGroupTypes = kListTypes,
-      .listGroupStore = kListStore,
-      .listGroupReload = kListReload,
+      .listGroupStore = ListGroup::kStore,
+      .listGroupReload = ListGroup::kReload,
       .settingsCopy = true,
       .upload = Type63UploadPass,
   };
@@ -111,7 +95,6 @@ void CType63ParametersSheetDlg::CreatePages(const std::string& zoneId, const std
   const std::uint8_t type = GetTypeCode();
   CBlock426ExtView* view = View();
   ui::ImageList* images = GetHostImageList();
-  CommsSettingsImage* copy = GetSettingsCopy();
   const bool gsmClock = GetListGroupFlag() && GetStatusFlag();
   SetPage(kGeneral, std::make_unique<CBlock426ExtGeneralPage>(view, type, zoneId.c_str(), locationId.c_str(),
                                                               GetClockErrorFlag(), kSiteInfoLength, images,
@@ -121,10 +104,7 @@ void CType63ParametersSheetDlg::CreatePages(const std::string& zoneId, const std
   if (InProductionMode()) SetPage(kProduction, std::make_unique<CBlock426ExtProductionPage>(view));
   if (GetStatusFlag())
     SetPage(kStatus, std::make_unique<CBlock426ExtStatusPage>(view, type, StatusArrangement::TwoChannels));
-  if (GetListGroupFlag()) {
-    SetPage(kCallTimes, std::make_unique<CLoggerParametersCallTimesDlg>(images, copy, type));
-    SetPage(kPowerWindows, std::make_unique<CLoggerParametersPowerWindowsDlg>(images, copy, type));
-  }
+  if (GetListGroupFlag()) MakeListGroupPages(kPowerWindows, kCallTimes);
 }
 
 }  // namespace sheets

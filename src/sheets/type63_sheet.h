@@ -15,10 +15,6 @@ namespace sheets {
 // The hours an upload route is given: the dialog's offset for a text-message
 // upload, the settings' daylight-saving offset in whole hours for a session.
 std::int32_t Type63UploadHours(SmsUploadRoute route, std::int32_t dialogOffset);
-// The type-63 dialogs of RunSmsUploadRoute.
-int RunType63UploadRoute(SmsUploadRoute route, std::int32_t hours, const UploadChoice63* choice = nullptr,
-                         const char* simVoiceNumber = nullptr, ConnectionJob* job = nullptr,
-                         CLoggerSession* session = nullptr);
 
 class CType63ParametersSheetDlg : public CBlock426ExtSheet {
  public:

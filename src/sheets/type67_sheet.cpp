@@ -4,13 +4,13 @@
 #include <string>
 
 #include "common/connection_job.h"
-#include "common/logger_type_table.h"
 #include "params/list_group_pages.h"
 #include "platform/ui/ui_types.h"
 #include "resources/editors_templates.h"
 #include "resources/params_templates.h"
 #include "resources/sheets426_templates.h"
 #include "sheets/block426_ext_pages.h"
+#include "sheets/list_group_rows.h"
 #include "transfer/type67_upload_dlg.h"
 
 namespace sheets {
@@ -47,7 +47,7 @@ constexpr RefreshRow kRefresh[] = {
 constexpr RecordRow kRecords[] = {{56, block426::kSize, 0}};
 constexpr Slot kListStore[] = {S::kCallTimes, S::kGprs};
 constexpr RefreshRow kListReload[] = {
-    {S::kCallTimes, Call<CLoggerParametersCallTimesDlg, &CLoggerParametersCallTimesDlg::Reload>},
+    {S::kCallTimes, kReloadCallTimes},
     {S::kGprs, Call<CLoggerParametersGPRSSettingsDlg, &CLoggerParametersGPRSSettingsDlg::RefreshFromParameters>},
 };
 
@@ -68,12 +68,6 @@ Type67Options Type67OptionsFor(int type) {
     default:
       return {false, false};
   }
-}
-
-int RunType67UploadRoute(SmsUploadRoute route, const UploadChoice67* choice, std::int32_t hours,
-                         const char* simVoiceNumber, ConnectionJob* job, CLoggerSession* session) {
-  return RunSmsUploadRoute<CType67SMSUploadDlg, CType67UploadSessionDlg>(route, choice, hours, simVoiceNumber, job,
-                                                                         session);
 }
 
 const SheetRecipe& CType67ParametersSheetDlg::Recipe() {
@@ -107,13 +101,8 @@ int CType67ParametersSheetDlg::RunUpload() {
   int result = 0;
   for (;;) {
     if (dialog.DoModal() != ui::IDOK) break;
-    // The line speed picked on the dialog is the one the session opens the port at.
-    job->baudRate = static_cast<std::uint32_t>(BaudIndexToRate(job->baudIndex));
-    UploadChoice67 choice{};
-    dialog.GetChoice(choice);
-    const std::string sim = dialog.GetSimVoiceNumber();
-    if (RunType67UploadRoute(RouteSmsUpload(job->connectionKind), &choice, dialog.GetTimeOffset(),
-                             sim.empty() ? nullptr : sim.c_str(), job, &GetSession()) == 1)
+    if (RunSmsUploadAfterDialog<CType67SMSUploadDlg, CType67UploadSessionDlg, UploadChoice67>(
+            dialog, [&](SmsUploadRoute) { return dialog.GetTimeOffset(); }, job, &GetSession()) == 1)
       result = 1;
     if (!production) break;
   }

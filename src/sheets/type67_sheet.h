@@ -19,10 +19,6 @@ struct Type67Options {
 };
 Type67Options Type67OptionsFor(int typeCode);
 
-// The type-67 dialogs of RunSmsUploadRoute.
-int RunType67UploadRoute(SmsUploadRoute route, const UploadChoice67* choice = nullptr, std::int32_t hours = 0,
-                         const char* simVoiceNumber = nullptr, ConnectionJob* job = nullptr,
-                         CLoggerSession* session = nullptr);
 
 class CType67ParametersSheetDlg : public CBlock426ExtSheet {
  public:

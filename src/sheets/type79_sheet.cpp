@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "params/list_group_pages.h"
 #include "params/model/logger_session.h"
 #include "resources/editors_templates.h"
 #include "resources/params_templates.h"
 #include "resources/prv_editors_templates.h"
 #include "resources/sheets_templates.h"
+#include "sheets/list_group_rows.h"
 
 namespace sheets {
 
@@ -41,11 +41,7 @@ constexpr RefreshRow kRefresh[] = {
 };
 constexpr RecordRow kRecords[] = {{78, block512::kSize, 0}};
 constexpr int kListGroupTypes[] = {83};
-constexpr Slot kListGroupStore[] = {S::kPowerWindows, S::kCallTimes};
-constexpr RefreshRow kListGroupReload[] = {
-    {S::kPowerWindows, Call<CLoggerParametersPowerWindowsDlg, &CLoggerParametersPowerWindowsDlg::FillList>},
-    {S::kCallTimes, Call<CLoggerParametersCallTimesDlg, &CLoggerParametersCallTimesDlg::Reload>},
-};
+using ListGroup = ListGroupRows<S::kPowerWindows, S::kCallTimes>;
 
 }  // namespace
 
@@ -58,8 +54,8 @@ const SheetRecipe& CType79ParametersSheetDlg::Recipe() {
       .records = kRecords,
       .title = {TitleForm::DigitBytes, flow512::kFirmwareDigits},
       .listGroupTypes = kListGroupTypes,
-      .listGroupStore = kListGroupStore,
-      .listGroupReload = kListGroupReload,
+      .listGroupStore = ListGroup::kStore,
+      .listGroupReload = ListGroup::kReload,
       .settingsCopy = true,
       .upload = FlowControlUploadPass,
   };
@@ -73,19 +69,13 @@ CType79ParametersSheetDlg::CType79ParametersSheetDlg(ConnectionJob* job, std::ui
 
 void CType79ParametersSheetDlg::CreatePages(const std::string& zoneId, const std::string& locationId) {
   const std::uint8_t type = GetTypeCode();
-  CommsSettingsImage* copy = GetSettingsCopy();
-  const std::uint8_t* gsmClock = GetListGroupFlag() && GetStatusFlag() && copy
-                                     ? copy->bytes + CommsSettingsImage::kLoggerSettings
-                                     : nullptr;
+  const std::uint8_t* gsmClock = GetListGroupFlag() && GetStatusFlag() ? GsmClock() : nullptr;
   // The layout code of the block as the logger sent it.
   const std::uint8_t layout = GetSession().BlockArea()[0];
   CreateCommonPages(zoneId, locationId, gsmClock);
   SetPage(kFlowCalibration, std::make_unique<CType79FlowCalibrationDlg>(view_, type, layout));
   if (Shows(kStatus)) SetPage(kStatus, std::make_unique<CType79StatusDlg>(view_, type, layout));
-  if (GetListGroupFlag()) {
-    SetPage(kPowerWindows, std::make_unique<CLoggerParametersPowerWindowsDlg>(GetHostImageList(), copy, type));
-    SetPage(kCallTimes, std::make_unique<CLoggerParametersCallTimesDlg>(GetHostImageList(), copy, type));
-  }
+  if (GetListGroupFlag()) MakeListGroupPages(kPowerWindows, kCallTimes);
 }
 
 }  // namespace sheets

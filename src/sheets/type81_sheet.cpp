@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "common/logger_type_table.h"
 #include "common/system_settings.h"
 #include "common/time_zone_code.h"
 #include "common/word_text.h"
@@ -73,8 +72,6 @@ int PrvUploadPass(CTypeSheet& sheet) {
                           general->GetZoneName().c_str(), general->GetLocationId().c_str(),
                           general->GetLocationName().c_str(), sheet.BlockArea());
   if (dialog.DoModal() != ui::IDOK) return -1;
-  // The line speed picked on the dialog is the one the session opens the port at.
-  job->baudRate = static_cast<std::uint32_t>(BaudIndexToRate(job->baudIndex));
   UploadChoice81 choice{};
   dialog.GetChoice(choice);
   const std::string sim = dialog.GetSimVoiceNumber();

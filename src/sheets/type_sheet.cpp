@@ -9,6 +9,7 @@
 #include "common/logger_type_table.h"
 #include "common/system_settings.h"
 #include "common/word_text.h"
+#include "params/list_group_pages.h"
 #include "params/logger_parameters_general_dlg.h"
 #include "params/model/logger_session.h"
 #include "params/model/parameter_files.h"
@@ -114,6 +115,18 @@ CLoggerParametersGeneralDlg* CTypeSheet::GetGeneralPage() const {
 void CTypeSheet::SetPage(Slot slot, std::unique_ptr<CLoggerParametersPage> page) {
   if (slot < 0 || slot >= kMaxSlots) return;
   pages_[static_cast<std::size_t>(slot)] = std::move(page);
+}
+
+void CTypeSheet::MakeListGroupPages(Slot powerWindows, Slot callTimes) {
+  CommsSettingsImage* copy = GetSettingsCopy();
+  const std::uint8_t type = GetTypeCode();
+  SetPage(powerWindows, std::make_unique<CLoggerParametersPowerWindowsDlg>(GetHostImageList(), copy, type));
+  SetPage(callTimes, std::make_unique<CLoggerParametersCallTimesDlg>(GetHostImageList(), copy, type));
+}
+
+const std::uint8_t* CTypeSheet::GsmClock() const {
+  const CommsSettingsImage* copy = GetSettingsCopy();
+  return copy ? copy->bytes + CommsSettingsImage::kLoggerSettings : nullptr;
 }
 
 bool CTypeSheet::HasListPages() const {

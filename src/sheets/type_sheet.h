@@ -183,6 +183,11 @@ class CTypeSheet : public CLoggerParametersSheetDlg {
   virtual void StampLoggerId(const char* zoneId, const char* locationId) = 0;
 
   void SetPage(Slot slot, std::unique_ptr<CLoggerParametersPage> page);
+  // The power-windows and call-times pages over the settings copy.
+  void MakeListGroupPages(Slot powerWindows, Slot callTimes);
+  // The GSM clock bytes of the settings copy, for the General page; null
+  // without a copy.
+  const std::uint8_t* GsmClock() const;
   const SheetRecipe& GetRecipe() const { return recipe_; }
   // The view over the block area; the sheet keeps it until its pages are gone.
   template <class View>

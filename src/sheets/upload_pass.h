@@ -5,7 +5,6 @@
 #include <type_traits>
 
 #include "common/connection_job.h"
-#include "common/logger_type_table.h"
 #include "common/parameter_image.h"
 #include "params/logger_parameters_general_dlg.h"
 #include "params/model/logger_session.h"
@@ -26,8 +25,6 @@ int RunFamilyUploadPass(CTypeSheet& sheet) {
   Dialog dialog(sheet.GetTypeCode(), job, general->GetZoneId().c_str(), general->GetZoneName().c_str(),
                 general->GetLocationId().c_str(), general->GetLocationName().c_str());
   if (dialog.DoModal() != ui::IDOK) return -1;
-  // The line speed picked on the dialog is the one the session opens the port at.
-  job->baudRate = static_cast<std::uint32_t>(BaudIndexToRate(job->baudIndex));
   Choice choice{};
   dialog.GetChoice(choice);
   // Sessions that write the working image take the sheet's session or its

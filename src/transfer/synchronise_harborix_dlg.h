@@ -57,8 +57,9 @@ class CSynchroniseHarborixDlg : public ui::Dialog {
   int ApplyLoggerList(const std::string& path);
 
   // The service updates prepared for loggers whose local values were kept
-  // ("address?username=..&password=.. " and the pairs). Sending them is not
-  // built: they are kept here only, never sent and never logged.
+  // ("address?username=..&password=.. " and the pairs). How the service
+  // takes them is not known, so they are kept here only, never sent and
+  // never logged.
   const std::vector<std::string>& PreparedUpdates() const { return updates_; }
 
  protected:

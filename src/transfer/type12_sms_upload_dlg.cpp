@@ -59,7 +59,7 @@ Record CRecordSmsUploadDlg::SavedCallOut(bool wide) const {
 CType12SMSUploadDlg::CType12SMSUploadDlg(const UploadChoice12* choice, std::int32_t hours,
                                          std::uint8_t timeZoneCode, const char* simVoiceNumber, ConnectionJob* job,
                                          ui::Window* parent, CLoggerSession& session)
-    : CRecordSmsUploadDlg(hours, simVoiceNumber, job, parent, session),
+    : CTwoMessageSmsUploadDlg(hours, simVoiceNumber, job, parent, session),
       choice_(choice ? *choice : UploadChoice12{}),
       timeZone_(timeZoneCode) {}
 
@@ -118,13 +118,18 @@ std::vector<Record> CType12SMSUploadDlg::GprsMessageRecords() const {
   return {cr::GprsShort(session().GetCommsSettings())};
 }
 
-bool CType12SMSUploadDlg::EncodeSmsMessage(int message, CommandMessage& out) {
+bool CTwoMessageSmsUploadDlg::EncodeSmsMessage(int message, CommandMessage& out) {
   return (message == 1 ? BuildFirstMessage(out) : BuildSecondMessage(out)) != 0;
 }
 
-bool CType12SMSUploadDlg::EncodeFileCommands(CommandMessage& out) {
+bool CTwoMessageSmsUploadDlg::EncodeFileCommands(CommandMessage& out) {
   const int first = BuildFirstMessage(out);
   const int second = BuildSecondMessage(out);
+  return first + second > 0;
+}
+
+bool CType12SMSUploadDlg::EncodeFileCommands(CommandMessage& out) {
+  const bool messages = CTwoMessageSmsUploadDlg::EncodeFileCommands(out);
   const int gprs = BuildGprsMessage(out);
-  return first + second + gprs > 0;
+  return messages || gprs > 0;
 }

@@ -44,22 +44,35 @@ class CRecordSmsUploadDlg : public CSMSUploadDialog {
   CLoggerSession& session_;
 };
 
+// The families whose settings go as two text messages, or one after the
+// other in a command file: each gives the records of its two messages.
+class CTwoMessageSmsUploadDlg : public CRecordSmsUploadDlg {
+ public:
+  virtual std::vector<command_records::Record> FirstMessageRecords() const = 0;
+  virtual std::vector<command_records::Record> SecondMessageRecords() const = 0;
+  // Each builder gives 1 when it appended.
+  int BuildFirstMessage(CommandMessage& out) const { return AppendRecords(out, FirstMessageRecords()); }
+  int BuildSecondMessage(CommandMessage& out) const { return AppendRecords(out, SecondMessageRecords()); }
+
+ protected:
+  using CRecordSmsUploadDlg::CRecordSmsUploadDlg;
+  bool EncodeSmsMessage(int message, CommandMessage& out) override;
+  bool EncodeFileCommands(CommandMessage& out) override;
+};
+
 // The four-channel loggers of types 12, 13, 56, 60, 65 and 68.
-class CType12SMSUploadDlg : public CRecordSmsUploadDlg {
+class CType12SMSUploadDlg : public CTwoMessageSmsUploadDlg {
  public:
   CType12SMSUploadDlg(const UploadChoice12* choice, std::int32_t hours, std::uint8_t timeZoneCode,
                       const char* simVoiceNumber, ConnectionJob* job, ui::Window* parent, CLoggerSession& session);
 
-  // The records of each message; each builder gives 1 when it appended.
-  std::vector<command_records::Record> FirstMessageRecords() const;
-  std::vector<command_records::Record> SecondMessageRecords() const;
+  std::vector<command_records::Record> FirstMessageRecords() const override;
+  std::vector<command_records::Record> SecondMessageRecords() const override;
+  // The GPRS settings, in a command file only.
   std::vector<command_records::Record> GprsMessageRecords() const;
-  int BuildFirstMessage(CommandMessage& out) const { return AppendRecords(out, FirstMessageRecords()); }
-  int BuildSecondMessage(CommandMessage& out) const { return AppendRecords(out, SecondMessageRecords()); }
   int BuildGprsMessage(CommandMessage& out) const { return AppendRecords(out, GprsMessageRecords()); }
 
  protected:
-  bool EncodeSmsMessage(int message, CommandMessage& out) override;
   bool EncodeFileCommands(CommandMessage& out) override;
   // Whether the identity row opens the first message with the id text (and,
   // for command files, the name and comment).

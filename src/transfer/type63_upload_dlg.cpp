@@ -33,23 +33,14 @@ std::vector<UploadRow> CType63UploadDlg::Rows(int connectionKind, int type) {
 
 UploadChoice63 CType63UploadDlg::ChoiceOf(int connectionKind, std::span<const std::int32_t> s,
                                           std::int32_t production) {
-  const auto checked = [&](int row) { return RowTicked(s, row); };
-  UploadChoice63 c{};
+  using C = UploadChoice63;
+  C c{};
   c.productionFlag = production;
-  if (connectionKind == kSmsKind) {
-    c.recordingFlag = checked(0);
-    c.callOutFlag = checked(1);
-    c.clockFlag = checked(2);
-    c.simFlag = checked(3);
-    return c;
-  }
-  c.recordingFlag = checked(0);
-  c.identityFlag = checked(1);
-  c.channelFlag = checked(2);
-  c.clockFlag = checked(3);
-  c.callOutFlag = checked(4);
-  c.simFlag = checked(5);
-  c.commandFlag = checked(6);
+  if (connectionKind == kSmsKind)
+    TakeTickedRows(c, s, {&C::recordingFlag, &C::callOutFlag, &C::clockFlag, &C::simFlag});
+  else
+    TakeTickedRows(c, s, {&C::recordingFlag, &C::identityFlag, &C::channelFlag, &C::clockFlag, &C::callOutFlag,
+                          &C::simFlag, &C::commandFlag});
   return c;
 }
 
@@ -130,7 +121,7 @@ std::vector<Group> CType63UploadSessionDlg::StepGroups(std::int32_t code, std::i
 CType63SMSUploadDlg::CType63SMSUploadDlg(const UploadChoice63* choice, std::int32_t hours,
                                          const char* simVoiceNumber, ConnectionJob* job, ui::Window* parent,
                                          CLoggerSession& session)
-    : CRecordSmsUploadDlg(hours, simVoiceNumber, job, parent, session),
+    : CTwoMessageSmsUploadDlg(hours, simVoiceNumber, job, parent, session),
       choice_(choice ? *choice : UploadChoice63{}) {}
 
 std::vector<Record> CType63SMSUploadDlg::FirstMessageRecords() const {
@@ -154,14 +145,4 @@ std::vector<Record> CType63SMSUploadDlg::SecondMessageRecords() const {
   if (!choice_.callOutFlag) return {};
   const Record callOut = NarrowCallOut();
   return {cr::DialStrings(callOut), cr::CallTimes(callOut), cr::PowerWindows(callOut)};
-}
-
-bool CType63SMSUploadDlg::EncodeSmsMessage(int message, CommandMessage& out) {
-  return (message == 1 ? BuildFirstMessage(out) : BuildSecondMessage(out)) != 0;
-}
-
-bool CType63SMSUploadDlg::EncodeFileCommands(CommandMessage& out) {
-  const int first = BuildFirstMessage(out);
-  const int second = BuildSecondMessage(out);
-  return first + second > 0;
 }

@@ -51,19 +51,13 @@ class CType63UploadSessionDlg : public CRecordStepUploadSessionDlg {
   UploadChoice63 choice_;
 };
 
-class CType63SMSUploadDlg : public CRecordSmsUploadDlg {
+class CType63SMSUploadDlg : public CTwoMessageSmsUploadDlg {
  public:
   CType63SMSUploadDlg(const UploadChoice63* choice, std::int32_t hours, const char* simVoiceNumber,
                       ConnectionJob* job, ui::Window* parent, CLoggerSession& session);
 
-  std::vector<command_records::Record> FirstMessageRecords() const;
-  std::vector<command_records::Record> SecondMessageRecords() const;
-  int BuildFirstMessage(CommandMessage& out) const { return AppendRecords(out, FirstMessageRecords()); }
-  int BuildSecondMessage(CommandMessage& out) const { return AppendRecords(out, SecondMessageRecords()); }
-
- protected:
-  bool EncodeSmsMessage(int message, CommandMessage& out) override;
-  bool EncodeFileCommands(CommandMessage& out) override;
+  std::vector<command_records::Record> FirstMessageRecords() const override;
+  std::vector<command_records::Record> SecondMessageRecords() const override;
 
  private:
   UploadChoice63 choice_;

@@ -54,23 +54,15 @@ std::vector<UploadRow> CType67UploadDlg::Rows(int connectionKind, int type, int 
 
 UploadChoice67 CType67UploadDlg::ChoiceOf(int connectionKind, std::span<const std::int32_t> s,
                                           std::int32_t production) {
-  const auto checked = [&](int row) { return RowTicked(s, row); };
-  UploadChoice67 c{};
+  using C = UploadChoice67;
+  C c{};
   c.productionFlag = production;
   if (connectionKind == kSmsKind) {
-    c.recordingFlag = checked(0);
-    c.callOutFlag = checked(1);
-    c.clockFlag = checked(2);
-    c.meterFlag = checked(3);
-    c.simFlag = checked(4);
+    TakeTickedRows(c, s, {&C::recordingFlag, &C::callOutFlag, &C::clockFlag, &C::meterFlag, &C::simFlag});
     return c;
   }
-  c.recordingFlag = checked(0);
-  c.identityFlag = checked(1);
-  c.clockFlag = checked(2);
-  c.callOutFlag = checked(3);
-  c.simFlag = checked(4);
-  c.commandFlag = checked(5);
+  TakeTickedRows(c, s, {&C::recordingFlag, &C::identityFlag, &C::clockFlag, &C::callOutFlag, &C::simFlag,
+                        &C::commandFlag});
   // Meter values go with every other kind, whatever is ticked.
   c.meterFlag = 1;
   return c;
@@ -190,7 +182,7 @@ std::vector<Group> CType67UploadSessionDlg::StepGroups(std::int32_t code, std::i
 CType67SMSUploadDlg::CType67SMSUploadDlg(const UploadChoice67* choice, std::int32_t hours,
                                          const char* simVoiceNumber, ConnectionJob* job, ui::Window* parent,
                                          CLoggerSession& session)
-    : CRecordSmsUploadDlg(hours, simVoiceNumber, job, parent, session),
+    : CTwoMessageSmsUploadDlg(hours, simVoiceNumber, job, parent, session),
       choice_(choice ? *choice : UploadChoice67{}) {}
 
 Record CType67SMSUploadDlg::BuildCallOutRecordSms() const {
@@ -231,14 +223,4 @@ std::vector<Record> CType67SMSUploadDlg::SecondMessageRecords() const {
   out.push_back(cr::Destination(settings, 1));
   out.push_back(cr::Frequencies(settings));
   return out;
-}
-
-bool CType67SMSUploadDlg::EncodeSmsMessage(int message, CommandMessage& out) {
-  return (message == 1 ? BuildFirstMessage(out) : BuildSecondMessage(out)) != 0;
-}
-
-bool CType67SMSUploadDlg::EncodeFileCommands(CommandMessage& out) {
-  const int first = BuildFirstMessage(out);
-  const int second = BuildSecondMessage(out);
-  return first + second > 0;
 }

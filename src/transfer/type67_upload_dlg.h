@@ -65,7 +65,7 @@ class CType67UploadSessionDlg : public CRecordStepUploadSessionDlg {
   UploadChoice67 choice_;
 };
 
-class CType67SMSUploadDlg : public CRecordSmsUploadDlg {
+class CType67SMSUploadDlg : public CTwoMessageSmsUploadDlg {
  public:
   CType67SMSUploadDlg(const UploadChoice67* choice, std::int32_t hours, const char* simVoiceNumber,
                       ConnectionJob* job, ui::Window* parent, CLoggerSession& session);
@@ -73,14 +73,8 @@ class CType67SMSUploadDlg : public CRecordSmsUploadDlg {
   // The call-out record of the messages: call entries 0-7 and power
   // window 0 only; the site's last-known parameters are saved first.
   command_records::Record BuildCallOutRecordSms() const;
-  std::vector<command_records::Record> FirstMessageRecords() const;
-  std::vector<command_records::Record> SecondMessageRecords() const;
-  int BuildFirstMessage(CommandMessage& out) const { return AppendRecords(out, FirstMessageRecords()); }
-  int BuildSecondMessage(CommandMessage& out) const { return AppendRecords(out, SecondMessageRecords()); }
-
- protected:
-  bool EncodeSmsMessage(int message, CommandMessage& out) override;
-  bool EncodeFileCommands(CommandMessage& out) override;
+  std::vector<command_records::Record> FirstMessageRecords() const override;
+  std::vector<command_records::Record> SecondMessageRecords() const override;
 
  private:
   UploadChoice67 choice_;

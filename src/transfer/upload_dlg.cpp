@@ -425,6 +425,8 @@ void CUploadDlg::OnOK() {
                                     SelectedText(Item<ui::ComboBox>(kPortList))))
     return;
   TakePortModemRecord(job_);
+  // The line speed picked here is the one the session opens the port at.
+  job_.baudRate = static_cast<std::uint32_t>(BaudIndexToRate(job_.baudIndex));
   if (callerJob_) std::memcpy(callerJob_, &job_, sizeof job_);
   // No offset chosen gives no hours rather than the list's error value.
   const ui::ComboBox* offsets = Item<ui::ComboBox>(kOffsetList);

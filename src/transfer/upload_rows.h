@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 
 // One option row of a family's upload dialog: its word text (-1: no row
@@ -32,4 +33,13 @@ inline int TableOptionRow(std::span<const UploadRow> rows, int index, int& text,
 // count as clear.
 inline std::int32_t RowTicked(std::span<const std::int32_t> selection, int row) {
   return row >= 0 && row < static_cast<int>(selection.size()) && selection[static_cast<std::size_t>(row)] ? 1 : 0;
+}
+
+// A family's row table on its choice: the flag at each position takes
+// whether the row at that index was ticked.
+template <class Choice>
+void TakeTickedRows(Choice& choice, std::span<const std::int32_t> selection,
+                    std::initializer_list<std::int32_t Choice::*> flags) {
+  int row = 0;
+  for (std::int32_t Choice::*flag : flags) choice.*flag = RowTicked(selection, row++);
 }

@@ -8,7 +8,6 @@
 #include "common/connection_job.h"
 #include "common/decoded_file.h"
 #include "common/logger_type_table.h"
-#include "common/not_built.h"
 #include "common/system_settings.h"
 #include "common/word_text.h"
 #include "comms/dialogs/logger_link_dlg.h"

@@ -50,9 +50,10 @@ struct CurrentValuesResult {
   int batteryTenths = 0;  // 0: not known
 };
 
-// The dialogs and the test program the checks run. The defaults are the
-// built dialogs; the radio loggers' zeroing and current values are not built
-// yet and say so. Tests put stand-ins in.
+// The dialogs and the test program the checks run: the zeroing and current
+// values dialogs, the radio transceiver's read with the radio loggers'
+// zeroing and current values, and the GPRS test program. The defaults are
+// the library's own; tests put stand-ins in.
 struct FinishedUploadTestServices {
   // 1 when the channel was zeroed.
   std::function<int(ConnectionJob& job, CLoggerSession& session, int channel, ui::Window* parent)> zeroTransducer;

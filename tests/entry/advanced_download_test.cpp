@@ -286,17 +286,6 @@ TEST_F(AdvancedDownloadTest, NetworkTestsRefuseTypes14And15) {
   EXPECT_TRUE(ran.empty());
 }
 
-TEST_F(AdvancedDownloadTest, ServicesNotBuilt_SayWhich) {
-  SetAdvancedDownloadServices({});
-  recorded_ = &RecordedScript("when dialog 7042 is shown\npress 1\n"
-                              "answer message box containing \"logger link dialog is not built yet\" with ok\n"
-                              "when dialog 7042 is shown\npress 2\n");
-  EXPECT_EQ(RunAdvancedDownload(nullptr, nullptr, &session, &job, nullptr, 1), 0);
-  EXPECT_TRUE(script_->Finished());
-  ASSERT_EQ(recorded_->boxes.size(), 1u);
-  EXPECT_EQ(recorded_->boxes[0].text, "The logger link dialog is not built yet.");
-}
-
 // --- radio loggers through the transceiver ------------------------------------------------
 
 class RadioLoopTest : public AdvancedDownloadTest {
@@ -388,10 +377,9 @@ TEST_F(RadioLoopTest, Action8_ZeroesTheLastAnalogueChannel) {
 
 namespace {
 
-// The loop's defaults are the built dialogs; what is not built stays empty
-// and keeps its box. The data dialog gets its ways up with them.
-TEST(AdvancedDownloadDefaults, TheBuiltDialogsAndTheDataDialogsWaysUp) {
-  SetDownloadedDataServices({});
+// The loop starts with a real dialog or operation in every slot, and so do
+// the data dialog's ways up and the calibration entry's table.
+TEST(AdvancedDownloadDefaults, EverySlotIsSet) {
   SetAdvancedDownloadServices(DefaultAdvancedDownloadServices());
   const AdvancedDownloadServices& s = GetAdvancedDownloadServices();
   EXPECT_TRUE(s.runLoggerLink);
@@ -399,17 +387,27 @@ TEST(AdvancedDownloadDefaults, TheBuiltDialogsAndTheDataDialogsWaysUp) {
   EXPECT_TRUE(s.runDownloadedData);
   EXPECT_TRUE(s.runSignalStrengthData);
   EXPECT_TRUE(s.runChirpList);
-  EXPECT_TRUE(s.chirpZeroTransducer);
   EXPECT_TRUE(s.selectRecording);
-  EXPECT_TRUE(s.calibrationEntry);
   EXPECT_TRUE(s.modemNetworkTest);
   EXPECT_TRUE(s.readingsTest);
+  EXPECT_TRUE(s.zeroTransducer);
+  EXPECT_TRUE(s.chirpZeroTransducer);
   EXPECT_TRUE(s.instantValues);
+  EXPECT_TRUE(s.calibration);
   EXPECT_TRUE(s.channelValueQuery);
+  EXPECT_TRUE(s.calibrationEntry);
+  EXPECT_TRUE(s.displayParameters);
+  EXPECT_TRUE(s.showSessionParameters);
+  EXPECT_TRUE(s.runGprsTest);
   const DownloadedDataServices data = DefaultDownloadedDataServices();
   EXPECT_TRUE(data.showParameters);
   EXPECT_TRUE(data.uploadPendingExports);
-  SetDownloadedDataServices(data);
+  const CalibrationEntryServices entry = EntryCalibrationServices();
+  EXPECT_TRUE(entry.runLink);
+  EXPECT_TRUE(entry.writeBytes);
+  EXPECT_TRUE(entry.type12Upload);
+  EXPECT_TRUE(entry.parameterWrite);
+  EXPECT_TRUE(entry.recordWrite);
 }
 
 }  // namespace

@@ -319,8 +319,8 @@ TEST_F(ExportFrame, DataHeaderExports_NoFileShowsText551AndGivesZero) {
   }
 }
 
-// Each export's road while its work is not built: the box that says so, and
-// the result of doing nothing.
+// The upload export opens the upload wizard under its caption; a cancel
+// gives 0.
 TEST_F(ExportFrame, WizardUpload_RunsTheUploadWizardAndCancelGivesZero) {
   int shown = 0;
   std::string caption;

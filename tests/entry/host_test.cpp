@@ -41,8 +41,6 @@ using nlohmann::json;
 class HostRoad : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(files::WriteFileAtomic(tmp_.Path("answer.txt"),
-                                       std::string("answer message box containing \"not built\" with ok\n")));
     ASSERT_TRUE(
         files::WriteFileAtomic(tmp_.Path("answer-any.txt"), std::string("answer message box with ok\n")));
   }

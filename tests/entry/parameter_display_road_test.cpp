@@ -331,17 +331,17 @@ TEST_F(DisplayRoad, Type144_ShowsNoButtonButCancel) {
   EXPECT_EQ(events.back()["value"], 1);
 }
 
-struct NotBuiltCase {
+struct UnknownTypeCase {
   const char* name;
   int type;
   std::string box;
   std::string caption;
 };
 
-class DispatchRoad : public DisplayRoad, public ::testing::WithParamInterface<NotBuiltCase> {};
+class DispatchRoad : public DisplayRoad, public ::testing::WithParamInterface<UnknownTypeCase> {};
 
 TEST_P(DispatchRoad, TypesWithoutASheetSayWhichAndGiveZero) {
-  const NotBuiltCase& c = GetParam();
+  const UnknownTypeCase& c = GetParam();
   const std::string image = WriteImage();
   int status = 0;
   const auto events = Run("answer message box with ok\n",
@@ -355,10 +355,10 @@ TEST_P(DispatchRoad, TypesWithoutASheetSayWhichAndGiveZero) {
 
 INSTANTIATE_TEST_SUITE_P(
     Host, DispatchRoad,
-    ::testing::Values(NotBuiltCase{"Type0Unknown", 0, ListedWord(1222), ""},
-                      NotBuiltCase{"Type7Unknown", 7, ListedWord(1222), ""},
-                      NotBuiltCase{"Type255Unknown", 255, ListedWord(1222), ""}),
-    [](const ::testing::TestParamInfo<NotBuiltCase>& p) { return std::string(p.param.name); });
+    ::testing::Values(UnknownTypeCase{"Type0Unknown", 0, ListedWord(1222), ""},
+                      UnknownTypeCase{"Type7Unknown", 7, ListedWord(1222), ""},
+                      UnknownTypeCase{"Type255Unknown", 255, ListedWord(1222), ""}),
+    [](const ::testing::TestParamInfo<UnknownTypeCase>& p) { return std::string(p.param.name); });
 
 // --- the data-header exports -------------------------------------------------------------
 

@@ -236,9 +236,7 @@ class EntryOperation : public EntryDialog {
       records = r;
       return ui::IDOK;
     };
-    SetCalibrationEntryServices(services);
   }
-  ~EntryOperation() override { SetCalibrationEntryServices(DefaultCalibrationEntryServices()); }
 
   CalibrationEntryServices services;
   CalibrationEntryLink link;
@@ -252,14 +250,14 @@ class EntryOperation : public EntryDialog {
 
 TEST_F(EntryOperation, TypeWithoutTheEntry_ReturnsAtOnce) {
   ConnectionJob job = EntryJob(11, 2);
-  EXPECT_EQ(RunCalibrationEntryOperation(&job, &session), 1);
+  EXPECT_EQ(RunCalibrationEntryOperation(&job, &session, services), 1);
   EXPECT_EQ(links, 0);
 }
 
 TEST_F(EntryOperation, LinkNotOk_EndsQuietly) {
   ConnectionJob job = EntryJob(68, 4);
   Script("");
-  EXPECT_EQ(RunCalibrationEntryOperation(&job, &session), 1);
+  EXPECT_EQ(RunCalibrationEntryOperation(&job, &session, services), 1);
   EXPECT_EQ(links, 1);
   EXPECT_TRUE(written.empty());
 }
@@ -271,7 +269,7 @@ TEST_F(EntryOperation, PageThatCannotBeRead_EndsWithTheReadError_NoWrite) {
   link.pageRead = true;
   link.pageOk = false;
   Script("answer message box containing \"t999\" with ok\n");
-  EXPECT_EQ(RunCalibrationEntryOperation(&job, &session), 1);
+  EXPECT_EQ(RunCalibrationEntryOperation(&job, &session, services), 1);
   EXPECT_TRUE(script_->Finished());
   EXPECT_TRUE(written.empty());
 }
@@ -291,7 +289,6 @@ class EntryRoad : public EntryOperation {
       for (std::size_t i = 0; i < blockIndex.size(); ++i) block[282 + i] |= blockIndex[i];
       return link;
     };
-    SetCalibrationEntryServices(services);
     link.ok = true;
   }
   void Points(std::size_t at, std::uint16_t w0, std::uint16_t w1, std::uint16_t w2, std::uint16_t w3) {
@@ -320,7 +317,7 @@ TEST_F(EntryRoad, OneRecordGroup_WordsOfTheSet_WrittenAt32To35_ThenTheParameterS
   ConnectionJob job = EntryJob(68, 4);
   Script("when dialog 7368 is shown\n" + Row(0, "0.5", "2.0", "10") +
          "press 1\nanswer message box containing \"t1373\" with ok\n");
-  EXPECT_EQ(RunCalibrationEntryOperation(&job, &session), 1);
+  EXPECT_EQ(RunCalibrationEntryOperation(&job, &session, services), 1);
   EXPECT_TRUE(script_->Finished());
   EXPECT_EQ(Written(), (Writes{{32, 0xDC}, {33, 0x05}, {34, 0xD0}, {35, 0x07}})) << "1500 and 2000";
   EXPECT_FALSE(text);
@@ -333,7 +330,7 @@ TEST_F(EntryRoad, OneRecordGroup_OnlyTheThirdRowChecked_WritesNothing) {
   Points(88, 0, 1000, 10000, 11000);
   ConnectionJob job = EntryJob(68, 4);
   Script("when dialog 7368 is shown\n" + Row(2, "0.5", "2.0", "10") + "press 1\n");
-  EXPECT_EQ(RunCalibrationEntryOperation(&job, &session), 1);
+  EXPECT_EQ(RunCalibrationEntryOperation(&job, &session, services), 1);
   EXPECT_TRUE(script_->Finished());
   EXPECT_TRUE(written.empty());
   EXPECT_EQ(parameterWrites, 0);
@@ -344,7 +341,7 @@ TEST_F(EntryRoad, EqualReferencePoints_RowWritesNothing) {
   Points(88, 5000, 1000, 5000, 1000);
   ConnectionJob job = EntryJob(68, 4);
   Script("when dialog 7368 is shown\n" + Row(0, "0.5", "2.0", "10") + "press 1\n");
-  EXPECT_EQ(RunCalibrationEntryOperation(&job, &session), 1);
+  EXPECT_EQ(RunCalibrationEntryOperation(&job, &session, services), 1);
   EXPECT_TRUE(script_->Finished());
   EXPECT_TRUE(written.empty());
 }
@@ -356,7 +353,7 @@ TEST_F(EntryRoad, FourChannelGroup_UnprogrammedSetsAskOnce_CancelWritesNothing) 
   ConnectionJob job = EntryJob(12, 4);
   Script("when dialog 7368 is shown\n" + Row(0, "0.5", "2.0", "10") + Row(1, "0.5", "2.0", "10") +
          "press 1\nanswer message box containing \"t1437\" with cancel\n");
-  EXPECT_EQ(RunCalibrationEntryOperation(&job, &session), 1);
+  EXPECT_EQ(RunCalibrationEntryOperation(&job, &session, services), 1);
   EXPECT_TRUE(script_->Finished()) << "one question for both channels";
   EXPECT_TRUE(written.empty());
 }
@@ -372,7 +369,7 @@ TEST_F(EntryRoad, FourChannelGroup_TextDump_ChannelBlocksByIndex_ThenTheFamilyUp
   ConnectionJob job = EntryJob(12, 4);
   Script("when dialog 7368 is shown\n" + Row(0, "0", "1.0", "10") +
          "press 1\nanswer message box containing \"t1373\" with ok\n");
-  EXPECT_EQ(RunCalibrationEntryOperation(&job, &session), 1);
+  EXPECT_EQ(RunCalibrationEntryOperation(&job, &session, services), 1);
   EXPECT_TRUE(script_->Finished());
   EXPECT_TRUE(text);
   // Channel 1 keeps its words in block 1: addresses 36 to 39.

@@ -13,6 +13,7 @@
 #include "sheets/block426_ext_pages.h"
 #include "sheets/type63_sheet.h"
 #include "sheets/type67_sheet.h"
+#include "transfer/type63_upload_dlg.h"
 #include "support/test_names.h"
 
 namespace {
@@ -138,7 +139,9 @@ TEST_F(Block426ExtSheets, Type63_UploadRouteAndItsHours) {
     // The session gets the settings' daylight offset, not the dialog's.
     EXPECT_EQ(sheets::Type63UploadHours(c.route, -5), c.hours);
     // Without a choice a route runs nothing (no dialog comes up).
-    EXPECT_EQ(sheets::RunType63UploadRoute(c.route, c.hours), 0);
+    EXPECT_EQ((sheets::RunSmsUploadRoute<CType63SMSUploadDlg, CType63UploadSessionDlg, UploadChoice63>(
+                  c.route, nullptr, c.hours, nullptr, nullptr, nullptr)),
+              0);
   }
 }
 

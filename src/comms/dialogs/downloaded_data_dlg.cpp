@@ -2,11 +2,11 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "common/connection_job.h"
 #include "common/control_utils.h"
 #include "common/host_context.h"
-#include "common/not_built.h"
 #include "common/parameter_image.h"
 #include "common/permission_table.h"
 #include "common/system_settings.h"
@@ -88,11 +88,6 @@ constexpr ControlText kTexts[] = {{kIdentityGroup, 119}, {kZoneLabel, 121},   {k
                                   {kTransducers, 816},   {kChangeIdentity, 815}, {kCreateIdentity, 1213},
                                   {ui::IDOK, 461},       {ui::IDCANCEL, 1}};
 
-DownloadedDataServices& Services() {
-  static DownloadedDataServices services;
-  return services;
-}
-
 const std::uint8_t* SettingsBytes() {
   const CSystemSettings* s = GetSystemSettings();
   return s ? s->Bytes() : nullptr;
@@ -100,16 +95,14 @@ const std::uint8_t* SettingsBytes() {
 
 }  // namespace
 
-void SetDownloadedDataServices(DownloadedDataServices services) { Services() = std::move(services); }
-const DownloadedDataServices& GetDownloadedDataServices() { return Services(); }
-
 CDownloadedDataDlg::CDownloadedDataDlg(CLoggerSession* session, ui::ImageList* imageList, ConnectionJob* job,
-                                       const char* dataPath, ui::Window* parent)
+                                       const char* dataPath, DownloadedDataServices services, ui::Window* parent)
     : ui::Dialog(resources::DownloadedDataTemplate(), parent),
       session_(session),
       imageList_(imageList),
       job_(job),
-      path_(dataPath ? dataPath : "") {
+      path_(dataPath ? dataPath : ""),
+      services_(std::move(services)) {
   MapClicked(kParameters, [this] { OnParameters(); });
   MapClicked(kTransducers, [this] { OnTransducers(); });
   MapClicked(kChangeIdentity, [this] { OnChangeIdentity(); });
@@ -252,11 +245,7 @@ bool CDownloadedDataDlg::OnInitDialog() {
 
 void CDownloadedDataDlg::OnParameters() {
   if (!session_ || !job_) return;
-  const DownloadedDataServices& services = GetDownloadedDataServices();
-  if (services.showParameters)
-    services.showParameters(&session_->GetWorkingImage(), job_->loggerType, imageList_, job_);
-  else
-    ShowNotBuilt("The parameter sheets are not built yet.");
+  services_.showParameters(&session_->GetWorkingImage(), job_->loggerType, imageList_, job_);
 }
 
 void CDownloadedDataDlg::OnTransducers() {
@@ -336,13 +325,7 @@ int CDownloadedDataDlg::StoreData() {
 
 void CDownloadedDataDlg::OnOK() {
   if (StoreData() == 0) return;
-  if (CountPendingExports(nullptr) > 0) {
-    const DownloadedDataServices& services = GetDownloadedDataServices();
-    if (services.uploadPendingExports)
-      services.uploadPendingExports();
-    else
-      ShowNotBuilt("The upload of waiting export files is not built yet.");
-  }
+  if (CountPendingExports(nullptr) > 0) services_.uploadPendingExports();
   EndDialog(ui::IDOK);
 }
 
@@ -354,8 +337,8 @@ void CDownloadedDataDlg::OnCancel() {
 }
 
 int RunDownloadedDataDialog(CLoggerSession* session, ui::ImageList* imageList, ConnectionJob* job,
-                            const char* dataPath) {
-  CDownloadedDataDlg dialog(session, imageList, job, dataPath, nullptr);
+                            const char* dataPath, DownloadedDataServices services) {
+  CDownloadedDataDlg dialog(session, imageList, job, dataPath, std::move(services), nullptr);
   dialog.DoModal();
   return dialog.result();
 }

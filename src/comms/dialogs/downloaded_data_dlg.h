@@ -15,15 +15,13 @@ class ImageList;
 }
 
 // What the dialog reaches in layers above it: the parameter display and the
-// upload prompt of waiting export files. Unset, each says it is not built.
+// upload prompt of waiting export files. Whoever runs the dialog gives both.
 struct DownloadedDataServices {
   // DisplayParametersForType with every display flag 1.
   std::function<void(ParameterImage* image, int type, ui::ImageList* images, ConnectionJob* job)> showParameters;
   // The modal upload prompt, without a parent.
   std::function<void()> uploadPendingExports;
 };
-void SetDownloadedDataServices(DownloadedDataServices services);
-const DownloadedDataServices& GetDownloadedDataServices();
 
 // The modal dialog in which a finished data download is named and saved:
 // the location it belongs to (from the logger id of the downloaded
@@ -33,7 +31,7 @@ const DownloadedDataServices& GetDownloadedDataServices();
 class CDownloadedDataDlg : public ui::Dialog {
  public:
   CDownloadedDataDlg(CLoggerSession* session, ui::ImageList* imageList, ConnectionJob* job, const char* dataPath,
-                     ui::Window* parent);
+                     DownloadedDataServices services, ui::Window* parent);
 
   // 1 once the download was stored, else 0.
   int result() const { return result_; }
@@ -66,9 +64,10 @@ class CDownloadedDataDlg : public ui::Dialog {
   int result_ = 0;
   int identityCreated_ = 0;
   int confirmCancel_ = 1;
+  DownloadedDataServices services_;
 };
 
 // The advanced-download loop's way in: runs the dialog without a parent and
 // gives its result (1 stored, 0 not).
 int RunDownloadedDataDialog(CLoggerSession* session, ui::ImageList* imageList, ConnectionJob* job,
-                            const char* dataPath);
+                            const char* dataPath, DownloadedDataServices services);

@@ -168,3 +168,12 @@ std::int16_t RoundedSigned(double value, double factor) {
 }
 
 }  // namespace block_words
+
+std::uint32_t SplitSerialNumber(const std::uint8_t* block, int serialWord, int monthByte) {
+  return (static_cast<std::uint32_t>(block[monthByte] & 0xF0) << 12) | bytes::U16(block + serialWord);
+}
+
+void PutSplitSerialNumber(std::uint8_t* block, int serialWord, int monthByte, std::int32_t value) {
+  bytes::PutU16(block + serialWord, static_cast<std::uint16_t>(value & 0xFFFF));
+  if (value > 0xFFFF) block[monthByte] |= static_cast<std::uint8_t>((value >> 12) & 0xF0);
+}

@@ -72,6 +72,14 @@ class CParamBlockView {
   std::uint8_t* block_;
 };
 
+// A production serial number of up to 20 bits: the 16-bit word at
+// serialWord, bits 16-19 in the high nibble of the byte at monthByte (whose
+// low nibble is the month of manufacture).
+std::uint32_t SplitSerialNumber(const std::uint8_t* block, int serialWord, int monthByte);
+// The low 16 bits go into the word; a value above 0xFFFF also puts its bits
+// 16-19 into the month byte's high nibble.
+void PutSplitSerialNumber(std::uint8_t* block, int serialWord, int monthByte, std::int32_t value);
+
 // The id text of a block that was given defaults without id parts.
 inline constexpr char kDefaultIdText[] = "_0000000";
 inline constexpr int kIdTextSize = 8;

@@ -112,7 +112,7 @@ class DownloadedData : public StoreUiFixture {
     dd::WriteFile(path_, dd::BlockRecords(payload, true));
   }
   int Run(TestDlg*& out) {
-    dialog_ = std::make_unique<TestDlg>(&session_, nullptr, &job_, path_.c_str(), nullptr);
+    dialog_ = std::make_unique<TestDlg>(&session_, nullptr, &job_, path_.c_str(), services_, nullptr);
     out = dialog_.get();
     return dialog_->DoModal();
   }
@@ -131,6 +131,7 @@ class DownloadedData : public StoreUiFixture {
   ConnectionJob job_{};
   std::string site_;
   std::unique_ptr<TestDlg> dialog_;
+  DownloadedDataServices services_;
 };
 
 TEST_F(DownloadedData, StoredLocation_ShowsItsIdentityAndOkStores) {
@@ -347,7 +348,7 @@ TEST_F(DownloadedData, NoExportConnection_OkClosesWithoutTheUploadPrompt) {
   files::CreateFolderPath(folder_ + "/FTP2AutoExport");
   files::WriteFileAtomic(folder_ + "/FTP2AutoExport/waiting.txt", std::string("x"));
   int prompts = 0;
-  SetDownloadedDataServices({nullptr, [&] { ++prompts; }});
+  services_.uploadPendingExports = [&] { ++prompts; };
   Play("when dialog 7043 is shown\npress 1\n");
   TestDlg* d = nullptr;
   EXPECT_EQ(Run(d), ui::IDOK);
@@ -357,7 +358,22 @@ TEST_F(DownloadedData, NoExportConnection_OkClosesWithoutTheUploadPrompt) {
   Play("when dialog 7043 is shown\npress 1\n");
   EXPECT_EQ(Run(d), ui::IDOK);
   EXPECT_EQ(prompts, 1);
-  SetDownloadedDataServices({});
+}
+
+// The Parameters button shows the working image as the job's type; the
+// dialog stays open for OK.
+TEST_F(DownloadedData, Parameters_ShowTheWorkingImageOfTheJobsType) {
+  StoreSite();
+  std::vector<int> shown;
+  services_.showParameters = [&](ParameterImage* image, int type, ui::ImageList*, ConnectionJob* job) {
+    EXPECT_EQ(image, &session_.GetWorkingImage());
+    EXPECT_EQ(job, &job_);
+    shown.push_back(type);
+  };
+  Play("when dialog 7043 is shown\npress 7165\npress 1\n");
+  TestDlg* d = nullptr;
+  EXPECT_EQ(Run(d), ui::IDOK);
+  EXPECT_EQ(shown, std::vector<int>{12});
 }
 
 }  // namespace
