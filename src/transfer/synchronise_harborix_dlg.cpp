@@ -320,7 +320,8 @@ int CSynchroniseHarborixDlg::ApplyLoggerList(const std::string& path) {
   Pump();
   xml::Document document;
   if (!document.LoadFile(path)) return 0;
-  const std::vector<LocationListEntry> stored = ListLocations(CurrentStoreEnvironment().dataFolder);
+  const std::string dataFolder = CurrentStoreEnvironment().dataFolder;
+  const std::vector<LocationListEntry> stored = ListLocations(dataFolder);
   const xml::Node root = document.Root();
   if (root.Tag() == "loggers") {
     for (int n = 0;; ++n) {
