@@ -5,15 +5,15 @@
 // results, and write only series files named as the series says.
 //
 // Input: a selector byte, a flags byte, then the bytes (the decoded file).
-#include <unistd.h>
-
 #include <array>
+#include <cstdlib>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "fuzz_folder.h"
 #include "platform/files.h"
 #include "platform/ui/driver.h"
 #include "store/compressed_data_decoder.h"
@@ -35,17 +35,16 @@ class OkDriver : public ui::Driver {
   int AnswerMessageBox(const ui::MessageBoxRequest&) override { return 1; }
 };
 
-// In memory where the system has such a folder: every input writes series
-// parts, and syncing them to a disk would make the runs few.
+// In memory where the system has such a folder and TMPDIR names none:
+// every input writes series parts, and syncing them to a disk would make the
+// runs few.
 const std::string& Folder() {
-  static const std::string folder = [] {
-    const std::string base = files::IsDirectory("/dev/shm") ? "/dev/shm" : "/tmp";
-    const std::string f = base + "/brelvinor-compressed-fuzz-" + std::to_string(getpid());
-    files::CreateFolder(f);
+  static const fuzz_support::ProcessFolder folder([] {
     ui::InstallDriver(std::make_unique<OkDriver>());
-    return f;
-  }();
-  return folder;
+    return std::getenv("TMPDIR") || !files::IsDirectory("/dev/shm") ? fuzz_support::TempBase()
+                                                                     : std::string("/dev/shm");
+  }());
+  return folder.path;
 }
 
 void ClearFolder(const std::string& folder) {

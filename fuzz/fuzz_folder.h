@@ -15,17 +15,29 @@
 
 namespace fuzz_support {
 
+// The folder temporary files go in: TMPDIR when set, else /tmp.
+inline std::string TempBase() {
+  const char* base = std::getenv("TMPDIR");
+  return base && *base ? std::string(base) : std::string("/tmp");
+}
+
+// A folder made in base for the life of the process, removed when it exits;
+// the process stops when none can be made.
+struct ProcessFolder {
+  explicit ProcessFolder(const std::string& base) {
+    std::string name = platform::files::JoinPath(base, "brelvinor_fuzz_XXXXXX");
+    if (!mkdtemp(name.data())) abort();
+    path = name;
+  }
+  ~ProcessFolder() { platform::files::RemoveTree(path); }
+  ProcessFolder(const ProcessFolder&) = delete;
+  ProcessFolder& operator=(const ProcessFolder&) = delete;
+  std::string path;
+};
+
 // A folder made once for the process, removed when it exits.
 inline const std::string& FreshFolder() {
-  static const struct Folder {
-    Folder() {
-      char name[] = "/tmp/brelvinor_fuzz_XXXXXX";
-      if (!mkdtemp(name)) abort();
-      path = name;
-    }
-    ~Folder() { platform::files::RemoveTree(path); }
-    std::string path;
-  } folder;
+  static const ProcessFolder folder(TempBase());
   return folder.path;
 }
 

@@ -3,14 +3,13 @@
 // What the parameter-file fuzz targets share: a data folder of their own,
 // made once, with empty tables and one stored location "0001002", named in
 // the store environment and a settings object.
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "common/system_settings.h"
+#include "fuzz_folder.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "store/location_record.h"
@@ -26,11 +25,10 @@ struct DataFolder {
   CSystemSettings settings;
 };
 
+// Inside the process's fresh folder, so it goes when the fuzzer exits.
 inline void MakeDataFolder(DataFolder& f) {
-  char name[] = "/tmp/params_fuzz_XXXXXX";
-  if (!mkdtemp(name)) __builtin_trap();
-  f.path = name;
-  platform::files::SetCurrentFolder(f.path);
+  f.path = platform::files::JoinPath(FreshFolder(), "data");
+  if (!platform::files::CreateFolderPath(f.path)) __builtin_trap();
   StoreEnvironment env;
   env.dataFolder = f.path;
   SetStoreEnvironment(env);

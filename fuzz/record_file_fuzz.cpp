@@ -1,8 +1,6 @@
 // Tagged-record containers as found on a shared disk: the readers must stay
 // inside the file, and a write into any container must leave one that
 // verifies and reads the record back.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -10,10 +8,12 @@
 #include <vector>
 
 #include "common/record_file.h"
+#include "fuzz_folder.h"
 #include "platform/files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string path = "/tmp/brelvinor-record-fuzz-" + std::to_string(getpid()) + ".cfg";
+  fuzz_support::InFreshFolder folder;
+  const std::string path = platform::files::JoinPath(fuzz_support::FreshFolder(), "record.cfg");
   std::vector<std::uint8_t> bytes(data, data + size);
 
   MemoryFile m(bytes);

@@ -1,25 +1,21 @@
 // Series part files as found on a shared disk: the readers must stay inside
 // the caller's buffer and the parts, whatever lengths and gaps the parts
 // claim, and the writers must leave parts that still verify.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "common/record_file.h"
+#include "fuzz_folder.h"
 #include "platform/files.h"
 
 namespace files = platform::files;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4) return 0;
-  static const std::string folder = [] {
-    const std::string f = "/tmp/brelvinor-series-fuzz-" + std::to_string(getpid());
-    files::CreateFolder(f);
-    return f;
-  }();
+  fuzz_support::InFreshFolder in;
+  const std::string& folder = fuzz_support::FreshFolder();
   const std::uint8_t id = data[0];
   const std::uint32_t elementSize = data[1] % 6;  // 0 must be refused
   const std::int32_t first = data[2];

@@ -1,7 +1,5 @@
 // Record-list files written by other programs: reading stays inside the
 // file, and a write always lands where the next read finds it.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "common/record_list_file.h"
+#include "fuzz_folder.h"
 #include "platform/files.h"
 
 namespace {
@@ -24,12 +23,13 @@ class Marked : public CRecordListFile {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string name = "brelvinor-list-fuzz-" + std::to_string(getpid()) + ".001";
-  const std::string path = "/tmp/" + name;
-  platform::files::WriteFileAtomic(path, data, size);
+  fuzz_support::InFreshFolder in;
+  const std::string name = "list.001";
+  const std::string& folder = fuzz_support::FreshFolder();
+  fuzz_support::PutFile(name, data, size);
   const std::uint32_t length = size > 0 ? data[0] % 24 + 2 : 8;
   for (bool memory : {true, false}) {
-    Marked f(name.c_str(), "/tmp");
+    Marked f(name.c_str(), folder.c_str());
     f.setLoadIntoMemory(memory);
     std::vector<std::uint8_t> out(length);
     int guard = 0;
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (at < 0 || static_cast<std::size_t>(at) + 6 + length > size || ++guard > 100000) __builtin_trap();
     }
   }
-  Marked f(name.c_str(), "/tmp");
+  Marked f(name.c_str(), folder.c_str());
   std::vector<std::uint8_t> rec(length, 0xC3);
   rec[0] = 0xFE;
   rec[1] = 0xED;

@@ -1,18 +1,17 @@
 // Units files as a translator or a user may leave them: every line is read
 // into fixed fields without running past them.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "common/units_table.h"
+#include "fuzz_folder.h"
 #include "platform/files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string path = "/tmp/brelvinor-units-fuzz-" + std::to_string(getpid()) + ".txt";
-  platform::files::WriteFileAtomic(path, data, size);
+  fuzz_support::InFreshFolder folder;
+  const std::string path = fuzz_support::PutFile("units.txt", data, size);
   CUnitsTable table;
   table.Load(path);
   for (int kind = 0; kind <= 29; ++kind) {

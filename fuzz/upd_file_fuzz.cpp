@@ -1,8 +1,6 @@
 // Firmware update files and logger page dumps as they come from a disk or a
 // line: the readers must stay inside the file and the caller's buffer, and
 // report only the spans they filled.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,6 +9,7 @@
 
 #include "common/upd_file_header.h"
 #include "comms/dialogs/firmware_check.h"
+#include "fuzz_folder.h"
 #include "platform/files.h"
 
 namespace {
@@ -32,12 +31,12 @@ void FixFirstSum(std::vector<std::uint8_t>& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string path = "/tmp/brelvinor-upd-fuzz-" + std::to_string(getpid()) + ".upd";
   if (size < 2) return 0;
+  fuzz_support::InFreshFolder folder;
   const std::uint8_t mode = data[0];
   std::vector<std::uint8_t> bytes(data + 1, data + size);
   if (mode & 1) FixFirstSum(bytes);
-  platform::files::WriteFileAtomic(path, bytes.data(), bytes.size());
+  const std::string path = fuzz_support::PutFile("firmware.upd", bytes.data(), bytes.size());
 
   UpdFileHeader header;
   const int valid = header.ReadFromFile(path);

@@ -130,11 +130,17 @@ int CWordTable::ReadWords(std::span<const std::uint8_t> data, int first, int cou
 bool CWordTable::ParseLanguageFile(std::span<const std::uint8_t> data, std::string& name, std::string& extension) {
   if (data.size() < kLanguageFileSize) return false;
   if (bytes::U16(data.data() + kLanguageSumOffset) != SignedSum(data.first(kLanguageSumOffset))) return false;
+  // Both texts end inside their fields; a field without its zero is no
+  // language file.
+  const auto terminated = [](std::span<const std::uint8_t> field) {
+    return std::find(field.begin(), field.end(), 0) != field.end();
+  };
   const auto ext = data.subspan(kLanguageExtOffset, kLanguageExtSize);
-  if (std::find(ext.begin(), ext.end(), 0) == ext.end()) return false;
+  const auto nameField = data.subspan(kLanguageNameOffset, kLanguageNameSize);
+  if (!terminated(ext) || !terminated(nameField)) return false;
   std::string e(text::FieldText(ext.data(), ext.size()));
   if (!UsableExtension(e)) return false;
-  name = std::string(text::FieldText(data.data() + kLanguageNameOffset, kLanguageNameSize));
+  name = std::string(text::FieldText(nameField.data(), nameField.size()));
   extension = std::move(e);
   return true;
 }

@@ -30,15 +30,16 @@ constexpr std::int32_t kRunTest = 36;
 constexpr std::int32_t kLastResult = 37;
 constexpr std::uint8_t kResultAction = 12;
 
-// The number after a label ("Min: 12"), 0 when the label is missing.
+}  // namespace
+
+namespace readings_test {
+
 int NumberAfter(const std::string& line, const char* label) {
   const std::size_t at = line.find(label);
   if (at == std::string::npos) return 0;
   return static_cast<int>(std::strtol(line.c_str() + at + std::strlen(label), nullptr, 10));
 }
 
-// A result line as the list shows it: a byte with the top bit ends it, the
-// logger's '#' marks go, and so does the white space it starts with.
 std::string CleanLine(const std::string& raw) {
   std::string out;
   for (char c : raw) {
@@ -51,7 +52,7 @@ std::string CleanLine(const std::string& raw) {
   return out;
 }
 
-}  // namespace
+}  // namespace readings_test
 
 CReadingsTestDlg::CReadingsTestDlg(const ConnectionJob* job, CLoggerSession* session, ui::Window* parent)
     : CCommsBatteryProgressDlg(WordText(job->actionCode == kResultAction ? kCaptionResult : kCaptionTest).c_str(),
@@ -142,7 +143,7 @@ void CReadingsTestDlg::ShowReadingsResults() {
     if (file.Open(path, platform::files::File::kRead | CRetryStdioFile::kText)) {
       std::string line;
       while (file.ReadString(line)) {
-        const std::string clean = CleanLine(line);
+        const std::string clean = readings_test::CleanLine(line);
         if (!clean.empty() && clean.find("Min:") != std::string::npos) AddResultRow(clean);
       }
       file.Close();
@@ -158,7 +159,7 @@ void CReadingsTestDlg::AddResultRow(const std::string& line) {
   auto* list = Item<ui::ListView>(kList);
   if (!list) return;
   list->InsertItem(0, line.substr(0, line.find("Min:")));
-  list->SetItemText(0, 1, text::Format("%d", NumberAfter(line, "Min:")));
-  list->SetItemText(0, 2, text::Format("%d", NumberAfter(line, "Max:")));
-  list->SetItemText(0, 3, text::Format("%d", NumberAfter(line, "Ave:")));
+  list->SetItemText(0, 1, text::Format("%d", readings_test::NumberAfter(line, "Min:")));
+  list->SetItemText(0, 2, text::Format("%d", readings_test::NumberAfter(line, "Max:")));
+  list->SetItemText(0, 3, text::Format("%d", readings_test::NumberAfter(line, "Ave:")));
 }

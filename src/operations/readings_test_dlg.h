@@ -9,6 +9,15 @@
 class CLoggerSession;
 struct ConnectionJob;
 
+// How the result lines of the readings test are read.
+namespace readings_test {
+// The number after a label ("Min: 12"), 0 when the label is missing.
+int NumberAfter(const std::string& line, const char* label);
+// A result line as the list shows it: a byte with the top bit ends it, the
+// logger's '#' marks go, and so does the white space it starts with.
+std::string CleanLine(const std::string& raw);
+}  // namespace readings_test
+
 // Advanced operations 11 and 12: the logger runs its readings test (11) or
 // reports the last result (12); the lines with minimum, maximum and average
 // values are listed once the session has ended, and stay until Cancel.

@@ -20,10 +20,12 @@ std::optional<StoreEnvironment>& Installed() {
 const StoreEnvironment& CurrentStoreEnvironment() {
   if (Installed()) return *Installed();
   static StoreEnvironment fromSettings;
-  if (const CSystemSettings* settings = GetSystemSettings())
-    fromSettings = StoreEnvironmentFrom(*settings, GetWordTable());
-  else
-    fromSettings = StoreEnvironment{};
+  // Copied over the last one, not moved: its texts keep their storage while
+  // the settings say the same, so a reference from an earlier call (a
+  // default argument calls again) still reads them.
+  const StoreEnvironment fresh =
+      GetSystemSettings() ? StoreEnvironmentFrom(*GetSystemSettings(), GetWordTable()) : StoreEnvironment{};
+  fromSettings = fresh;
   return fromSettings;
 }
 

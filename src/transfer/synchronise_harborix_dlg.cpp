@@ -320,7 +320,7 @@ int CSynchroniseHarborixDlg::ApplyLoggerList(const std::string& path) {
   Pump();
   xml::Document document;
   if (!document.LoadFile(path)) return 0;
-  const std::string& dataFolder = CurrentStoreEnvironment().dataFolder;
+  const std::string dataFolder = CurrentStoreEnvironment().dataFolder;
   bool damaged = false;
   const std::vector<LocationListEntry> stored = ListLocations(dataFolder, CurrentStoreEnvironment(), &damaged);
   // A logger whose location cannot be read would be taken for a new one and

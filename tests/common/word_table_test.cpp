@@ -33,6 +33,13 @@ Bytes Lan(const std::string& ext) {
   return out;
 }
 
+// A changed "default.lan" given its sum again, so only the change is judged.
+void Resum(Bytes& lan) {
+  const std::uint16_t s = wordfile::SignedSum16(lan.data(), 204);
+  lan[204] = static_cast<std::uint8_t>(s);
+  lan[205] = static_cast<std::uint8_t>(s >> 8);
+}
+
 void Put(const std::string& path, const Bytes& b) {
   files::CreateFolderPath(files::FolderOf(path));
   ASSERT_TRUE(files::WriteFileAtomic(path, b.data(), b.size()));
@@ -119,18 +126,16 @@ TEST_F(WordTableTest, LoadFile_LanguageFileCases) {
   badSum[204] ^= 1;
   Bytes noZero = Lan("deu");
   for (int i = 200; i < 204; ++i) noZero[i] = 'x';
-  {
-    const std::uint16_t s = wordfile::SignedSum16(noZero.data(), 204);
-    noZero[204] = static_cast<std::uint8_t>(s);
-    noZero[205] = static_cast<std::uint8_t>(s >> 8);
-  }
+  Resum(noZero);
   Bytes slash = Lan("deu");
   slash[201] = '/';
-  {
-    const std::uint16_t s = wordfile::SignedSum16(slash.data(), 204);
-    slash[204] = static_cast<std::uint8_t>(s);
-    slash[205] = static_cast<std::uint8_t>(s >> 8);
-  }
+  Resum(slash);
+  Bytes nameNoZero = Lan("deu");
+  for (int i = 100; i < 200; ++i) nameNoZero[i] = 'n';
+  Resum(nameNoZero);
+  Bytes nameFull = nameNoZero;
+  nameFull[199] = 0;
+  Resum(nameFull);
   Bytes shortLan = Lan("deu");
   shortLan.resize(205);
   const Case cases[] = {
@@ -140,6 +145,8 @@ TEST_F(WordTableTest, LoadFile_LanguageFileCases) {
       {"sum wrong: as absent", true, badSum, true, 254, "Open", "Close"},
       {"extension without zero byte: as absent", true, noZero, true, 254, "Open", "Close"},
       {"extension with a separator: as absent", true, slash, true, 254, "Open", "Close"},
+      {"name without zero byte: as absent", true, nameNoZero, true, 254, "Open", "Close"},
+      {"name of 99 characters and its zero", true, nameFull, true, 0, "Offnen", "Close"},
       {"205 bytes: as absent", true, shortLan, true, 254, "Open", "Close"},
   };
   for (const Case& c : cases) {

@@ -4,10 +4,12 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/system_settings.h"
 #include "common/word_table.h"
+#include "platform/text.h"
 #include "store/location_conversion.h"
 #include "store/location_record.h"
 #include "store/store_fixture.h"
@@ -159,6 +161,22 @@ TEST(StoreSettings, CurrentEnvironmentFollowsTheCallsSettingsUnlessOneIsInstalle
   ClearStoreEnvironment();
   SetSystemSettings(nullptr);
   EXPECT_EQ(CurrentStoreEnvironment().idPart1Length, 4);
+}
+
+// A caller may pass the folder of one call beside the environment of
+// another (a default argument): the folder must still read.
+TEST(StoreEnvironment, FolderFromAnEarlierCall_StillReadsAfterTheNext) {
+  CSystemSettings settings;
+  const std::string folder = "/data/" + std::string(60, 'f');
+  text::CopyText(reinterpret_cast<char*>(settings.Bytes() + settings_pos::kDataFolder),
+                 settings_pos::kDataFolderSize, folder);
+  SetSystemSettings(&settings);
+  ClearStoreEnvironment();
+  const std::string_view first = CurrentStoreEnvironment().dataFolder;
+  const StoreEnvironment& again = CurrentStoreEnvironment();
+  EXPECT_EQ(first, folder);
+  EXPECT_EQ(again.dataFolder, folder);
+  SetSystemSettings(nullptr);
 }
 
 }  // namespace

@@ -36,22 +36,6 @@ constexpr std::size_t kAclTime = 12;
 constexpr std::size_t kExportShorts = 12464;  // three int16
 constexpr std::size_t kExportNameFlag = 12456;
 
-struct MirrorSettings {
-  bool on = false;
-  std::string folder;
-  bool telemetry = false;
-};
-
-MirrorSettings ReadMirrorSettings() {
-  MirrorSettings m;
-  if (const CSystemSettings* s = GetSystemSettings()) {
-    m.on = s->Bytes()[settings_pos::kMirrorFlag] == 1;
-    m.folder = s->GetMirrorFolder();
-    m.telemetry = s->Bytes()[settings_pos::kLoggerListOptions] != 0;
-  }
-  return m;
-}
-
 bool MakeFolder(const std::string& folder) { return files::IsDirectory(folder) || files::CreateFolderPath(folder); }
 
 std::string KeyOf(const LocationRecord& r) { return std::string(text::FieldText(r.bytes.data() + lr::kKey, lr::kKeySize)); }
@@ -67,6 +51,16 @@ void ForEachMappedChannel(const LocationRecord& r, Mark&& mark) {
 }
 
 }  // namespace
+
+MirrorSettings ReadMirrorSettings() {
+  MirrorSettings m;
+  if (const CSystemSettings* s = GetSystemSettings()) {
+    m.on = s->Bytes()[settings_pos::kMirrorFlag] == 1;
+    m.folder = s->GetMirrorFolder();
+    m.telemetry = s->Bytes()[settings_pos::kLoggerListOptions] != 0;
+  }
+  return m;
+}
 
 void GetChannelChangeFlags(const LocationRecord* n, const LocationRecord* o, char flags[16]) {
   std::memset(flags, 0, 16);

@@ -11,6 +11,15 @@ namespace ui {
 class Window;
 }
 
+// The mirror options of the settings in use (off, no folder and no
+// telemetry files without settings).
+struct MirrorSettings {
+  bool on = false;
+  std::string folder;
+  bool telemetry = false;
+};
+MirrorSettings ReadMirrorSettings();
+
 // The one writer of zones and locations after a download or in a wizard:
 // tables, folders, the change mark, the memo, the last-known parameters, the
 // XML file, the telemetry-import files and the mirror copy.
