@@ -76,7 +76,7 @@ std::vector<std::string> Road(const std::vector<json>& events) {
 // The same road from the account's lines: headings of dialogs, pages and
 // ends, whatever their indentation, an end's answer word as its code.
 std::vector<std::string> AccountRoad(const std::string& out) {
-  const std::regex heading(R"(^ *(dialog|page) (\d+) ".*"$)");
+  const std::regex heading(R"(^ *(dialog|page) (\d+)( ".*"|, showing ".*")?$)");
   const std::regex end(R"(^ *end of dialog (\d+) ".*": (ok|cancel)$)");
   std::vector<std::string> road;
   std::smatch m;

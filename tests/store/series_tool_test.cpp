@@ -125,8 +125,8 @@ TEST_F(SeriesTool, BadInput_IsRefusedSayingWhatWasWrong) {
       {folder_.path() + " " + folder_.path(), 2, "one PATH only, not 2"},
       {folder_.Path("missing"), 1, "no file or folder " + folder_.Path("missing")},
       {folder_.Path("empty"), 1, "no series in " + folder_.Path("empty")},
-      {folder_.Path("notes.txt"), 1, "notes.txt is no series file"},
-      {folder_.PathOf('M', 2, 1, 'D'), 1, "M0002001.01H is no series header"},
+      {folder_.Path("notes.txt"), 1, folder_.Path("notes.txt") + " is no series file"},
+      {folder_.PathOf('M', 2, 1, 'D'), 1, folder_.PathOf('M', 2, 1, 'H') + " is no series header"},
       {folder_.PathOf('M', 3, 1, 'H'), 1, "cannot read the values of " + folder_.PathOf('M', 3, 1, 'D')},
       {folder_.PathOf('M', 4, 1, 'H'), 1, "no value file " + folder_.PathOf('M', 4, 1, 'D')},
   };

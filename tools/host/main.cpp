@@ -2,7 +2,7 @@
 // libbrelvinor.so, finds the exports by name and calls the one named on its
 // command line with that export's arguments as options. The library's
 // dialogs are driven by the terminal, or by a script (--script); --transcript
-// records what was shown and answered.
+// records what was shown and answered, --account tells it in short lines.
 #include <dlfcn.h>
 
 #include <cstdio>

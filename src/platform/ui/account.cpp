@@ -67,14 +67,16 @@ void Account::DialogShown(const DialogSnapshot& dialog) {
 
 void Account::PageShown(const DialogSnapshot& page) {
   std::string line = DescribeHeading("page", page.templateId, page.caption);
-  // Wizard steps carry no caption; their first text says what they are.
+  // Wizard steps carry no caption; their first text says what they are (a
+  // page told while its dialog opens is not on view yet).
   if (page.caption.empty()) {
+    const ControlState* first = nullptr;
     for (const ControlState& c : page.controls) {
-      if (c.kind == Kind::Static && c.visible && !::text::Trim(c.text).empty()) {
-        line += ", showing \"" + ::text::Trim(c.text) + "\"";
-        break;
-      }
+      if (c.kind != Kind::Static || ::text::Trim(c.text).empty()) continue;
+      if (!first || (c.visible && !first->visible)) first = &c;
     }
+    line = "page " + std::to_string(page.templateId);
+    if (first) line += ", showing \"" + ::text::Trim(first->text) + "\"";
   }
   Write(ModalDepth() + 1, line);
 }

@@ -5,6 +5,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/text.h"
 #include "platform/ui/dialog.h"
@@ -115,10 +117,35 @@ TEST_F(AccountTest, LongTexts_AreWrappedWithinTheWidth) {
     EXPECT_LE(line.size(), Account::kWidth) << line;
     joined += ::text::Trim(line);
   }
+  std::erase(joined, ' ');
   std::string unspaced = text;
   std::erase(unspaced, ' ');
   // Nothing is lost: every character comes, in order, only broken into lines.
   EXPECT_NE(joined.find(unspaced), std::string::npos) << out.str();
+}
+
+TEST_F(AccountTest, Pages_ByCaption_OrWithoutOneByTheFirstTextOnView) {
+  auto statics = [](std::vector<std::pair<std::string, bool>> texts) {
+    std::vector<ControlState> controls;
+    for (const auto& [text, visible] : texts) {
+      ControlState c;
+      c.kind = Kind::Static;
+      c.text = text;
+      c.visible = visible;
+      controls.push_back(c);
+    }
+    return controls;
+  };
+  Account account(out);
+  account.PageShown(DialogSnapshot{9, "General", statics({{"Name", true}}), {}});
+  account.PageShown(DialogSnapshot{7056, "", statics({{" ", true}, {"Other step", false}, {"Connecting", true}}), {}});
+  account.PageShown(DialogSnapshot{7053, "", statics({{"Logger type", false}}), {}});  // not on view yet
+  account.PageShown(DialogSnapshot{7054, "", {}, {}});
+  EXPECT_EQ(out.str(),
+            "page 9 \"General\"\n"
+            "page 7056, showing \"Connecting\"\n"
+            "page 7053, showing \"Logger type\"\n"
+            "page 7054\n");
 }
 
 struct WrapCase {
