@@ -32,9 +32,10 @@ class SeriesTool : public ::testing::Test {
     CRecordFile file;
     ASSERT_TRUE(file.WriteSeriesParts(folder_.PathOf('M', 1, channel, 'D'), 4, values.data(), 2,
                                       static_cast<std::int32_t>(values.size()), 0));
-    if (!marks.empty())
+    if (!marks.empty()) {
       ASSERT_TRUE(file.WriteSeriesParts(folder_.PathOf('M', 1, channel, 'S'), series_files::StatusRecordId(4),
                                         marks.data(), 2, static_cast<std::int32_t>(marks.size()), 0));
+    }
     static const std::vector<std::uint8_t> block(7924, 0);
     static const std::uint8_t interval[3] = {0, 15, 0};
     static const TimeStamp first{0, 15, 20, 14, 12, 26};
