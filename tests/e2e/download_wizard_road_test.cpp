@@ -164,7 +164,8 @@ TEST_P(DownloadWizardRoad, TypeConnectDownloadIdentityCommentSave_StoresWhatTheL
     values.insert(values.end(), r.payload.begin(), r.payload.end());
   EXPECT_EQ(values, Memory());
   // The series tool reads them back with their times, 15 minutes apart.
-  const CommandRun listed = RunCommand(std::string(BRELVINOR_BINARY_DIR) + "/brelvinor-series --count 2 " + site);
+  std::string list = BRELVINOR_BINARY_DIR "/brelvinor-series --count 2 ";
+  const CommandRun listed = RunCommand(list.append(site));
   EXPECT_EQ(listed.status, 0) << listed.out;
   EXPECT_EQ(listed.out,
             "M0001001.01H: channel 1, series \"weekly round\", 100 values every 15 min from 2026-12-01 12:00:00"

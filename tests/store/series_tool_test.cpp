@@ -18,8 +18,11 @@ namespace {
 using namespace series_test;
 namespace files = platform::files;
 
-CommandRun Series(const std::string& args) {
-  return RunCommand(std::string(BRELVINOR_BINARY_DIR) + "/brelvinor-series " + args + " 2>&1");
+// The tool run with the arguments; streams says where its output goes.
+CommandRun Series(const std::string& args, const char* streams = " 2>&1") {
+  std::string command = BRELVINOR_BINARY_DIR "/brelvinor-series ";
+  command.append(args).append(streams);
+  return RunCommand(command);
 }
 
 class SeriesTool : public ::testing::Test {
@@ -139,7 +142,7 @@ TEST_F(SeriesTool, BadInput_IsRefusedSayingWhatWasWrong) {
   }
   // Usage errors show the usage; --help alone on standard output.
   EXPECT_NE(Series("").out.find("usage: brelvinor-series [--count N] PATH"), std::string::npos);
-  const CommandRun help = RunCommand(std::string(BRELVINOR_BINARY_DIR) + "/brelvinor-series --help 2>/dev/null");
+  const CommandRun help = Series("--help", " 2>/dev/null");
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("usage: brelvinor-series", 0), 0u) << help.out;
 }
