@@ -5,8 +5,11 @@
 // the logger held.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,8 +21,10 @@
 #include "host_logger_support.h"
 #include "loggersim_process.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "road_support.h"
 #include "store/record_store.h"
+#include "support/command_run.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -35,6 +40,7 @@ constexpr std::size_t kPreamble = 12;    // the header reply's bytes before the 
 constexpr std::size_t kLogByte = 30;     // channel 1: bit 7 logged, bits 0-4 the log code
 constexpr std::size_t kSensorByte = 282;  // channel 1: low nibble the sensor kind
 constexpr int kBlockTag = 1;              // a header file's block records
+constexpr std::size_t kStartStamp = 8;    // when the recording started
 
 Bytes Header() {
   return e2e::LoggingType68Header(kMemoryStart, kMemoryEnd, kWritten);
@@ -67,6 +73,20 @@ std::vector<std::string> Road(const std::vector<json>& events) {
   return road;
 }
 
+// The same road from the account's lines: headings of dialogs, pages and
+// ends, whatever their indentation, an end's answer word as its code.
+std::vector<std::string> AccountRoad(const std::string& out) {
+  const std::regex heading(R"(^ *(dialog|page) (\d+)( ".*"|, showing ".*")?$)");
+  const std::regex end(R"(^ *end of dialog (\d+) ".*": (ok|cancel)$)");
+  std::vector<std::string> road;
+  std::smatch m;
+  for (const std::string& line : text::Split(out, '\n')) {
+    if (std::regex_match(line, m, heading)) road.push_back(m[1].str() + " " + m[2].str());
+    else if (std::regex_match(line, m, end)) road.push_back("end " + m[1].str() + (m[2] == "ok" ? " 1" : " 2"));
+  }
+  return road;
+}
+
 // One road of the wizard: the logger's block as placed by hand, the user's
 // steps on the channel pages, and the pages the wizard shows after the
 // identity.
@@ -88,6 +108,9 @@ TEST_P(DownloadWizardRoad, TypeConnectDownloadIdentityCommentSave_StoresWhatTheL
   const std::string data = tmp.Path("data");
   e2e::MakeHostDataFolder(data);
   Bytes header = Header();
+  // Recording started on 2026-12-01 at noon.
+  const std::uint8_t start[6] = {0, 0, 12, 1, 12, 26};
+  std::copy(std::begin(start), std::end(start), header.begin() + kPreamble + kStartStamp);
   for (const auto& [offset, value] : c.blockBytes) header[kPreamble + offset] = value;
   e2e::WriteAll(tmp.Path("params.bin"), header);
   e2e::WriteAll(tmp.Path("memory.bin"), Memory());
@@ -102,7 +125,7 @@ TEST_P(DownloadWizardRoad, TypeConnectDownloadIdentityCommentSave_StoresWhatTheL
   std::string env = "XDG_DATA_HOME=" + tmp.Path("xdg");
   for (int n = 1; n <= 8; ++n) env += " BRELVINOR_COM" + std::to_string(n) + "=" + sim.SlavePath();
   const auto run = entry_test::RunHost(env, "--data " + data + " --script " + tmp.Path("script.txt") +
-                                                " --transcript " + tmp.Path("t.jsonl") +
+                                                " --transcript " + tmp.Path("t.jsonl") + " --account" +
                                                 " BrelvinorWizardDownload --job " + tmp.Path("job.bin"));
   EXPECT_EQ(sim.Stop(), 0) << sim.Errors();
   const std::vector<json> events = entry_test::ReadTranscript(tmp.Path("t.jsonl"));
@@ -117,6 +140,12 @@ TEST_P(DownloadWizardRoad, TypeConnectDownloadIdentityCommentSave_StoresWhatTheL
   road.insert(road.end(), c.channelPages.begin(), c.channelPages.end());
   road.insert(road.end(), {"page 7062", "page 7056", "page 7056", "end 7055 2", "result 1"});
   EXPECT_EQ(Road(events), road);
+  // The account tells the same road in short lines, with the steps taken.
+  road.pop_back();  // the result is the host's own line
+  EXPECT_EQ(AccountRoad(run.out), road) << run.out;
+  EXPECT_NE(run.out.find("\n  > press 7185 (\""), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\n  > set edit 7327 to \"weekly round\"\n"), std::string::npos) << run.out;
+  for (const std::string& line : text::Split(run.out, '\n')) EXPECT_LE(line.size(), 200u) << line;
   json frame;
   for (const json& e : events)
     if (e["event"] == "dialog_end" && e["template"] == 7055) frame = e;
@@ -134,6 +163,16 @@ TEST_P(DownloadWizardRoad, TypeConnectDownloadIdentityCommentSave_StoresWhatTheL
   for (const auto& r : container_bytes::Records(site + "/M0001001.01D"))
     values.insert(values.end(), r.payload.begin(), r.payload.end());
   EXPECT_EQ(values, Memory());
+  // The series tool reads them back with their times, 15 minutes apart.
+  std::string list = BRELVINOR_BINARY_DIR "/brelvinor-series --count 2 ";
+  const CommandRun listed = RunCommand(list.append(site));
+  EXPECT_EQ(listed.status, 0) << listed.out;
+  EXPECT_EQ(listed.out,
+            "M0001001.01H: channel 1, series \"weekly round\", 100 values every 15 min from 2026-12-01 12:00:00"
+            " (data kind 4)\n"
+            "  2026-12-01 12:00:00  1000\n"
+            "  2026-12-01 12:15:00  1003\n"
+            "  ... 98 more\n");
   Bytes block;
   for (const auto& r : container_bytes::Records(site + "/M0001001.01H"))
     if (r.tag == kBlockTag && r.id == 68) block = r.payload;

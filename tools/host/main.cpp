@@ -2,7 +2,7 @@
 // libbrelvinor.so, finds the exports by name and calls the one named on its
 // command line with that export's arguments as options. The library's
 // dialogs are driven by the terminal, or by a script (--script); --transcript
-// records what was shown and answered.
+// records what was shown and answered, --account tells it in short lines.
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -59,6 +59,9 @@ constexpr const char kUsage[] =
     "  --script FILE           drive the dialogs by the steps in FILE\n"
     "                          (without it the terminal drives them)\n"
     "  --transcript FILE       write what was shown and answered as JSON Lines\n"
+    "  --account               with --script: print a short account of the run\n"
+    "                          (each dialog and page, each step taken, each\n"
+    "                          message box with its answer)\n"
     "  --production 0|1        1: the host's production mode (default 0)\n"
     "commands (an export's own name runs it; its arguments are options after it):\n"
     "  version                 the library's version text\n"
@@ -120,6 +123,7 @@ struct Options {
   std::string script;
   std::string transcript;
   std::string production = "0";
+  bool account = false;
   std::string command;
   std::map<std::string, std::string> exportOptions;
 };
@@ -167,7 +171,7 @@ bool Contains(const std::vector<std::string>& list, const std::string& s) {
 
 bool IsHostOption(const std::string& name) {
   return name == "--library" || name == "--data" || name == "--script" || name == "--transcript" ||
-         name == "--production";
+         name == "--production" || name == "--account";
 }
 
 bool IsExportOption(const std::string& name) {
@@ -194,6 +198,11 @@ Parsed ParseOptions(const std::vector<std::string>& args, Options& o) {
   std::size_t i = 0;
   while (i < args.size() && args[i].rfind("-", 0) == 0) {
     const std::string& name = args[i];
+    if (name == "--account") {
+      o.account = true;
+      ++i;
+      continue;
+    }
     std::string* target = nullptr;
     if (name == "--library") target = &o.library;
     if (name == "--data") target = &o.data;
@@ -260,6 +269,16 @@ int PrepareDriver(Options& o) {
   if (o.production != "0" && o.production != "1") {
     UsageError("--production wants 0 or 1");
     return kExitUsage;
+  }
+  if (o.account && o.script.empty()) {
+    // At the terminal the dialogs are shown whole already.
+    UsageError("--account needs --script");
+    return kExitUsage;
+  }
+  if (o.account) {
+    ::setenv("BRELVINOR_ACCOUNT", "1", 1);
+  } else {
+    ::unsetenv("BRELVINOR_ACCOUNT");
   }
   if (!o.script.empty()) {
     // A script that does not parse is refused before anything runs.

@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/text.h"
@@ -83,22 +86,116 @@ class TextLineSource final : public LineSource {
   std::size_t pos_ = 0;
 };
 
-constexpr const char* kHelp =
-    "steps: set edit ID to \"text\" | select combo ID by data N|text \"x\"|index N |\n"
-    "       check ID | uncheck ID | choose list item ID by ... | choose tree item ID by ... |\n"
-    "       double-click list item ID by ... | check list item ID by ... | uncheck list item ID by ... |\n"
-    "       expand tree item ID by ... | collapse tree item ID by ... | select tab ID by ... |\n"
-    "       set date ID to YYYY-MM-DD | set time ID to HH:MM:SS | step spin ID up|down |\n"
-    "       click grid ID cell ROW COL |\n"
-    "       press ID (1 = OK, 2 = Cancel) | press enter | press escape | press tab | show | help\n";
+// A help line: what may be typed, then an example that works right there.
+std::string HelpLine(std::string_view form, const std::string& example) {
+  constexpr std::size_t kFormWidth = 58;
+  std::string line = "  " + std::string(form);
+  line += std::string(line.size() < kFormWidth ? kFormWidth - line.size() : 1, ' ');
+  return line + "e.g. " + example + "\n";
+}
 
-constexpr const char* kBoxHelp =
-    "answer with a button word (ok, cancel, yes, no, retry), or\n"
-    "       answer message box containing \"text\" with WORD (checks the text first) | show | help\n";
+constexpr const char* kHelpHeading = "what can be typed here:\n";
 
-constexpr const char* kFileHelp =
-    "type a file name or path (relative to the folder shown), or\n"
-    "       choose file \"name\" | cancel file dialog | show | help\n";
+// The last lines of every prompt's help; what names what "show" shows again.
+std::string ShowAndHelpLines(const char* what) {
+  return HelpLine(std::string("show (the ") + what + " again)", "show") + HelpLine("help (this list)", "help");
+}
+
+// An item's text as a step names it, when a short plain one can; else none.
+std::optional<std::string> ItemText(std::string text) {
+  text = ::text::Trim(text);  // tree items come indented by depth
+  if (text.empty() || text.size() > 24 || text.find_first_of("\"\\") != std::string::npos) return std::nullopt;
+  return "\"" + text + "\"";
+}
+
+// "by text ..." with the control's first item where it has a short one,
+// else by its position (trees, which have none, by its data).
+std::string FirstItemSelector(const ControlState& c) {
+  std::optional<std::string> text;
+  if (!c.items.empty()) text = ItemText(c.items.front());
+  if (!c.rows.empty() && !c.rows.front().empty()) text = ItemText(c.rows.front().front());
+  if (text) return "by text " + *text;
+  if (c.kind != Kind::TreeView) return "by index 0";
+  return "by data " + std::to_string(c.itemData.empty() ? 0 : c.itemData.front());
+}
+
+// One kind of control step: its forms, the kinds of control it works on and
+// an example built from the first control of those kinds that can be used.
+struct ControlStepHelp {
+  const char* form;
+  std::vector<Kind> kinds;
+  std::string (*example)(const ControlState& c);
+};
+
+const std::vector<ControlStepHelp>& ControlSteps() {
+  static const std::vector<ControlStepHelp> steps = {
+      {"set edit ID to \"text\"", {Kind::Edit},
+       [](const ControlState& c) { return "set edit " + std::to_string(c.id) + " to \"text\""; }},
+      {"select combo ID by text \"x\" | by data N | by index N", {Kind::ComboBox, Kind::ComboBoxEx},
+       [](const ControlState& c) { return "select combo " + std::to_string(c.id) + " " + FirstItemSelector(c); }},
+      {"check ID | uncheck ID", {Kind::CheckBox, Kind::RadioButton},
+       [](const ControlState& c) {
+         return std::string(c.kind == Kind::CheckBox && c.checked == BST_CHECKED ? "uncheck " : "check ") +
+                std::to_string(c.id);
+       }},
+      {"choose list item ID by text \"x\" | by data N | by index N", {Kind::ListBox, Kind::ListView},
+       [](const ControlState& c) { return "choose list item " + std::to_string(c.id) + " " + FirstItemSelector(c); }},
+      {"double-click list item ID by ...", {Kind::ListBox, Kind::ListView},
+       [](const ControlState& c) {
+         return "double-click list item " + std::to_string(c.id) + " " + FirstItemSelector(c);
+       }},
+      {"check list item ID by ... | uncheck list item ID by ...", {Kind::ListView},
+       [](const ControlState& c) { return "check list item " + std::to_string(c.id) + " by index 0"; }},
+      {"choose tree item ID by text \"x\" | by data N", {Kind::TreeView},
+       [](const ControlState& c) { return "choose tree item " + std::to_string(c.id) + " " + FirstItemSelector(c); }},
+      {"expand tree item ID by ... | collapse tree item ID by ...", {Kind::TreeView},
+       [](const ControlState& c) { return "expand tree item " + std::to_string(c.id) + " " + FirstItemSelector(c); }},
+      {"select tab ID by text \"x\" | by data N | by index N", {Kind::Tab},
+       [](const ControlState& c) { return "select tab " + std::to_string(c.id) + " " + FirstItemSelector(c); }},
+      {"set date ID to YYYY-MM-DD [HH:MM:SS] | set time ID to HH:MM:SS", {Kind::DateTime},
+       [](const ControlState& c) { return "set date " + std::to_string(c.id) + " to 2027-01-31"; }},
+      {"step spin ID up | step spin ID down", {Kind::Spin},
+       [](const ControlState& c) { return "step spin " + std::to_string(c.id) + " up"; }},
+      {"click grid ID cell ROW COLUMN (from 0)", {Kind::Grid},
+       [](const ControlState& c) { return "click grid " + std::to_string(c.id) + " cell 1 1"; }},
+      {"press ID (a button; 1 is OK, 2 Cancel)", {Kind::Button},
+       [](const ControlState& c) { return "press " + std::to_string(c.id); }},
+  };
+  return steps;
+}
+
+bool CanUse(const ControlState& c) {
+  return c.enabled && c.visible && !(c.kind == Kind::Edit && c.readOnly);
+}
+
+// The steps the dialog takes now, each with an example on one of its own
+// controls (the default button for "press"); those of kinds it lacks are left out.
+std::string DialogHelp(const DialogSnapshot& dialog) {
+  std::string out = kHelpHeading;
+  for (const ControlStepHelp& step : ControlSteps()) {
+    const ControlState* example = nullptr;
+    for (const ControlState& c : dialog.controls) {
+      if (!CanUse(c) || std::find(step.kinds.begin(), step.kinds.end(), c.kind) == step.kinds.end()) continue;
+      if (!example || (c.kind == Kind::Button && c.isDefault && !example->isDefault)) example = &c;
+    }
+    if (example) out += HelpLine(step.form, step.example(*example));
+  }
+  out += HelpLine("press enter | press escape | press tab", "press tab");
+  return out + ShowAndHelpLines("dialog");
+}
+
+// The first word of a box's text, for an example that checks it.
+std::string FirstWord(const std::string& text) {
+  std::string word;
+  for (char c : text) {
+    if (std::isalnum(static_cast<unsigned char>(c))) {
+      word += c;
+    } else if (!word.empty()) {
+      break;
+    }
+  }
+  return word;
+}
 
 // The words of a box's buttons, for people.
 std::string ButtonWords(std::uint32_t type) {
@@ -107,6 +204,25 @@ std::string ButtonWords(std::uint32_t type) {
     if (IsAnswerOf(type, answer)) out += (out.empty() ? "" : ", ") + std::string(AnswerName(answer));
   }
   return out;
+}
+
+std::string BoxHelp(const MessageBoxRequest& box) {
+  const std::string word = ButtonWords(box.type);
+  const std::string first = word.substr(0, word.find(','));
+  const std::string checked = FirstWord(box.text);
+  return kHelpHeading + HelpLine("a button word: " + word, first) +
+         HelpLine("answer message box containing \"text\" with WORD",
+                  "answer message box " + (checked.empty() ? "" : "containing \"" + checked + "\" ") + "with " +
+                      first) +
+         ShowAndHelpLines("box");
+}
+
+std::string FileHelp(const FileDialogRequest& request) {
+  std::string name = request.fileName;
+  if (name.empty()) name = request.defaultExtension.empty() ? "data" : "data." + request.defaultExtension;
+  return kHelpHeading + HelpLine("type a file name or path (relative to the folder shown)", name) +
+         HelpLine("choose file \"name\"", "choose file \"" + name + "\"") +
+         HelpLine("cancel file dialog", "cancel file dialog") + ShowAndHelpLines("file dialog");
 }
 
 }  // namespace
@@ -160,7 +276,7 @@ InputResult ConsoleDriver::Input(Dialog& active, const InputContext& context) {
       dirty_ = true;
       break;
     case StepKind::Help:
-      out_ << kHelp << "> " << std::flush;
+      out_ << DialogHelp(Snapshot(active)) << "> " << std::flush;
       break;
     case StepKind::WhenDialog:
     case StepKind::Wait:
@@ -186,7 +302,7 @@ InputResult ConsoleDriver::Input(Dialog& active, const InputContext& context) {
 }
 
 ConsoleDriver::BoxInput ConsoleDriver::ReadBoxInput(const char* prompt, const std::string& shown,
-                                                    const char* help) {
+                                                    const std::string& help) {
   for (;;) {
     out_ << prompt << std::flush;
     const auto read = in_->ReadLine(-1);
@@ -209,7 +325,7 @@ int ConsoleDriver::AnswerMessageBox(const MessageBoxRequest& box) {
   const std::string shown = DescribeMessageBox(box);
   out_ << shown;
   for (;;) {
-    const BoxInput input = ReadBoxInput("answer> ", shown, kBoxHelp);
+    const BoxInput input = ReadBoxInput("answer> ", shown, BoxHelp(box));
     if (input.ended) {
       out_ << "\n(end of input: the box is closed)\n";
       return EscapeAnswer(box.type);
@@ -241,7 +357,7 @@ std::optional<std::string> ConsoleDriver::AnswerFileDialog(const FileDialogReque
   const std::string shown = DescribeFileDialog(request);
   out_ << shown;
   for (;;) {
-    const BoxInput input = ReadBoxInput("file> ", shown, kFileHelp);
+    const BoxInput input = ReadBoxInput("file> ", shown, FileHelp(request));
     if (input.ended) {
       out_ << "\n(end of input: the file dialog is cancelled)\n";
       return std::nullopt;

@@ -29,8 +29,8 @@ std::unique_ptr<LineSource> MakeTextLineSource(std::string text);
 
 // The user at a terminal: shows the dialog that waits for input (caption,
 // controls with id, kind, text, state and items), the message box or the
-// file dialog, and reads steps of the script language ("show" and "help"
-// everywhere). At the end of input the dialog is cancelled, boxes are
+// file dialog, and reads steps of the script language ("show" everywhere;
+// "help" lists what can be typed at that prompt, with an example each). At the end of input the dialog is cancelled, boxes are
 // escaped and file dialogs cancelled.
 class ConsoleDriver : public Driver {
  public:
@@ -49,7 +49,7 @@ class ConsoleDriver : public Driver {
     std::optional<Step> step;
     std::string line;
   };
-  BoxInput ReadBoxInput(const char* prompt, const std::string& shown, const char* help);
+  BoxInput ReadBoxInput(const char* prompt, const std::string& shown, const std::string& help);
 
   std::unique_ptr<LineSource> in_;
   std::ostream& out_;

@@ -4,11 +4,11 @@
 
 #include "platform/clock.h"
 #include "platform/text.h"
+#include "platform/ui/account.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/data_exchange.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/message_loop.h"
-#include "platform/ui/transcript.h"
 
 namespace ui {
 
@@ -220,7 +220,7 @@ int Dialog::DoModal() {
   const int code = endCode_;
   {
     const DialogSnapshot snapshot = IsWindow() ? Snapshot(*this) : TemplateOnlySnapshot(*this);
-    if (Transcript* transcript = CurrentTranscript()) transcript->WriteDialogEnd(snapshot, code);
+    RecordDialogEnd(snapshot, code);
     CallbackScope scope;
     CurrentDriver().DialogEnded(*this, code);
   }
@@ -276,10 +276,9 @@ void Dialog::AnnounceShown() {
   announced_ = true;
   std::vector<DialogSnapshot> pages;
   pages.swap(pendingPages_);
-  Transcript* transcript = CurrentTranscript();
-  if (!transcript) return;
-  transcript->WriteDialog(Snapshot(*this));
-  for (const auto& page : pages) transcript->WritePage(page, templateId_);
+  if (!Recording()) return;
+  RecordDialog(Snapshot(*this));
+  for (const auto& page : pages) RecordPage(page, templateId_);
 }
 
 void Dialog::OnShown() {
@@ -287,8 +286,7 @@ void Dialog::OnShown() {
 }
 
 void Dialog::NotePageShown() {
-  Transcript* transcript = CurrentTranscript();
-  if (!transcript) return;
+  if (!Recording()) return;
   Window* top = this;
   while (top && top->IsChild()) top = top->GetParent();
   auto* owner = dynamic_cast<Dialog*>(top);
@@ -297,7 +295,7 @@ void Dialog::NotePageShown() {
     owner->pendingPages_.push_back(Snapshot(*this));
     return;
   }
-  transcript->WritePage(Snapshot(*this), owner->GetTemplateId());
+  RecordPage(Snapshot(*this), owner->GetTemplateId());
 }
 
 void Dialog::FocusFirstControl() {

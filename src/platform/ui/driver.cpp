@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <string_view>
 
+#include "platform/text.h"
+#include "platform/ui/account.h"
 #include "platform/ui/console_driver.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/message_box.h"
@@ -100,6 +103,11 @@ void ChooseFromEnvironment() {
       }
     }
   }
+  if (!state.account) {
+    // Standard output is the host's: the account's lines fall between its own.
+    if (const char* on = std::getenv("BRELVINOR_ACCOUNT"); on && std::string_view(on) == "1")
+      state.account = std::make_unique<Account>(std::cout);
+  }
   if (state.driver) return;
   if (const char* path = std::getenv("BRELVINOR_SCRIPT"); path && *path) {
     std::string error;
@@ -145,14 +153,18 @@ std::vector<std::string_view> ItemStateNames(std::uint32_t marks) {
   return names;
 }
 
+std::string DescribeHeading(std::string_view what, int templateId, const std::string& caption) {
+  return std::string(what) + " " + std::to_string(templateId) + " " + Quoted(caption);
+}
+
 std::string DescribeText(const DialogSnapshot& snapshot) {
-  std::string out = "dialog " + std::to_string(snapshot.templateId) + " " + Quoted(snapshot.caption) + "\n";
+  std::string out = DescribeHeading("dialog", snapshot.templateId, snapshot.caption) + "\n";
   int page = 0;
   for (const auto& c : snapshot.controls) {
     if (c.page != page) {
       page = c.page;
       for (const auto& p : snapshot.pages) {
-        if (p.templateId == page) out += "  page " + std::to_string(page) + " " + Quoted(p.caption) + "\n";
+        if (p.templateId == page) out += "  " + DescribeHeading("page", page, p.caption) + "\n";
       }
     }
     out += "  " + std::to_string(c.id) + " " + std::string(KindName(c.kind)) + " " + Quoted(c.text);
@@ -202,8 +214,11 @@ std::string DescribeText(const DialogSnapshot& snapshot) {
 }
 
 std::string DescribeMessageBox(const MessageBoxRequest& box) {
-  return "message box " + Quoted(box.caption) + " (" + std::string(IconName(box.type)) + ", " +
-         std::string(ButtonsName(box.type)) + ")\n  " + box.text + "\n";
+  std::string out = "message box " + Quoted(box.caption) + " (" + std::string(IconName(box.type)) + ", " +
+                    std::string(ButtonsName(box.type)) + ")\n";
+  // Every line of the text under the heading, so none passes for a prompt.
+  for (const std::string& line : ::text::Split(box.text, '\n')) out += "  " + line + "\n";
+  return out;
 }
 
 std::optional<std::string> Driver::AnswerFileDialog(const FileDialogRequest&) {
@@ -240,12 +255,54 @@ std::unique_ptr<Transcript> InstallTranscript(std::unique_ptr<Transcript> transc
   return previous;
 }
 
+Account* CurrentAccount() {
+  ChooseFromEnvironment();
+  return GetState().account.get();
+}
+
+std::unique_ptr<Account> InstallAccount(std::unique_ptr<Account> account) {
+  auto& state = GetState();
+  std::unique_ptr<Account> previous = std::move(state.account);
+  state.account = std::move(account);
+  return previous;
+}
+
+bool Recording() {
+  return CurrentTranscript() || CurrentAccount();
+}
+
+void RecordDialog(const DialogSnapshot& dialog) {
+  if (Transcript* transcript = CurrentTranscript()) transcript->WriteDialog(dialog);
+  if (Account* account = CurrentAccount()) account->DialogShown(dialog);
+}
+
+void RecordPage(const DialogSnapshot& page, int dialogTemplate) {
+  if (Transcript* transcript = CurrentTranscript()) transcript->WritePage(page, dialogTemplate);
+  if (Account* account = CurrentAccount()) account->PageShown(page);
+}
+
+void RecordDialogEnd(const DialogSnapshot& dialog, int code) {
+  if (Transcript* transcript = CurrentTranscript()) transcript->WriteDialogEnd(dialog, code);
+  if (Account* account = CurrentAccount()) account->DialogEnded(dialog, code);
+}
+
+void RecordMessageBox(const MessageBoxRequest& box, int answer) {
+  if (Transcript* transcript = CurrentTranscript()) transcript->WriteMessageBox(box, answer);
+  if (Account* account = CurrentAccount()) account->MessageBoxAnswered(box, answer);
+}
+
+void RecordFileDialog(const FileDialogRequest& request, const std::string* answer) {
+  if (Transcript* transcript = CurrentTranscript()) transcript->WriteFileDialog(request, answer);
+  if (Account* account = CurrentAccount()) account->FileDialogAnswered(request, answer);
+}
+
 namespace testing {
 
 void ForgetDriver() {
   auto& state = GetState();
   state.driver.reset();
   state.transcript.reset();
+  state.account.reset();
   state.environmentRead = false;
 }
 

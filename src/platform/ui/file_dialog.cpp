@@ -4,10 +4,10 @@
 #include <optional>
 
 #include "platform/files.h"
+#include "platform/ui/account.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/message_loop.h"
-#include "platform/ui/transcript.h"
 #include "platform/ui/window.h"
 
 namespace ui {
@@ -117,8 +117,7 @@ int FileDialog::DoModal() {
     }
     detail::LeaveMessageBox();
     const std::string path = answer && !answer->empty() ? Resolve(*answer) : std::string();
-    if (Transcript* transcript = CurrentTranscript())
-      transcript->WriteFileDialog(request_, answer ? &path : nullptr);
+    RecordFileDialog(request_, answer ? &path : nullptr);
     if (!answer) return IDCANCEL;
     if (path.empty() || Refuses(path)) continue;
     path_ = path;

@@ -1,8 +1,8 @@
 #include "platform/ui/message_box.h"
 
+#include "platform/ui/account.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/message_loop.h"
-#include "platform/ui/transcript.h"
 #include "platform/ui/window.h"
 
 namespace ui {
@@ -49,7 +49,7 @@ int MessageBox(Handle owner, std::string_view text, std::string_view caption, st
     CallbackScope scope;
     answer = CurrentDriver().AnswerMessageBox(box);
     if (!IsAnswerOf(type, answer)) answer = EscapeAnswer(type);
-    if (Transcript* transcript = CurrentTranscript()) transcript->WriteMessageBox(box, answer);
+    RecordMessageBox(box, answer);
     detail::LeaveMessageBox();
   }
   return answer;

@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "platform/text.h"
+#include "platform/ui/account.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/message_box.h"
@@ -121,8 +122,10 @@ InputResult ScriptedDriver::Input(Dialog& active, const InputContext& context) {
       default: {
         std::string error;
         // The step counts as taken before it runs: what it sets off (a
-        // message box, a nested dialog) belongs to the steps after it.
+        // message box, a nested dialog) belongs to the steps after it, and
+        // comes after it in the account.
         ++pos_;
+        if (Account* account = CurrentAccount()) account->StepTaken(step, active);
         if (!ApplyStep(step, active, error)) {
           Fail(DescribeStep(step) + ": " + error, DescribeText(Snapshot(active)));
         }

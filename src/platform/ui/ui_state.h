@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ui/account.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/message_loop.h"
 #include "platform/ui/transcript.h"
@@ -56,6 +57,7 @@ struct State {
 
   std::unique_ptr<Driver> driver;
   std::unique_ptr<Transcript> transcript;
+  std::unique_ptr<Account> account;
   bool environmentRead = false;
 
   std::vector<std::shared_ptr<void>> graveyard;

@@ -7,9 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/text.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/tab_control.h"
+#include "platform/ui/tree_view.h"
 #include "support/temp_folder.h"
 #include "ui_test_support.h"
 
@@ -130,6 +134,123 @@ TEST_F(ConsoleDriverTest, FileDialog_TakesATypedPathOrTheSteps) {
   EXPECT_NE(text.find("type a file name or path"), std::string::npos) << text;
   EXPECT_NE(text.find("a file dialog waits for a file first"), std::string::npos) << text;
   EXPECT_NE(text.find("(end of input: the file dialog is cancelled)"), std::string::npos) << text;
+}
+
+// A dialog with a control of most kinds, items in those that have them.
+const DialogTemplate kKinds{
+    .id = 9401,
+    .cx = 250,
+    .cy = 150,
+    .caption = "Kinds",
+    .controls =
+        {
+            {10, Kind::Edit, "", 5, 5, 100, 14},
+            {20, Kind::Edit, "fixed", 5, 5, 100, 14, style::kReadOnly},
+            {11, Kind::ComboBox, "", 5, 25, 100, 60},
+            {12, Kind::CheckBox, "Autocall", 5, 45, 60, 10},
+            {13, Kind::ListBox, "", 110, 5, 130, 40},
+            {14, Kind::TreeView, "", 110, 50, 130, 40},
+            {15, Kind::Tab, "", 110, 95, 130, 20},
+            {16, Kind::Button, "Disabled", 5, 60, 40, 14, style::kDisabled},
+            {17, Kind::DateTime, "", 5, 80, 60, 14},
+            {1, Kind::Button, "OK", 150, 130, 40, 14, style::kDefault},
+            {2, Kind::Button, "Cancel", 200, 130, 40, 14},
+        },
+};
+
+class KindsDialog : public Dialog {
+ public:
+  KindsDialog() : Dialog(kKinds) {}
+
+ protected:
+  bool OnInitDialog() override {
+    Dialog::OnInitDialog();
+    Item<ComboBox>(11)->AddString("Modem");
+    Item<ListBox>(13)->AddString("Site \"north\"");  // no plain text to name it by
+    auto* tree = Item<TreeView>(14);
+    const TreeItem root = tree->InsertItem("Pages");
+    tree->InsertItem("General", -1, -1, root);
+    tree->Expand(root, TVE_EXPAND);
+    Item<TabControl>(15)->InsertItem(0, "Radio", 6);
+    return true;
+  }
+};
+
+// The "e.g." examples of a help text, in order.
+std::vector<std::string> Examples(const std::string& help) {
+  std::vector<std::string> examples;
+  for (const std::string& line : ::text::Split(help, '\n'))
+    if (const auto at = line.find("e.g. "); at != std::string::npos) examples.push_back(line.substr(at + 5));
+  return examples;
+}
+
+TEST_F(ConsoleDriverTest, HelpAtTheDialogsPrompt_ListsItsStepsWithExamplesOnItsOwnControls) {
+  KindsDialog dialog;
+  Run(dialog, "help\n");
+  const std::string text = out.str();
+  const std::string help = text.substr(text.find("what can be typed here:\n"));
+  EXPECT_EQ(Examples(help), (std::vector<std::string>{
+                                "set edit 10 to \"text\"",  // not the read-only edit
+                                "select combo 11 by text \"Modem\"",
+                                "check 12",
+                                "choose list item 13 by index 0",
+                                "double-click list item 13 by index 0",
+                                "choose tree item 14 by text \"Pages\"",
+                                "expand tree item 14 by text \"Pages\"",
+                                "select tab 15 by text \"Radio\"",
+                                "set date 17 to 2027-01-31",
+                                "press 1",  // the default button
+                                "press tab",
+                                "show",
+                                "help",
+                            }))
+      << help;
+  // Each line gives the step's forms before its example.
+  EXPECT_NE(help.find("  select combo ID by text \"x\" | by data N | by index N"), std::string::npos) << help;
+  EXPECT_EQ(help.find("grid"), std::string::npos) << help;  // a kind the dialog lacks
+
+  // Every example works there, typed as it stands.
+  KindsDialog again;
+  std::string script;
+  for (const std::string& example : Examples(help))
+    if (example.rfind("press", 0) != 0) script += example + "\n";
+  Script(script + "press 1\n");
+  EXPECT_EQ(again.DoModal(), IDOK);
+}
+
+TEST_F(ConsoleDriverTest, HelpAtABoxOrFileDialog_ListsItsAnswersWithExamplesThatWork) {
+  TempFolder folder;
+  Dialog dialog(kAsk);
+  int answer = 0;
+  std::string chosen;
+  dialog.MapClicked(11, [&] {
+    answer = MessageBox(&dialog, "Replace the stored site?", "Ask", MB_RETRYCANCEL | MB_ICONWARNING);
+    SaveFileDialog save("csv", "", OFN_HIDEREADONLY, "Values (*.csv)|*.csv||", &dialog);
+    save.SetInitialFolder(folder.path());
+    if (save.DoModal() == IDOK) chosen = save.GetPathName();
+  });
+  Run(dialog,
+      "press 11\n"
+      "help\n"
+      "answer message box containing \"Replace\" with retry\n"  // the box's example
+      "help\n"
+      "choose file \"data.csv\"\n"  // the file dialog's example
+      "press 2\n");
+  EXPECT_EQ(answer, IDRETRY);
+  EXPECT_EQ(chosen, folder / "data.csv");
+  const std::string text = out.str();
+  const std::size_t first = text.find("what can be typed here:\n");
+  ASSERT_NE(first, std::string::npos) << text;
+  const std::string boxHelp = text.substr(first, text.find("answer> ", first) - first);
+  EXPECT_EQ(Examples(boxHelp), (std::vector<std::string>{"retry", "answer message box containing \"Replace\" with retry",
+                                                         "show", "help"}))
+      << boxHelp;
+  EXPECT_NE(boxHelp.find("a button word: retry, cancel"), std::string::npos) << boxHelp;
+  const std::string fileHelp = text.substr(text.rfind("what can be typed here:\n"));
+  EXPECT_EQ(Examples(fileHelp).front(), "data.csv") << fileHelp;
+  EXPECT_NE(fileHelp.find("choose file \"name\""), std::string::npos) << fileHelp;
+  EXPECT_NE(fileHelp.find("e.g. choose file \"data.csv\""), std::string::npos) << fileHelp;
+  EXPECT_NE(fileHelp.find("e.g. cancel file dialog"), std::string::npos) << fileHelp;
 }
 
 TEST_F(ConsoleDriverTest, EndOfInput_CancelsTheDialogAndEscapesBoxes) {

@@ -125,6 +125,8 @@ TEST_F(EnvironmentDriverTest, Host_RefusesBadOptionsBeforeCallingAnything) {
       {"--data " + (folder_ / "nowhere").string() + " version", 66, "no data folder"},
       {"--script", 64, "--script needs a value"},
       {"--colour red version", 64, "unknown option --colour"},
+      {"--account version", 64, "--account needs --script"},  // the terminal shows the dialogs whole
+      {"--script " + bad + " version --account", 64, "--account goes before the command"},
   };
   for (const auto& c : cases) {
     std::string errors;
