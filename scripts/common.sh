@@ -32,14 +32,22 @@ install_packages() {
 
 # Configures the build folder and builds the targets given (all without any).
 # CI starts from an empty ccache, where it only costs time: there it is off.
+# SANITIZE=1 builds with both sanitizers; their instrumentation brings
+# warnings of its own, so those stay warnings there.
 build() {
-  local werror=OFF ccache=ON
+  local werror=OFF ccache=ON sanitize=OFF bench=ON
   if [ "${CI:-}" = "true" ]; then
     werror=ON
     ccache=OFF
   fi
+  if [ "${SANITIZE:-0}" = 1 ]; then
+    sanitize=ON
+    werror=OFF
+    bench=OFF
+  fi
   cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" \
-    -DBRELVINOR_WERROR="$werror" -DBRELVINOR_CCACHE="${BRELVINOR_CCACHE:-$ccache}" >/dev/null
+    -DBRELVINOR_WERROR="$werror" -DBRELVINOR_CCACHE="${BRELVINOR_CCACHE:-$ccache}" \
+    -DBRELVINOR_SANITIZE="$sanitize" -DBRELVINOR_BENCH="$bench" >/dev/null
   local targets=()
   for t in "$@"; do targets+=(--target "$t"); done
   cmake --build "$BUILD_DIR" -j "$(nproc)" "${targets[@]}"
