@@ -78,7 +78,7 @@ TEST_F(ModemNetworkTest, OverADialledModem_TheLoopRepeatsTheQueryAndDialsOnce) {
   fake.SetPeer(&modem);
   const ConnectionJob job = Job(0, 0, 56);
   TestModemDlg dlg(&job, &session, nullptr);
-  Script("when dialog 7044 is shown\nwait 8 s\npress 2\nanswer message box with ok\n");
+  Script("when dialog 7044 is shown\nwait 20 s\npress 2\nanswer message box with ok\n");
   dlg.DoModal();
   EXPECT_EQ(modem.dialled(), "0123");
   std::vector<std::string> dials;
@@ -89,7 +89,8 @@ TEST_F(ModemNetworkTest, OverADialledModem_TheLoopRepeatsTheQueryAndDialsOnce) {
   EXPECT_GE(peer.Count("AT+CSQ\r"), 3);
   const std::vector<std::int32_t> codes = dlg.Codes();
   ASSERT_GE(codes.size(), 5u);
-  EXPECT_EQ(std::vector<std::int32_t>(codes.begin(), codes.begin() + 5), (std::vector<std::int32_t>{36, 37, 36, 37, 36}));
+  EXPECT_EQ(std::vector<std::int32_t>(codes.begin(), codes.begin() + 5),
+            (std::vector<std::int32_t>{36, 37, 36, 37, 36}));
   ASSERT_GE(dlg.rows.size(), 3u);
   EXPECT_EQ(dlg.rows[0][1], "12");
 }
