@@ -34,15 +34,23 @@ install_packages() {
 # CI starts from an empty ccache, where it only costs time: there it is off.
 # The network kit reads its test variables unless BRELVINOR_TEST_HOOKS=OFF
 # (scripts/demo builds the library as it is used).
+# SANITIZE=1 builds with both sanitizers; their instrumentation brings
+# warnings of its own, so those stay warnings there.
 build() {
-  local werror=OFF ccache=ON
+  local werror=OFF ccache=ON sanitize=OFF bench=ON
   if [ "${CI:-}" = "true" ]; then
     werror=ON
     ccache=OFF
   fi
+  if [ "${SANITIZE:-0}" = 1 ]; then
+    sanitize=ON
+    werror=OFF
+    bench=OFF
+  fi
   cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" \
     -DBRELVINOR_WERROR="$werror" -DBRELVINOR_CCACHE="${BRELVINOR_CCACHE:-$ccache}" \
-    -DBRELVINOR_TEST_HOOKS="${BRELVINOR_TEST_HOOKS:-ON}" >/dev/null
+    -DBRELVINOR_TEST_HOOKS="${BRELVINOR_TEST_HOOKS:-ON}" \
+    -DBRELVINOR_SANITIZE="$sanitize" -DBRELVINOR_BENCH="$bench" >/dev/null
   local targets=()
   for t in "$@"; do targets+=(--target "$t"); done
   cmake --build "$BUILD_DIR" -j "$(nproc)" "${targets[@]}"

@@ -96,6 +96,17 @@ int CModemNetworkTestDlg::AddProtocolSteps(int index) {
   return index;
 }
 
+// The loop goes back onto the query itself and starts it here: the base runs
+// the code at the position BeforeStep leaves, so a position before the query
+// would run that earlier step again (a dial, a wake-up) or leave the script.
+int CModemNetworkTestDlg::RepeatFrom(std::int32_t query) {
+  std::int32_t at = position_;
+  while (at >= 0 && script_[static_cast<std::size_t>(at)] != query) --at;
+  if (at < 0) return -1;
+  position_ = at;
+  return BeforeStep();
+}
+
 int CModemNetworkTestDlg::BeforeStep() {
   CLoggerProtocol* engine = commsWindow();
   switch (Code()) {
@@ -107,8 +118,8 @@ int CModemNetworkTestDlg::BeforeStep() {
       firstQuery_ = 0;
       return 0;
     case kSignalAgain:
-      if (!StopAsked()) position_ -= 2;  // back to the signal query
-      return -1;
+      if (StopAsked()) return -1;
+      return RepeatFrom(kSignal);
     case kAttention:
       SetStatusText(WordText(kStatusPassThrough));
       engine->SendAttention();
@@ -138,8 +149,8 @@ int CModemNetworkTestDlg::BeforeStep() {
       return 0;
     }
     case kNetworkAgain:
-      if (!StopAsked()) position_ -= 4;  // back to the operator query
-      return -1;
+      if (StopAsked()) return -1;
+      return RepeatFrom(kOperator);
     case kSwitchBack:
       SetStatusText(WordText(kStatusSwitchBack));
       engine->SendEscape();

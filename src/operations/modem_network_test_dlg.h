@@ -33,6 +33,7 @@ class CModemNetworkTestDlg : public CCommsBatteryProgressDlg {
   bool PassThrough() const;
   bool StopAsked() const;
   std::int32_t Code() const;
+  int RepeatFrom(std::int32_t query);
   void AddSignalRow(int quality, int errorRate);
 
   std::unique_ptr<ConnectionJob> job_;

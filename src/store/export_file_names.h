@@ -21,11 +21,12 @@ std::string CleanFileNamePart(std::string_view text);
 
 // The arguments of ExportFileName. Texts the name changes for its caller
 // (p, n, c) are the caller's buffers and are changed in place, as the
-// stored record carries them on.
+// stored record carries them on. The key is held, not viewed: callers make
+// it from a record on the spot.
 struct ExportNameArgs {
   int format = 0;
   int unitKind = 0;
-  std::string_view key;
+  std::string key;
   char* name = nullptr;  // format 32; NUL-terminated, changed in place
   char* p = nullptr;     // format 10; two characters, changed in place
   std::int64_t timeA = 0;

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "loggersim/hayes_modem_peer.h"
 #include "operations/operations_test_support.h"
 #include "params/model/logger_session.h"
 #include "platform/clock.h"
@@ -68,6 +69,30 @@ TEST_F(ModemNetworkTest, PlainLogger_OneRowAQuery_TwoDigitsEach_NewestOnTop_Unti
   EXPECT_EQ(dlg.rows[0][2], "00");
   EXPECT_EQ(dlg.rows[0][0].size(), 8u) << "hh:mm:ss";
   EXPECT_EQ(dlg.Codes().front(), 36);
+}
+
+// The loop goes back to the query alone: the dial before it is not made again.
+TEST_F(ModemNetworkTest, OverADialledModem_TheLoopRepeatsTheQueryAndDialsOnce) {
+  peer.rules.push_back({"AT+CSQ\r", [] { return Csq(12, 0); }});
+  loggersim::HayesModemPeer modem(&peer);
+  fake.SetPeer(&modem);
+  const ConnectionJob job = Job(0, 0, 56);
+  TestModemDlg dlg(&job, &session, nullptr);
+  Script("when dialog 7044 is shown\nwait 20 s\npress 2\nanswer message box with ok\n");
+  dlg.DoModal();
+  EXPECT_EQ(modem.dialled(), "0123");
+  std::vector<std::string> dials;
+  for (const auto& c : modem.commands())
+    if (c.rfind("ATD", 0) == 0) dials.push_back(c);
+  EXPECT_EQ(dials, (std::vector<std::string>{"ATDT0123"}));
+  EXPECT_EQ(peer.all.find("ATD"), std::string::npos) << "nothing for the modem reached the logger";
+  EXPECT_GE(peer.Count("AT+CSQ\r"), 3);
+  const std::vector<std::int32_t> codes = dlg.Codes();
+  ASSERT_GE(codes.size(), 5u);
+  EXPECT_EQ(std::vector<std::int32_t>(codes.begin(), codes.begin() + 5),
+            (std::vector<std::int32_t>{36, 37, 36, 37, 36}));
+  ASSERT_GE(dlg.rows.size(), 3u);
+  EXPECT_EQ(dlg.rows[0][1], "12");
 }
 
 TEST_F(ModemNetworkTest, SignalQueryTimesOutThreeTimes_EndsWithTheTimeOut_ThirdWaitIsTheLongOne) {

@@ -455,7 +455,12 @@ TEST_F(StoredReadingsTest, TwelveByteRecordsOverSeveralRecordsComeBackSortedByTi
   std::string path;
   ASSERT_EQ(ReadStoredMeterReadings(kKey, "M-42", out, path, 1), 4);
   std::vector<std::pair<std::uint32_t, double>> got;
-  for (const auto& r : out) got.emplace_back(r.time, r.reading);
+  for (const auto& r : out) {
+    // The record is packed: its fields are copied, never bound to a reference.
+    const std::uint32_t time = r.time;
+    const double reading = r.reading;
+    got.emplace_back(time, reading);
+  }
   // Equal times keep the order the exchange sort leaves them in.
   EXPECT_EQ(got, (std::vector<std::pair<std::uint32_t, double>>{{100, 1.0}, {100, 9.0}, {200, 2.0}, {300, 3.0}}));
 }

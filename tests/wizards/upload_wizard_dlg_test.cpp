@@ -345,7 +345,8 @@ TEST(UploadWizardChoice, PerFamily) {
               (std::vector<int>{1, 1, 0, 0, 0, 0}));
   }
   {
-    const auto& c = std::get<UploadChoice1>(BuildFamilyRun(51, 0, 0, 0).choice);
+    const UploadRun r = BuildFamilyRun(51, 0, 0, 0);
+    const auto& c = std::get<UploadChoice1>(r.choice);
     EXPECT_EQ(c.dialOutFlag, 1);
     EXPECT_EQ(c.dialOutTimeFlag, 1);
   }

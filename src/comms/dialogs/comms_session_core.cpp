@@ -321,6 +321,11 @@ int CommsSessionCore::RunScript() {
     if (position_ < 0 || position_ >= kScriptLength) break;
     const bool noTransaction = BeforeStep() == -1;
     if (noTransaction) value = 0;
+    // BeforeStep may have moved the position; there may be no code left there.
+    if (position_ < 0 || position_ >= kScriptLength) {
+      if (noTransaction) continue;
+      break;
+    }
     const std::int32_t code = script_[static_cast<std::size_t>(position_)];
     const bool goOn = RunOwnStep(code, value);
     if (code == kFinish) break;

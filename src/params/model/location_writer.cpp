@@ -204,7 +204,7 @@ void CLocationWriter::ExportLocationXml(const LocationRecord* n, const LocationR
     csv.startTime = now;
     csv.interval = kTelemetryInterval;
     csv.siteName = std::string(LocationView(copy).Name());
-    csv.deviceNumber = KeyOf(copy);
+    csv.deviceNumber = names.key;
     csv.unitFlag = unitKind == 2 ? 1 : 0;
     csv.pointNumber = i + 1;
     csv.description = description.c_str();

@@ -13,9 +13,18 @@ struct Templates {
   TemplateProvider provider;
 };
 
+Templates* g_templates = nullptr;
+
 Templates& GetTemplates() {
-  static Templates* templates = new Templates;  // outlives every dialog
+  static Templates* const templates = g_templates = new Templates;  // outlives every dialog
   return *templates;
+}
+
+// Freed after every static destructor of the module (as the window state is),
+// so a host that unloads the library keeps nothing of it.
+__attribute__((destructor(101))) void FreeTemplates() {
+  delete g_templates;
+  g_templates = nullptr;
 }
 
 }  // namespace
