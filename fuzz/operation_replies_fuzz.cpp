@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "comms/dialogs/downloaded_signal_strength_dialog.h"
 #include "comms/usb_tranceiver_link.h"
+#include "comms_dialogs/downloaded_signal_strength_dialog.h"
 #include "operations/channel_calibration_dlg.h"
 #include "operations/channel_value_query_dlg.h"
 #include "operations/chirp_calibration_dlg.h"

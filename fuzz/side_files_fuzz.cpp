@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "common/system_settings.h"
-#include "comms/dialogs/downloaded_signal_strength_dialog.h"
+#include "comms_dialogs/downloaded_signal_strength_dialog.h"
 #include "fuzz_folder.h"
 #include "operations/calibration_entry.h"
 #include "params/model/export_files.h"

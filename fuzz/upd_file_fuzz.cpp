@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/upd_file_header.h"
-#include "comms/dialogs/firmware_check.h"
+#include "comms_dialogs/firmware_check.h"
 #include "fuzz_folder.h"
 #include "platform/files.h"
 

@@ -5,9 +5,9 @@
 
 #include "common/gprs_test.h"
 #include "common/word_text.h"
-#include "comms/dialogs/downloaded_signal_strength_dialog.h"
-#include "comms/dialogs/firmware_check.h"
-#include "comms/dialogs/logger_link_dlg.h"
+#include "comms_dialogs/downloaded_signal_strength_dialog.h"
+#include "comms_dialogs/firmware_check.h"
+#include "comms_dialogs/logger_link_dlg.h"
 #include "entry/export_frame.h"
 #include "entry/parameter_display.h"
 #include "operations/chirp_list_dlg.h"

@@ -3,7 +3,7 @@
 // The real dialogs the advanced-download loop and the downloaded-data dialog
 // reach, installed as their defaults. Tests put stand-ins in their place.
 
-#include "comms/dialogs/downloaded_data_dlg.h"
+#include "comms_dialogs/downloaded_data_dlg.h"
 #include "entry/advanced_download.h"
 #include "operations/calibration_entry_operation.h"
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "comms/dialogs/comms_dialog_parts.h"
-#include "comms/dialogs/comms_session_core.h"
 #include "comms/serial_comms_wnd.h"
+#include "comms_dialogs/comms_dialog_parts.h"
+#include "comms_dialogs/comms_session_core.h"
 #include "platform/ui/dialog.h"
 
 class CCalibrationSessionDlg;

@@ -8,7 +8,7 @@
 #include "common/logger_type_table.h"
 #include "common/parameter_image.h"
 #include "common/word_text.h"
-#include "comms/dialogs/logger_link_dlg.h"
+#include "comms_dialogs/logger_link_dlg.h"
 #include "operations/calibration_entry.h"
 #include "params/model/logger_session.h"
 #include "params/model/parameter_set.h"

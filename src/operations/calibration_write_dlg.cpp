@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "common/word_text.h"
-#include "comms/dialogs/calibration_write_retry.h"
+#include "comms_dialogs/calibration_write_retry.h"
 
 namespace {
 constexpr std::uint8_t kWriteItemLead = 0x83;

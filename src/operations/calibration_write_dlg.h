@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "comms/dialogs/comms_progress_dlg.h"
+#include "comms_dialogs/comms_progress_dlg.h"
 #include "common/connection_job.h"
 
 // One byte to write into a logger's non-volatile memory.

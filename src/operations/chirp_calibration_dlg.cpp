@@ -4,7 +4,7 @@
 
 #include "common/connection_job.h"
 #include "common/word_text.h"
-#include "comms/dialogs/comms_dialog_parts.h"
+#include "comms_dialogs/comms_dialog_parts.h"
 #include "params/model/logger_session.h"
 #include "platform/bytes.h"
 #include "platform/text.h"

@@ -6,7 +6,7 @@
 #include "common/system_settings.h"
 #include "common/upd_file_header.h"
 #include "common/word_text.h"
-#include "comms/dialogs/firmware_check.h"
+#include "comms_dialogs/firmware_check.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/text.h"

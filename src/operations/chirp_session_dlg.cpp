@@ -4,7 +4,7 @@
 
 #include "common/connection_job.h"
 #include "comms/comms_error_texts.h"
-#include "comms/dialogs/comms_dialog_parts.h"
+#include "comms_dialogs/comms_dialog_parts.h"
 
 namespace {
 constexpr int kCancelled = 5;

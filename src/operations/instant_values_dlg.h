@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "comms/dialogs/comms_battery_progress_dlg.h"
+#include "comms_dialogs/comms_battery_progress_dlg.h"
 
 class CLoggerSession;
 struct ConnectionJob;

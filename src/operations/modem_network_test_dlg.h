@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "comms/dialogs/comms_battery_progress_dlg.h"
+#include "comms_dialogs/comms_battery_progress_dlg.h"
 
 class CLoggerSession;
 struct ConnectionJob;

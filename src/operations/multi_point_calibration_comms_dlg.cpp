@@ -6,7 +6,7 @@
 #include "common/control_utils.h"
 #include "common/word_text.h"
 #include "comms/comms_error_texts.h"
-#include "comms/dialogs/comms_dialog_parts.h"
+#include "comms_dialogs/comms_dialog_parts.h"
 #include "platform/text.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/data_exchange.h"

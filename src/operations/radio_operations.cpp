@@ -2,7 +2,7 @@
 
 #include "common/connection_job.h"
 #include "common/word_text.h"
-#include "comms/dialogs/usb_tranceiver_comms_dialog.h"
+#include "comms_dialogs/usb_tranceiver_comms_dialog.h"
 #include "operations/calibration_options_dlg.h"
 #include "operations/channel_calibration_dlg.h"
 #include "operations/chirp_calibration_dlg.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "comms/dialogs/comms_battery_progress_dlg.h"
+#include "comms_dialogs/comms_battery_progress_dlg.h"
 
 class CLoggerSession;
 struct ConnectionJob;

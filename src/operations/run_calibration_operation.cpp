@@ -6,7 +6,7 @@
 
 #include "common/connection_job.h"
 #include "common/word_text.h"
-#include "comms/dialogs/logger_link_dlg.h"
+#include "comms_dialogs/logger_link_dlg.h"
 #include "operations/calibration_options_dlg.h"
 #include "operations/channel_calibration_dlg.h"
 #include "operations/multi_point_calibration_dlg.h"

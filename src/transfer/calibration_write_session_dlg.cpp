@@ -1,7 +1,7 @@
 #include "transfer/calibration_write_session_dlg.h"
 
-#include "comms/dialogs/calibration_write_retry.h"
 #include "comms/logger_protocol.h"
+#include "comms_dialogs/calibration_write_retry.h"
 #include "platform/text.h"
 
 namespace {

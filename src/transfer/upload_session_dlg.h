@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "comms/dialogs/comms_progress_dlg.h"
+#include "comms_dialogs/comms_progress_dlg.h"
 #include "common/connection_job.h"
 #include "common/time_stamp.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "comms/dialogs/usb_tranceiver_comms_dialog.h"
+#include "comms_dialogs/usb_tranceiver_comms_dialog.h"
 #include "params/model/block426_view.h"
 
 struct ParameterImage;

@@ -8,7 +8,7 @@
 #include "common/system_settings.h"
 #include "common/version.h"
 #include "common/word_text.h"
-#include "comms/dialogs/usb_tranceiver_comms_dialog.h"
+#include "comms_dialogs/usb_tranceiver_comms_dialog.h"
 #include "operations/chirp_calibration_dlg.h"
 #include "operations/chirp_list_instant_values_dlg.h"
 #include "operations/instant_values_dlg.h"

@@ -10,7 +10,7 @@
 #include "common/logger_type_table.h"
 #include "common/system_settings.h"
 #include "common/word_text.h"
-#include "comms/dialogs/firmware_check.h"
+#include "comms_dialogs/firmware_check.h"
 #include "params/model/logger_session.h"
 #include "params/model/parameter_files.h"
 #include "platform/process.h"

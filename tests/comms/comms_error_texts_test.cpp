@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "comms/dialogs/comms_dialog_test_support.h"
+#include "comms_dialogs/comms_dialog_test_support.h"
 
 namespace {
 

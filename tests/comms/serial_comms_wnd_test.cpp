@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "comms/dialogs/comms_dialog_test_support.h"
 #include "comms/segmented_progress_ctrl.h"
+#include "comms_dialogs/comms_dialog_test_support.h"
 #include "platform/ui/message_loop.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "comms/dialogs/comms_dialog_test_support.h"
 #include "comms/segmented_progress_ctrl.h"
+#include "comms_dialogs/comms_dialog_test_support.h"
 #include "loggersim/radio_frames.h"
 #include "loggersim/transceiver_peer.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "comms/dialogs/comms_dialog_test_support.h"
+#include "comms_dialogs/comms_dialog_test_support.h"
 #include "loggersim_process.h"
 #include "platform/ui/scripted_driver.h"
 #include "platform/ui/transcript.h"

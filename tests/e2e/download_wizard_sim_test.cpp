@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "comms/dialogs/comms_dialog_test_support.h"
+#include "comms_dialogs/comms_dialog_test_support.h"
 #include "common/container_bytes.h"
 #include "common/logger_type_table.h"
 #include "entry/entry_test_support.h"

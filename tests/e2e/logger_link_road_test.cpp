@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "common/upd_file_writer.h"
-#include "comms/dialogs/comms_dialog_test_support.h"
-#include "comms/dialogs/logger_link_dlg.h"
+#include "comms_dialogs/comms_dialog_test_support.h"
+#include "comms_dialogs/logger_link_dlg.h"
 #include "loggersim_process.h"
 #include "params/model/logger_session.h"
 #include "platform/ui/scripted_driver.h"

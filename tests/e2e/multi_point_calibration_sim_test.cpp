@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "comms/dialogs/comms_dialog_test_support.h"
+#include "comms_dialogs/comms_dialog_test_support.h"
 #include "loggersim/sim_logger_peer.h"
 #include "operations/multi_point_calibration_dlg.h"
 #include "params/model/logger_session.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "comms/dialogs/comms_dialog_test_support.h"
+#include "comms_dialogs/comms_dialog_test_support.h"
 #include "loggersim_process.h"
 #include "operations/radio_operations.h"
 #include "params/model/logger_session.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "comms/dialogs/comms_dialog_test_support.h"
+#include "comms_dialogs/comms_dialog_test_support.h"
 #include "loggersim/sim_logger_peer.h"
 #include "operation_road.h"
 #include "operations/channel_value_query_dlg.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "comms/dialogs/comms_dialog_test_support.h"
+#include "comms_dialogs/comms_dialog_test_support.h"
 #include "params/model/block184_view.h"
 #include "params/model/block224_view71.h"
 #include "params/model/block384_view.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "common/parameter_image.h"
-#include "comms/dialogs/comms_dialog_test_support.h"
-#include "comms/dialogs/usb_tranceiver_comms_dialog.h"
+#include "comms_dialogs/comms_dialog_test_support.h"
+#include "comms_dialogs/usb_tranceiver_comms_dialog.h"
 #include "loggersim/transceiver_peer.h"
 #include "loggersim_process.h"
 #include "params/model/logger_session.h"

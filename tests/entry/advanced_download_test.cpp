@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "comms/dialogs/comms_dialog_test_support.h"
+#include "comms_dialogs/comms_dialog_test_support.h"
 #include "common/permission_table.h"
 #include "entry/download_dialogs.h"
 #include "entry/exports.h"

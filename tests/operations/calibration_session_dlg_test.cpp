@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "comms/dialogs/comms_dialog_test_support.h"
+#include "comms_dialogs/comms_dialog_test_support.h"
 #include "loggersim/hayes_modem_peer.h"
 #include "loggersim/sim_logger_peer.h"
 #include "operations/calibration_comms_dlg.h"

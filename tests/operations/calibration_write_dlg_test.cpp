@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "comms/dialogs/calibration_write_retry.h"
-#include "comms/dialogs/comms_dialog_test_support.h"
+#include "comms_dialogs/calibration_write_retry.h"
+#include "comms_dialogs/comms_dialog_test_support.h"
 #include "loggersim/sim_logger_peer.h"
 #include "platform/clock.h"
 #include "platform/ui/controls.h"

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "common/upd_file_writer.h"
-#include "comms/dialogs/firmware_check.h"
+#include "comms_dialogs/firmware_check.h"
 #include "loggersim/transceiver_peer.h"
 #include "operations/chirp_calibration_dlg.h"
 #include "operations/chirp_list_dlg.h"
-#include "comms/dialogs/usb_tranceiver_comms_dialog.h"
+#include "comms_dialogs/usb_tranceiver_comms_dialog.h"
 #include "operations/chirp_list_instant_values_dlg.h"
 #include "operations/instant_values_dlg.h"
 #include "operations/radio_operations.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "comms/dialogs/comms_dialog_test_support.h"
+#include "comms_dialogs/comms_dialog_test_support.h"
 #include "platform/ui/list_view.h"
 
 namespace optest {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "comms/dialogs/comms_dialog_test_support.h"
+#include "comms_dialogs/comms_dialog_test_support.h"
 #include "loggersim/sim_logger_peer.h"
 #include "support/test_names.h"
 

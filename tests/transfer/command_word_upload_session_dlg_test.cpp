@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "comms/dialogs/comms_dialog_test_support.h"
+#include "comms_dialogs/comms_dialog_test_support.h"
 #include "common/system_settings.h"
 #include "loggersim/hayes_modem_peer.h"
 #include "loggersim/sim_logger_peer.h"

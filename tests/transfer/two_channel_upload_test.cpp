@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "comms/dialogs/comms_dialog_test_support.h"
+#include "comms_dialogs/comms_dialog_test_support.h"
 #include "common/comms_settings_image.h"
 #include "params/model/block426_ext_view.h"
 #include "params/model/logger_session.h"

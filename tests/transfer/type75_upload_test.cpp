@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "comms/dialogs/comms_dialog_test_support.h"
+#include "comms_dialogs/comms_dialog_test_support.h"
 #include "common/stamp_conversions.h"
 #include "loggersim/sim_logger_peer.h"
 #include "params/model/logger_session.h"

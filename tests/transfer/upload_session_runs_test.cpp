@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "comms/dialogs/comms_dialog_test_support.h"
+#include "comms_dialogs/comms_dialog_test_support.h"
 #include "loggersim/hayes_modem_peer.h"
 #include "loggersim/sim_logger_peer.h"
 #include "params/model/logger_session.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/parameter_image.h"
-#include "comms/dialogs/comms_dialog_test_support.h"
+#include "comms_dialogs/comms_dialog_test_support.h"
 #include "loggersim/radio_frames.h"
 #include "loggersim/transceiver_peer.h"
 #include "platform/bytes.h"

@@ -13,7 +13,7 @@
 
 #include "common/connection_job.h"
 #include "common/system_settings.h"
-#include "comms/dialogs/comms_dialog_test_support.h"
+#include "comms_dialogs/comms_dialog_test_support.h"
 #include "entry/entry_test_support.h"
 #include "params/model/logger_session.h"
 #include "platform/clock.h"

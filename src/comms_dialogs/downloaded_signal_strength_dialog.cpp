@@ -1,4 +1,4 @@
-#include "comms/dialogs/downloaded_signal_strength_dialog.h"
+#include "comms_dialogs/downloaded_signal_strength_dialog.h"
 
 #include <cctype>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "comms/dialogs/comms_session_core.h"
+#include "comms_dialogs/comms_session_core.h"
 
 #include <algorithm>
 #include <cstring>

@@ -15,7 +15,7 @@
 #include "common/system_settings.h"
 #include "common/word_table.h"
 #include "common/word_text.h"
-#include "comms/dialogs/comms_progress_dlg.h"
+#include "comms_dialogs/comms_progress_dlg.h"
 #include "comms/comms_test_support.h"
 #include "comms/segmented_progress_ctrl.h"
 #include "platform/bytes.h"

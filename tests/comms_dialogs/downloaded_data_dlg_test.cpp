@@ -1,4 +1,4 @@
-#include "comms/dialogs/downloaded_data_dlg.h"
+#include "comms_dialogs/downloaded_data_dlg.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "comms/dialogs/calibration_write_retry.h"
+#include "comms_dialogs/calibration_write_retry.h"
 
 namespace {
 constexpr std::int32_t kTimedOut = 3;

@@ -1,8 +1,8 @@
-#include "comms/dialogs/firmware_check.h"
+#include "comms_dialogs/firmware_check.h"
 
 #include <gtest/gtest.h>
 
-#include "comms/dialogs/link_dialog_test_support.h"
+#include "comms_dialogs/link_dialog_test_support.h"
 #include "platform/ui/message_loop.h"
 #include "platform/ui/window.h"
 

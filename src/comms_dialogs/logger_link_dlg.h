@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "comms/dialogs/comms_progress_dlg.h"
+#include "comms_dialogs/comms_progress_dlg.h"
 
 class CLinkDataReads;
 class CLoggerSession;

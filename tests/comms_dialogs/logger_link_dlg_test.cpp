@@ -1,4 +1,4 @@
-#include "comms/dialogs/logger_link_dlg.h"
+#include "comms_dialogs/logger_link_dlg.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "comms/dialogs/firmware_check.h"
-#include "comms/dialogs/link_dialog_test_support.h"
+#include "comms_dialogs/firmware_check.h"
+#include "comms_dialogs/link_dialog_test_support.h"
 #include "loggersim/hayes_modem_peer.h"
 #include "loggersim/sim_logger_peer.h"
 #include "params/model/logger_session.h"

@@ -1,11 +1,11 @@
-#include "comms/dialogs/comms_battery_progress_dlg.h"
+#include "comms_dialogs/comms_battery_progress_dlg.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "comms/dialogs/comms_dialog_test_support.h"
+#include "comms_dialogs/comms_dialog_test_support.h"
 #include "platform/ui/list_view.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "common/date_utils.h"
 #include "common/stamp_conversions.h"
-#include "comms/dialogs/usb_tranceiver_comms_dialog.h"
+#include "comms_dialogs/usb_tranceiver_comms_dialog.h"
 #include "params/model/block426_view.h"
 #include "platform/bytes.h"
 

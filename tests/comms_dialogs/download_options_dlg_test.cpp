@@ -1,4 +1,4 @@
-#include "comms/dialogs/download_options_dlg.h"
+#include "comms_dialogs/download_options_dlg.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "comms/dialogs/comms_dialog_test_support.h"
+#include "comms_dialogs/comms_dialog_test_support.h"
 #include "common/permission_table.h"
 #include "params/model/logger_session.h"
 #include "platform/files.h"

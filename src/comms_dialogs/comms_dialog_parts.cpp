@@ -1,4 +1,4 @@
-#include "comms/dialogs/comms_dialog_parts.h"
+#include "comms_dialogs/comms_dialog_parts.h"
 
 #include "common/word_text.h"
 #include "comms/segmented_progress_ctrl.h"

@@ -1,4 +1,4 @@
-#include "comms/dialogs/usb_tranceiver_comms_dialog.h"
+#include "comms_dialogs/usb_tranceiver_comms_dialog.h"
 
 #include <span>
 
@@ -6,8 +6,8 @@
 #include "common/control_utils.h"
 #include "common/word_text.h"
 #include "comms/comms_error_texts.h"
-#include "comms/dialogs/comms_dialog_parts.h"
 #include "comms/segmented_progress_ctrl.h"
+#include "comms_dialogs/comms_dialog_parts.h"
 #include "params/model/block426_view.h"
 #include "params/model/logger_session.h"
 #include "platform/bytes.h"

@@ -1,4 +1,4 @@
-#include "comms/dialogs/firmware_check.h"
+#include "comms_dialogs/firmware_check.h"
 
 #include <algorithm>
 #include <cctype>

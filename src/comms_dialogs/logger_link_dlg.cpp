@@ -1,4 +1,4 @@
-#include "comms/dialogs/logger_link_dlg.h"
+#include "comms_dialogs/logger_link_dlg.h"
 
 #include <algorithm>
 #include <array>

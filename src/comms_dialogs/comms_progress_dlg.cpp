@@ -1,9 +1,9 @@
-#include "comms/dialogs/comms_progress_dlg.h"
+#include "comms_dialogs/comms_progress_dlg.h"
 
 #include "common/connection_job.h"
 #include "common/logger_type_table.h"
 #include "common/word_text.h"
-#include "comms/dialogs/comms_dialog_parts.h"
+#include "comms_dialogs/comms_dialog_parts.h"
 #include "comms/comms_error_texts.h"
 #include "comms/segmented_progress_ctrl.h"
 #include "platform/text.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "comms/dialogs/firmware_check.h"
+#include "comms_dialogs/firmware_check.h"
 #include "platform/text.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "comms/dialogs/download_options_dlg.h"
+#include "comms_dialogs/download_options_dlg.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "comms/dialogs/usb_tranceiver_comms_dialog.h"
+#include "comms_dialogs/usb_tranceiver_comms_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <tuple>
 #include <vector>
 
-#include "comms/dialogs/comms_dialog_test_support.h"
+#include "comms_dialogs/comms_dialog_test_support.h"
 #include "loggersim/transceiver_peer.h"
 #include "params/model/logger_session.h"
 #include "platform/bytes.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/upd_file_writer.h"
-#include "comms/dialogs/comms_dialog_test_support.h"
+#include "comms_dialogs/comms_dialog_test_support.h"
 #include "platform/files.h"
 #include "platform/ui/transcript.h"
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "comms/dialogs/comms_session_core.h"
 #include "comms/serial_comms_wnd.h"
+#include "comms_dialogs/comms_session_core.h"
 #include "platform/ui/dialog.h"
 
 class CCommsProgressDlg;
