@@ -1,5 +1,6 @@
 #include "transfer/type75_upload_session_dlg.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -45,8 +46,9 @@ constexpr cr::BlockOffsets kMain = MainOffsets();
 constexpr cr::BlockOffsets kSecond = SecondOffsets();
 
 Record Copied(std::uint8_t code, const std::uint8_t* from, std::size_t count) {
-  Record r{code};
-  r.insert(r.end(), from, from + count);
+  Record r(count + 1);
+  r[0] = code;
+  std::copy(from, from + count, r.begin() + 1);
   return r;
 }
 
