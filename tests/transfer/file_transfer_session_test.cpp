@@ -107,7 +107,9 @@ TEST_F(FileTransferSessionTest, ReadOnlyFolder_GivesUpAfterEveryPass) {
   CFileTransferSession s = Session(FtpServer::kReadOnly);
   ASSERT_EQ(s.Connect(), 1);
   EXPECT_EQ(s.UploadFolder(local_.path(), Pattern(), true), 0);
-  EXPECT_FALSE(files::Exists(ftp_.Local(std::string(FtpServer::kReadOnly) + "/UPLOAD+123_260101.TXT")));
+  std::string remote = FtpServer::kReadOnly;
+  remote += "/UPLOAD+123_260101.TXT";
+  EXPECT_FALSE(files::Exists(ftp_.Local(remote)));
 }
 
 TEST_F(FileTransferSessionTest, Patterns_SkipNamesWithoutADot_AndNothingMatchedIsSuccess) {
