@@ -144,6 +144,7 @@ class Conversion {
   // input it is lost with the stream.
   void DecodeBits() {
     const cc::ByteStep* steps = cc::ByteSteps().data();
+    const std::uint8_t* next = cc::ByteNextStates().data();
     std::uint8_t state = cc::kStartState;
     bool pending = false;
     std::uint8_t pendingChar = 0;
@@ -164,12 +165,13 @@ class Conversion {
       cc::ByteStep step = 0;
       std::size_t i = 0;
       for (; i < n; ++i) {
-        step = steps[static_cast<std::size_t>(state) * 256 + in[i]];
+        const std::size_t at = static_cast<std::size_t>(state) * 256 + in[i];
+        step = steps[at];
+        state = next[at];
         if (step & cc::kByteStop) break;
         chars[count] = cc::StepChar(step);
         chars[count + 1] = static_cast<std::uint8_t>(step >> cc::kSecondCharShift);
         count += (step >> cc::kCountShift) & 3;
-        state = cc::StepNext(step);
       }
       if (i < n) {
         // A stop code: the characters before it in its byte count.
