@@ -106,8 +106,21 @@ bool CRecordFile::CreateFile(RecordFileEdit& file, const std::string& path) { re
 std::uint32_t CRecordFile::Checksum(const MemoryFile& file, std::int64_t* length) {
   const auto data = file.bytes();
   if (length) *length = static_cast<std::int64_t>(data.size());
+  // Eight bytes at a time in 16-bit lanes, emptied before they can
+  // overflow: a series part is summed at every write.
   std::uint32_t sum = 0;
-  for (std::size_t i = kIdentOffset; i < data.size(); ++i) sum += data[i];
+  std::size_t i = kIdentOffset;
+  constexpr std::uint64_t kLowBytes = 0x00FF00FF00FF00FFull;
+  while (i + 8 <= data.size()) {
+    std::uint64_t lanes = 0;
+    for (int k = 0; k < 128 && i + 8 <= data.size(); ++k, i += 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, data.data() + i, 8);
+      lanes += (word & kLowBytes) + ((word >> 8) & kLowBytes);
+    }
+    for (int lane = 0; lane < 4; ++lane) sum += static_cast<std::uint32_t>((lanes >> (16 * lane)) & 0xFFFF);
+  }
+  for (; i < data.size(); ++i) sum += data[i];
   return sum;
 }
 

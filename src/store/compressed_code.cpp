@@ -142,4 +142,15 @@ const std::array<ByteStep, kStates * 256>& ByteSteps() {
   return steps;
 }
 
+const std::array<std::uint8_t, kStates * 256>& ByteNextStates() {
+  static const std::array<std::uint8_t, kStates * 256> next = [] {
+    const auto& steps = ByteSteps();
+    std::array<std::uint8_t, kStates * 256> out{};
+    for (std::size_t i = 0; i < out.size(); ++i)
+      out[i] = (steps[i] & kByteStop) ? kStartState : StepNext(steps[i]);
+    return out;
+  }();
+  return next;
+}
+
 }  // namespace compressed_code

@@ -46,6 +46,11 @@ inline constexpr int kCountShift = 24;             // bits 24-25: characters com
 inline constexpr ByteStep kByteStop = 1u << 26;     // a stop code ended the byte's code
 inline constexpr ByteStep kEndsWithByte = 1u << 27;  // the last code ended with the byte's last bit
 const std::array<ByteStep, kStates * 256>& ByteSteps();
+// The state after each byte alone, at the same index (a stop code leaves
+// the start state). A quarter of the steps' size, so the states a stream
+// keeps using stay in the first-level cache: the next byte waits only on
+// this look-up, and the step itself is read beside it.
+const std::array<std::uint8_t, kStates * 256>& ByteNextStates();
 
 inline std::uint8_t StepChar(NibbleStep step) { return static_cast<std::uint8_t>(step >> kCharShift); }
 inline std::uint8_t StepNext(NibbleStep step) { return static_cast<std::uint8_t>(step & kNextMask); }

@@ -77,7 +77,11 @@ inline int CCompressedDataDecoder::CharStage(std::uint8_t character) {
 }
 
 int CCompressedDataDecoder::PutByte(std::uint8_t byte) {
-  const cc::ByteStep step = steps_[static_cast<std::size_t>(bitState_) * 256 + byte];
+  const std::size_t at = static_cast<std::size_t>(bitState_) * 256 + byte;
+  // The next state is stored before the characters are passed on, so that
+  // the next byte's look-up need not wait for them.
+  bitState_ = next_[at];
+  const cc::ByteStep step = steps_[at];
   int produced = 0;
   switch ((step >> cc::kCountShift) & 3) {
     case 2:
@@ -91,7 +95,6 @@ int CCompressedDataDecoder::PutByte(std::uint8_t byte) {
     Reset();
     return 0;
   }
-  bitState_ = cc::StepNext(step);
   return produced;
 }
 

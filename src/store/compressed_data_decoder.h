@@ -10,7 +10,10 @@
 // escaped absolute value. Every value goes to OnValue.
 class CCompressedDataDecoder {
  public:
-  CCompressedDataDecoder() : steps_(compressed_code::ByteSteps().data()) { Reset(); }
+  CCompressedDataDecoder()
+      : steps_(compressed_code::ByteSteps().data()), next_(compressed_code::ByteNextStates().data()) {
+    Reset();
+  }
   virtual ~CCompressedDataDecoder() = default;
   CCompressedDataDecoder(const CCompressedDataDecoder&) = default;
   CCompressedDataDecoder& operator=(const CCompressedDataDecoder&) = default;
@@ -39,6 +42,7 @@ class CCompressedDataDecoder {
   [[gnu::always_inline]] inline int ValueStage(std::uint8_t character);
 
   const compressed_code::ByteStep* steps_;
+  const std::uint8_t* next_;
   std::uint16_t value_ = 0;
   std::uint8_t shift_ = 0;
   std::int32_t escapeState_ = 0;  // 1: low byte expected, 2: high byte expected

@@ -63,16 +63,16 @@ class Conversion {
       std::int64_t skip = first ? skipCount : 0;
       while (skip > 0 && ReadByte(b)) --skip;
       if (rawCharacters) {
-        while (ReadByte(b)) RunLength(b);
+        while (ReadByte(b)) RunLength(s_, b);
         // The count holds a slot for the value that the bit code's end would
         // have cost; every value is written.
-        ++stored_;
-        if (buffered_ > 0) WriteParts(buffered_);
+        ++s_.stored_;
+        if (s_.buffered_ > 0) WriteParts(s_.buffered_);
       } else {
         DecodeBits();
         // The whole parts, and of the rest all values but the last.
-        const std::int32_t whole = buffered_ / kConvertedPartValues * kConvertedPartValues;
-        const std::int32_t count = whole + std::max(buffered_ - whole - 1, 0);
+        const std::int32_t whole = s_.buffered_ / kConvertedPartValues * kConvertedPartValues;
+        const std::int32_t count = whole + std::max(s_.buffered_ - whole - 1, 0);
         if (count > 0) WriteParts(count);
       }
       if (failed_) return false;
@@ -85,25 +85,37 @@ class Conversion {
 
   int highestSwitched() const { return highestSwitched_; }
   // The values of the last channel, less one.
-  std::int32_t lastChannelCount() const { return stored_ - 1; }
+  std::int32_t lastChannelCount() const { return s_.stored_ - 1; }
 
  private:
+  // The decoding state of a channel. The character loops work on a copy
+  // held in registers: the values' byte stores could otherwise alias it.
+  struct Decoding {
+    // Values buffered and stored.
+    std::int32_t buffered_ = 0;
+    std::int32_t stored_ = 0;
+    // Run-length state: the run counter, the character before and the one
+    // before that.
+    int run_ = 0;
+    std::uint8_t previous_ = 2;
+    std::uint8_t beforePrevious_ = 3;
+    // Value state: characters since the last escape (3 is as many as
+    // matter), the pending shift, the last two characters as kept, the
+    // running value.
+    int sinceEscape_ = 0;
+    std::uint8_t shift_ = 0;
+    std::uint8_t p1_ = 0;
+    std::uint8_t p2_ = 0;
+    std::uint32_t value_ = 0;
+  };
+
   void StartChannel() {
     part_ = 0;
-    buffered_ = 0;
-    stored_ = 0;
+    s_ = Decoding{};
     atEnd_ = false;
     nextChannel_ = false;
     current_ = {};
     position_ = 0;
-    run_ = 0;
-    previous_ = 2;
-    beforePrevious_ = 3;
-    sinceEscape_ = 0;
-    shift_ = 0;
-    p1_ = 0;
-    p2_ = 0;
-    value_ = 0;
   }
 
   // The next input byte; false once the stream has ended.
@@ -144,6 +156,7 @@ class Conversion {
   // input it is lost with the stream.
   void DecodeBits() {
     const cc::ByteStep* steps = cc::ByteSteps().data();
+    const std::uint8_t* next = cc::ByteNextStates().data();
     std::uint8_t state = cc::kStartState;
     bool pending = false;
     std::uint8_t pendingChar = 0;
@@ -153,7 +166,7 @@ class Conversion {
         return;
       }
       if (pending) {
-        RunLength(pendingChar);
+        RunLength(s_, pendingChar);
         pending = false;
       }
       const std::uint8_t* in = current_.data() + position_;
@@ -164,18 +177,19 @@ class Conversion {
       cc::ByteStep step = 0;
       std::size_t i = 0;
       for (; i < n; ++i) {
-        step = steps[static_cast<std::size_t>(state) * 256 + in[i]];
+        const std::size_t at = static_cast<std::size_t>(state) * 256 + in[i];
+        step = steps[at];
+        state = next[at];
         if (step & cc::kByteStop) break;
         chars[count] = cc::StepChar(step);
         chars[count + 1] = static_cast<std::uint8_t>(step >> cc::kSecondCharShift);
         count += (step >> cc::kCountShift) & 3;
-        state = cc::StepNext(step);
       }
       if (i < n) {
         // A stop code: the characters before it in its byte count.
         const auto before = (step >> cc::kCountShift) & 3;
         if (before >= 1) chars[count++] = cc::StepChar(step);
-        for (std::size_t k = 0; k < count; ++k) RunLength(chars[k]);
+        PassOn(chars, count);
         position_ += i + 1;
         // The next byte is read as soon as the stop code's last bit is used;
         // it may be the switch to the next channel.
@@ -189,81 +203,87 @@ class Conversion {
         pending = true;
         pendingChar = chars[--count];
       }
-      for (std::size_t k = 0; k < count; ++k) RunLength(chars[k]);
+      PassOn(chars, count);
     }
+  }
+
+  void PassOn(const std::uint8_t* chars, std::size_t count) {
+    Decoding s = s_;
+    for (std::size_t k = 0; k < count; ++k) RunLength(s, chars[k]);
+    s_ = s;
   }
 
   // Three equal characters are followed by a count of further repeats. In
   // the bit code a count byte above 7F (hexadecimal) takes a second byte:
   // second << 7 | first & 7F; raw characters count 0-255 in one byte. After
   // a run the next character starts a new one.
-  [[gnu::always_inline]] void RunLength(std::uint8_t c) {
-    if (run_ > 5) {
-      run_ = 0;
-      previous_ = static_cast<std::uint8_t>(c + 1);
+  [[gnu::always_inline]] void RunLength(Decoding& s, std::uint8_t c) {
+    if (s.run_ > 5) {
+      s.run_ = 0;
+      s.previous_ = static_cast<std::uint8_t>(c + 1);
     }
-    if (run_ == 4) {
-      Repeat(beforePrevious_, (c << 7) + (previous_ & 0x7F));
-      run_ = 10;
-    } else if (run_ == 3) {
+    if (s.run_ == 4) {
+      Repeat(s, s.beforePrevious_, (c << 7) + (s.previous_ & 0x7F));
+      s.run_ = 10;
+    } else if (s.run_ == 3) {
       if (c > 0x7F && !rawCharacters_) {
-        run_ = 4;
+        s.run_ = 4;
       } else {
-        Repeat(beforePrevious_, c);
-        run_ = 10;
+        Repeat(s, s.beforePrevious_, c);
+        s.run_ = 10;
       }
     } else {
-      run_ = c == previous_ ? run_ + 1 : 1;
-      Value(c);
+      s.run_ = c == s.previous_ ? s.run_ + 1 : 1;
+      Value(s, c);
     }
-    beforePrevious_ = previous_;
-    previous_ = c;
+    s.beforePrevious_ = s.previous_;
+    s.previous_ = c;
   }
 
-  void Repeat(std::uint8_t c, int times) {
-    for (int i = 0; i < times; ++i) Value(c);
+  void Repeat(Decoding& s, std::uint8_t c, int times) {
+    for (int i = 0; i < times; ++i) Value(s, c);
   }
 
   // The first two characters of a stream carry no value: a stream starts
   // with an escape. An escape is an escape wherever it stands.
-  [[gnu::always_inline]] void Value(std::uint8_t c) {
+  [[gnu::always_inline]] void Value(Decoding& s, std::uint8_t c) {
     if (c == cc::kShift) {
-      shift_ = 1;
+      s.shift_ = 1;
       return;
     }
-    sinceEscape_ = c == cc::kEscape ? 1 : std::min(sinceEscape_ + 1, 3);
+    s.sinceEscape_ = c == cc::kEscape ? 1 : std::min(s.sinceEscape_ + 1, 3);
     std::uint8_t x = c;
     std::uint8_t keep = c;
-    if (shift_) {
+    if (s.shift_) {
       x = static_cast<std::uint8_t>(c - 16);
-      shift_ = 0;
-      if (p1_ == cc::kEscape) keep = x;
+      s.shift_ = 0;
+      if (s.p1_ == cc::kEscape) keep = x;
     }
-    if (sinceEscape_ > 2) {
-      if (p2_ == cc::kEscape) {
-        value_ = static_cast<std::uint32_t>(x) * 256 + p1_;
-        Store(value_);
+    if (s.sinceEscape_ > 2) {
+      if (s.p2_ == cc::kEscape) {
+        s.value_ = static_cast<std::uint32_t>(x) * 256 + s.p1_;
+        Store(s, s.value_);
         keep = 0;
-        p1_ = 0;
+        s.p1_ = 0;
       } else {
-        value_ += static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int8_t>(x)));
-        if (value_ & 0x80000000u) value_ |= 0x8000;
-        Store(value_);
+        s.value_ += static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int8_t>(x)));
+        if (s.value_ & 0x80000000u) s.value_ |= 0x8000;
+        Store(s, s.value_);
       }
     }
-    p2_ = p1_;
-    p1_ = keep;
+    s.p2_ = s.p1_;
+    s.p1_ = keep;
   }
 
-  [[gnu::always_inline]] void Store(std::uint32_t value) {
+  [[gnu::always_inline]] void Store(Decoding& s, std::uint32_t value) {
     auto v = static_cast<std::uint16_t>(value);
     if (sign_ && (v & 0x4000)) v = static_cast<std::uint16_t>(32768 - (v & 0x7FFF));
-    bytes::PutU16(values_.data() + 2 * static_cast<std::size_t>(buffered_), v);
-    ++stored_;
-    if (++buffered_ == kBufferedValues) {
-      WriteParts(buffered_);
+    bytes::PutU16(values_.data() + 2 * static_cast<std::size_t>(s.buffered_), v);
+    ++s.stored_;
+    if (++s.buffered_ == kBufferedValues) {
+      WriteParts(s.buffered_);
       part_ += kBufferedParts;
-      buffered_ = 0;
+      s.buffered_ = 0;
     }
   }
 
@@ -306,23 +326,9 @@ class Conversion {
 
   // Values of the current part.
   std::vector<std::uint8_t> values_;
-  std::int32_t buffered_ = 0;
-  std::int32_t stored_ = 0;
-
-  // Run-length state: the run counter, the character before and the one
-  // before that.
   bool rawCharacters_ = false;
-  int run_ = 0;
-  std::uint8_t previous_ = 2;
-  std::uint8_t beforePrevious_ = 3;
 
-  // Value state: characters since the last escape (3 is as many as matter),
-  // the pending shift, the last two characters as kept, the running value.
-  int sinceEscape_ = 0;
-  std::uint8_t shift_ = 0;
-  std::uint8_t p1_ = 0;
-  std::uint8_t p2_ = 0;
-  std::uint32_t value_ = 0;
+  Decoding s_;
 };
 
 void DeleteSeriesParts(const std::string& folder, char prefix, int seriesNumber, int channel, char kind) {
