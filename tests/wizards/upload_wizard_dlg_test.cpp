@@ -657,16 +657,21 @@ TEST_F(UploadWizardTest, IdentityNumber_Type66_CableAndRadio) {
 
 // --- the GPRS test program ------------------------------------------------------------------------
 
+// The four texts and the server's port the test program is started with.
+void StoreGprsTexts(CommsSettingsImage& image, const char* apn, const char* user, const char* password,
+                    const char* server, std::uint16_t port) {
+  gprs::SetText(image, CommsSettingsImage::kApn, 60, apn);
+  gprs::SetText(image, CommsSettingsImage::kGprsUser, 60, user);
+  gprs::SetText(image, CommsSettingsImage::kGprsPassword, 60, password);
+  gprs::SetText(image, CommsSettingsImage::kServer1Address, 64, server);
+  bytes::PutU16(image.bytes + CommsSettingsImage::kServer1Port, port);
+}
+
 TEST_F(UploadWizardTest, GprsTest_ArgvOfTheProgram_PasswordOneArgument) {
   job_.loggerType = 14;
   job_.portIndex = 2;
   job_.baudRate = 9600;
-  CommsSettingsImage& image = session_.GetCommsSettings();
-  gprs::SetText(image, CommsSettingsImage::kApn, 60, "*internet");
-  gprs::SetText(image, CommsSettingsImage::kGprsUser, 60, "user");
-  gprs::SetText(image, CommsSettingsImage::kGprsPassword, 60, "p w\"d");
-  gprs::SetText(image, CommsSettingsImage::kServer1Address, 64, "ftp.example.org");
-  bytes::PutU16(image.bytes + CommsSettingsImage::kServer1Port, 2121);
+  StoreGprsTexts(session_.GetCommsSettings(), "*internet", "user", "p w\"d", "ftp.example.org", 2121);
   CUploadWizardDlg wizard(&job_, nullptr, nullptr, 0, &session_, nullptr);
   wizard.SetMobileNumber("07700900123");
   const std::vector<std::string> argv = wizard.GprsTestArgv();
@@ -686,12 +691,7 @@ TEST_F(UploadWizardTest, GprsTest_TextsAsStored_BlanksKept) {
   job_.loggerType = 12;
   job_.portIndex = 0;
   job_.baudRate = 19200;
-  CommsSettingsImage& image = session_.GetCommsSettings();
-  gprs::SetText(image, CommsSettingsImage::kApn, 60, " *internet ");
-  gprs::SetText(image, CommsSettingsImage::kGprsUser, 60, "  user");
-  gprs::SetText(image, CommsSettingsImage::kGprsPassword, 60, "pw\t ");
-  gprs::SetText(image, CommsSettingsImage::kServer1Address, 64, " udp.example.org");
-  bytes::PutU16(image.bytes + CommsSettingsImage::kServer1Port, 7);
+  StoreGprsTexts(session_.GetCommsSettings(), " *internet ", "  user", "pw\t ", " udp.example.org", 7);
   CUploadWizardDlg wizard(&job_, nullptr, nullptr, 0, &session_, nullptr);
   wizard.SetMobileNumber("07700900123");
   const std::vector<std::string> argv = wizard.GprsTestArgv();
