@@ -107,7 +107,7 @@ const std::vector<std::uint8_t>& Stream() {
   return stream;
 }
 
-class SumSink : public CCompressedDataDecoder {
+class SumSink final : public CCompressedDataDecoder {
  public:
   void OnValue(std::uint16_t value) override { sum += value; }
   std::uint64_t sum = 0;

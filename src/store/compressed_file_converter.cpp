@@ -209,8 +209,39 @@ class Conversion {
 
   void PassOn(const std::uint8_t* chars, std::size_t count) {
     Decoding s = s_;
-    for (std::size_t k = 0; k < count; ++k) RunLength(s, chars[k]);
+    std::size_t k = 0;
+    while (k < count) {
+      if (s.run_ <= 2 && s.shift_ == 0 && s.sinceEscape_ >= 2 && s.p1_ != cc::kEscape && s.p2_ != cc::kEscape) {
+        k = PassOnChanges(s, chars, k, count);
+        if (k == count) break;
+      }
+      RunLength(s, chars[k++]);
+    }
     s_ = s;
+  }
+
+  // Most of a stream: changes of the value with no run counted and no shift
+  // or escape near, taken as RunLength and Value would take them, with none
+  // of their other cases. Stops before a shift or an escape and after the
+  // third of a run, whose count comes next.
+  [[gnu::always_inline]] std::size_t PassOnChanges(Decoding& s, const std::uint8_t* chars, std::size_t k,
+                                                   std::size_t count) {
+    while (k < count) {
+      const std::uint8_t c = chars[k];
+      if (c == cc::kShift || c == cc::kEscape) break;
+      ++k;
+      s.run_ = c == s.previous_ ? s.run_ + 1 : 1;
+      s.beforePrevious_ = s.previous_;
+      s.previous_ = c;
+      s.sinceEscape_ = 3;
+      s.p2_ = s.p1_;
+      s.p1_ = c;
+      s.value_ += static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int8_t>(c)));
+      if (s.value_ & 0x80000000u) s.value_ |= 0x8000;
+      Store(s, s.value_);
+      if (s.run_ == 3) break;
+    }
+    return k;
   }
 
   // Three equal characters are followed by a count of further repeats. In
@@ -240,7 +271,7 @@ class Conversion {
     s.previous_ = c;
   }
 
-  void Repeat(Decoding& s, std::uint8_t c, int times) {
+  [[gnu::always_inline]] void Repeat(Decoding& s, std::uint8_t c, int times) {
     for (int i = 0; i < times; ++i) Value(s, c);
   }
 
@@ -280,11 +311,16 @@ class Conversion {
     if (sign_ && (v & 0x4000)) v = static_cast<std::uint16_t>(32768 - (v & 0x7FFF));
     bytes::PutU16(values_.data() + 2 * static_cast<std::size_t>(s.buffered_), v);
     ++s.stored_;
-    if (++s.buffered_ == kBufferedValues) {
-      WriteParts(s.buffered_);
-      part_ += kBufferedParts;
+    if (++s.buffered_ == kBufferedValues) [[unlikely]] {
+      WriteBuffer();
       s.buffered_ = 0;
     }
+  }
+
+  // Out of the character loop, so that its state stays in registers.
+  [[gnu::noinline]] void WriteBuffer() {
+    WriteParts(kBufferedValues);
+    part_ += kBufferedParts;
   }
 
   // The buffer's values from the current part on, a part every

@@ -194,7 +194,7 @@ bool CreateChannelFiles(const std::string& base, const std::vector<int>& channel
 
 // A decoder whose values are appended to channel 1 of the series in runs
 // of at most kCompressedFlushValues.
-class CSeriesDecoderSink : public CCompressedDataDecoder {
+class CSeriesDecoderSink final : public CCompressedDataDecoder {
  public:
   explicit CSeriesDecoderSink(const DownloadSeriesTarget& target)
       : target_(target), buffer_(static_cast<std::size_t>(CDecodedDownloadReaders::kCompressedFlushValues) * 2) {}
