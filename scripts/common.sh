@@ -38,9 +38,13 @@ install_packages() {
 # warnings of its own, so those stay warnings there.
 build() {
   local werror=OFF ccache=ON sanitize=OFF bench=ON
+  local flags=()
   if [ "${CI:-}" = "true" ]; then
     werror=ON
     ccache=OFF
+    # Line tables name the place of a failure; full debug information would
+    # add a fifth to the library's build time and serves no one there.
+    flags=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
   fi
   if [ "${SANITIZE:-0}" = 1 ]; then
     sanitize=ON
@@ -50,7 +54,7 @@ build() {
   cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" \
     -DBRELVINOR_WERROR="$werror" -DBRELVINOR_CCACHE="${BRELVINOR_CCACHE:-$ccache}" \
     -DBRELVINOR_TEST_HOOKS="${BRELVINOR_TEST_HOOKS:-ON}" \
-    -DBRELVINOR_SANITIZE="$sanitize" -DBRELVINOR_BENCH="$bench" >/dev/null
+    -DBRELVINOR_SANITIZE="$sanitize" -DBRELVINOR_BENCH="$bench" "${flags[@]}" >/dev/null
   local targets=()
   for t in "$@"; do targets+=(--target "$t"); done
   cmake --build "$BUILD_DIR" -j "$(nproc)" "${targets[@]}"
