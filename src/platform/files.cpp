@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/file_batch.h"
 #include "platform/files_bounded.h"
 
 #include <dirent.h>
@@ -69,6 +70,12 @@ OpenError OpenFailure(const std::string& path, int e) {
 std::string TempNameBeside(const std::string& path) {
   static unsigned counter = 0;
   return text::Format("%s.tmp%d_%u", path.c_str(), static_cast<int>(getpid()), ++counter);
+}
+
+// An existing file keeps its mode.
+unsigned KeptMode(const std::string& path, unsigned permissions) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : permissions;
 }
 
 }  // namespace
@@ -515,18 +522,68 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out) {
 bool ReadWholeFile(const std::string& path, std::string& out) { return ReadWhole(path, out, SIZE_MAX); }
 
 bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size, unsigned permissions) {
-  struct stat st {};
-  // An existing file keeps its mode.
-  if (::stat(path.c_str(), &st) == 0) permissions = st.st_mode & 07777;
-  const std::string tmp = TempNameBeside(path);
-  File f;
-  if (f.Open(tmp, File::kWrite | File::kCreate, permissions) != OpenError::None) return false;
-  ::fchmod(f.Descriptor(), permissions);
-  const bool ok = f.Write(data, size) && f.Flush();
-  f.Close();
-  if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
-    ::unlink(tmp.c_str());
+  const WholeFile file{path, {static_cast<const std::uint8_t*>(data), size}};
+  return WriteFilesAtomic({&file, 1}, permissions);
+}
+
+bool WriteFilesAtomic(std::span<const WholeFile> wanted, unsigned permissions) {
+  if (wanted.empty()) return true;
+  struct Temp {
+    std::string path;
+    File file;
+  };
+  std::vector<Temp> temps(wanted.size());
+  auto discard = [&](std::size_t from) {
+    for (std::size_t i = from; i < temps.size(); ++i) {
+      temps[i].file.Close();
+      if (!temps[i].path.empty()) ::unlink(temps[i].path.c_str());
+    }
+  };
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    const unsigned mode = KeptMode(wanted[i].path, permissions);
+    Temp& t = temps[i];
+    t.path = TempNameBeside(wanted[i].path);
+    if (t.file.Open(t.path, File::kWrite | File::kCreate, mode) != OpenError::None) {
+      t.path.clear();
+      discard(0);
+      return false;
+    }
+    ::fchmod(t.file.Descriptor(), mode);
+    if (!t.file.Write(wanted[i].data.data(), wanted[i].data.size())) {
+      discard(0);
+      return false;
+    }
+    // The disk starts on it while the next one is written.
+    ::sync_file_range(t.file.Descriptor(), 0, 0, SYNC_FILE_RANGE_WRITE);
+  }
+  // One flush of the file system for all of them: the data, blocks and
+  // names of each, as fsync would give them file by file, with one wait for
+  // the disk. A lone file takes its own fsync.
+  bool flushed = true;
+  if (temps.size() == 1) {
+    flushed = temps[0].file.Flush();
+  } else {
+    std::vector<dev_t> devices;
+    for (Temp& t : temps) {
+      struct stat st {};
+      if (::fstat(t.file.Descriptor(), &st) != 0) {
+        flushed = false;
+      } else if (std::find(devices.begin(), devices.end(), st.st_dev) == devices.end()) {
+        devices.push_back(st.st_dev);
+        flushed = ::syncfs(t.file.Descriptor()) == 0 && flushed;
+      }
+    }
+  }
+  if (!flushed) {
+    discard(0);
     return false;
+  }
+  for (std::size_t i = 0; i < temps.size(); ++i) {
+    temps[i].file.Close();
+    if (::rename(temps[i].path.c_str(), wanted[i].path.c_str()) != 0) {
+      discard(i);
+      return false;
+    }
   }
   return true;
 }
@@ -535,8 +592,7 @@ ReplacingFile::~ReplacingFile() { Discard(); }
 
 OpenError ReplacingFile::Open(const std::string& path, bool textMode, unsigned permissions) {
   Discard();
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) permissions = st.st_mode & 07777;
+  permissions = KeptMode(path, permissions);
   path_ = path;
   temp_ = TempNameBeside(path);
   failed_ = false;
