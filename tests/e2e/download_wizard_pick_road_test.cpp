@@ -43,30 +43,23 @@ Bytes Memory() {
   return m;
 }
 
-// Type, connection, the download; on the identity page 0001 / 001 typed,
-// then zone 0002 "Zone Two" / location 007 "Loc Seven" picked with
-// Select...; Next, the comment, the save, Close.
+// The road of the host wizard's other download tests (0001 / 001 typed on
+// the identity page), with zone 0002 "Zone Two" / location 007 "Loc Seven"
+// picked with Select... before Next.
 std::string TypeThenPickSteps() {
-  return "when dialog 7055 is shown\n"
-         "press 7185\n"
-         "press 1\n"
-         "press 1\n"
-         "when dialog 7038 is shown\n"
-         "when dialog 7063 is shown\n"
-         "set edit 7331 to \"0001\"\n"
-         "set edit 7337 to \"001\"\n"
-         "press 7333\n"
-         "when dialog 9601 is shown\n"
-         "set edit 101 to \"0002\"\n"
-         "set edit 102 to \"Zone Two\"\n"
-         "set edit 103 to \"007\"\n"
-         "set edit 104 to \"Loc Seven\"\n"
-         "press 1\n"
-         "press 1\n"
-         "set edit 7327 to \"picked\"\n"
-         "press 1\n"
-         "press 1\n"
-         "press 2\n";
+  std::string steps = e2e::WizardDownloadSteps("picked");
+  const std::string typed = "set edit 7337 to \"001\"\n";
+  const std::size_t at = steps.find(typed);
+  if (at == std::string::npos) return "";
+  steps.insert(at + typed.size(),
+               "press 7333\n"
+               "when dialog 9601 is shown\n"
+               "set edit 101 to \"0002\"\n"
+               "set edit 102 to \"Zone Two\"\n"
+               "set edit 103 to \"007\"\n"
+               "set edit 104 to \"Loc Seven\"\n"
+               "press 1\n");
+  return steps;
 }
 
 bool ReadLocation(const std::string& data, const std::string& key, LocationRecord& record) {
@@ -88,7 +81,9 @@ TEST(DownloadWizardPickRoad, TypedIdsThenAPickedLocation_TheSeriesGoWhereThePick
   ASSERT_TRUE(sim.Start({"--logger", "68", "--params", tmp.Path("params.bin"), "--memory", tmp.Path("memory.bin"),
                          "--base", std::to_string(kMemoryStart), "--limit", "120000"}));
   ASSERT_TRUE(e2e::WriteCableJob(tmp.Path("job.bin"), kUnknownLoggerType));
-  ASSERT_TRUE(files::WriteFileAtomic(tmp.Path("script.txt"), TypeThenPickSteps()));
+  const std::string script = TypeThenPickSteps();
+  ASSERT_FALSE(script.empty());
+  ASSERT_TRUE(files::WriteFileAtomic(tmp.Path("script.txt"), script));
   std::string env = "XDG_DATA_HOME=" + tmp.Path("xdg");
   for (int n = 1; n <= 8; ++n) env += " BRELVINOR_COM" + std::to_string(n) + "=" + sim.SlavePath();
   const auto run = entry_test::RunHost(env, "--data " + data + " --script " + tmp.Path("script.txt") +
