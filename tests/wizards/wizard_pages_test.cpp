@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -355,6 +356,121 @@ TEST_F(WizardPagesTest, LoggerIdentity_StoredNamesAreLookedUp) {
        "");
   EXPECT_EQ(name, "Pump house");
 }
+
+// What the identity page shows and gives back when the host closes it.
+struct IdentityShown {
+  std::vector<std::string> edits;  // 7331, 7332, 7337, 7338
+  std::vector<std::string> given;  // zone id, location id, zone name, location name
+  std::vector<std::string> rows;   // the page's summary rows after the type's
+};
+
+IdentityShown ReadIdentity(CLoggerIdentityWizardPage& page, const std::vector<std::string>& rows) {
+  IdentityShown shown;
+  for (int id : {7331, 7332, 7337, 7338}) shown.edits.push_back(page.GetDlgItemText(id));
+  shown.given = {page.GetZoneId(), page.GetLocationId(), page.GetZoneName(), page.GetLocationName()};
+  for (const std::string& row : rows)
+    if (row.starts_with("5:") && !row.starts_with("5:Logger type=")) shown.rows.push_back(row);
+  return shown;
+}
+
+// The picker's answer: zone 0002 "Zone Two", location 007 "Loc Seven".
+const char kPickZoneTwoLocSeven[] =
+    "press 7333\n"
+    "when dialog 9601 is shown\n"
+    "set edit 101 to \"0002\"\nset edit 102 to \"Zone Two\"\n"
+    "set edit 103 to \"007\"\nset edit 104 to \"Loc Seven\"\n"
+    "press 1\n";
+
+struct IdentityCase {
+  const char* name;
+  bool oneId;          // the settings join the two ids
+  std::string script;  // on a page made with 0001 / 001
+  // What the wizard does on Next; the page is read right after it, as a
+  // step that stays makes the page anew.
+  std::function<void(CLoggerIdentityWizardPage&)> onNext;
+  std::vector<std::string> edits;
+  std::vector<std::string> given;
+  std::vector<std::string> rows;
+};
+
+void PrintTo(const IdentityCase& c, std::ostream* os) { *os << c.name; }
+
+class LoggerIdentityPage : public WizardPagesTest, public ::testing::WithParamInterface<IdentityCase> {};
+
+TEST_P(LoggerIdentityPage, ShowsAndGivesBackWhatItWasHanded) {
+  const IdentityCase& c = GetParam();
+  if (c.oneId) settings_.Bytes()[settings_pos::kFreeFormId] = 1;
+  CLoggerIdentityWizardPage* page = nullptr;
+  IdentityShown shown;
+  const auto read = [&] { shown = ReadIdentity(*page, SummaryRows(*host_)); };
+  if (c.onNext)
+    onNext_ = [&] {
+      c.onNext(*page);
+      read();
+    };
+  else
+    onClose_ = [&](ui::Dialog&) { read(); };
+  Show(7063,
+       [&](CWizardFrameDlg* w) {
+         page = new CLoggerIdentityWizardPage(w, 5, nullptr, "0001", "001", 12, w);
+         return page;
+       },
+       c.script);
+  EXPECT_EQ(shown.edits, c.edits);
+  EXPECT_EQ(shown.given, c.given);
+  EXPECT_EQ(shown.rows, c.rows);
+}
+
+const IdentityCase kIdentityCases[] = {
+    // A pick after typing takes both ids and both names.
+    {"Split_PickAfterTyping_TakesBothIdsAndNames",
+     false,
+     std::string("set edit 7332 to \"Zone One\"\nset edit 7338 to \"Loc One\"\n") + kPickZoneTwoLocSeven,
+     nullptr,
+     {"0002", "Zone Two", "007", "Loc Seven"},
+     {"0002", "007", "Zone Two", "Loc Seven"},
+     {"5:Zone=0002 : Zone Two", "5:Location=007 : Loc Seven"}},
+    // One id: the joined keys and the location's text.
+    {"OneId_PickAfterTyping_TakesTheJoinedIdAndTheLocationText",
+     true,
+     std::string("set edit 7332 to \"Loc One\"\n") + kPickZoneTwoLocSeven,
+     nullptr,
+     {"0002007", "Loc Seven", "", ""},
+     {"0002", "007", "(zone not stored)", "Loc Seven"},
+     {"5:Logger=0002007 : Loc Seven"}},
+    {"Split_SetIdentity_ShowsBothIds",
+     false,
+     "press 1\n",
+     [](CLoggerIdentityWizardPage& p) { p.SetIdentity("ZZ01", "099"); },
+     {"ZZ01", "", "099", ""},
+     {"ZZ01", "099", "", ""},
+     {"5:Zone=ZZ01 : ", "5:Location=099 : "}},
+    {"OneId_SetIdentity_ShowsTheJoinedId",
+     true,
+     "press 1\n",
+     [](CLoggerIdentityWizardPage& p) { p.SetIdentity("ZZ01", "099"); },
+     {"ZZ01099", "", "", ""},
+     {"ZZ01", "099", "(zone not stored)", ""},
+     {"5:Logger=ZZ01099 : "}},
+    // The upload wizard hands a refused id back padded to the part lengths.
+    {"Split_RefusedIdHandedBackPadded_ShowsThePaddedIds",
+     false,
+     "set edit 7337 to \"7\"\npress 1\n",
+     [](CLoggerIdentityWizardPage& p) { p.SetIdentity(PadIdLeft(p.GetZoneId(), 4), PadIdLeft(p.GetLocationId(), 3)); },
+     {"0001", "", "__7", ""},
+     {"0001", "__7", "", ""},
+     {"5:Zone=0001 : ", "5:Location=__7 : "}},
+    // After a pick the page still hears the user: the id is filtered and
+    // padded, a name goes into the summary.
+    {"Split_TypingAfterAPick_FiltersPadsAndRewritesTheSummary",
+     false,
+     std::string(kPickZoneTwoLocSeven) + "set edit 7337 to \"8 \"\nset edit 7338 to \"Loc Eight\"\n",
+     nullptr,
+     {"0002", "Zone Two", "8_", "Loc Eight"},
+     {"0002", "_8_", "Zone Two", "Loc Eight"},
+     {"5:Zone=0002 : Zone Two", "5:Location=_8_ : Loc Eight"}},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, LoggerIdentityPage, ::testing::ValuesIn(kIdentityCases), test_names::ByName());
 
 TEST_F(WizardPagesTest, Identity_ShortIdentityPaddedInTheSummary_LongOneKeptWhole) {
   Show(7054, [](CWizardFrameDlg* w) { return new CIdentityWizardPage(w, 7, "", 8, 40); },

@@ -9,6 +9,7 @@
 #include "platform/ui/data_exchange.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/message_loop.h"
+#include "platform/ui/ui_state.h"
 
 namespace ui {
 
@@ -371,6 +372,17 @@ int Dialog::GetDefID() const {
 }
 
 bool Dialog::UpdateData(bool saveAndValidate) {
+  // The exchange writes controls and moves the focus on a refusal: their
+  // notifications would run handlers on members half exchanged. The lock is
+  // one per process, so an exchange inside another gives the outer one back.
+  struct LockOut {
+    Handle& slot;
+    Handle before;
+    LockOut(Handle& s, Handle window) : slot(s), before(s) { slot = window; }
+    ~LockOut() { slot = before; }
+    LockOut(const LockOut&) = delete;
+    LockOut& operator=(const LockOut&) = delete;
+  } lock(detail::GetState().lockedOut, GetSafeHwnd());
   DataExchange dx(*this, saveAndValidate);
   DoDataExchange(dx);
   return !dx.Failed();
@@ -446,7 +458,14 @@ std::intptr_t Dialog::WindowProc(std::uint32_t msg, std::uintptr_t w, std::intpt
     SendMessage(WM_COMMAND, MakeCommandParam(IDCANCEL, BN_CLICKED), 0);
     return 0;
   }
+  // While the dialog's own exchange runs its controls are not heard; a
+  // command without a control (menu, accelerator, a posted IDCANCEL) is.
+  if (IsLockedOut() && ((msg == WM_COMMAND && l != 0) || msg == WM_NOTIFY)) return 0;
   return Window::WindowProc(msg, w, l);
+}
+
+bool Dialog::IsLockedOut() const {
+  return IsWindow() && detail::GetState().lockedOut == GetSafeHwnd();
 }
 
 bool Dialog::OnInitDialog() {

@@ -44,6 +44,7 @@ class Dialog : public Window {
 
   // Moves values between the members and the controls (save = controls to
   // members, with checks). False when a check failed; the user was told.
+  // The controls' notifications to the dialog are held back while it runs.
   bool UpdateData(bool saveAndValidate = true);
 
   // Control helpers by id.
@@ -107,6 +108,8 @@ class Dialog : public Window {
 
  private:
   bool CreateFromTemplate(Window* parent, bool modal);
+  // The dialog's own exchange runs and no other's has started inside it.
+  bool IsLockedOut() const;
   void FocusFirstControl();
   void RunModalLoop();
   void OnShown() override;

@@ -39,6 +39,8 @@ struct State {
   std::unordered_map<Handle, Window*> windows;
   Handle nextHandle = 0x100;
   Handle focus = kNoWindow;
+  // The dialog whose data exchange runs: its controls' notifications are held back.
+  Handle lockedOut = kNoWindow;
   std::uint64_t showSerial = 0;
 
   std::mutex queueMutex;  // posting is allowed from any thread

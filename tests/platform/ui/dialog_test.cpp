@@ -9,6 +9,7 @@
 #include "platform/text.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/data_exchange.h"
+#include "platform/ui/list_view.h"
 #include "platform/ui/message_box.h"
 #include "ui_test_support.h"
 
@@ -681,6 +682,121 @@ TEST_F(DialogTest, RadioHelpers_CheckOneOfARange) {
   dialog.CheckRadioButton(13, 14, 13);
   EXPECT_EQ(dialog.GetCheckedRadioButton(13, 14), 13);
   EXPECT_EQ(dialog.IsDlgButtonChecked(14), 0);
+}
+
+// --- the exchange holds back its own controls' notifications ------------------------------
+
+const DialogTemplate kEntry{
+    .id = 9004,
+    .cx = 200,
+    .cy = 120,
+    .caption = "Entry",
+    .controls =
+        {
+            {10, Kind::Edit, "", 5, 5, 100, 14},
+            {11, Kind::Edit, "", 5, 25, 100, 14},
+            {16, Kind::ListView, "", 5, 45, 100, 40},
+            {15, Kind::Button, "Apply", 110, 5, 40, 14},
+            {1, Kind::Button, "OK", 100, 100, 40, 14, style::kDefault},
+            {2, Kind::Button, "Cancel", 150, 100, 40, 14},
+        },
+};
+
+TEST_F(DialogTest, Exchange_HoldsBackItsControlsNotifications_ACommandWithoutAControlAndLaterWritesAreHeard) {
+  Script("");
+  TestDialog dialog(kEntry);
+  ASSERT_TRUE(dialog.Create());
+  auto* list = dialog.Item<ListView>(16);
+  list->InsertColumn(0, "Site");
+  list->InsertItem(0, "north");
+  std::vector<std::string> changes;
+  dialog.MapCommand(10, EN_CHANGE, [&] { changes.push_back(dialog.GetDlgItemText(10)); });
+  std::string name = "north";
+  dialog.onExchange = [&](DataExchange& dx) {
+    dx.Text(10, name);
+    if (!dx.saving()) list->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    // As a menu or an accelerator sends it.
+    dialog.SendMessage(WM_COMMAND, MakeCommandParam(15, BN_CLICKED), 0);
+  };
+  dialog.log.clear();
+  EXPECT_TRUE(dialog.UpdateData(false));
+  EXPECT_EQ(dialog.GetDlgItemText(10), "north");
+  EXPECT_EQ(list->GetNextItem(-1, LVNI_SELECTED), 0);
+  // Neither the edit's change nor the list's reached the dialog, not even
+  // its own OnCommand and OnNotify; the command without a control did.
+  EXPECT_EQ(dialog.log, (std::vector<std::string>{Cmd(15, BN_CLICKED)}));
+  EXPECT_TRUE(changes.empty());
+
+  // A program write outside an exchange is heard as before.
+  dialog.SetDlgItemText(10, "south");
+  EXPECT_EQ(changes, (std::vector<std::string>{"south"}));
+}
+
+TEST_F(DialogTest, Exchange_RefusedNumber_ItsFocusMoveReachesNoKillFocusHandler) {
+  // Enter leaves the focus in edit 11; the refusal moves it to edit 10.
+  Script(
+      "set edit 10 to \"abc\"\n"
+      "set edit 11 to \"5\"\n"
+      "press enter\n"
+      "answer message box containing \"integer\" with ok\n"
+      "press 2\n");
+  TestDialog dialog(kEntry);
+  int count = 3;
+  int left = 0;
+  int focusAfterRefusal = 0;
+  dialog.onExchange = [&](DataExchange& dx) { dx.Text(10, count); };
+  dialog.MapCommand(11, EN_KILLFOCUS, [&] { ++left; });
+  dialog.MapCommand(1, BN_CLICKED, [&] {
+    if (!dialog.UpdateData(true)) {
+      focusAfterRefusal = Window::GetFocus() ? Window::GetFocus()->GetDlgCtrlID() : 0;
+      return;
+    }
+    dialog.EndDialog(IDOK);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_EQ(focusAfterRefusal, 10);
+  EXPECT_EQ(left, 0);
+  EXPECT_EQ(count, 3);
+}
+
+struct NestedCase {
+  const char* name;
+  bool pageInsideFrame;  // the page's exchange runs inside the frame's, or the other way
+};
+
+TEST_F(DialogTest, NestedExchangesOfTwoDialogs_EachGetsItsLockBack) {
+  for (const NestedCase& c : {NestedCase{"page inside frame", true}, NestedCase{"frame inside page", false}}) {
+    Script("");
+    TestDialog frame(kOptions);
+    ASSERT_TRUE(frame.Create());
+    TestDialog page(kPage, &frame);
+    ASSERT_TRUE(page.Create());
+    std::vector<std::string> heard;
+    frame.MapCommand(10, EN_CHANGE, [&] { heard.push_back("frame " + frame.GetDlgItemText(10)); });
+    page.MapCommand(30, EN_CHANGE, [&] { heard.push_back("page " + page.GetDlgItemText(30)); });
+    TestDialog& outer = c.pageInsideFrame ? frame : page;
+    TestDialog& inner = c.pageInsideFrame ? page : frame;
+    const int outerEdit = c.pageInsideFrame ? 10 : 30;
+    const int innerEdit = c.pageInsideFrame ? 30 : 10;
+    std::string before = "before";
+    std::string after = "after";
+    std::string innerText = "inner";
+    inner.onExchange = [&](DataExchange& dx) { dx.Text(innerEdit, innerText); };
+    outer.onExchange = [&](DataExchange& dx) {
+      dx.Text(outerEdit, before);
+      inner.UpdateData(false);
+      // The inner exchange has ended: the outer one holds its lock again.
+      dx.Text(outerEdit, after);
+    };
+    outer.UpdateData(false);
+    EXPECT_EQ(outer.GetDlgItemText(outerEdit), "after") << c.name;
+    EXPECT_EQ(inner.GetDlgItemText(innerEdit), "inner") << c.name;
+    EXPECT_EQ(heard, std::vector<std::string>{}) << c.name;
+    // Both exchanges are over: each dialog hears its controls again.
+    frame.SetDlgItemText(10, "one");
+    page.SetDlgItemText(30, "two");
+    EXPECT_EQ(heard, (std::vector<std::string>{"frame one", "page two"})) << c.name;
+  }
 }
 
 }  // namespace
