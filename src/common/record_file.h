@@ -156,12 +156,18 @@ class CRecordFile {
   std::int32_t WriteSeries(const std::string& folder, char prefix, char suffix, int channel, int seriesNumber,
                            std::uint8_t id, std::int32_t firstIndex, const void* values,
                            std::uint32_t elementSize, std::int32_t count);
+  // Gap lengths come from the file: no reader of a whole series asks for more.
+  static constexpr std::uint64_t kMaxSeriesReadBytes = 256u << 20;
+
+  // 1 when count values were read. valuesRead, when given, receives the whole
+  // values the buffer holds from its start when the read ended, also when it
+  // failed.
   int ReadSeriesValues(const std::string& path, std::uint8_t id, void* buffer, std::uint32_t elementSize,
-                       std::int32_t count, std::uint8_t fill);
+                       std::int32_t count, std::uint8_t fill, std::int32_t* valuesRead = nullptr);
   std::int32_t ReadSeriesRange(const std::string& path, std::uint8_t id, void* buffer, std::uint32_t elementSize,
                                std::int32_t firstIndex, std::int32_t count, std::uint8_t fill);
   // Every record of every part joined, a gap as zero bytes; refused (0) past
-  // 256 MiB, since gap lengths come from the file.
+  // kMaxSeriesReadBytes.
   int ReadSeriesList(const std::string& path, std::uint8_t id, std::vector<std::uint8_t>& buffer,
                      std::int32_t& byteCount);
   int CountSeriesBytes(const std::string& path, std::uint8_t id, std::int64_t& total);

@@ -28,10 +28,6 @@ static_assert(CRecordFile::kGapRecordLength == 4 + kGapPayload);
 constexpr std::size_t kPartsPerWrite = 64;
 constexpr std::size_t kBytesPerWrite = 16u << 20;
 
-// A gap names a byte count of its own; joining the series of a damaged file
-// must not ask for gigabytes of zeros.
-constexpr std::uint64_t kMaxSeriesListBytes = 256u << 20;
-
 bool Digits(std::string_view s, int& value) {
   if (s.empty()) return false;
   value = 0;
@@ -329,19 +325,24 @@ std::int32_t CRecordFile::WriteSeries(const std::string& folder, char prefix, ch
 }
 
 int CRecordFile::ReadSeriesValues(const std::string& path, std::uint8_t id, void* buffer, std::uint32_t elementSize,
-                                  std::int32_t count, std::uint8_t fill) {
-  if (!buffer || count <= 0 || elementSize == 0 || id == kGapId) return 0;
+                                  std::int32_t count, std::uint8_t fill, std::int32_t* valuesRead) {
+  std::uint64_t filled = 0;
+  // Whatever was placed stays where it is; the caller may keep it.
+  auto end = [&](int result) {
+    if (valuesRead) *valuesRead = elementSize == 0 ? 0 : static_cast<std::int32_t>(filled / elementSize);
+    return result;
+  };
+  if (!buffer || count <= 0 || elementSize == 0 || id == kGapId) return end(0);
   auto* out = static_cast<std::uint8_t*>(buffer);
   const std::uint64_t capacity = static_cast<std::uint64_t>(elementSize) * static_cast<std::uint64_t>(count);
   // A multi-record part holds more than one record; reading only its first
   // would join the next part's values to the wrong place.
   const bool wholePart = IsMultiRecordSeries(id);
-  std::uint64_t filled = 0;
   bool fitted = true;
   std::string partPath = path;
   for (;;) {
     MemoryFile file;
-    if (LoadPart(partPath, file) != PartState::Valid) return 0;
+    if (LoadPart(partPath, file) != PartState::Valid) return end(0);
     bool gaveRecord = false;
     Walk(file, [&](const RecordHead& h) {
       std::uint32_t gapBytes = 0;
@@ -366,9 +367,9 @@ int CRecordFile::ReadSeriesValues(const std::string& path, std::uint8_t id, void
       return wholePart;
     });
     if (filled >= capacity) break;
-    if (!gaveRecord || !NextPart(partPath)) return 0;
+    if (!gaveRecord || !NextPart(partPath)) return end(0);
   }
-  return fitted ? 1 : 0;
+  return end(fitted ? 1 : 0);
 }
 
 std::int32_t CRecordFile::ReadSeriesRange(const std::string& path, std::uint8_t id, void* buffer,
@@ -423,7 +424,7 @@ int CRecordFile::ReadSeriesList(const std::string& path, std::uint8_t id, std::v
       const bool gap = GapBytes(file, h, id, gapBytes);
       if (!gap && !IsSeriesRecord(h, id)) return true;
       const std::uint64_t n = gap ? gapBytes : h.PayloadLength();
-      if (joined.size() + n > kMaxSeriesListBytes) {
+      if (joined.size() + n > CRecordFile::kMaxSeriesReadBytes) {
         tooLong = true;
         return false;
       }

@@ -110,12 +110,8 @@ void CMultiPointCalibrationCommsDlg::PrepareSession() {
 void CMultiPointCalibrationCommsDlg::DoDataExchange(ui::DataExchange& dx) {
   ui::Dialog::DoDataExchange(dx);
   for (std::size_t i = 0; i < kMaxPoints; ++i) {
-    unsigned e = static_cast<unsigned>(std::max(0, excitations_[i]));
-    dx.Text(kExcitationEdits[i], e, 0, kMaxExcitation);
-    if (dx.saving() && !dx.Failed()) excitations_[i] = static_cast<std::int32_t>(e);
-    int v = values_[i];
-    dx.Text(kValueEdits[i], v);
-    if (dx.saving() && !dx.Failed()) values_[i] = v;
+    dx.Text(kExcitationEdits[i], excitations_[i], 0, kMaxExcitation);
+    dx.Text(kValueEdits[i], values_[i]);
   }
 }
 

@@ -274,14 +274,26 @@ bool FindMeterSeriesHeader(const std::string& locationKey, const std::string& me
 
 namespace {
 
-// Whole records of the series' bytes in the stored form.
-std::vector<MeterReadingRecord> DecodeReadings(const std::vector<std::uint8_t>& bytes, bool longRecords) {
+// Series 2 of the data file and its further parts, as far as the walk gets:
+// the readings of the parts before one that is missing, damaged or without a
+// record of the series, each gap as whole zero readings. The series must fit
+// the bound every whole-series reader keeps, whatever its gaps claim.
+std::vector<MeterReadingRecord> ReadReadings(const std::string& dataPath, bool longRecords) {
   std::vector<MeterReadingRecord> out;
+  CRecordFile file;
+  std::int64_t total = 0;
+  if (file.CountSeriesBytes(dataPath, kValuesSeries, total) < 0 || total <= 0 ||
+      static_cast<std::uint64_t>(total) > CRecordFile::kMaxSeriesReadBytes)
+    return out;
   const std::size_t size = longRecords ? sizeof(MeterReadingRecord) : kShortRecordSize;
-  const std::size_t count = bytes.size() / size;
-  out.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::uint8_t* p = bytes.data() + i * size;
+  const auto count = static_cast<std::int32_t>(static_cast<std::uint64_t>(total) / size);
+  if (count == 0) return out;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count) * size);
+  std::int32_t read = 0;
+  file.ReadSeriesValues(dataPath, kValuesSeries, bytes.data(), static_cast<std::uint32_t>(size), count, 0, &read);
+  out.reserve(static_cast<std::size_t>(read));
+  for (std::int32_t i = 0; i < read; ++i) {
+    const std::uint8_t* p = bytes.data() + static_cast<std::size_t>(i) * size;
     out.push_back({bytes::U32(p), longRecords ? bytes::F64(p + 4) : static_cast<double>(bytes::I32(p + 4))});
   }
   return out;
@@ -299,13 +311,7 @@ int ReadStoredMeterReadings(const std::string& locationKey, const std::string& m
     if (valueFormat) *valueFormat = format;
     std::string dataPath = path;
     dataPath.back() = 'D';
-    // The reader refuses a series longer than it will hold, whatever lengths
-    // the file's gap records claim.
-    std::vector<std::uint8_t> bytes;
-    std::int32_t byteCount = 0;
-    CRecordFile file;
-    if (file.ReadSeriesList(dataPath, kValuesSeries, bytes, byteCount) == 1)
-      readings = DecodeReadings(bytes, format != 0);
+    readings = ReadReadings(dataPath, format != 0);
   }
   if (readings.empty() && addWhenEmpty == 1) readings.push_back({static_cast<std::uint32_t>(Now()), 0.0});
   // Exchange sort: record i with any later one of a smaller time.

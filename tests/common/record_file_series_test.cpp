@@ -106,7 +106,9 @@ TEST_F(SeriesTest, GapOfTenValues_EveryReaderCountsTenValues) {
   ASSERT_TRUE(rf_.WriteSeriesParts(Part(1), 4, v.data(), 2, 30, 10));
 
   std::vector<std::uint16_t> all(30, 0);
-  ASSERT_EQ(rf_.ReadSeriesValues(Part(1), 4, all.data(), 2, 30, 0xEE), 1);
+  std::int32_t read = 0;
+  ASSERT_EQ(rf_.ReadSeriesValues(Part(1), 4, all.data(), 2, 30, 0xEE, &read), 1);
+  EXPECT_EQ(read, 30);
   for (int i = 0; i < 10; ++i) EXPECT_EQ(all[i], 0xEEEE) << i;
   for (int i = 10; i < 30; ++i) EXPECT_EQ(all[i], v[i]) << i;
 
@@ -291,7 +293,9 @@ TEST_F(SeriesTest, RecordOrGapLargerThanBuffer_PassedOverAndResultZero) {
   std::vector<std::uint8_t> guarded(64, 0xC3);
   std::uint8_t* buffer = guarded.data() + 16;
 
-  EXPECT_EQ(rf_.ReadSeriesValues(Part(1), 4, buffer, 2, 8, 0), 0);
+  std::int32_t read = -1;
+  EXPECT_EQ(rf_.ReadSeriesValues(Part(1), 4, buffer, 2, 8, 0, &read), 0);
+  EXPECT_EQ(read, 0);
   EXPECT_EQ(rf_.ReadSeriesValues(Part(2), 4, buffer, 2, 8, 0), 0);
   EXPECT_EQ(guarded, std::vector<std::uint8_t>(64, 0xC3));
 
@@ -315,7 +319,11 @@ TEST_F(SeriesTest, PartFailingVerification_GivesNothingToTheReaders) {
   PutFile(Part(2), second);
 
   std::vector<std::uint16_t> all(20);
-  EXPECT_EQ(rf_.ReadSeriesValues(Part(1), 84, all.data(), 2, 20, 0), 0);
+  std::int32_t read = -1;
+  EXPECT_EQ(rf_.ReadSeriesValues(Part(1), 84, all.data(), 2, 20, 0, &read), 0);
+  // What the sound part gave stays in place, and the caller is told how much.
+  EXPECT_EQ(read, 10);
+  EXPECT_EQ(std::vector<std::uint16_t>(all.begin(), all.begin() + 10), Values16(10));
   std::vector<std::uint8_t> list;
   std::int32_t listBytes = 0;
   EXPECT_EQ(rf_.ReadSeriesList(Part(1), 84, list, listBytes), 0);

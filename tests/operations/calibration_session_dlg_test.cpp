@@ -213,22 +213,46 @@ TEST_F(CalibrationSession, MultiPoint_CaptureThenStop_EndsSilently_AndTheTableRe
   EXPECT_EQ(sim.writes()[0].bytes, expected);
 }
 
-TEST_F(CalibrationSession, MultiPoint_AnExcitationOutsideTheRange_IsRefusedWithTheRangeMessage) {
+struct ExcitationCase {
+  const char* name;
+  const char* typed;
+  const char* told;
+};
+
+class RefusedExcitations : public CalibrationSession, public ::testing::WithParamInterface<ExcitationCase> {};
+
+// The excitation edits hold signed numbers within 0-32767: the box, the
+// dialog still asking with the focus on the edit, then a good value kept.
+TEST_P(RefusedExcitations, AreToldWithThePlatformsMessageAndTheFocusGoesBack) {
   StreamingLogger logger;
   fake.SetPeer(&logger);
   const ConnectionJob job = Job(1, 0, 12);
   StreamingMultiPoint dlg(job, 2);
-  const int code = Run(dlg,
-                       "when dialog 7374 is shown\n"
-                       "set edit 7315 to \"40000\"\n"
-                       "press 7178\n"
-                       "answer message box containing \"0 to 32767\" with ok\n"
-                       "set edit 7315 to \"32767\"\n"
-                       "press 7178\n");
-  EXPECT_EQ(code, ui::IDCANCEL);
+  ui_test::RecordingScript& user = RecordedScript(std::string("when dialog 7374 is shown\n"
+                                                              "set edit 7315 to \"") +
+                                                  GetParam().typed +
+                                                  "\"\n"
+                                                  "press 7178\n"
+                                                  "answer message box with ok\n"
+                                                  "set edit 7315 to \"32767\"\n"
+                                                  "press 7178\n");
+  EXPECT_EQ(dlg.DoModal(), ui::IDCANCEL);
+  EXPECT_TRUE(user.Finished());
+  ASSERT_EQ(user.boxes.size(), 1u);
+  EXPECT_EQ(user.boxes[0].text, GetParam().told);
+  ASSERT_EQ(user.afterBoxes.size(), 1u);
+  EXPECT_EQ(user.afterBoxes[0].dialog, 7374);
+  EXPECT_EQ(user.afterBoxes[0].focus, 7315);
   EXPECT_TRUE(dlg.stopped());
   EXPECT_EQ(dlg.excitations()[1], 32767);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, RefusedExcitations,
+    ::testing::Values(ExcitationCase{"Negative", "-5", "Please enter an integer between 0 and 32767."},
+                      ExcitationCase{"Above32767", "40000", "Please enter an integer between 0 and 32767."},
+                      ExcitationCase{"Letters", "abc", "Please enter an integer."}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(CalibrationSession, MultiPoint_AnEmptyReadingCapturesNothing_AndAbortIsNoStop) {
   StreamingLogger logger;

@@ -69,24 +69,41 @@ TEST_F(FtpUpdateDlgTest, OkStoresTheEditsCutToTheRecordAndThePassiveBox) {
 struct PortCase {
   const char* name;
   const char* typed;
+  const char* told;
 };
 
 class RefusedPorts : public FtpUpdateDlgTest, public ::testing::WithParamInterface<PortCase> {};
 
-TEST_P(RefusedPorts, AreToldAndKeepTheDialogOpen) {
-  GPRSDestination d = Record();
-  PlayRecorded(std::string("when dialog 7363 is shown\nset edit 7275 to \"") + GetParam().typed +
-               "\"\npress 1\nanswer message box with ok\nset edit 7275 to \"8080\"\npress 1\n");
-  FTPUpdateDlg dlg(&d, nullptr);
-  ASSERT_EQ(dlg.DoModal(), ui::IDOK);
-  EXPECT_EQ(d.port, 8080);
-  ASSERT_EQ(user_->boxes.size(), 1u);
+// Both server dialogs: the box, then the same dialog asks again with the
+// focus on the port, and a good port then goes into the record.
+TEST_P(RefusedPorts, AreToldAndKeepTheDialogOpenOnThePort) {
+  for (const int dialogId : {7363, 7370}) {
+    GPRSDestination d = Record();
+    ui_test::RecordingScript& user =
+        RecordedScript("when dialog " + std::to_string(dialogId) + " is shown\nset edit 7275 to \"" +
+                       GetParam().typed + "\"\npress 1\nanswer message box with ok\nset edit 7275 to \"8080\"\npress 1\n");
+    if (dialogId == 7363) {
+      FTPUpdateDlg dlg(&d, nullptr);
+      ASSERT_EQ(dlg.DoModal(), ui::IDOK);
+    } else {
+      CHTTPUpdateDlg dlg(&d, nullptr);
+      ASSERT_EQ(dlg.DoModal(), ui::IDOK);
+    }
+    EXPECT_EQ(d.port, 8080) << dialogId;
+    ASSERT_EQ(user.boxes.size(), 1u) << dialogId;
+    EXPECT_EQ(user.boxes[0].text, GetParam().told) << dialogId;
+    ASSERT_EQ(user.afterBoxes.size(), 1u) << dialogId;
+    EXPECT_EQ(user.afterBoxes[0].dialog, dialogId);
+    EXPECT_EQ(user.afterBoxes[0].focus, 7275) << dialogId;
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Ports, RefusedPorts,
-                         ::testing::Values(PortCase{"Above65535", "65536"}, PortCase{"Letters", "ftp"},
-                                           PortCase{"Negative", "-1"}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Ports, RefusedPorts,
+    ::testing::Values(PortCase{"Above65535", "65536", "Please enter an integer between 0 and 65535."},
+                      PortCase{"Letters", "ftp", "Please enter a positive integer."},
+                      PortCase{"Negative", "-1", "Please enter a positive integer."}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(FtpUpdateDlgTest, CancelLeavesTheRecord) {
   GPRSDestination d = Record();

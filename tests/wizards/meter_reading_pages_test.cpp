@@ -363,6 +363,34 @@ TEST_F(MeterPagesTest, ExportIntoTheSourceArrayLeavesThePageWhole) {
 
 // --- stored readings ----------------------------------------------------------------------
 
+// Readings in the stored forms: {time, signed 32-bit} or {time, 64-bit float}.
+cb::Bytes Short(std::initializer_list<std::pair<std::uint32_t, std::int32_t>> values) {
+  cb::Bytes out;
+  for (auto [t, v] : values) {
+    cb::Bytes r(8);
+    bytes::PutU32(r.data(), t);
+    bytes::PutI32(r.data() + 4, v);
+    out.insert(out.end(), r.begin(), r.end());
+  }
+  return out;
+}
+
+cb::Bytes Long(std::initializer_list<std::pair<std::uint32_t, double>> values) {
+  cb::Bytes out;
+  for (auto [t, v] : values) {
+    cb::Bytes r(12);
+    bytes::PutU32(r.data(), t);
+    bytes::PutF64(r.data() + 4, v);
+    out.insert(out.end(), r.begin(), r.end());
+  }
+  return out;
+}
+
+// A record of series 2.
+cb::Bytes Values(const cb::Bytes& payload) {
+  return cb::RawRecord(34, 2, static_cast<unsigned>(payload.size() + 4), payload);
+}
+
 class StoredReadingsTest : public MeterPagesTest {
  protected:
   static constexpr char kKey[] = "000A0001";
@@ -385,30 +413,10 @@ class StoredReadingsTest : public MeterPagesTest {
   void Data(const std::string& name, const std::vector<cb::Bytes>& payloads) {
     cb::Bytes records;
     for (const cb::Bytes& p : payloads) {
-      const cb::Bytes r = cb::RawRecord(34, 2, static_cast<unsigned>(p.size() + 4), p);
+      const cb::Bytes r = Values(p);
       records.insert(records.end(), r.begin(), r.end());
     }
     cb::PutFile(platform::files::JoinPath(folder_, name), cb::Container(records));
-  }
-  static cb::Bytes Short(std::initializer_list<std::pair<std::uint32_t, std::int32_t>> values) {
-    cb::Bytes out;
-    for (auto [t, v] : values) {
-      cb::Bytes r(8);
-      bytes::PutU32(r.data(), t);
-      bytes::PutI32(r.data() + 4, v);
-      out.insert(out.end(), r.begin(), r.end());
-    }
-    return out;
-  }
-  static cb::Bytes Long(std::initializer_list<std::pair<std::uint32_t, double>> values) {
-    cb::Bytes out;
-    for (auto [t, v] : values) {
-      cb::Bytes r(12);
-      bytes::PutU32(r.data(), t);
-      bytes::PutF64(r.data() + 4, v);
-      out.insert(out.end(), r.begin(), r.end());
-    }
-    return out;
   }
 
   std::string folder_;
@@ -428,11 +436,9 @@ TEST_F(StoredReadingsTest, NoHeaderGivesOneReadingNowOnlyWhenAsked) {
   EXPECT_TRUE(out.empty());
 }
 
-TEST_F(StoredReadingsTest, EightByteSeriesOfTwentyBytesGivesTwoReadingsSorted) {
+TEST_F(StoredReadingsTest, EightByteSeriesGivesSignedReadingsSorted) {
   Header("V0003001.01H", "M-42", 0);
-  cb::Bytes payload = Short({{kDec14, 250}, {kDec13, -7}});
-  payload.insert(payload.end(), {1, 2, 3, 4});  // a cut record
-  Data("V0003001.01D", {payload});
+  Data("V0003001.01D", {Short({{kDec14, 250}, {kDec13, -7}})});
   std::vector<MeterReadingRecord> out;
   std::string path;
   int format = -1;
@@ -446,11 +452,12 @@ TEST_F(StoredReadingsTest, EightByteSeriesOfTwentyBytesGivesTwoReadingsSorted) {
   EXPECT_DOUBLE_EQ(out[1].reading, 250.0);
 }
 
-TEST_F(StoredReadingsTest, TwelveByteRecordsOverSeveralRecordsComeBackSortedByTime) {
+TEST_F(StoredReadingsTest, TwelveByteRecordsOverSeveralPartsComeBackSortedByTime) {
   Header("V0001001.01H", "Other", 1);
   Header("V0002001.02H", "M-42", 1);
   Data("V0001001.01D", {Long({{5, 5.5}})});
-  Data("V0002001.02D", {Long({{300, 3.0}, {100, 1.0}}), Long({{200, 2.0}, {100, 9.0}})});
+  Data("V0002001.02D", {Long({{300, 3.0}, {100, 1.0}})});
+  Data("V0002002.02D", {Long({{200, 2.0}, {100, 9.0}})});
   std::vector<MeterReadingRecord> out;
   std::string path;
   ASSERT_EQ(ReadStoredMeterReadings(kKey, "M-42", out, path, 1), 4);
@@ -487,6 +494,107 @@ TEST_F(StoredReadingsTest, OtherPartsAndNamesAreNotHeadersAndAMissingDataFileGiv
   EXPECT_EQ(ReadStoredMeterReadings(kKey, "M-42", out, path, 0), 0);
   EXPECT_EQ(path, platform::files::JoinPath(folder_, "V0005001.01H"));
 }
+
+// The data file's parts as they are met on disk, read into the page where
+// the readings show.
+struct StoredCase {
+  const char* name;
+  int format;
+  std::vector<cb::Bytes> parts;  // each a whole part file, from 001 on
+  std::vector<std::string> rows;
+};
+
+cb::Bytes Part(std::initializer_list<cb::Bytes> records) {
+  cb::Bytes all;
+  for (const cb::Bytes& r : records) all.insert(all.end(), r.begin(), r.end());
+  return cb::Container(all);
+}
+
+cb::Bytes Damaged(cb::Bytes part) {
+  part[0] ^= 1;  // the checksum no longer matches
+  return part;
+}
+
+class StoredReadingsShown : public StoredReadingsTest, public ::testing::WithParamInterface<StoredCase> {};
+
+TEST_P(StoredReadingsShown, PartsAreWalkedInOrderUntilOneGivesNoRecord) {
+  const StoredCase& c = GetParam();
+  Units(1);
+  Header("V0004001.01H", "M-42", c.format);
+  for (std::size_t i = 0; i < c.parts.size(); ++i)
+    cb::PutFile(platform::files::JoinPath(folder_, text::Format("V0004%03zu.01D", i + 1)), c.parts[i]);
+  std::vector<MeterReadingRecord> readings;
+  std::string path;
+  ReadStoredMeterReadings(kKey, "M-42", readings, path, 1);
+  std::vector<std::string> rows;
+  ShowReadings(readings, "", [&](ui::Dialog& page) { rows = Rows(page); });
+  EXPECT_EQ(rows, c.rows);
+}
+
+const std::string kReadingDec13 = "09:00:00|13/12/2026|3000.000000";
+const std::string kReadingDec14 = "10:00:00|14/12/2026|4000.000000";
+const std::string kNowAndNothing = "10:00:00|14/12/2026|0.000000";
+const std::string kZeroReading = "00:00:00|01/01/1970|0.000000";
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, StoredReadingsShown,
+    ::testing::Values(
+        StoredCase{"OnePart", 1, {Part({Values(Long({{kDec14, 4000}, {kDec13, 3000}}))})},
+                   {kReadingDec13, kReadingDec14}},
+        StoredCase{"TenByteGapBeforeTwoReadingsHoldsNoWholeReading",
+                   1,
+                   {Part({cb::GapRecord(2, 10), Values(Long({{kDec13, 3000}, {kDec14, 4000}}))})},
+                   {kReadingDec13, kReadingDec14}},
+        StoredCase{"GapOfTwoAndAHalfReadingsGivesTwoZeroReadings",
+                   1,
+                   {Part({cb::GapRecord(2, 30), Values(Long({{kDec13, 3000}}))})},
+                   {kZeroReading, kZeroReading, kReadingDec13}},
+        StoredCase{"GapInAnEightByteSeries",
+                   0,
+                   {Part({cb::GapRecord(2, 10), Values(Short({{kDec13, 3000}}))})},
+                   {kZeroReading, kReadingDec13}},
+        StoredCase{"ARecordEndsItsPart",
+                   1,
+                   {Part({Values(Long({{kDec13, 3000}})), Values(Long({{kDec14, 4000}}))})},
+                   {kReadingDec13}},
+        StoredCase{"SecondPartFollowsTheFirst",
+                   1,
+                   {Part({Values(Long({{kDec14, 4000}}))}),
+                    Part({Values(Long({{kDec13, 3000}}))})},
+                   {kReadingDec13, kReadingDec14}},
+        StoredCase{"EmptySecondPartEndsTheRead",
+                   1,
+                   {Part({Values(Long({{kDec13, 3000}}))}), Part({}),
+                    Part({Values(Long({{kDec14, 4000}}))})},
+                   {kReadingDec13}},
+        StoredCase{"SecondPartWithOnlyAnotherSeriesEndsTheRead",
+                   1,
+                   {Part({Values(Long({{kDec13, 3000}}))}),
+                    Part({cb::RawRecord(34, 3, 16, Long({{kDec14, 1}}))}),
+                    Part({Values(Long({{kDec14, 4000}}))})},
+                   {kReadingDec13}},
+        StoredCase{"DamagedSecondPartShowsNothingOfItsOwn",
+                   1,
+                   {Part({Values(Long({{kDec13, 3000}}))}),
+                    Damaged(Part({Values(Long({{kDec14, 4000}}))}))},
+                   {kReadingDec13}},
+        StoredCase{"DamagedFirstPartGivesOnlyTheReadingOfNow",
+                   1,
+                   {Damaged(Part({Values(Long({{kDec13, 3000}}))}))},
+                   {kNowAndNothing}},
+        StoredCase{"RecordWithACutReadingDoesNotFitAndGivesNothing",
+                   0,
+                   {Part({Values([] {
+                     cb::Bytes p = Short({{kDec14, 250}, {kDec13, -7}});
+                     p.insert(p.end(), {1, 2, 3, 4});
+                     return p;
+                   }())})},
+                   {kNowAndNothing}},
+        StoredCase{"GapClaimingGigabytesGivesNothing",
+                   1,
+                   {Part({cb::GapRecord(2, 0xFFFFFFF0u), Values(Long({{kDec13, 3000}}))})},
+                   {kNowAndNothing}}),
+    test_names::ByName());
 
 TEST_F(StoredReadingsTest, AnUnsafeKeyFindsNothing) {
   std::vector<MeterReadingRecord> out;

@@ -40,7 +40,42 @@ void DataExchange::Text(int id, std::string& value, int maxChars) {
   w->SetWindowText(value);
 }
 
-void DataExchange::Text(int id, int& value) {
+namespace {
+
+// Digits after an optional sign: a whole number, however many digits it has.
+bool WholeNumberText(std::string_view s) {
+  if (!s.empty() && (s[0] == '-' || s[0] == '+')) s.remove_prefix(1);
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+}  // namespace
+
+bool DataExchange::ReadWhole(Window& w, int id, const WholeField& field, long long& out) {
+  const std::string text = ::text::Trim(w.GetWindowText());
+  const std::string_view kindMessage = field.isUnsigned ? "Please enter a positive integer." : "Please enter an integer.";
+  // An unsigned field takes digits only: a sign is no part of its number.
+  if (!WholeNumberText(text) || (field.isUnsigned && (text[0] == '-' || text[0] == '+'))) {
+    Refuse(id, kindMessage);
+    return false;
+  }
+  long long parsed = 0;
+  if (!::text::ParseInt(text, parsed))
+    parsed = text[0] == '-' ? std::numeric_limits<long long>::min() : std::numeric_limits<long long>::max();
+  if (parsed < field.minimum || parsed > field.maximum) {
+    if (!field.bounded)
+      Refuse(id, kindMessage);
+    else if (!field.rangeMessage.empty())
+      Refuse(id, field.rangeMessage);
+    else
+      Refuse(id, ::text::Format("Please enter an integer between %lld and %lld.", field.minimum, field.maximum));
+    return false;
+  }
+  out = parsed;
+  return true;
+}
+
+template <class T>
+void DataExchange::Whole(int id, T& value, const WholeField& field) {
   if (failed_) return;
   Window* w = Find(id);
   if (!w) return;
@@ -49,40 +84,24 @@ void DataExchange::Text(int id, int& value) {
     return;
   }
   long long parsed = 0;
-  if (!::text::ParseInt(::text::Trim(w->GetWindowText()), parsed) || parsed < INT32_MIN ||
-      parsed > INT32_MAX) {
-    Refuse(id, "Please enter an integer.");
-    return;
-  }
-  value = static_cast<int>(parsed);
+  if (ReadWhole(*w, id, field, parsed)) value = static_cast<T>(parsed);
+}
+
+void DataExchange::Text(int id, int& value) {
+  Whole(id, value, {false, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), false, {}});
+}
+
+void DataExchange::Text(int id, int& value, int minimum, int maximum) {
+  Whole(id, value, {false, minimum, maximum, true, {}});
 }
 
 void DataExchange::Text(int id, unsigned& value) {
-  Text(id, value, 0, std::numeric_limits<unsigned>::max());
+  Whole(id, value, {true, 0, std::numeric_limits<unsigned>::max(), false, {}});
 }
 
 void DataExchange::Text(int id, unsigned& value, unsigned minimum, unsigned maximum,
                         std::string_view rangeMessage) {
-  if (failed_) return;
-  Window* w = Find(id);
-  if (!w) return;
-  if (!save_) {
-    w->SetWindowText(std::to_string(value));
-    return;
-  }
-  const std::string text = ::text::Trim(w->GetWindowText());
-  long long parsed = 0;
-  const bool number = !text.empty() && text[0] != '-' && text[0] != '+' && ::text::ParseInt(text, parsed) &&
-                      parsed <= std::numeric_limits<unsigned>::max();
-  if (!number || parsed < minimum || parsed > maximum) {
-    if (!rangeMessage.empty()) {
-      Refuse(id, rangeMessage);
-    } else {
-      Refuse(id, ::text::Format("Please enter a whole number from %u to %u.", minimum, maximum));
-    }
-    return;
-  }
-  value = static_cast<unsigned>(parsed);
+  Whole(id, value, {true, minimum, maximum, true, rangeMessage});
 }
 
 bool DataExchange::ReadNumber(Window& w, int id, double& out) {

@@ -26,10 +26,13 @@ class DataExchange {
 
   // Edit or any window text; maxChars > 0 also limits an edit's typing.
   void Text(int id, std::string& value, int maxChars = 0);
+  // Whole decimal numbers. A text that is no number of the field's kind is
+  // refused with that kind's message; with bounds, a number outside them with
+  // a message naming both: rangeMessage when given (a word text the caller has
+  // filled in, shown as it stands), else the platform's own.
   void Text(int id, int& value);
-  // An unsigned decimal number (no sign). With bounds, a value outside them is
-  // refused with a message naming both: rangeMessage when given (a word text
-  // the caller has filled in, shown as it stands), else the platform's own.
+  void Text(int id, int& value, int minimum, int maximum);
+  // Unsigned: digits only, a sign makes the text no number.
   void Text(int id, unsigned& value);
   void Text(int id, unsigned& value, unsigned minimum, unsigned maximum, std::string_view rangeMessage = {});
   // Written with 6 significant digits for a float and 15 for a double, as
@@ -57,6 +60,17 @@ class DataExchange {
  private:
   Window* Find(int id) const;
   void Refuse(int id, std::string_view message);
+  struct WholeField {
+    bool isUnsigned;
+    long long minimum;
+    long long maximum;
+    bool bounded;  // the field's own bounds, not only its type's
+    std::string_view rangeMessage;
+  };
+  template <class T>
+  void Whole(int id, T& value, const WholeField& field);
+  // Reads a whole number within the field's bounds, or refuses the text.
+  bool ReadWhole(Window& w, int id, const WholeField& field, long long& out);
   // Reads a finite number, or refuses the text; false when refused.
   bool ReadNumber(Window& w, int id, double& out);
   Dialog& dialog_;

@@ -575,30 +575,61 @@ TEST_F(DialogTest, DataExchange_BadNumber_TellsTheUserAndKeepsTheDialogOpen) {
   EXPECT_EQ(value, -12);
 }
 
-struct UnsignedCase {
+struct WholeCase {
   const char* typed;
-  bool taken;
-  unsigned value;
+  bool isSigned;     // the signed field's bounds are -10..32767, the unsigned one's 0..65535
+  const char* told;  // the box's text; none when the number is taken
+  long long value;
 };
 
-TEST_F(DialogTest, DataExchange_UnsignedWithBounds_RefusesWithBothBoundsNamed) {
-  const UnsignedCase cases[] = {
-      {"21", true, 21}, {" 65535 ", true, 65535}, {"0", true, 0}, {"65536", false, 0},       {"-1", false, 0},
-      {"+5", false, 0}, {"port", false, 0},       {"", false, 0}, {"99999999999", false, 0},
+TEST_F(DialogTest, DataExchange_WholeNumbersWithBounds_RefusedWithThePlatformsMessages) {
+  const WholeCase cases[] = {
+      {"21", false, nullptr, 21},
+      {" 65535 ", false, nullptr, 65535},
+      {"0", false, nullptr, 0},
+      {"65536", false, "Please enter an integer between 0 and 65535.", 0},
+      {"99999999999", false, "Please enter an integer between 0 and 65535.", 0},
+      {"99999999999999999999", false, "Please enter an integer between 0 and 65535.", 0},
+      {"-1", false, "Please enter a positive integer.", 0},
+      {"+5", false, "Please enter a positive integer.", 0},
+      {"port", false, "Please enter a positive integer.", 0},
+      {"", false, "Please enter a positive integer.", 0},
+      {"-10", true, nullptr, -10},
+      {"+32767", true, nullptr, 32767},
+      {"-11", true, "Please enter an integer between -10 and 32767.", 0},
+      {"40000", true, "Please enter an integer between -10 and 32767.", 0},
+      {"-99999999999999999999", true, "Please enter an integer between -10 and 32767.", 0},
+      {"abc", true, "Please enter an integer.", 0},
+      {"12x", true, "Please enter an integer.", 0},
+      {"-", true, "Please enter an integer.", 0},
   };
   for (const auto& c : cases) {
-    Script(std::string("set edit 10 to \"") + c.typed + "\"\npress 1\n" +
-           (c.taken ? "" : "answer message box containing \"from 0 to 65535\" with ok\npress 2\n"));
+    ui_test::RecordingScript& user = RecordedScript(std::string("set edit 10 to \"") + c.typed + "\"\npress 1\n" +
+                                                    (c.told ? "answer message box with ok\npress 2\n" : ""));
     TestDialog dialog(kOptions);
     unsigned port = 7;
-    dialog.onExchange = [&](DataExchange& dx) { dx.Text(10, port, 0, 65535); };
-    EXPECT_EQ(dialog.DoModal(), c.taken ? IDOK : IDCANCEL) << c.typed;
-    EXPECT_EQ(port, c.taken ? c.value : 7u) << c.typed;  // a refused text leaves the value
+    int level = 7;
+    dialog.onExchange = [&](DataExchange& dx) {
+      if (c.isSigned)
+        dx.Text(10, level, -10, 32767);
+      else
+        dx.Text(10, port, 0, 65535);
+    };
+    EXPECT_EQ(dialog.DoModal(), c.told ? IDCANCEL : IDOK) << c.typed;
+    // A refused text leaves the value.
+    EXPECT_EQ(c.isSigned ? level : static_cast<long long>(port), c.told ? 7 : c.value) << c.typed;
+    if (!c.told) continue;
+    ASSERT_EQ(user.boxes.size(), 1u) << c.typed;
+    EXPECT_EQ(user.boxes[0].text, c.told);
+    // The dialog stays open with the focus back on the edit.
+    ASSERT_EQ(user.afterBoxes.size(), 1u) << c.typed;
+    EXPECT_EQ(user.afterBoxes[0].dialog, kOptions.id) << c.typed;
+    EXPECT_EQ(user.afterBoxes[0].focus, 10) << c.typed;
   }
   // A caller's own range text is shown as it stands.
   Script(
-      "set edit 10 to \"300\"\npress 1\nanswer message box containing \"between 1 and 255\" with ok\npress "
-      "2\n");
+      "set edit 10 to \"300\"\npress 1\nanswer message box containing \"Give a value between 1 and 255.\" with "
+      "ok\npress 2\n");
   TestDialog dialog(kOptions);
   unsigned byte = 1;
   dialog.onExchange = [&](DataExchange& dx) { dx.Text(10, byte, 1, 255, "Give a value between 1 and 255."); };

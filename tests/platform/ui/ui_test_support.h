@@ -18,15 +18,29 @@
 
 namespace ui_test {
 
-// A scripted user that also keeps every message box it answered.
+// A scripted user that also keeps every message box it answered and where
+// it was asked for its next step after each: the dialog and the control that
+// held the focus.
 class RecordingScript : public ui::ScriptedDriver {
  public:
   using ui::ScriptedDriver::ScriptedDriver;
+  struct AfterBox {
+    int dialog = 0;
+    int focus = 0;
+  };
   int AnswerMessageBox(const ui::MessageBoxRequest& box) override {
     boxes.push_back(box);
     return ui::ScriptedDriver::AnswerMessageBox(box);
   }
+  ui::InputResult Input(ui::Dialog& active, const ui::InputContext& context) override {
+    if (afterBoxes.size() < boxes.size()) {
+      const ui::Window* focus = ui::Window::GetFocus();
+      afterBoxes.push_back({active.GetTemplateId(), focus ? focus->GetDlgCtrlID() : 0});
+    }
+    return ui::ScriptedDriver::Input(active, context);
+  }
   std::vector<ui::MessageBoxRequest> boxes;
+  std::vector<AfterBox> afterBoxes;
 };
 
 // Every window-model test runs on a manual clock with a scripted user whose
