@@ -263,10 +263,10 @@ TEST_P(DownloadWizardSelect, LearnsTheTypeOfTheSimulatedLogger) {
   EXPECT_EQ(job.portIndex, 0u);
 }
 
-// Type 4 is told from type 1 by the model bytes of its reply at 19200 baud;
+// Type 4 is told from type 1 by the model bytes of its reply at 1200 baud;
 // type 84 by its block, and it reads its control block too.
 const SelectCase kSelects[] = {
-    {"Type4", 4, 19200, "answer message box with cancel\n"},
+    {"Type4", 4, 1200, "answer message box with cancel\n"},
     {"Type84", 84, 19200, "answer message box with ok\nanswer message box with ok\n"},
 };
 

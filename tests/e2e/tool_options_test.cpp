@@ -65,7 +65,7 @@ constexpr const char* kHelpSays[] = {"--script FILE",
                                      "--save FILE",
                                      "learns types 1, 3, 4, 5,\n"
                                      "                      10-15, 49, 53, 56, 61, 62, 65-68, 71, 72 and 84",
-                                     "types 4 and 5 hear at 19200",
+                                     "Types 4 and 5 hear at 1200 baud",
                                      "exit status",
                                      "\n  64  usage error",
                                      "\n  65  the exchange file has an error",

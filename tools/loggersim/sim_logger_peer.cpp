@@ -204,7 +204,7 @@ wire::Bytes SimLoggerPeer::DefaultControlBlock(const wire::Bytes& header) {
 }
 
 std::uint32_t SimLoggerPeer::DefaultRate(int typeCode) {
-  return typeCode == 4 || typeCode == 5 ? 19200 : 0;
+  return typeCode == 4 || typeCode == 5 ? 1200 : 0;
 }
 
 wire::Bytes SimLoggerPeer::DefaultSettings(int typeCode) {

@@ -137,8 +137,9 @@ class SimLoggerPeer : public platform::serial::FakePeer {
   // parameter block at bytes 2-9, zeros elsewhere.
   static wire::Bytes DefaultControlBlock(const wire::Bytes& header);
   // The rate a logger of the type hears at when none is given: types 4 and
-  // 5 at 19200 baud, the rate at which their identification tells them
-  // from type 1; every other type at any rate (0).
+  // 5 at 1200 baud, the rate a job for them gets by default and one of the
+  // two at which their identification tells them from type 1; every other
+  // type at any rate (0).
   static std::uint32_t DefaultRate(int typeCode);
   static wire::Bytes DefaultSettings(int typeCode);
   // What a logger of the type answers to a settings letter ('G', 'e', 'f')
