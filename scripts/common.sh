@@ -37,7 +37,9 @@ install_packages() {
 # SANITIZE=1 builds with both sanitizers; their instrumentation brings
 # warnings of its own, so those stay warnings there.
 build() {
-  local werror=OFF ccache=ON sanitize=OFF bench=ON
+  # BRELVINOR_WERROR=ON keeps a folder configured with warnings as errors as
+  # it is, so that building into it does not rebuild everything.
+  local werror="${BRELVINOR_WERROR:-OFF}" ccache=ON sanitize=OFF bench=ON
   local flags=()
   if [ "${CI:-}" = "true" ]; then
     werror=ON

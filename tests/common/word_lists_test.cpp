@@ -1,6 +1,7 @@
 // Our English word lists, built by brelvinor-wordfile and read by the
 // library's word table as the export frame loads them.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,9 +20,11 @@ namespace files = platform::files;
 
 namespace {
 
+// The tool's exit status (-1 when it did not exit).
 int RunTool(const std::string& args) {
   const std::string cmd = std::string(BRELVINOR_WORDFILE_PATH) + " " + args + " >/dev/null 2>&1";
-  return std::system(cmd.c_str());
+  const int status = std::system(cmd.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::string Words(const char* name) {
@@ -97,25 +100,33 @@ TEST_F(WordListsTest, PlainTexts_HoldNoPercentSign) {
 
 TEST(WordFileTool, BadListsAndArguments_AreRefusedWithoutOutput) {
   CurrentTempFolder folder;
+  // The exit statuses are brelvinor-host's: 64 usage, 65 a bad list, 66 no
+  // list, 73 no output.
   struct Case {
     const char* name;
     const char* list;
     const char* args;
+    int status;
   };
   const Case cases[] = {
-      {"no tab", "5 OK\n", "--first 0"},
-      {"number outside the range", "800\tOK\n", "--first 0 --count 788"},
-      {"below the first number", "3\tOK\n", "--first 788"},
-      {"listed twice", "1\tA\n1\tB\n", "--first 0"},
-      {"no first number", "1\tA\n", ""},
+      {"no tab", "5 OK\n", "--first 0", 65},
+      {"number outside the range", "800\tOK\n", "--first 0 --count 788", 65},
+      {"below the first number", "3\tOK\n", "--first 788", 65},
+      {"listed twice", "1\tA\n1\tB\n", "--first 0", 65},
+      {"no first number", "1\tA\n", "", 64},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     files::WriteFileAtomic(folder.Path("list.txt"), c.list);
-    EXPECT_NE(RunTool(std::string("words ") + c.args + " " + folder.Path("list.txt") + " " + folder.Path("out.eng")), 0);
+    EXPECT_EQ(RunTool(std::string("words ") + c.args + " " + folder.Path("list.txt") + " " + folder.Path("out.eng")),
+              c.status);
     EXPECT_FALSE(files::Exists(folder.Path("out.eng")));
   }
-  EXPECT_NE(RunTool("lan --name X --ext toolong " + folder.Path("default.lan")), 0);
+  files::WriteFileAtomic(folder.Path("list.txt"), "1\tA\n");
+  EXPECT_EQ(RunTool("words --first 0 " + folder.Path("missing.txt") + " " + folder.Path("out.eng")), 66);
+  EXPECT_EQ(RunTool("words --first 0 " + folder.Path("list.txt") + " " + folder.Path("no/such/out.eng")), 73);
+  EXPECT_FALSE(files::Exists(folder.Path("out.eng")));
+  EXPECT_EQ(RunTool("lan --name X --ext toolong " + folder.Path("default.lan")), 64);
   EXPECT_FALSE(files::Exists(folder.Path("default.lan")));
   EXPECT_EQ(RunTool("--help"), 0);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -14,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/connection_job.h"
 #include "common/container_bytes.h"
 #include "common/logger_type_table.h"
 #include "entry/entry_test_support.h"
@@ -200,5 +202,75 @@ std::string RoadName(const ::testing::TestParamInfo<RoadCase>& row) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, DownloadWizardRoad, ::testing::ValuesIn(kRoads), RoadName);
+
+// The wizard's Select on a logger the simulator makes by default: the host
+// passes the job a suite starts with (no --job), the connect step learns the
+// type over the direct cable, and the job comes back with the type and the
+// rate it was learnt at. What the download then finds (a logger that is not
+// logging, no data) is answered and the wizard left on its connect page.
+struct SelectCase {
+  const char* name;
+  int type;
+  std::uint32_t rate;
+  std::string afterLink;  // the steps from the link dialog's end back to the connect page
+};
+
+void PrintTo(const SelectCase& c, std::ostream* os) { *os << c.name; }
+
+class DownloadWizardSelect : public ::testing::TestWithParam<SelectCase> {};
+
+TEST_P(DownloadWizardSelect, LearnsTheTypeOfTheSimulatedLogger) {
+  const SelectCase& c = GetParam();
+  TempFolder tmp;
+  const std::string data = tmp.Path("data");
+  e2e::MakeHostDataFolder(data);
+  e2e::LoggersimProcess sim;
+  ASSERT_TRUE(sim.Start({"--logger", std::to_string(c.type), "--limit", "120000"}));
+  const std::string script = "when dialog 7055 is shown\n"
+                             "press 7185\n"
+                             "press 1\n"
+                             "press 1\n"
+                             "when dialog 7038 is shown\n" +
+                             c.afterLink + "press 2\n";
+  ASSERT_TRUE(files::WriteFileAtomic(tmp.Path("script.txt"), script));
+  const auto run = entry_test::RunHost("BRELVINOR_COM1=" + sim.SlavePath(),
+                                       "--data " + data + " --script " + tmp.Path("script.txt") + " --transcript " +
+                                           tmp.Path("t.jsonl") + " BrelvinorWizardDownload --job-out " +
+                                           tmp.Path("job.out"));
+  EXPECT_EQ(sim.Stop(), 0) << sim.Errors();
+  ASSERT_EQ(run.status, 0) << run.out;
+
+  // The link dialog ended well, its port caption naming the rate and the type.
+  json link;
+  for (const json& e : entry_test::ReadTranscript(tmp.Path("t.jsonl")))
+    if (e["event"] == "dialog_end" && e["template"] == 7038) link = e;
+  ASSERT_FALSE(link.is_null());
+  EXPECT_EQ(link["code"], 1);
+  std::string caption;
+  for (const json& control : link["controls"])
+    if (control["id"] == 7120) caption = control["text"];
+  EXPECT_EQ(caption, text::Format("Comm 1 - %u (Logger type %d)", c.rate, c.type));
+  // The job as the library left it: the type, the cable, the rate.
+  const std::string told = text::Format("job: logger type %d, direct cable on COM1 at %u baud\n", c.type, c.rate);
+  EXPECT_NE(run.out.find(told), std::string::npos) << run.out;
+  const Bytes bytes = e2e::ReadAll(tmp.Path("job.out"));
+  ASSERT_EQ(bytes.size(), sizeof(ConnectionJob));
+  ConnectionJob job{};
+  std::memcpy(&job, bytes.data(), sizeof job);
+  EXPECT_EQ(job.loggerType, c.type);
+  EXPECT_EQ(job.baudRate, c.rate);
+  EXPECT_EQ(job.connectionKind, 1);
+  EXPECT_EQ(job.portIndex, 0u);
+}
+
+// Type 4 is told from type 1 by the model bytes of its reply at 1200 baud;
+// type 84 by its block, and it reads its control block too.
+const SelectCase kSelects[] = {
+    {"Type4", 4, 1200, "answer message box with cancel\n"},
+    {"Type84", 84, 19200, "answer message box with ok\nanswer message box with ok\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(DefaultLoggers, DownloadWizardSelect, ::testing::ValuesIn(kSelects),
+                         [](const ::testing::TestParamInfo<SelectCase>& row) { return std::string(row.param.name); });
 
 }  // namespace

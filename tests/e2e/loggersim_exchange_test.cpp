@@ -96,7 +96,7 @@ TEST(LoggersimExchangeTest, WrongBytesOrRate_SimulatorFailsNamingTheScriptLine) 
     ASSERT_EQ(port->Open("COM3"), platform::serial::kOpened);
     ASSERT_TRUE(port->ApplyLine(LineSettings{c.rate, 0, true, true}));
     WriteText(*port, c.written);
-    EXPECT_EQ(sim.Wait(), 1);
+    EXPECT_EQ(sim.Wait(), 65) << "the exchange did not go as the file says";
     EXPECT_NE(sim.Errors().find(c.problem), std::string::npos) << sim.Errors();
     EXPECT_EQ(ReadText(*port, 1), "") << c.rate;
   }

@@ -12,6 +12,7 @@
 #include "family_road.h"
 #include "loggersim/instant_page.h"
 #include "loggersim/logger_wire.h"
+#include "loggersim/option_failure.h"
 #include "loggersim/sim_logger_peer.h"
 #include "params/model/parameter_set.h"
 #include "peer_recorder.h"
@@ -227,8 +228,9 @@ TEST(InstantPageRoad, EngineReadsEachRowsPage) {
   EXPECT_EQ(road.Stop(), 0) << road.SimErrors();
 }
 
-// A rows file that is not one is a usage error naming its line.
-TEST(InstantPageOption, BadRowIsAUsageError) {
+// A rows file that is not one is refused as a file that does not hold what
+// the option wants, naming its line.
+TEST(InstantPageOption, BadRowIsRefusedNamingItsLine) {
   TempFolder tmp;
   const std::string rows = tmp.Path("rows.txt");
   ASSERT_TRUE(platform::files::WriteFileAtomic(rows, "12:00:00 124 100 0 0 0 1000 0 0 0\n12:00 1\n"));
@@ -236,7 +238,7 @@ TEST(InstantPageOption, BadRowIsAUsageError) {
   std::string why;
   std::string a0 = "--instant-values", a1 = rows;
   char* argv[] = {a0.data(), a1.data()};
-  EXPECT_EQ(loggersim::TakeInstantPageOption(2, argv, 0, pages, why), -1);
+  EXPECT_EQ(loggersim::TakeInstantPageOption(2, argv, 0, pages, why), loggersim::kBadFileContent);
   EXPECT_NE(why.find("line 2"), std::string::npos) << why;
 }
 

@@ -130,7 +130,7 @@ TEST_P(ModemNetworkRoad, SwitchedThroughAskedAndSwitchedBack) {
                                               "end 7042 2", "result 0"}));
   const json rows = Control(Ended(kCommsDialog), kList)["items"];
   ASSERT_GE(rows.size(), 3u) << rows;
-  EXPECT_EQ(rows.back(), json::parse(R"(["Channel", "Placeholder shown instead of a number", ""])"));
+  EXPECT_EQ(rows.back(), json::parse(R"(["Channel", "--", ""])"));
   for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
     EXPECT_EQ(rows[i][0].get<std::string>().size(), 8u) << "hh:mm:ss";
     EXPECT_EQ(rows[i][1], c.signal);
@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Registrations, ModemNetworkRoad,
                          ::testing::Values(ModemCase{"Home", 14, "1", "17", "03"},
                                            ModemCase{"RoamingType15", 15, "5", "17", "03"},
                                            ModemCase{"Searching", 14, "2", "Not registered",
-                                                     "Placeholder shown instead of a number"}),
+                                                     "--"}),
                          test_names::ByName());
 
 // Action 13 on a type-14 logger: the reference points of channel 1 come

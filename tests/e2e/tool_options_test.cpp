@@ -1,12 +1,16 @@
 // The simulator and the word-file builder as a user meets them at the shell:
-// --help explains, a wrong command line is refused naming what was wrong.
+// --help explains, a wrong command line is refused naming what was wrong,
+// with the exit statuses brelvinor-host gives (64 usage, 65 data, 66 input,
+// 73 output).
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <set>
 #include <string>
 
+#include "platform/files.h"
 #include "support/command_run.h"
+#include "support/temp_folder.h"
 #include "support/test_names.h"
 
 namespace {
@@ -59,7 +63,15 @@ constexpr const char* kHelpSays[] = {"--script FILE",
                                      "--radio-chunk N",
                                      "default 245",
                                      "--save FILE",
-                                     "exit status"};
+                                     "learns types 1, 3, 4, 5,\n"
+                                     "                      10-15, 49, 53, 56, 61, 62, 65-68, 71, 72 and 84",
+                                     "Types 4 and 5 hear at 1200 baud",
+                                     "exit status",
+                                     "\n  64  usage error",
+                                     "\n  65  the exchange file has an error",
+                                     "\n  66  a file named cannot be read",
+                                     "\n  69  no pseudo-terminal",
+                                     "\n  73  the files of --save cannot be written"};
 
 TEST(LoggersimOptions, Help_ExplainsEveryOptionWithItsUnitAndDefault) {
   for (const char* args : {"--help", "-h", "--logger 56 --help"}) {
@@ -81,26 +93,67 @@ std::set<std::string> OptionsIn(const std::string& text, const char* pattern) {
   return found;
 }
 
-// The usage a refusal prints lists the same options that --help explains, and
-// the command line takes each of them (a value it wants may be wrong here, the
-// option itself is known).
+// The usage lines at the head of --help name the same options that it
+// explains, and the command line takes each of them (a value it wants may be
+// wrong or a file missing here, the option itself is known).
 TEST(LoggersimOptions, UsageAndHelp_NameTheSameOptionsAndEveryOneIsTaken) {
   const CommandRun help = Loggersim("--help", " 2>/dev/null");
   ASSERT_EQ(help.status, 0);
-  const std::string explained = help.out.substr(help.out.find("\n\n"));
+  const std::size_t split = help.out.find("\n\n");
+  ASSERT_NE(split, std::string::npos) << help.out;
+  const std::string explained = help.out.substr(split);
   const std::set<std::string> inHelp = OptionsIn(explained, "^  (--[a-z-]+)");
-  const CommandRun refusal = Loggersim("--speed 9600");
-  ASSERT_EQ(refusal.status, 2);
-  std::set<std::string> inUsage = OptionsIn(refusal.out, "(--[a-z-]+)");
-  inUsage.erase("--speed");
+  const std::set<std::string> inUsage = OptionsIn(help.out.substr(0, split), "(--[a-z-]+)");
   EXPECT_GT(inHelp.size(), 40u) << explained;
-  EXPECT_EQ(inUsage, inHelp) << refusal.out;
+  EXPECT_EQ(inUsage, inHelp) << help.out;
   for (const std::string& option : inHelp) {
     SCOPED_TRACE(option);
     // A last option whose value is wrong ends every run at once.
     const CommandRun run = Loggersim(option + " --limit soon");
     EXPECT_EQ(run.out.find("unknown option " + option), std::string::npos) << run.out;
-    EXPECT_TRUE(run.status == 0 || run.status == 2) << run.out;
+    EXPECT_TRUE(run.status == 0 || run.status == 64 || run.status == 66) << run.out;
+  }
+}
+
+// A file or folder the command line names that is not there is told before
+// the run, a file that does not hold what its option wants too; a --save
+// that cannot be written is told at the end.
+TEST(LoggersimOptions, FilesThatCannotBeRead_AreInputErrorsToldBeforeTheRun) {
+  CurrentTempFolder folder;
+  ASSERT_TRUE(platform::files::WriteFileAtomic(folder.Path("empty.bin"), std::string()));
+  ASSERT_TRUE(platform::files::WriteFileAtomic(folder.Path("bad.exchange"), std::string("expect zz\n")));
+  ASSERT_TRUE(platform::files::CreateFolderPath(folder.Path("taken")));
+  struct Case {
+    std::string args;
+    int status;
+    std::string says;
+  } cases[] = {
+      {"--logger 56 --memory absent.bin", 66, "cannot read the memory image absent.bin"},
+      {"--logger 56 --params absent.bin", 66, "--params: cannot read absent.bin"},
+      {"--logger 56 --settings absent.bin", 66, "--settings: cannot read absent.bin"},
+      {"--logger 12 --instant-values absent.txt", 66, "--instant-values: cannot read absent.txt"},
+      {"--logger 12 --check-lines absent.txt", 66, "--check-lines: cannot read absent.txt"},
+      {"--logger 14 --area 4096=absent.bin", 66, "--area: cannot read absent.bin"},
+      {"--transceiver --radio 1 --radio-memory 3 absent.bin", 66, "cannot read absent.bin"},
+      {"--script absent.exchange", 66, "cannot read the exchange file absent.exchange"},
+      {"--logger 56 --save " + folder.Path("nowhere/run"), 66, "--save: no folder " + folder.Path("nowhere")},
+      {"--logger 56 --params " + folder.Path("empty.bin"), 65,
+       "--params: " + folder.Path("empty.bin") + " is empty"},
+      {"--script " + folder.Path("bad.exchange"), 65, folder.Path("bad.exchange") + ": "},
+      {"--logger 56 --limit 100 --save " + folder.Path("taken"), 73, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const CommandRun run = Loggersim(c.args);
+    EXPECT_EQ(run.status, c.status) << run.out;
+    if (c.status == 73) {
+      EXPECT_NE(run.out.find("\nloggersim: "), std::string::npos) << run.out;
+      continue;
+    }
+    // Nothing ran: no terminal was opened.
+    EXPECT_EQ(run.out.rfind("loggersim: " + c.says, 0), 0u) << run.out;
+    EXPECT_EQ(run.out.find("/dev/pts/"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("--help"), std::string::npos) << "not a usage error: " << run.out;
   }
 }
 
@@ -119,13 +172,17 @@ TEST(WordfileOptions, Help_PrintsTheUsageOnStandardOutput) {
 
 class ToolRefusal : public ::testing::TestWithParam<RefusalCase> {};
 
-// What was wrong comes first, the usage after it; the status is 2.
-TEST_P(ToolRefusal, SaysWhatWasWrongBeforeTheUsage) {
+// What was wrong comes first; the status is 64. The simulator then points at
+// --help (its usage is long), the word-file builder prints its short usage.
+TEST_P(ToolRefusal, SaysWhatWasWrongAndWhereToReadMore) {
   const RefusalCase& c = GetParam();
   const CommandRun run = RunTool(c.tool, c.args, " 2>&1");
-  EXPECT_EQ(run.status, 2) << run.out;
+  EXPECT_EQ(run.status, 64) << run.out;
   const std::string name = std::string(c.tool).substr(std::string(c.tool).rfind('/') + 1);
-  EXPECT_EQ(run.out.rfind(name + ": " + c.says + "\nusage:", 0), 0u) << run.out;
+  if (name == "loggersim")
+    EXPECT_EQ(run.out, "loggersim: " + std::string(c.says) + "\n(loggersim --help explains every option)\n");
+  else
+    EXPECT_EQ(run.out.rfind(name + ": " + c.says + "\nusage:", 0), 0u) << run.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -162,8 +219,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "--modem-ready-ms wants milliseconds from 0 to 120000, not \"soon\""},
         RefusalCase{"loggersim_operator_with_a_quote", kLoggersim, "--logger 14 --modem-operator 'A\"B'",
                     "--modem-operator wants a name of 1 to 32 characters without quotes, not \"A\"B\""},
-        RefusalCase{"loggersim_missing_instant_values", kLoggersim, "--logger 12 --instant-values absent.txt",
-                    "--instant-values wants a file that can be read, not \"absent.txt\""},
         RefusalCase{"loggersim_unknown_option", kLoggersim, "--logger 56 --speed 9600",
                     "unknown option --speed"},
         RefusalCase{"loggersim_nothing_to_play", kLoggersim, "--modem",
@@ -172,8 +227,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "a logger or a pager, not both"},
         RefusalCase{"loggersim_script_with_a_device", kLoggersim, "--script x.txt --logger 56",
                     "--script plays alone, without a simulated device"},
-        RefusalCase{"loggersim_missing_memory_image", kLoggersim, "--logger 56 --memory absent.bin",
-                    "cannot read the memory image absent.bin"},
         RefusalCase{"wordfile_no_command", kWordfile, "", "no command given"},
         RefusalCase{"wordfile_unknown_command", kWordfile, "sentences", "unknown command sentences"},
         RefusalCase{"wordfile_words_without_first", kWordfile, "words list.txt out.eng",

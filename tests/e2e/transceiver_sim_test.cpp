@@ -272,9 +272,9 @@ TEST(TransceiverSim, CommandLine_MemoryFromAFileForTheLastRadio) {
 TEST(TransceiverSim, Process_ABadOptionIsAUsageError) {
   e2e::LoggersimProcess sim;
   EXPECT_FALSE(sim.Start({"--transceiver", "--radio", "99999999"}));
-  EXPECT_EQ(sim.Wait(), 2);
+  EXPECT_EQ(sim.Wait(), 64);
   EXPECT_NE(sim.Errors().find("--radio needs an address"), std::string::npos) << sim.Errors();
-  EXPECT_NE(sim.Errors().find("--radio-silent-after N"), std::string::npos) << "the options are listed";
+  EXPECT_NE(sim.Errors().find("(loggersim --help explains every option)"), std::string::npos) << sim.Errors();
 }
 
 }  // namespace

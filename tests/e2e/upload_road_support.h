@@ -117,7 +117,9 @@ class HostUploadRoad : public UploadRoadFixture<Base> {
     LoggersimProcess sim;
     const std::string saved = this->tmp_.Path("saved");
     const bool logger = simArgs.empty();
-    if (logger) simArgs = {"--logger", std::to_string(type), "--save", saved};
+    // The job names the type, so the logger hears at any rate (a type-4 or 5
+    // logger would hear only where its type is learnt).
+    if (logger) simArgs = {"--logger", std::to_string(type), "--rate", "0", "--save", saved};
     simArgs.insert(simArgs.end(), {"--limit", "180000"});
     EXPECT_TRUE(sim.Start(simArgs));
     std::string script =

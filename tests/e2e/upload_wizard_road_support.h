@@ -94,7 +94,10 @@ class UploadWizardRoadFixture : public UploadRoadFixture<Base> {
                      const std::vector<std::string>& simArgs = {}, const std::string& exportArgs = "") {
     LoggersimProcess sim;
     const std::string saved = this->tmp_.Path("saved");
-    std::vector<std::string> args = {"--logger", std::to_string(type), "--save", saved, "--limit", "180000"};
+    // The job names the type, so the logger hears at any rate (a type-4 or 5
+    // logger would hear only where its type is learnt).
+    std::vector<std::string> args = {"--logger", std::to_string(type), "--rate", "0", "--save", saved,
+                                     "--limit", "180000"};
     args.insert(args.end(), simArgs.begin(), simArgs.end());
     ASSERT_TRUE(sim.Start(args));
     // One channel: the link sets the type's own count.

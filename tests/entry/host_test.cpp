@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/connection_job.h"
+#include "common/logger_type_table.h"
 #include "common/system_settings.h"
 #include "params/model/location_writer.h"
 #include "entry_test_support.h"
@@ -304,6 +306,73 @@ TEST_F(HostRoad, AdvancedDownload_ResultIsOneOrZero) {
   EXPECT_EQ(events.front()["template"], 7042);
   EXPECT_EQ(events.back()["export"], "BrelvinorAdvancedDownload");
   EXPECT_EQ(events.back()["value"], 0);
+  EXPECT_NE(run.out.find("result: 0 (no data download was stored)\n"), std::string::npos) << run.out;
+}
+
+// Without a job of the host's own the three job exports get the job a suite
+// starts with: a direct cable on COM1 to a logger whose type is learnt from
+// it, at that connection's default rate; the host tells the job afterwards
+// and --job-out writes it as the library left it.
+TEST_F(HostRoad, JobExportsWithoutAJob_RunOnTheSuitesStartingJob) {
+  struct Case {
+    const char* command;
+    int firstDialog;
+    const char* result;
+  } cases[] = {
+      {"BrelvinorWizardDownload", 7055, "result: 0 (no download was stored)"},
+      {"BrelvinorWizardUpload", 7055, "result: 0 (this export always gives 0)"},
+      {"BrelvinorAdvancedDownload", 7042, "result: 0 (no data download was stored)"},
+  };
+  ASSERT_TRUE(files::WriteFileAtomic(tmp_.Path("cancel.txt"), std::string("press 2\n")));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    const std::string out = tmp_.Path(std::string(c.command) + ".job");
+    const HostRun run = RunHost(Env(), "--script " + tmp_.Path("cancel.txt") + " --transcript " + tmp_.Path("j.jsonl") +
+                                           " " + c.command + " --job-out " + out);
+    ASSERT_EQ(run.status, 0) << run.out;
+    const auto events = ReadTranscript(tmp_.Path("j.jsonl"));
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events[0]["template"], c.firstDialog);
+    for (const json& e : events) EXPECT_NE(e["event"], "message_box") << e.dump();
+    EXPECT_EQ(events[events.size() - 2]["event"], "dialog_end");
+    EXPECT_NE(run.out.find(c.result), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("job: logger type not known (255), direct cable on COM1 at 9600 baud\n"), std::string::npos)
+        << run.out;
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(files::ReadWholeFile(out, bytes));
+    ASSERT_EQ(bytes.size(), sizeof(ConnectionJob));
+    ConnectionJob job{};
+    std::memcpy(&job, bytes.data(), sizeof job);
+    EXPECT_EQ(job.connectionKind, 1);
+    EXPECT_EQ(job.loggerType, kUnknownLoggerType);
+    EXPECT_EQ(job.portIndex, 0u);
+    EXPECT_EQ(job.baudIndex, 4);
+    EXPECT_EQ(job.baudRate, 9600u);
+    EXPECT_EQ(job.lineFlag, 1);
+    EXPECT_EQ(job.ftpPort, 21u);
+  }
+}
+
+// A data folder without the word files runs, but says why every text reads
+// "*****" and where the word files come from.
+TEST_F(HostRoad, DataFolderWithoutWordFiles_IsToldBeforeTheRun) {
+  const std::string data = tmp_.Path("bare");
+  ASSERT_TRUE(files::CreateFolderPath(data));
+  const HostRun run = RunHost(Env(), "--data " + data + " --script " + tmp_.Path("answer-any.txt") +
+                                         " BrelvinorSynchroniseHarborixDlg");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out.rfind("brelvinor-host: " + data + " has no word files (gnrlword.eng, manlword.eng), so every "
+                          "text reads \"*****\"; the demo data folder (no --data) gets them built from "
+                          "tools/wordfile/words",
+                          0),
+            0u)
+      << run.out;
+  // With the word files nothing is said.
+  entry_test::WriteWordFiles(data);
+  const HostRun quiet = RunHost(Env(), "--data " + data + " --script " + tmp_.Path("answer-any.txt") +
+                                           " BrelvinorSynchroniseHarborixDlg");
+  EXPECT_EQ(quiet.status, 0) << quiet.out;
+  EXPECT_EQ(quiet.out.find("word files"), std::string::npos) << quiet.out;
 }
 
 // A host failure is told by the exit status, apart from the export's result;
@@ -317,7 +386,7 @@ TEST_F(HostRoad, Failures_EndWithTheirOwnStatusAndSayWhatWasWrong) {
   struct Case {
     std::string args;
     int status;
-    const char* says;
+    std::string says;
   } cases[] = {
       // usage errors
       {"", 64, "no command given"},
@@ -329,7 +398,6 @@ TEST_F(HostRoad, Failures_EndWithTheirOwnStatusAndSayWhatWasWrong) {
       {"BrelvinorDisplayLastKnownParams", 64, "BrelvinorDisplayLastKnownParams needs --key"},
       {"BrelvinorWizardDownload --key", 64, "--key needs a value"},
       {"BrelvinorWizardDownload --context 12", 64, "--context wants 40 hex digits"},
-      {"BrelvinorWizardUpload --job-out OUT", 64, "--job-out needs --job"},
       {"--job-out OUT BrelvinorWizardUpload", 64, "--job-out goes after the command"},
       {"version --data " + tmp_.path(), 64, "--data goes before the command"},
       {"BrelvinorSynchroniseHarborixDlg --script SCRIPT", 64, "--script goes before the command"},
@@ -340,7 +408,9 @@ TEST_F(HostRoad, Failures_EndWithTheirOwnStatusAndSayWhatWasWrong) {
       // files that are missing, unreadable or of the wrong size
       {"BrelvinorWizardDownload --job SHORT", 66, "holds 100 bytes; a connection job has 744"},
       {"BrelvinorDisplayParams --type 12 --image MISSING", 66, "cannot read"},
+      {"BrelvinorDisplayParamsFromDataHeaderFile --file MISSING", 66, "cannot read " + tmp_.Path("missing")},
       {"--data MISSING version", 66, "no data folder"},
+      {"--data SHORT version", 66, "is a file, not a folder"},
       {"--script MISSING version", 66, "cannot read the script"},
       // the library
       {"--library MISSING version", 69, "cannot load"},
@@ -373,9 +443,16 @@ TEST_F(HostRoad, Help_PrintsTheUsageOnStandardOutput) {
     const HostRun run = RunHost(Env(), args, true);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out.rfind("usage: brelvinor-host", 0), 0u) << run.out;
-    // Every command and every exit status is listed.
-    for (const char* listed : {"version", "BrelvinorAdvancedDownload", "--transcript FILE",
-                               "--image-list 0|1", "\n  64 ", "\n  65 ", "\n  66 ", "\n  69 "})
+    // Every command and every exit status is listed, and what a new user
+    // asks: what the sheet's options do, what a location key looks like,
+    // the job without --job, where the programs are, what "COM<n>" opens.
+    for (const char* listed :
+         {"version", "BrelvinorAdvancedDownload", "--transcript FILE", "--image-list 0|1", "\n  64 ", "\n  65 ",
+          "\n  66 ", "\n  69 ", "--option-a not 0: the sheet has its status page",
+          "--option-b not 0: it shows the clock error", "--upload 1: the Upload button is shown",
+          "--load-save 1: the Load and Save buttons", "FILE is read, never written",
+          "the zone id, then the\n                          location id", "a direct\n                          cable on COM1",
+          "pass OUT as --job", "build/ (or the folder BUILD_DIR names)", "else /dev/ttyS<n-1>"})
       EXPECT_NE(run.out.find(listed), std::string::npos) << listed;
   }
 }

@@ -122,17 +122,17 @@ TEST_F(SeriesTool, BadInput_IsRefusedSayingWhatWasWrong) {
     int status;
     std::string says;
   } cases[] = {
-      {"", 2, "no PATH given"},
-      {"--count", 2, "--count needs a number"},
-      {"--count -1 " + folder_.path(), 2, "--count wants a number from 0 up, not \"-1\""},
-      {"--colour red", 2, "unknown option --colour"},
-      {folder_.path() + " " + folder_.path(), 2, "one PATH only, not 2"},
-      {folder_.Path("missing"), 1, "no file or folder " + folder_.Path("missing")},
-      {folder_.Path("empty"), 1, "no series in " + folder_.Path("empty")},
-      {folder_.Path("notes.txt"), 1, folder_.Path("notes.txt") + " is no series file"},
-      {folder_.PathOf('M', 2, 1, 'D'), 1, folder_.PathOf('M', 2, 1, 'H') + " is no series header"},
-      {folder_.PathOf('M', 3, 1, 'H'), 1, "cannot read the values of " + folder_.PathOf('M', 3, 1, 'D')},
-      {folder_.PathOf('M', 4, 1, 'H'), 1, "no value file " + folder_.PathOf('M', 4, 1, 'D')},
+      {"", 64, "no PATH given"},
+      {"--count", 64, "--count needs a number"},
+      {"--count -1 " + folder_.path(), 64, "--count wants a number from 0 up, not \"-1\""},
+      {"--colour red", 64, "unknown option --colour"},
+      {folder_.path() + " " + folder_.path(), 64, "one PATH only, not 2"},
+      {folder_.Path("missing"), 66, "no file or folder " + folder_.Path("missing")},
+      {folder_.Path("empty"), 66, "no series in " + folder_.Path("empty")},
+      {folder_.Path("notes.txt"), 66, folder_.Path("notes.txt") + " is no series file"},
+      {folder_.PathOf('M', 2, 1, 'D'), 65, folder_.PathOf('M', 2, 1, 'H') + " is no series header"},
+      {folder_.PathOf('M', 3, 1, 'H'), 65, "cannot read the values of " + folder_.PathOf('M', 3, 1, 'D')},
+      {folder_.PathOf('M', 4, 1, 'H'), 66, "no value file " + folder_.PathOf('M', 4, 1, 'D')},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);

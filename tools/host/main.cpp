@@ -4,6 +4,7 @@
 // dialogs are driven by the terminal, or by a script (--script); --transcript
 // records what was shown and answered, --account tells it in short lines.
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "common/connection_job.h"
+#include "common/logger_type_table.h"
 #include "common/parameter_image.h"
 #include "common/system_settings.h"
 #include "entry/exports.h"
@@ -51,11 +54,16 @@ constexpr std::size_t kPermissionTableSize = 12000;
 constexpr const char kUsage[] =
     "usage: brelvinor-host [options] COMMAND [command options]\n"
     "       brelvinor-host --help\n"
+    "The built programs are in build/ (or the folder BUILD_DIR names), e.g.\n"
+    "build/brelvinor-host, beside the library build/libbrelvinor.so.\n"
     "options (before the command):\n"
     "  --library PATH          the library to load (default: beside the host)\n"
     "  --data DIR              the data folder (default: the demo data folder,\n"
-    "                          made on first use: $XDG_DATA_HOME/brelvinor-demo,\n"
-    "                          else ~/.local/share/brelvinor-demo)\n"
+    "                          made on first use with the word files built from\n"
+    "                          tools/wordfile/words: $XDG_DATA_HOME/brelvinor-demo,\n"
+    "                          else ~/.local/share/brelvinor-demo); a folder of\n"
+    "                          your own needs gnrlword.eng and manlword.eng, else\n"
+    "                          every text reads \"*****\"\n"
     "  --script FILE           drive the dialogs by the steps in FILE\n"
     "                          (without it the terminal drives them)\n"
     "  --transcript FILE       write what was shown and answered as JSON Lines\n"
@@ -67,22 +75,40 @@ constexpr const char kUsage[] =
     "  version                 the library's version text\n"
     "  BrelvinorDisplayParams --type N --image FILE [--option-a N] [--option-b N]\n"
     "                         [--upload 0|1] [--load-save 0|1]\n"
-    "                          FILE holds a 7926-byte parameter image\n"
+    "                          the parameter sheet of logger type N over a copy of\n"
+    "                          FILE's 7926-byte parameter image: the sheet edits\n"
+    "                          the session's image, FILE is read, never written\n"
+    "                          (the sheet's Save writes a file of your choice);\n"
+    "                          --option-a not 0: the sheet has its status page;\n"
+    "                          --option-b not 0: it shows the clock error (both\n"
+    "                          default 0); --upload 1: the Upload button is shown,\n"
+    "                          --load-save 1: the Load and Save buttons (both\n"
+    "                          default 1)\n"
     "  BrelvinorWizardDownload [--job FILE] [--job-out OUT] [--key KEY]\n"
     "  BrelvinorWizardUpload [--job FILE] [--job-out OUT] [--key KEY]\n"
-    "                          FILE holds a 744-byte connection job; KEY is a\n"
-    "                          location key (zone id and location id); with a\n"
-    "                          key found the wizard passes its first pages by\n"
-    "                          itself and stops on the connect page\n"
+    "  BrelvinorAdvancedDownload [--job FILE] [--job-out OUT] [--key KEY]\n"
+    "                         [--calibration 0|1]\n"
+    "                          FILE holds a 744-byte connection job; without one\n"
+    "                          the host passes the job a suite starts with: the\n"
+    "                          logger's type learnt from the logger, a direct\n"
+    "                          cable on COM1. --job-out OUT: after the call, the\n"
+    "                          job as the library left it goes to OUT (744\n"
+    "                          bytes): run a wizard once, pick the connection on\n"
+    "                          its pages, and pass OUT as --job from then on\n"
+    "                          (scripts/demo writes its own job too).\n"
+    "                          KEY is a location key: the zone id, then the\n"
+    "                          location id, without a separator (\"0001001\":\n"
+    "                          zone 0001, location 001 in the demo data folder,\n"
+    "                          whose ids are 4 and 3 characters); with a key\n"
+    "                          found a wizard passes its first pages by itself\n"
+    "                          and stops on the connect page.\n"
+    "                          BrelvinorAdvancedDownload prints the key of the\n"
+    "                          location last chosen (\"key: ...\") with --key;\n"
+    "                          --calibration 0 leaves out the calibration actions\n"
     "  CheckPromptPerformFTP2ToHarborixUpload\n"
     "  BrelvinorSynchroniseHarborixDlg\n"
     "  BrelvinorDisplayParamsFromDataHeaderFile --file PATH\n"
     "  BrelvinorDisplayLastKnownParams --key KEY\n"
-    "  BrelvinorAdvancedDownload [--job FILE] [--job-out OUT] [--key KEY]\n"
-    "                         [--calibration 0|1]\n"
-    "                          prints the key of the location last chosen\n"
-    "                          --job-out OUT: after the call, write the job as the\n"
-    "                          library left it to OUT (744 bytes); needs --job\n"
     "  help                    this text (also --help, -h)\n"
     "options of every export but the version query:\n"
     "  --context HEX           the 20-byte host context as 40 hex digits (default 0s)\n"
@@ -93,7 +119,11 @@ constexpr const char kUsage[] =
     "The host window is always null. The host reads DATA/fennic.cfg (defaults\n"
     "without one), makes DATA the settings' data folder and runs the export with\n"
     "DATA as the current folder, where the library finds its word files.\n"
-    "It prints the export's result as \"result: N\" (the version text for version).\n"
+    "Serial ports: the library's \"COM<n>\" opens the device that BRELVINOR_COM<n>\n"
+    "names (loggersim prints the one it plays on), else /dev/ttyS<n-1>.\n"
+    "It prints the export's result as \"result: N (what N means)\" (the version\n"
+    "text for version), and after a call with a connection job the job as the\n"
+    "library left it (\"job: ...\": the logger type, the connection, the line rate).\n"
     "exit status:\n"
     "  0   the export ran (whatever its result)\n"
     "  64  usage error: unknown command or option, missing or bad value\n"
@@ -260,6 +290,11 @@ Parsed ParseOptions(const std::vector<std::string>& args, Options& o) {
 // all is well, else the exit status.
 int PrepareDriver(Options& o) {
   if (!o.data.empty()) {
+    if (files::IsFile(o.data)) {
+      std::fprintf(stderr, "brelvinor-host: %s is a file, not a folder; --data names the data folder\n",
+                   o.data.c_str());
+      return kExitNoInput;
+    }
     if (!files::IsDirectory(o.data)) {
       std::fprintf(stderr, "brelvinor-host: no data folder %s\n", o.data.c_str());
       return kExitNoInput;
@@ -311,9 +346,26 @@ int PrepareDriver(Options& o) {
   return kExitRan;
 }
 
+// Whether the library will find the English word files: in the data folder
+// or beside the host program, where its word table looks.
+bool HasWordFiles(const std::string& folder) {
+  for (const char* name : {"gnrlword.eng", "manlword.eng"})
+    if (!files::IsFile(files::JoinPath(folder, name))) return false;
+  return true;
+}
+
 // The data folder: the one given, or the demo folder, made when missing.
 int PrepareDataFolder(Options& o) {
-  if (!o.data.empty()) return kExitRan;  // checked with the other options
+  if (!o.data.empty()) {
+    // Checked with the other options; only the word files are looked at here.
+    if (!HasWordFiles(o.data) && !HasWordFiles(files::ProgramFolder()))
+      std::fprintf(stderr,
+                   "brelvinor-host: %s has no word files (gnrlword.eng, manlword.eng), so every text reads "
+                   "\"*****\"; the demo data folder (no --data) gets them built from tools/wordfile/words, "
+                   "brelvinor-wordfile builds them for a folder of your own\n",
+                   o.data.c_str());
+    return kExitRan;
+  }
   o.data = Absolute(host::DemoFolderPath());
   std::string error;
   if (!host::EnsureDemoFolder(o.data, host::DefaultWordListFolder(), error)) {
@@ -371,6 +423,23 @@ bool ReadSizedFile(const std::string& path, std::size_t size, std::vector<std::u
   return true;
 }
 
+bool TakesJob(const std::string& command) {
+  return command == "BrelvinorWizardDownload" || command == "BrelvinorWizardUpload" ||
+         command == "BrelvinorAdvancedDownload";
+}
+
+// The job a suite starts with when the host has none of its own: a direct
+// cable on the first port (COM1) to a logger whose type is learnt from the
+// logger, at that type's default rate for a cable.
+void MakeStartingJob(const std::string& command, ConnectionJob& job) {
+  InitDefaultJob(job, command == "BrelvinorWizardDownload" ? 1 : 0);
+  job.loggerType = kUnknownLoggerType;
+  std::uint16_t kindBit = 0;
+  job.baudIndex = static_cast<std::uint8_t>(PickBaudIndex(-1, kindBit, job.loggerType, job.connectionKind, 0));
+  job.baudRate = static_cast<std::uint32_t>(BaudIndexToRate(job.baudIndex));
+  job.lineFlag = 1;
+}
+
 // Reads the export's options into in; kExitRan, or the exit status.
 int PrepareInputs(const Options& o, CallInputs& in) {
   const auto opt = [&o](const char* name) -> const std::string* {
@@ -412,12 +481,7 @@ int PrepareInputs(const Options& o, CallInputs& in) {
     text::CopyText(in.keyBuffer, sizeof in.keyBuffer, in.key);
   }
   if (const std::string* file = opt("--file")) in.file = Absolute(*file);
-  if (const std::string* out = opt("--job-out")) {
-    // Only a job the host handed in comes back: without one the library
-    // works on its own.
-    if (!opt("--job")) return UsageError("--job-out needs --job");
-    in.jobOut = Absolute(*out);
-  }
+  if (const std::string* out = opt("--job-out")) in.jobOut = Absolute(*out);
 
   if (const std::string* path = opt("--permissions")) {
     if (!ReadSizedFile(*path, kPermissionTableSize, in.permissions, "a permission table"))
@@ -431,6 +495,16 @@ int PrepareInputs(const Options& o, CallInputs& in) {
   }
   if (const std::string* path = opt("--job")) {
     if (!ReadSizedFile(*path, kConnectionJobSize, in.job, "a connection job")) return kExitNoInput;
+  } else if (TakesJob(o.command)) {
+    ConnectionJob job{};
+    MakeStartingJob(o.command, job);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&job);
+    in.job.assign(bytes, bytes + sizeof job);
+  }
+  if (!in.file.empty() && (!files::IsFile(in.file) || ::access(in.file.c_str(), R_OK) != 0)) {
+    // The library would only show its box and return 0.
+    std::fprintf(stderr, "brelvinor-host: cannot read %s\n", in.file.c_str());
+    return kExitNoInput;
   }
   if (ownList) {
     in.imageList = std::make_unique<ui::ImageList>();
@@ -489,6 +563,39 @@ bool CallExport(void* handle, const std::string& name, CSystemSettings& settings
   return true;
 }
 
+// What an export's result means, as the suite reads it.
+const char* ResultMeaning(const std::string& command, long long result) {
+  if (command == "BrelvinorDisplayParams") return result ? "a sheet was shown" : "no sheet for this logger type";
+  if (command == "BrelvinorDisplayParamsFromDataHeaderFile" || command == "BrelvinorDisplayLastKnownParams")
+    return result ? "a sheet was shown" : "no sheet was shown";
+  if (command == "BrelvinorWizardDownload")
+    return result ? "a download was stored" : "no download was stored";
+  if (command == "BrelvinorAdvancedDownload")
+    return result ? "the last data download was stored" : "no data download was stored";
+  return "this export always gives 0";
+}
+
+// The job as the library left it, in a line: what a wizard learnt of the
+// logger, and the connection that reached it.
+std::string DescribeJob(const ConnectionJob& job) {
+  std::string line = job.loggerType == kUnknownLoggerType
+                         ? std::string("logger type not known (255)")
+                         : text::Format("logger type %d", static_cast<int>(job.loggerType));
+  switch (job.connectionKind) {
+    case 1:
+      line += ", direct cable";
+      break;
+    case 0:
+      line += ", telephone modem";
+      break;
+    default:
+      line += text::Format(", connection kind %d", static_cast<int>(job.connectionKind));
+      break;
+  }
+  line += text::Format(" on COM%u at %u baud", job.portIndex + 1, job.baudRate);
+  return line;
+}
+
 int RunVersion(void* handle, const Options& options) {
   using GetVersionFn = const char* (*)();
   auto fn = Resolve<GetVersionFn>(handle, "BrelvinorDLLGetVersion");
@@ -523,7 +630,12 @@ int RunExport(void* handle, Options& options, CallInputs& inputs) {
     std::fprintf(stderr, "brelvinor-host: the library lacks %s\n", options.command.c_str());
     return kExitUnavailable;
   }
-  std::printf("result: %lld\n", result);
+  std::printf("result: %lld (%s)\n", result, ResultMeaning(options.command, result));
+  if (!inputs.job.empty()) {
+    ConnectionJob job{};
+    std::memcpy(&job, inputs.job.data(), sizeof job);
+    std::printf("job: %s\n", DescribeJob(job).c_str());
+  }
   std::fflush(stdout);
   RecordResult(options, options.command.c_str(), result);
   if (!inputs.jobOut.empty() && !files::WriteFileAtomic(inputs.jobOut, inputs.job.data(), inputs.job.size())) {

@@ -4,30 +4,28 @@
 #include <fstream>
 #include <iterator>
 
+#include "loggersim/option_failure.h"
 #include "platform/text.h"
 
 namespace loggersim {
 
 namespace {
 
-// The lines of FILE without their line ends; blank lines are left out.
-bool ReadLines(const char* path, std::vector<std::string>& lines) {
+// The lines of the option's FILE without their line ends; blank lines are
+// left out. 2 (the arguments taken), or the failure with why.
+int ReadLines(const std::string& option, const std::string& path, std::vector<std::string>& lines,
+              std::string& why) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  lines.clear();
+  if (!in) return why = option + ": cannot read " + path, kUnreadableFile;
+  std::vector<std::string> read;
   std::string line;
   while (std::getline(in, line)) {
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-    if (!line.empty()) lines.push_back(line);
+    if (!line.empty()) read.push_back(line);
   }
-  return !lines.empty();
-}
-
-bool ReadBytes(const std::string& path, wire::Bytes& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !out.empty();
+  if (read.empty()) return why = option + ": " + path + " holds no line", kBadFileContent;
+  lines = std::move(read);
+  return 2;
 }
 
 bool ReadPair(const std::string& pair, long long maxLeft, long long& left, long long& right) {
@@ -76,16 +74,8 @@ int TakeCalibrationOption(int argc, char** argv, int i, SimLoggerPeer::Options& 
     return 0;
   if (i + 1 >= argc) return why = arg + " needs a value", -1;
   const std::string value = argv[i + 1];
-  if (arg == "--calibration-lines") {
-    if (!ReadLines(value.c_str(), o.calibrationLines))
-      return why = "--calibration-lines wants a file of lines that can be read, not \"" + value + "\"", -1;
-    return 2;
-  }
-  if (arg == "--check-lines") {
-    if (!ReadLines(value.c_str(), o.checkLines))
-      return why = "--check-lines wants a file of lines that can be read, not \"" + value + "\"", -1;
-    return 2;
-  }
+  if (arg == "--calibration-lines") return ReadLines(arg, value, o.calibrationLines, why);
+  if (arg == "--check-lines") return ReadLines(arg, value, o.checkLines, why);
   if (arg == "--check-count") {
     long long count = 0;
     if (!text::ParseInt(value, count) || count < 0 || count > 100000)
@@ -103,11 +93,13 @@ int TakeCalibrationOption(int argc, char** argv, int i, SimLoggerPeer::Options& 
   if (arg == "--area") {
     const std::size_t eq = value.find('=');
     long long at = 0;
-    wire::Bytes bytes;
-    if (eq == std::string::npos || !text::ParseInt(value.substr(0, eq), at) || at < 0 || at > 0xFFFFFFFFLL ||
-        !ReadBytes(value.substr(eq + 1), bytes))
-      return why = "--area wants ADDR=FILE, an address to 4294967295 and a file that can be read and is not "
-                   "empty, not \"" + value + "\"", -1;
+    if (eq == std::string::npos || !text::ParseInt(value.substr(0, eq), at) || at < 0 || at > 0xFFFFFFFFLL)
+      return why = "--area wants ADDR=FILE, an address to 4294967295 and a file, not \"" + value + "\"", kBadValue;
+    const std::string path = value.substr(eq + 1);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return why = "--area: cannot read " + path, kUnreadableFile;
+    wire::Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (bytes.empty()) return why = "--area: " + path + " is empty", kBadFileContent;
     o.areas.emplace_back(static_cast<std::uint32_t>(at), std::move(bytes));
     return 2;
   }

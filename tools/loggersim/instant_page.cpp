@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "loggersim/option_failure.h"
 #include "platform/text.h"
 
 namespace loggersim {
@@ -90,7 +91,7 @@ int TakeInstantPageOption(int argc, char** argv, int i, InstantPages& pages, std
   if (i + 1 >= argc) return why = arg + " needs a value", -1;
   const std::string path = argv[i + 1];
   std::ifstream in(path, std::ios::binary);
-  if (!in) return why = "--instant-values wants a file that can be read, not \"" + path + "\"", -1;
+  if (!in) return why = "--instant-values: cannot read " + path, kUnreadableFile;
   std::vector<InstantPages::Row> rows;
   int number = 0;
   for (std::string line; std::getline(in, line);) {
@@ -100,10 +101,10 @@ int TakeInstantPageOption(int argc, char** argv, int i, InstantPages& pages, std
     InstantPages::Row row;
     if (!InstantPages::ParseRow(line, row))
       return why = "--instant-values: line " + std::to_string(number) + " of " + path +
-                   " is not \"HH:MM:SS BATTERY V1 V2 V3 V4 C1 C2 C3 C4\"", -1;
+                   " is not \"HH:MM:SS BATTERY V1 V2 V3 V4 C1 C2 C3 C4\"", kBadFileContent;
     rows.push_back(row);
   }
-  if (rows.empty()) return why = "--instant-values: " + path + " holds no row", -1;
+  if (rows.empty()) return why = "--instant-values: " + path + " holds no row", kBadFileContent;
   pages.SetRows(std::move(rows));
   return 2;
 }

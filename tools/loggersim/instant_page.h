@@ -39,7 +39,7 @@ class InstantPages {
 };
 
 // The 'I' options of the command line: how many arguments from argv[i] on make
-// one of them, 0 for none, -1 for a bad or missing value (why says which).
+// one of them, 0 for none, else 2, or an OptionFailure (why says what was wrong).
 int TakeInstantPageOption(int argc, char** argv, int i, InstantPages& pages, std::string& why);
 const char* InstantPageOptionsSynopsis();
 const char* InstantPageOptionsHelp();

@@ -9,8 +9,11 @@
 // logger alone runs until it is stopped (SIGTERM) or its time runs out; with
 // --save it then writes its memory image, parameter block and writes.
 //
-// Exit status: 0 the exchange ran as scripted (or the device was stopped
-// without a problem), 1 it did not, 2 bad usage.
+// Exit statuses, after sysexits, as brelvinor-host gives them: 0 the
+// exchange ran as scripted (or the device was stopped without a problem), 64
+// bad usage, 65 the exchange file has an error or the run did not go as it
+// should, 66 a file or folder named cannot be read or is missing, 69 no
+// pseudo-terminal, 73 --save cannot be written.
 
 #include <signal.h>
 #include <sys/prctl.h>
@@ -27,6 +30,7 @@
 #include "loggersim/calibration_options.h"
 #include "loggersim/hayes_modem_peer.h"
 #include "loggersim/instant_page.h"
+#include "loggersim/option_failure.h"
 #include "loggersim/pass_through_modem.h"
 #include "loggersim/pty_link.h"
 #include "loggersim/register_write.h"
@@ -35,10 +39,18 @@
 #include "loggersim/tap_pager_peer.h"
 #include "loggersim/simulator.h"
 #include "loggersim/transceiver_options.h"
+#include "platform/files.h"
 #include "platform/serial/scripted_peer.h"
 #include "platform/text.h"
 
 namespace {
+
+constexpr int kExitDone = 0;
+constexpr int kExitUsage = 64;
+constexpr int kExitNotAsScripted = 65;  // also a file that does not hold what its option wants
+constexpr int kExitNoInput = 66;
+constexpr int kExitNoTerminal = 69;
+constexpr int kExitCannotWrite = 73;
 
 loggersim::Simulator* gSimulator = nullptr;
 
@@ -46,7 +58,7 @@ void OnSignal(int) {
   if (gSimulator != nullptr) gSimulator->Stop();
 }
 
-// Every option the command line takes, so that a usage error shows them all.
+// Every option the command line takes, at the head of --help.
 constexpr const char kSynopsis[] =
     "usage: loggersim --script FILE [run options]\n"
     "       loggersim [--modem [--dial-result WORD]] (--logger TYPE [logger options]\n"
@@ -78,11 +90,21 @@ constexpr const char kHelp[] =
     "                      62, frame 71, frame B 75 77 79 83, frame C 58, frame 81\n"
     "                      81 82, escape-framed 14 15 (see README); a logger of any\n"
     "                      other type answers nothing. Alone, it runs until it is\n"
-    "                      stopped (SIGTERM) or --limit runs out\n"
+    "                      stopped (SIGTERM) or --limit runs out.\n"
+    "                      Select (the download wizard learning the type from the\n"
+    "                      logger over a direct cable) learns types 1, 3, 4, 5,\n"
+    "                      10-15, 49, 53, 56, 61, 62, 65-68, 71, 72 and 84 from a\n"
+    "                      logger made by default. Types 4 and 5 hear at 1200 baud\n"
+    "                      (their jobs' default rate, and one their identification\n"
+    "                      tells them from type 1 at) unless --rate says else. It\n"
+    "                      cannot learn the others: 2, 6, 48, 51, 52, 57 and\n"
+    "                      144-146 are learnt as 1, 50 as 3, 60, 63 and 69 as 56,\n"
+    "                      and 58 and 75-83 are taken for other types; give their\n"
+    "                      type in the job\n"
     "  --pager             simulate a TAP paging service\n"
     "logger options:\n"
     "  --rate BAUD         the one line rate, in bits per second, the logger hears\n"
-    "                      at (default 0: any rate)\n"
+    "                      at (default 0: any rate; 1200 for types 4 and 5)\n"
     "  --memory FILE       the logger's memory, the raw bytes of FILE (default: none;\n"
     "                      every byte reads 0xFF)\n"
     "  --base ADDR         the memory address of FILE's first byte, a decimal number\n"
@@ -155,16 +177,39 @@ constexpr const char kHelp[] =
 
 constexpr const char kExitStatus[] =
     "\n"
-    "exit status: 0 the peer is done as scripted (or a logger or the transceiver\n"
-    "alone was stopped without a problem), 1 it is not (the problem is printed),\n"
-    "2 a usage error.\n";
+    "exit status:\n"
+    "  0   the peer is done as scripted (or a logger or the transceiver alone was\n"
+    "      stopped without a problem)\n"
+    "  64  usage error: an unknown option, a missing or bad value (it is named)\n"
+    "  65  the exchange file has an error, or the run did not go as the file or the\n"
+    "      simulated device wants (the problem is printed); also a file given that\n"
+    "      does not hold what its option wants\n"
+    "  66  a file named cannot be read, or the folder of --save is missing\n"
+    "  69  no pseudo-terminal can be opened\n"
+    "  73  the files of --save cannot be written\n";
 
+// A usage error: what was wrong, then where to read more.
 int Usage(const std::string& why) {
-  std::fprintf(stderr, "loggersim: %s\n%s%s%s%s%s%s%s%s(loggersim --help explains every option)\n", why.c_str(),
-               kSynopsis, loggersim::CalibrationOptionsSynopsis(), loggersim::InstantPageOptionsSynopsis(),
-               loggersim::PassThroughOptionsSynopsis(), loggersim::RegisterOptionsSynopsis(), loggersim::UploadRefusalOptionsSynopsis(),
-               loggersim::TransceiverCommandLine::Synopsis(), kRunSynopsis);
-  return 2;
+  std::fprintf(stderr, "loggersim: %s\n(loggersim --help explains every option)\n", why.c_str());
+  return kExitUsage;
+}
+
+// What was wrong with a file named on the command line, with its status.
+int FileError(const std::string& why, int status) {
+  std::fprintf(stderr, "loggersim: %s\n", why.c_str());
+  return status;
+}
+
+// An option that was not taken: its failure, told with its own status.
+int OptionError(int failure, const std::string& why) {
+  switch (failure) {
+    case loggersim::kUnreadableFile:
+      return FileError(why, kExitNoInput);
+    case loggersim::kBadFileContent:
+      return FileError(why, kExitNotAsScripted);
+    default:
+      return Usage(why);
+  }
 }
 
 bool ReadNumber(const char* text, std::int64_t& out) {
@@ -198,8 +243,8 @@ constexpr ValueOption kValueOptions[] = {
     {"--reads", "a count"},
     {"--extra", "a count from 0 to 1000"},
     {"--short", "a count from 0 to 100000"},
-    {"--params", "a parameter block file that can be read and is not empty"},
-    {"--settings", "a settings file that can be read and is not empty"},
+    {"--params", "a parameter block file"},
+    {"--settings", "a settings file"},
     {"--block-type", "0, 64 or 128"},
     {"--block-size", "a size from 0 to 8192"},
     {"--acks", "0 or 1"},
@@ -230,17 +275,27 @@ bool ReadFile(const std::string& path, std::vector<std::uint8_t>& out) {
   return true;
 }
 
+// The bytes of an option's FILE: 2 (the arguments taken), or the failure
+// with why. A file of no bytes holds nothing the option could use.
+int ReadOptionFile(const std::string& option, const std::string& path, std::vector<std::uint8_t>& out,
+                   std::string& why) {
+  if (!ReadFile(path, out)) return why = option + ": cannot read " + path, loggersim::kUnreadableFile;
+  if (out.empty()) return why = option + ": " + path + " is empty", loggersim::kBadFileContent;
+  return 2;
+}
+
 // The simulated logger's state, block, answer and fault options: how many
-// arguments arg took with its value (0: not one of them, -1: a bad value).
+// arguments arg took with its value (0: not one of them), or an
+// OptionFailure (why says what was wrong, else the value is).
 int LoggerOption(const std::string& arg, const char* value, loggersim::SimLoggerPeer::Options& o,
-                 std::string& savePath) {
+                 std::string& savePath, std::string& why) {
   auto& f = o.faults;
   if (arg == "--ack-lines") return o.ackLines = true, 1;
   if (arg == "--fault-once") return f.once = true, 1;
   if (arg == "--boot-loader") return o.bootLoader = true, 1;
   if (value == nullptr) return 0;
-  if (arg == "--params") return ReadFile(value, o.header) && !o.header.empty() ? 2 : -1;
-  if (arg == "--settings") return ReadFile(value, o.settings) && !o.settings.empty() ? 2 : -1;
+  if (arg == "--params") return ReadOptionFile(arg, value, o.header, why);
+  if (arg == "--settings") return ReadOptionFile(arg, value, o.settings, why);
   if (arg == "--clear-reply") return o.clearReply = value, 2;
   if (arg == "--csq") return o.signalQuality = value, 2;
   if (arg == "--save") return savePath = value, 2;
@@ -306,6 +361,7 @@ int main(int argc, char** argv) {
   bool logger = false;
   std::string memoryFile;
   std::string savePath;
+  bool rateGiven = false;
   // The USB radio transceiver: its options, its peer and the writes it reports.
   loggersim::TransceiverCommandLine transceiver;
   std::unique_ptr<loggersim::TransceiverPeer> radios;
@@ -314,7 +370,7 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     if (arg != "--help" && arg != "-h") {
       if (const int radioTook = transceiver.Take(argc, argv, i, why); radioTook != 0) {
-        if (radioTook < 0) return Usage(why);
+        if (radioTook < 0) return OptionError(radioTook, why);
         i += radioTook - 1;
         continue;
       }
@@ -327,18 +383,18 @@ int main(int argc, char** argv) {
                   kHelp, loggersim::TransceiverCommandLine::Help(), loggersim::CalibrationOptionsHelp(),
                   loggersim::InstantPageOptionsHelp(), loggersim::PassThroughOptionsHelp(),
                   loggersim::RegisterOptionsHelp(), loggersim::UploadRefusalOptionsHelp(), kExitStatus);
-      return 0;
+      return kExitDone;
     }
     if (const int took = loggersim::TakeInstantPageOption(argc, argv, i, loggerOptions.instantPages, why) +
                          loggersim::TakePassThroughOption(argc, argv, i, loggerOptions.modem, why) +
                          loggersim::TakeRegisterOption(argc, argv, i, loggerOptions.registers) +
                          loggersim::TakeUploadRefusalOption(argc, argv, i, loggerOptions.faults.refusal, why)) {
-      if (took < 0) return Usage(why);
+      if (took < 0) return OptionError(took, why);
       i += took - 1;
       continue;
     }
     if (const int took = loggersim::TakeCalibrationOption(argc, argv, i, loggerOptions, why)) {
-      if (took < 0) return Usage(why);
+      if (took < 0) return OptionError(took, why);
       i += took - 1;
       continue;
     }
@@ -358,7 +414,7 @@ int main(int argc, char** argv) {
       options.paced = false;
       continue;
     }
-    if (LoggerOption(arg, nullptr, loggerOptions, savePath) != 0) continue;  // a logger flag
+    if (LoggerOption(arg, nullptr, loggerOptions, savePath, why) != 0) continue;  // a logger flag
     const ValueOption* option = FindValueOption(arg);
     if (!option) return Usage("unknown option " + arg);
     if (i + 1 >= argc) return Usage(arg + " needs a value: " + option->value);
@@ -366,8 +422,9 @@ int main(int argc, char** argv) {
     std::int64_t number = 0;
     const bool isNumber = ReadNumber(value.c_str(), number);
     const auto wrong = [&] { return Usage(arg + " wants " + option->value + ", not \"" + value + "\""); };
-    if (const int took = LoggerOption(arg, value.c_str(), loggerOptions, savePath)) {
-      if (took < 0) return wrong();
+    why.clear();
+    if (const int took = LoggerOption(arg, value.c_str(), loggerOptions, savePath, why)) {
+      if (took < 0) return why.empty() ? wrong() : OptionError(took, why);
     } else if (arg == "--script") {
       script = value;
     } else if (arg == "--memory") {
@@ -388,6 +445,7 @@ int main(int argc, char** argv) {
     } else if (arg == "--rate") {
       if (number > 0xFFFFFFFFLL) return wrong();
       loggerOptions.baudRate = static_cast<std::uint32_t>(number);
+      rateGiven = true;
     } else if (arg == "--base") {
       if (number > 0xFFFFFFFFLL) return wrong();
       loggerOptions.baseAddress = static_cast<std::uint32_t>(number);
@@ -401,11 +459,23 @@ int main(int argc, char** argv) {
   }
   if (script.empty() && !logger && !pager && !transceiver.requested())
     return Usage("nothing to play: --script, --logger, --pager or --transceiver");
-  if (transceiver.requested() && !(radios = transceiver.Make(why))) return Usage(why);
+  if (transceiver.requested()) {
+    loggersim::OptionFailure failure = loggersim::kBadValue;
+    if (!(radios = transceiver.Make(why, failure))) return OptionError(failure, why);
+  }
   loggersim::TransceiverPeer* const radioPeer = radios.get();
   if (logger && pager) return Usage("a logger or a pager, not both");
   if (!script.empty() && (logger || pager || modem || radioPeer))
     return Usage("--script plays alone, without a simulated device");
+  // Where the run's files go is known before it starts, so that a long run
+  // does not end in nothing.
+  if (!savePath.empty()) {
+    const std::string folder = platform::files::FolderOf(savePath);
+    if (!folder.empty() && !platform::files::IsDirectory(folder))
+      return FileError("--save: no folder " + folder, kExitNoInput);
+  }
+  // Loggers of types 4 and 5 are told apart only at these rates.
+  if (logger && !rateGiven) loggerOptions.baudRate = loggersim::SimLoggerPeer::DefaultRate(loggerOptions.typeCode);
 
   platform::serial::ScriptedPeer scripted;
   std::string error;
@@ -414,14 +484,12 @@ int main(int argc, char** argv) {
   loggersim::SimLoggerPeer* loggerPeer = nullptr;
   platform::serial::FakePeer* played = &scripted;
   if (!script.empty()) {
-    if (!scripted.Load(script, error)) {
-      std::fprintf(stderr, "loggersim: %s\n", error.c_str());
-      return 2;
-    }
+    if (!platform::files::IsFile(script)) return FileError("cannot read the exchange file " + script, kExitNoInput);
+    if (!scripted.Load(script, error)) return FileError(error, kExitNotAsScripted);
   } else {
     if (!memoryFile.empty()) {
       std::ifstream in(memoryFile, std::ios::binary);
-      if (!in) return Usage("cannot read the memory image " + memoryFile);
+      if (!in) return FileError("cannot read the memory image " + memoryFile, kExitNoInput);
       loggerOptions.memory.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     if (radios) {
@@ -441,10 +509,7 @@ int main(int argc, char** argv) {
   }
   platform::serial::FakePeer& peer = *played;
   loggersim::PtyLink link;
-  if (!link.Open(error)) {
-    std::fprintf(stderr, "loggersim: %s\n", error.c_str());
-    return 2;
-  }
+  if (!link.Open(error)) return FileError(error, kExitNoTerminal);
   std::printf("%s\n", link.SlavePath().c_str());
   std::fflush(stdout);
 
@@ -458,23 +523,21 @@ int main(int argc, char** argv) {
   const auto outcome = simulator.Run(options);
   gSimulator = nullptr;
   if (radioPeer != nullptr) std::fputs(radioPeer->Report().c_str(), stdout);
-  if (loggerPeer != nullptr && !savePath.empty() && !loggerPeer->Save(savePath, error)) {
-    std::fprintf(stderr, "loggersim: %s\n", error.c_str());
-    return 1;
-  }
+  if (loggerPeer != nullptr && !savePath.empty() && !loggerPeer->Save(savePath, error))
+    return FileError(error, kExitCannotWrite);
   // A logger or the transceiver on its own runs until it is stopped.
   if (outcome == loggersim::Simulator::Outcome::Stopped && (logger || radioPeer) && !modem &&
       peer.Problem().empty()) {
     std::printf("done\n");
-    return 0;
+    return kExitDone;
   }
   switch (outcome) {
     case loggersim::Simulator::Outcome::Done:
       std::printf("done\n");
-      return 0;
+      return kExitDone;
     case loggersim::Simulator::Outcome::Problem:
       std::fprintf(stderr, "loggersim: %s\n", peer.Problem().c_str());
-      return 1;
+      return kExitNotAsScripted;
     case loggersim::Simulator::Outcome::TimedOut:
     case loggersim::Simulator::Outcome::Stopped:
       break;
@@ -482,7 +545,7 @@ int main(int argc, char** argv) {
   if (script.empty()) {
     std::fprintf(stderr, "loggersim: %s %s\n", outcome == loggersim::Simulator::Outcome::Stopped ? "stopped" : "timed out",
                  peer.Problem().c_str());
-    return 1;
+    return kExitNotAsScripted;
   }
   const auto& steps = scripted.Steps();
   if (scripted.Position() < steps.size()) {
@@ -492,5 +555,5 @@ int main(int argc, char** argv) {
   } else {
     std::fprintf(stderr, "loggersim: %s\n", peer.Problem().c_str());
   }
-  return 1;
+  return kExitNotAsScripted;
 }

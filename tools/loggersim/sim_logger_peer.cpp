@@ -63,6 +63,8 @@ std::uint32_t U32(const Bytes& b, std::size_t at) {
 
 SimLoggerPeer::SimLoggerPeer(Options options) : options_(std::move(options)), family_(FamilyOf(options_.typeCode)) {
   if (options_.header.empty()) options_.header = DefaultHeader(options_.typeCode);
+  if (options_.controlBlock.empty() && options_.typeCode == 84)
+    options_.controlBlock = DefaultControlBlock(options_.header);
   settingsGiven_ = !options_.settings.empty();
   if (!settingsGiven_) options_.settings = DefaultSettings(options_.typeCode);
   // The framed families send a 12-byte preamble before the block.
@@ -180,9 +182,29 @@ wire::Bytes SimLoggerPeer::DefaultHeader(int typeCode) {
     default: {
       Bytes h(74);
       for (std::size_t i = 0; i < h.size(); ++i) h[i] = static_cast<std::uint8_t>(i * 3 + typeCode);
+      if (typeCode == 4 || typeCode == 5) {
+        h[64] = 0x00;  // the word 4096, little-endian
+        h[65] = 0x10;
+        h[71] = static_cast<std::uint8_t>(typeCode == 4 ? (h[71] | 0x40) : (h[71] & ~0x40));
+      }
       return h;
     }
   }
+}
+
+wire::Bytes SimLoggerPeer::DefaultControlBlock(const wire::Bytes& header) {
+  constexpr std::size_t kPreamble = 12;
+  constexpr std::size_t kBlockId = 38;    // the logger id in the parameter block
+  constexpr std::size_t kControlId = 2;   // and in the control block
+  constexpr std::size_t kIdSize = 8;
+  Bytes block(768, 0);
+  if (header.size() >= kPreamble + kBlockId + kIdSize)
+    std::copy_n(header.begin() + static_cast<long>(kPreamble + kBlockId), kIdSize, block.begin() + kControlId);
+  return block;
+}
+
+std::uint32_t SimLoggerPeer::DefaultRate(int typeCode) {
+  return typeCode == 4 || typeCode == 5 ? 1200 : 0;
 }
 
 wire::Bytes SimLoggerPeer::DefaultSettings(int typeCode) {

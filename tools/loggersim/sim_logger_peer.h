@@ -64,7 +64,8 @@ class SimLoggerPeer : public platform::serial::FakePeer {
     // letter a block of the size it asks for (200 or 238, 456, 768 bytes).
     wire::Bytes settings;
     // What a framed 'h' returns (the control block of the types that have
-    // one); empty: the header, as for 'H'.
+    // one); empty: type 84's default control block, for other types the
+    // header, as for 'H'.
     wire::Bytes controlBlock;
     // Faults: answer only this many read requests, then fall silent (-1: all).
     int readsAnswered = -1;
@@ -127,8 +128,19 @@ class SimLoggerPeer : public platform::serial::FakePeer {
   void OnPoll(platform::serial::PeerOutput& out) override;
   std::string Problem() const override { return problem_; }
 
-  // The header a logger of the type gives when none is set.
+  // The header a logger of the type gives when none is set. Types 4 and 5
+  // carry the model bytes their identification reads (the word 4096 at 64,
+  // bit 0x40 of byte 71 set for type 4), types of the main frame family the
+  // model bytes of their 426-byte block.
   static wire::Bytes DefaultHeader(int typeCode);
+  // Type 84's 768-byte control block when none is set: the logger id of its
+  // parameter block at bytes 2-9, zeros elsewhere.
+  static wire::Bytes DefaultControlBlock(const wire::Bytes& header);
+  // The rate a logger of the type hears at when none is given: types 4 and
+  // 5 at 1200 baud, the rate a job for them gets by default and one of the
+  // two at which their identification tells them from type 1; every other
+  // type at any rate (0).
+  static std::uint32_t DefaultRate(int typeCode);
   static wire::Bytes DefaultSettings(int typeCode);
   // What a logger of the type answers to a settings letter ('G', 'e', 'f')
   // when no settings are given.

@@ -123,7 +123,13 @@ int TransceiverCommandLine::Take(int argc, char** argv, int i, std::string& why)
 }
 
 std::unique_ptr<TransceiverPeer> TransceiverCommandLine::Make(std::string& why) const {
+  OptionFailure failure = kBadValue;
+  return Make(why, failure);
+}
+
+std::unique_ptr<TransceiverPeer> TransceiverCommandLine::Make(std::string& why, OptionFailure& failure) const {
   TransceiverPeer::Options options = options_;
+  failure = kUnreadableFile;
   for (std::uint32_t address : addresses_.empty() ? std::vector<std::uint32_t>{1} : addresses_) {
     options.radios.push_back(TransceiverPeer::DefaultRadio(address));
     if (endPairs_) TransceiverPeer::PutEndPairsInData(options.radios.back());
@@ -144,6 +150,7 @@ std::unique_ptr<TransceiverPeer> TransceiverCommandLine::Make(std::string& why) 
       return nullptr;
     }
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    failure = kBadFileContent;
     if (!ParseChirpReports(text, options.chirps, why)) return nullptr;
   }
   return std::make_unique<TransceiverPeer>(std::move(options));

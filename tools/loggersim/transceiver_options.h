@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "loggersim/option_failure.h"
 #include "loggersim/transceiver_peer.h"
 
 namespace loggersim {
@@ -16,8 +17,10 @@ class TransceiverCommandLine {
   int Take(int argc, char** argv, int i, std::string& why);
   bool requested() const { return requested_; }
   // The transceiver with its radio loggers (one at address 1 when none was
-  // named); null when a memory file cannot be read (why says which).
+  // named); null when a file it names cannot be read or does not hold what
+  // its option wants (why says which, failure which of the two).
   std::unique_ptr<TransceiverPeer> Make(std::string& why) const;
+  std::unique_ptr<TransceiverPeer> Make(std::string& why, OptionFailure& failure) const;
 
   // The options of the usage line, and what each of them means.
   static const char* Synopsis();

@@ -10,9 +10,11 @@
 
 namespace {
 
+// Exit statuses, after sysexits, as brelvinor-host gives them.
 constexpr int kExitListed = 0;
-constexpr int kExitCannotRead = 1;
-constexpr int kExitUsage = 2;
+constexpr int kExitUsage = 64;
+constexpr int kExitDamaged = 65;
+constexpr int kExitNoInput = 66;
 
 void Usage(std::FILE* to) {
   std::fprintf(to,
@@ -26,8 +28,11 @@ void Usage(std::FILE* to) {
                "              every series in it) or a file of one channel of a series\n"
                "              (M0001001.01H, .01D or .01S)\n"
                "  --count N   at most N values a channel (default: all)\n"
-               "exit status: 0 listed, 1 the path holds no series or a file of it cannot\n"
-               "be read, 2 a usage error\n");
+               "exit status:\n"
+               "  0   listed\n"
+               "  64  usage error\n"
+               "  65  a file of the series is damaged (not a sound record file)\n"
+               "  66  the path, or a file a channel needs, is missing or holds no series\n");
 }
 
 // A usage error: what was wrong, then the usage.
@@ -65,11 +70,9 @@ int main(int argc, char** argv) {
   if (paths.size() != 1)
     return UsageError(paths.empty() ? "no PATH given" : "one PATH only, not " + std::to_string(paths.size()));
   std::string error;
-  const bool listed = series_tool::ListSeries(paths.front(), options, std::cout, error);
+  const series_tool::Listing listed = series_tool::ListSeries(paths.front(), options, std::cout, error);
   std::cout.flush();
-  if (!listed) {
-    std::fprintf(stderr, "brelvinor-series: %s\n", error.c_str());
-    return kExitCannotRead;
-  }
-  return kExitListed;
+  if (listed == series_tool::Listing::Listed) return kExitListed;
+  std::fprintf(stderr, "brelvinor-series: %s\n", error.c_str());
+  return listed == series_tool::Listing::Damaged ? kExitDamaged : kExitNoInput;
 }

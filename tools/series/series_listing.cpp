@@ -77,16 +77,16 @@ std::string Quoted(std::string_view text) {
   return "\"" + std::string(text) + "\"";
 }
 
-bool ListChannel(const std::string& headerPath, const ListingOptions& options, std::ostream& out,
-                 std::string& error) {
+Listing ListChannel(const std::string& headerPath, const ListingOptions& options, std::ostream& out,
+                    std::string& error) {
   series_files::HeaderBasics basics;
   if (!files::IsFile(headerPath)) {
     error = "no header " + headerPath;
-    return false;
+    return Listing::Missing;
   }
   if (!series_files::ReadHeaderBasics(headerPath, basics)) {
     error = headerPath + " is no series header (not a sound record file)";
-    return false;
+    return Listing::Damaged;
   }
   char name[h::kTextSize] = {};
   char channelText[h::kTextSize] = {};
@@ -99,10 +99,10 @@ bool ListChannel(const std::string& headerPath, const ListingOptions& options, s
   switch (ReadJoined(valuePath, basics.dataKind, values)) {
     case Joined::Missing:
       error = "no value file " + valuePath;
-      return false;
+      return Listing::Missing;
     case Joined::Unreadable:
       error = "cannot read the values of " + valuePath + " (not a sound record file)";
-      return false;
+      return Listing::Damaged;
     case Joined::Values:
       break;
   }
@@ -110,7 +110,7 @@ bool ListChannel(const std::string& headerPath, const ListingOptions& options, s
   const std::string statusPath = Sibling(headerPath, series_files::kStatusLetter);
   if (ReadJoined(statusPath, series_files::StatusRecordId(basics.dataKind), status) == Joined::Unreadable) {
     error = "cannot read the marks of " + statusPath + " (not a sound record file)";
-    return false;
+    return Listing::Damaged;
   }
 
   const std::uint32_t width = series_files::ValueWidth(basics.dataKind);
@@ -142,7 +142,7 @@ bool ListChannel(const std::string& headerPath, const ListingOptions& options, s
     out << line << "\n";
   }
   if (shown < count) out << "  ... " << count - shown << " more\n";
-  return true;
+  return Listing::Listed;
 }
 
 // The first header of each channel of every series in a folder, by name.
@@ -158,29 +158,30 @@ std::vector<std::string> FolderHeaders(const std::string& folder) {
 
 }  // namespace
 
-bool ListSeries(const std::string& path, const ListingOptions& options, std::ostream& out, std::string& error) {
+Listing ListSeries(const std::string& path, const ListingOptions& options, std::ostream& out,
+                   std::string& error) {
   std::vector<std::string> headers;
   if (files::IsDirectory(path)) {
     headers = FolderHeaders(path);
     if (headers.empty()) {
       error = "no series in " + path;
-      return false;
+      return Listing::Missing;
     }
   } else if (files::IsFile(path)) {
     const char kind = path.empty() ? '\0' : path.back();
     if (!ChannelOf(path) || (kind != series_files::kHeaderLetter && kind != series_files::kValueLetter &&
                              kind != series_files::kStatusLetter)) {
       error = path + " is no series file (their names end in .NNH, .NND or .NNS)";
-      return false;
+      return Listing::Missing;
     }
     headers.push_back(Sibling(path, series_files::kHeaderLetter));
   } else {
     error = "no file or folder " + path;
-    return false;
+    return Listing::Missing;
   }
   for (const std::string& header : headers)
-    if (!ListChannel(header, options, out, error)) return false;
-  return true;
+    if (const Listing listed = ListChannel(header, options, out, error); listed != Listing::Listed) return listed;
+  return Listing::Listed;
 }
 
 }  // namespace series_tool

@@ -13,10 +13,13 @@ struct ListingOptions {
   std::int64_t count = -1;  // values a channel at most; -1: all
 };
 
+// How a listing ended: every channel listed; a path, or a file a channel
+// needs, missing or holding no series; a file there but damaged.
+enum class Listing { Listed, Missing, Damaged };
+
 // path: a location's folder (every series in it), or any file of one channel
-// of a series (its header, value or status file). False, with what was
-// wrong, when the path holds no series or a file of it cannot be read; the
-// channels listed before that stay in out.
-bool ListSeries(const std::string& path, const ListingOptions& options, std::ostream& out, std::string& error);
+// of a series (its header, value or status file). Anything but Listed comes
+// with what was wrong in error; the channels listed before that stay in out.
+Listing ListSeries(const std::string& path, const ListingOptions& options, std::ostream& out, std::string& error);
 
 }  // namespace series_tool

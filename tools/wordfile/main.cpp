@@ -11,6 +11,13 @@
 
 namespace {
 
+// Exit statuses, after sysexits, as brelvinor-host gives them.
+constexpr int kExitWritten = 0;
+constexpr int kExitUsage = 64;
+constexpr int kExitBadList = 65;
+constexpr int kExitNoInput = 66;
+constexpr int kExitCannotWrite = 73;
+
 void Usage(std::FILE* to) {
   std::fprintf(to,
                "usage:\n"
@@ -28,15 +35,19 @@ void Usage(std::FILE* to) {
                "  brelvinor-wordfile lan --name NAME --ext EXT OUTPUT\n"
                "      Builds default.lan naming the translation's extension EXT (1-3 chars).\n"
                "  brelvinor-wordfile --help\n"
-               "exit status: 0 the file was written, 1 the list could not be read or\n"
-               "built, or the file not written, 2 a usage error\n");
+               "exit status:\n"
+               "  0   the file was written\n"
+               "  64  usage error (a bad NAME or EXT too)\n"
+               "  65  the list has an error (the line is named)\n"
+               "  66  the list cannot be read\n"
+               "  73  the file cannot be written\n");
 }
 
 // A usage error: what was wrong, then the usage.
 int UsageError(const std::string& what) {
   std::fprintf(stderr, "brelvinor-wordfile: %s\n", what.c_str());
   Usage(stderr);
-  return 2;
+  return kExitUsage;
 }
 
 bool WriteOut(const std::string& path, const std::vector<std::uint8_t>& data) {
@@ -78,16 +89,16 @@ int Words(const std::vector<std::string>& args) {
   std::string content;
   if (!platform::files::ReadWholeFile(files[0], content)) {
     std::fprintf(stderr, "brelvinor-wordfile: cannot read %s\n", files[0].c_str());
-    return 1;
+    return kExitNoInput;
   }
   std::vector<wordfile::Entry> entries;
   std::vector<std::uint8_t> out;
   std::string error;
   if (!wordfile::ParseList(content, entries, error) || !wordfile::BuildWordFile(entries, first, count, out, error)) {
     std::fprintf(stderr, "brelvinor-wordfile: %s: %s\n", files[0].c_str(), error.c_str());
-    return 1;
+    return kExitBadList;
   }
-  return WriteOut(files[1], out) ? 0 : 1;
+  return WriteOut(files[1], out) ? kExitWritten : kExitCannotWrite;
 }
 
 int Lan(const std::vector<std::string>& args) {
@@ -108,11 +119,8 @@ int Lan(const std::vector<std::string>& args) {
   if (output.empty()) return UsageError("lan needs an OUTPUT file");
   std::vector<std::uint8_t> out;
   std::string error;
-  if (!wordfile::BuildLanguageFile(name, ext, out, error)) {
-    std::fprintf(stderr, "brelvinor-wordfile: %s\n", error.c_str());
-    return 1;
-  }
-  return WriteOut(output, out) ? 0 : 1;
+  if (!wordfile::BuildLanguageFile(name, ext, out, error)) return UsageError(error);
+  return WriteOut(output, out) ? kExitWritten : kExitCannotWrite;
 }
 
 }  // namespace
@@ -122,7 +130,7 @@ int main(int argc, char** argv) {
   for (const std::string& arg : args) {
     if (arg == "--help" || arg == "-h" || (arg == "help" && &arg == &args[0])) {
       Usage(stdout);
-      return 0;
+      return kExitWritten;
     }
   }
   if (args.empty()) return UsageError("no command given");
