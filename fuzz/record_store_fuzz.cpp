@@ -115,7 +115,8 @@ class Harness {
     k.sent.insert(version);
     const auto r = RecordOf(key, version, length);
     if (passes) files::testing::FailWritesAfter(*passes);
-    const bool done = store_.Write(r.data(), static_cast<std::int32_t>(r.size()), kKeyNames[key], "d", 1, true) == 0;
+    const bool done =
+        store_.Write(r.data(), static_cast<std::int32_t>(r.size()), kKeyNames[key], "d", 1, true) == 0;
     files::testing::Reset();
     if (done) {
       k.exact = true;
@@ -189,7 +190,8 @@ class Harness {
       // A record listed twice: only a key whose change was killed has two entries.
       if (it != seen.end() && it->second.size() > 1 && !k.killed) abort();
       if (!k.exact) continue;
-      if (k.current ? it == seen.end() || it->second != std::vector<std::uint32_t>{*k.current} : it != seen.end())
+      if (k.current ? it == seen.end() || it->second != std::vector<std::uint32_t>{*k.current}
+                    : it != seen.end())
         abort();
     }
   }

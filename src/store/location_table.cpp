@@ -38,8 +38,8 @@ void CLocationTable::ConvertOld(std::span<const std::uint8_t> old, LocationRecor
 // place of a deleted one of its length); such a record is not this key's.
 int CLocationTable::Read(std::string_view key, LocationRecord& record) {
   auto read = std::make_unique<LocationRecord>();
-  const std::uint8_t r = store_.ReadCurrent(key, read->bytes.data(), kLocationRecordSize, LastStoreVersion,
-                                            CurrentStoreVersion);
+  const std::uint8_t r =
+      store_.ReadCurrent(key, read->bytes.data(), kLocationRecordSize, LastStoreVersion, CurrentStoreVersion);
   if (!StoreVersionsDiffer()) {
     if (r != 0) return -1;
     CompleteLocationRecord(*read, env_);

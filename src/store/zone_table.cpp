@@ -23,7 +23,8 @@ void CZoneTable::Close() {
 // asked zone's.
 int CZoneTable::Read(std::string_view zoneId, ZoneRecord& record) {
   ZoneRecord read{};
-  const std::uint8_t r = store_.ReadCurrent(zoneId, &read, sizeof read, LastStoreVersion, CurrentStoreVersion);
+  const std::uint8_t r =
+      store_.ReadCurrent(zoneId, &read, sizeof read, LastStoreVersion, CurrentStoreVersion);
   if (!StoreVersionsDiffer()) {
     if (r != 0) return -1;
   } else {

@@ -115,8 +115,8 @@ TEST_F(RetryStdioFileTest, OpenWithRetry_ReadOnlyMediumGivesUpAtOnceWhileADenied
       EXPECT_EQ(f.lastTries(), c.expectTries);
       EXPECT_EQ(f.lastCause(), CRetryStdioFile::kCauseAccessDenied);
       EXPECT_EQ(Waited(), c.expectWaitMs);
-      EXPECT_NE(ErrorLog().find(text::Format("%s (tries:%d cause:5)\r\n", medium.Path(name).c_str(),
-                                             c.expectTries)),
+      EXPECT_NE(ErrorLog().find(
+                    text::Format("%s (tries:%d cause:5)\r\n", medium.Path(name).c_str(), c.expectTries)),
                 std::string::npos)
           << ErrorLog();
     }

@@ -188,7 +188,8 @@ TEST_F(LinkDlgTest, SilentLoggerBehindModem_RedialsAt2400And300ThenGivesUp) {
 // When it cannot be written no line rate opens them: the search for the
 // logger's type ends at the first attempt that fails so, with error 18, as
 // it ended after the last. A folder the user may not write costs the one
-// open that is waited out; a read-only medium is given up at once.
+// open that is waited out; a read-only medium is given up at once. The box
+// tells error 18's text.
 struct UnwritableCase {
   const char* what;
   UnwritableFolder::Kind kind;
@@ -200,13 +201,14 @@ class LinkIntoUnwritableFolder : public LinkDlgTest, public ::testing::WithParam
 
 TEST_P(LinkIntoUnwritableFolder, IdentificationEndsAtTheFirstAttemptThatCannotOpenItsFile) {
   TempFolder data;
-  ScopedCurrentFolder current(data.path());
   UnwritableFolder unwritable(data.path(), GetParam().kind);
+  ScopedCurrentFolder current(data.path());  // within the mount, when one was made
   SCOPED_TRACE("made by " + unwritable.how());
   ConnectionJob job = Job(1, 0, 255);
   WatchedLinkDlg dlg(&job, &session_, nullptr);
   const std::int64_t start = Clock().TickMs();
-  EXPECT_EQ(Run(dlg, "when dialog 7038 is shown\nanswer message box containing \"t18\" with ok\n"), ui::IDCANCEL);
+  EXPECT_EQ(Run(dlg, "when dialog 7038 is shown\nanswer message box containing \"t768\" with ok\n"),
+            ui::IDCANCEL);
   const std::int64_t waited = Clock().TickMs() - start;
   EXPECT_EQ(dlg.result(), 18);
   EXPECT_GE(waited, GetParam().leastWaitMs);
@@ -217,11 +219,12 @@ TEST_P(LinkIntoUnwritableFolder, IdentificationEndsAtTheFirstAttemptThatCannotOp
   EXPECT_EQ(Events("message_box").size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Folders, LinkIntoUnwritableFolder,
-    ::testing::Values(UnwritableCase{"folder the user may not write", UnwritableFolder::Kind::Denied, 29500, 40000},
-                      UnwritableCase{"read-only medium", UnwritableFolder::Kind::ReadOnlyMedium, 0, 10000}),
-    [](const auto& i) { return test_names::Join(i.param.what); });
+INSTANTIATE_TEST_SUITE_P(Folders, LinkIntoUnwritableFolder,
+                         ::testing::Values(UnwritableCase{"folder the user may not write",
+                                                          UnwritableFolder::Kind::Denied, 29500, 40000},
+                                           UnwritableCase{"read-only medium",
+                                                          UnwritableFolder::Kind::ReadOnlyMedium, 0, 10000}),
+                         [](const auto& i) { return test_names::Join(i.param.what); });
 
 // Runs of the dialog over a cable against the simulated logger: which codes
 // ran, which pages the logger was asked for, and what the session holds.

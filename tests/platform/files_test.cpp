@@ -1,6 +1,4 @@
 #include "platform/files.h"
-#include "platform/file_batch.h"
-#include "platform/files_bounded.h"
 
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -17,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/file_batch.h"
+#include "platform/files_bounded.h"
 #include "support/temp_folder.h"
 #include "support/test_names.h"
 
@@ -456,7 +456,9 @@ TEST_P(PlantedAtTheTemporaryName, IsNeitherWrittenThroughNorLeftAtThePath) {
   ASSERT_EQ(::lstat(path.c_str(), &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode)) << "the path is not left as a link";
   EXPECT_EQ(Get(path), "new");
-  if (GetParam().writer != std::string("CopyFile")) EXPECT_EQ(st.st_mode & 0777, 0640u);
+  if (GetParam().writer != std::string("CopyFile")) {
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+  }
   if (kind == "link to no file") {
     EXPECT_FALSE(files::Exists(target)) << "nothing was made through the link";
   } else {
@@ -466,14 +468,18 @@ TEST_P(PlantedAtTheTemporaryName, IsNeitherWrittenThroughNorLeftAtThePath) {
   EXPECT_EQ(S_ISLNK(st.st_mode), kind != "file") << "what was planted stays as it was";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Writers, PlantedAtTheTemporaryName,
-    ::testing::Values(PlantedCase{"WriteFileAtomic", "link to a file"}, PlantedCase{"WriteFileAtomic", "link to no file"},
-                      PlantedCase{"WriteFileAtomic", "file"}, PlantedCase{"WriteFilesAtomic", "link to a file"},
-                      PlantedCase{"ReplacingFile", "link to a file"}, PlantedCase{"ReplacingFile", "link to no file"},
-                      PlantedCase{"ReplacingFile", "file"}, PlantedCase{"CopyFile", "link to a file"},
-                      PlantedCase{"CopyFile", "link to no file"}, PlantedCase{"CopyFile", "file"}),
-    [](const auto& i) { return test_names::Join(i.param.writer, i.param.planted); });
+INSTANTIATE_TEST_SUITE_P(Writers, PlantedAtTheTemporaryName,
+                         ::testing::Values(PlantedCase{"WriteFileAtomic", "link to a file"},
+                                           PlantedCase{"WriteFileAtomic", "link to no file"},
+                                           PlantedCase{"WriteFileAtomic", "file"},
+                                           PlantedCase{"WriteFilesAtomic", "link to a file"},
+                                           PlantedCase{"ReplacingFile", "link to a file"},
+                                           PlantedCase{"ReplacingFile", "link to no file"},
+                                           PlantedCase{"ReplacingFile", "file"},
+                                           PlantedCase{"CopyFile", "link to a file"},
+                                           PlantedCase{"CopyFile", "link to no file"},
+                                           PlantedCase{"CopyFile", "file"}),
+                         [](const auto& i) { return test_names::Join(i.param.writer, i.param.planted); });
 
 // After its rename every writer that replaces a file whole flushes the
 // folder, once a folder, so that the new name survives a power loss; a

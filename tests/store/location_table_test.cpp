@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/text.h"
 #include "store/location_list.h"
 #include "store/store_fixture.h"
 #include "store/store_test_support.h"
@@ -230,6 +231,7 @@ TEST_F(LocationTableTest, Purge_KeepsZoneFolderOfAStoredZoneAndFoldersWithFiles)
   CZoneTable zones(env);
   zones.Open(dir.path(), false);
   ZoneRecord z{};
+  text::CopyText(z.zoneId, "0001");
   ASSERT_EQ(zones.Write(z, "0001", "North", 1), 0);
   zones.Close();
   fs::create_directories(dir / "R0002___/R0002");

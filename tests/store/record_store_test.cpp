@@ -612,7 +612,9 @@ TEST_F(RecordStoreTest, DataCutInsideTheLastRecord_ItsKeySavedAgainLeavesTheNext
 // end of the file, past its old place, which the append retires. Marking
 // the old entry deleted afterwards must not offer that place again: the
 // next new key of the same length would be written over the saved record.
-TEST_F(RecordStoreStaleEntries, RecordSavedAgainAfterACut_SurvivesTheNextNewKeyOfItsLength) {
+class RecordStoreSavedAgain : public RecordStoreStaleEntries {};
+
+TEST_F(RecordStoreSavedAgain, RecordSavedAgainAfterACut_SurvivesTheNextNewKeyOfItsLength) {
   const std::string data = dir / "loggerdb.000";
   store.Open(dir.path(), "loggerdb", false, false);
   ASSERT_EQ(store.Create(4, 3), 0);
@@ -678,7 +680,7 @@ TEST(RecordStoreKilledWriter, RelocatingWriteKilledAtAnyWrite_NextWriteOrDeleteL
   for (int passed = 0; !finished; ++passed) {
     for (const bool thenDelete : {false, true}) {
       SCOPED_TRACE(::testing::Message() << "killed after " << passed << " writes, then "
-                                      << (thenDelete ? "deleted" : "written again"));
+                                        << (thenDelete ? "deleted" : "written again"));
       TempFolder dir;
       {
         CRecordStore killed;

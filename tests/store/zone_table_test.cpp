@@ -115,7 +115,8 @@ TEST_F(ZoneTableTest, OlderDataFilePutBack_ZoneUnderAnotherKeyReadsMissingAndIsR
   ASSERT_EQ(table.Read("0002", z), 0);
   EXPECT_EQ(text::FieldText(z.zoneName), "South");
   std::vector<std::string> ids;
-  for (auto r = table.ReadFirst(z); r == 1; r = table.ReadNext(z)) ids.emplace_back(text::FieldText(z.zoneId));
+  for (auto r = table.ReadFirst(z); r == 1; r = table.ReadNext(z))
+    ids.emplace_back(text::FieldText(z.zoneId));
   EXPECT_EQ(ids, (std::vector<std::string>{"0002"}));
   EXPECT_TRUE(table.store().Damaged());
 }

@@ -14,8 +14,8 @@ namespace {
 // A mount namespace of the process's own, made once: mounts made in it go
 // with the process, whatever ends it.
 bool OwnMountNamespace() {
-  static const bool own = ::unshare(CLONE_NEWNS) == 0 &&
-                          ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+  static const bool own =
+      ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
   return own;
 }
 
@@ -41,11 +41,13 @@ UnwritableFolder::UnwritableFolder(const std::string& folder, Kind kind) : folde
     return;
   }
   // The folder's files lose their write bits with it.
-  for (const std::string& name : platform::files::ListFolder(folder)) TakeWriteBits(platform::files::JoinPath(folder, name));
+  for (const std::string& name : platform::files::ListFolder(folder))
+    TakeWriteBits(platform::files::JoinPath(folder, name));
   TakeWriteBits(folder);
   if (::geteuid() == 0) {
     platform::files::testing::FailWritingOpensIn(folder, EACCES);
-    how_ = "write bits taken away, and opens failing with EACCES at the file layer (root passes over the bits)";
+    how_ =
+        "write bits taken away, and opens failing with EACCES at the file layer (root passes over the bits)";
   } else {
     how_ = "write bits taken away";
   }
