@@ -213,7 +213,9 @@ TEST_F(IdentificationTest, TemporaryFileThatCannotBeOpened_EndsTheAttemptsWithEr
     SCOPED_TRACE(mode);
     FnPeer silent;
     Open(mode, &silent, 19200);
+    const std::size_t linesBefore = fake.Lines().size();
     files::testing::FailNextOpens(1000, files::OpenError::Denied);
+    const std::int64_t start = Clock().TickMs();
     comms->StartIdentification();
     comms->Run();
     files::testing::Reset();
@@ -222,6 +224,14 @@ TEST_F(IdentificationTest, TemporaryFileThatCannotBeOpened_EndsTheAttemptsWithEr
     EXPECT_EQ(comms->GetIdentifiedType(), 255);
     EXPECT_FALSE(comms->identificationPending());
     EXPECT_EQ(fake.WrittenText(), mode == 1 ? "AAAAAAAA\r" : "");
+    // One open waited out (60 tries, 500 ms apart), not one per line rate.
+    EXPECT_LT(Clock().TickMs() - start, 2 * 29500);
+    std::vector<std::uint32_t> rates;
+    for (std::size_t i = linesBefore; i < fake.Lines().size(); ++i) rates.push_back(fake.Lines()[i].line.baudRate);
+    // The probe's rate, then the first attempt's.
+    const std::vector<std::uint32_t> expected =
+        mode == 1 ? std::vector<std::uint32_t>{9600, 19200} : std::vector<std::uint32_t>{};
+    EXPECT_EQ(rates, expected);
   }
 }
 
