@@ -227,7 +227,8 @@ TEST_F(IdentificationTest, TemporaryFileThatCannotBeOpened_EndsTheAttemptsWithEr
     // One open waited out (60 tries, 500 ms apart), not one per line rate.
     EXPECT_LT(Clock().TickMs() - start, 2 * 29500);
     std::vector<std::uint32_t> rates;
-    for (std::size_t i = linesBefore; i < fake.Lines().size(); ++i) rates.push_back(fake.Lines()[i].line.baudRate);
+    for (std::size_t i = linesBefore; i < fake.Lines().size(); ++i)
+      rates.push_back(fake.Lines()[i].line.baudRate);
     // The probe's rate, then the first attempt's.
     const std::vector<std::uint32_t> expected =
         mode == 1 ? std::vector<std::uint32_t>{9600, 19200} : std::vector<std::uint32_t>{};
