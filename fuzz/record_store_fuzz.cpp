@@ -1,8 +1,18 @@
 // A keyed store used through its API while its files are damaged between the
 // calls, as a share, a restore or a hand at the disk leaves them: files cut
-// short, older copies of them put back, a data file gone. Besides staying
-// inside files and buffers, the store must never hand out one key's record
-// for another, nor lose a record while its files were left alone.
+// short, older copies of them put back, a data file gone; and while a writer
+// is killed part-way through a change (every write after a given one
+// fails). Besides staying inside files and buffers, the store must never
+// hand out one key's record for another, nor lose a record while its files
+// were left alone, nor anything beyond the change in flight when a writer
+// was killed.
+//
+// Keys share record lengths as the tables' keys do, so a deleted record's
+// place passes to another key. After an older file was put back an entry
+// can then name another key's record, which the format cannot tell; the
+// tables tell by the key every record of theirs carries, and so does this
+// harness: a record whose own key is not its entry's reads as missing. Up
+// to such a put-back, no key may read another's record even so.
 //
 // Bytes written into a file from the input can forge any record under any
 // key; after that only the first promise is held to.
@@ -32,20 +42,19 @@ namespace files = platform::files;
 constexpr int kKeys = 6;
 const std::array<std::string, kKeys> kKeyNames = {"0001002", "0002002", "0003002", "0004002", "A", "bb"};
 const std::array<const char*, 4> kFiles = {".idx", ".nmx", ".000", ".001"};
+// Every key writes records of these lengths, and may change from one to the
+// other (the store then moves the record).
+constexpr std::array<std::int32_t, 2> kLengths = {20, 44};
 constexpr std::int32_t kBuffer = 96;
 
-// Each key has a length of its own: a deleted record's place is reused only
-// by a record of its length, so a place once a key's stays that key's, and a
-// file put back older can hold only older records of the same key there.
-std::int32_t LengthOf(int key) { return 20 + 12 * key; }
-
-// A record names its key and version and is filled from both, so a record
-// read back whole tells whose it is and that nothing else got mixed in.
-std::vector<std::uint8_t> RecordOf(int key, std::uint32_t version) {
-  std::vector<std::uint8_t> r(static_cast<std::size_t>(LengthOf(key)));
+// A record names its key, version and length and is filled from them, so a
+// record read back whole tells whose it is and that nothing else got mixed in.
+std::vector<std::uint8_t> RecordOf(int key, std::uint32_t version, int length) {
+  std::vector<std::uint8_t> r(static_cast<std::size_t>(kLengths[static_cast<std::size_t>(length)]));
   r[0] = static_cast<std::uint8_t>(key);
   bytes::PutU32(r.data() + 1, version);
-  for (std::size_t i = 5; i < r.size(); ++i) r[i] = static_cast<std::uint8_t>(key * 31 + version * 7 + i);
+  r[5] = static_cast<std::uint8_t>(length);
+  for (std::size_t i = 6; i < r.size(); ++i) r[i] = static_cast<std::uint8_t>(key * 31 + version * 7 + i);
   return r;
 }
 
@@ -53,12 +62,19 @@ std::vector<std::uint8_t> RecordOf(int key, std::uint32_t version) {
 // and zeros after it; none when it holds anything else.
 std::optional<std::pair<int, std::uint32_t>> Identify(const std::vector<std::uint8_t>& buffer) {
   const int key = buffer[0];
-  if (key >= kKeys) return std::nullopt;
+  const int length = buffer[5];
+  if (key >= kKeys || length >= static_cast<int>(kLengths.size())) return std::nullopt;
   const std::uint32_t version = bytes::U32(buffer.data() + 1);
-  const std::vector<std::uint8_t> r = RecordOf(key, version);
+  const std::vector<std::uint8_t> r = RecordOf(key, version, length);
   for (std::size_t i = 0; i < buffer.size(); ++i)
     if (buffer[i] != (i < r.size() ? r[i] : 0)) return std::nullopt;
   return std::pair{key, version};
+}
+
+int KeyIndex(const std::string& name) {
+  for (int k = 0; k < kKeys; ++k)
+    if (CRecordStore::SameKey(kKeyNames[static_cast<std::size_t>(k)], name)) return k;
+  return -1;
 }
 
 // What the harness knows of a key: every version ever sent, and, while the
@@ -67,6 +83,11 @@ struct Known {
   std::set<std::uint32_t> sent;
   bool exact = true;                     // false once damage may have touched it
   std::optional<std::uint32_t> current;  // with exact: the version, or none for missing
+  // A change of the key was killed since its last whole one: the key may
+  // have an entry more until its next write or delete. An older index put
+  // back may bring such an entry back.
+  bool killed = false;
+  bool everKilled = false;
 };
 
 class Harness {
@@ -86,23 +107,40 @@ class Harness {
     if (!data.WriteAt(static_cast<std::int64_t>(store_layout::kHeaderBytesUsed), used, 4)) abort();
   }
 
-  void Write(int key) {
+  // Writes a new version of the key; with a kill, every write of the store
+  // after the first passes ones fails.
+  void Write(int key, int length, std::optional<int> passes = std::nullopt) {
     const std::uint32_t version = ++version_;
-    known_[key].sent.insert(version);
-    const auto r = RecordOf(key, version);
-    if (store_.Write(r.data(), LengthOf(key), kKeyNames[key], "d", 1, true) == 0) {
-      known_[key].exact = true;
-      known_[key].current = version;
+    Known& k = known_[key];
+    k.sent.insert(version);
+    const auto r = RecordOf(key, version, length);
+    if (passes) files::testing::FailWritesAfter(*passes);
+    const bool done =
+        store_.Write(r.data(), static_cast<std::int32_t>(r.size()), kKeyNames[key], "d", 1, true) == 0;
+    files::testing::Reset();
+    if (done) {
+      k.exact = true;
+      k.current = version;
+      k.killed = false;
     } else {
-      known_[key].exact = false;
+      k.exact = false;
+      if (passes) k.killed = k.everKilled = true;
     }
   }
 
-  void Delete(int key) {
-    const bool present = known_[key].exact && known_[key].current;
-    if (store_.Delete(kKeyNames[key]) == 0) {
-      known_[key].exact = true;
-      known_[key].current.reset();
+  void Delete(int key, std::optional<int> passes = std::nullopt) {
+    Known& k = known_[key];
+    const bool present = k.exact && k.current;
+    if (passes) files::testing::FailWritesAfter(*passes);
+    const bool done = store_.Delete(kKeyNames[key]) == 0;
+    files::testing::Reset();
+    if (done) {
+      k.exact = true;
+      k.current.reset();
+      k.killed = false;
+    } else if (passes) {
+      k.exact = false;
+      k.killed = k.everKilled = true;
     } else if (present && !forged_) {
       abort();  // a record the files still hold was not found
     }
@@ -111,32 +149,50 @@ class Harness {
   void Read(int key) {
     std::vector<std::uint8_t> buffer(kBuffer, 0xA5);
     const Known& k = known_[key];
-    if (store_.Read(kKeyNames[key], buffer.data(), kBuffer) != 0) {
-      if (k.exact && k.current && !forged_) abort();  // lost while its files were left alone
+    std::optional<std::pair<int, std::uint32_t>> id;
+    if (store_.Read(kKeyNames[key], buffer.data(), kBuffer) == 0) {
+      id = Identify(buffer);
+      if (forged_) return;
+      if (!id) abort();  // not a whole record of this harness
+      if (id->first != key) {
+        if (!putBack_) abort();  // another key's record
+        id.reset();              // as the tables take it: missing
+      }
+    }
+    if (forged_) return;
+    if (!id) {
+      if (k.exact && k.current) abort();  // lost while its files were left alone
       return;
     }
-    const auto id = Identify(buffer);
-    if (forged_) return;
-    if (!id || id->first != key || !k.sent.contains(id->second)) abort();  // another key's record
+    if (!k.sent.contains(id->second)) abort();
     if (k.exact && k.current != id->second) abort();
   }
 
   void Iterate() {
     std::vector<std::uint8_t> buffer(kBuffer, 0xA5);
     std::int32_t version = 0, current = 0;
-    std::map<int, std::uint32_t> seen;
+    std::map<int, std::vector<std::uint32_t>> seen;
     for (auto r = store_.ReadFirst(buffer.data(), kBuffer, version, current); r == 1;
          r = store_.ReadNext(buffer.data(), kBuffer)) {
       if (forged_) continue;
       const auto id = Identify(buffer);
       if (!id || !known_[id->first].sent.contains(id->second)) abort();
-      if (!seen.emplace(id->first, id->second).second) abort();  // a record listed twice
+      if (KeyIndex(store_.IteratedKey()) != id->first) {
+        if (!putBack_) abort();  // listed under another key's entry
+        continue;                // the tables pass it over
+      }
+      seen[id->first].push_back(id->second);
     }
+    if (forged_) return;
     for (int key = 0; key < kKeys; ++key) {
       const Known& k = known_[key];
-      if (!k.exact || forged_) continue;
       const auto it = seen.find(key);
-      if (k.current ? it == seen.end() || it->second != *k.current : it != seen.end()) abort();
+      // A record listed twice: only a key whose change was killed has two entries.
+      if (it != seen.end() && it->second.size() > 1 && !k.killed) abort();
+      if (!k.exact) continue;
+      if (k.current ? it == seen.end() || it->second != std::vector<std::uint32_t>{*k.current}
+                    : it != seen.end())
+        abort();
     }
   }
 
@@ -174,6 +230,8 @@ class Harness {
       return;
     }
     Damaged();
+    putBack_ = true;
+    for (Known& k : known_) k.killed = k.killed || k.everKilled;
   }
 
   void Forge(int file, std::int64_t offset, const std::uint8_t* bytes, std::size_t count) {
@@ -203,6 +261,7 @@ class Harness {
   std::array<Known, kKeys> known_;
   std::map<int, std::vector<std::uint8_t>> snapshots_;
   std::uint32_t version_ = 0;
+  bool putBack_ = false;
   bool forged_ = false;
 };
 
@@ -218,11 +277,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (at < size) {
     const std::uint8_t op = next();
     const std::uint8_t arg = next();
-    switch (op % 13) {
+    switch (op % 15) {
       case 0:
       case 1:
       case 2:
-        h.Write(arg % kKeys);
+        h.Write(arg % kKeys, arg / kKeys % 2);
         break;
       case 3:
         h.Delete(arg % kKeys);
@@ -253,6 +312,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 11:
         for (int key = 0; key < kKeys; ++key) h.Read(key);
         h.Iterate();
+        break;
+      case 12:
+        // A writer killed part-way; another process takes over.
+        h.Write(arg % kKeys, arg / kKeys % 2, next() % 12);
+        h.Reopen();
+        break;
+      case 13:
+        h.Delete(arg % kKeys, next() % 6);
+        h.Reopen();
         break;
       default: {
         const std::int64_t offset = next() | (next() << 8);

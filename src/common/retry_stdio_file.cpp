@@ -93,7 +93,10 @@ int CRetryStdioFile::OpenWithRetry(const std::string& path, unsigned flags) {
     ++lastTries_;
     if (error == files::OpenError::None) return 1;
     lastCause_ = CauseOf(error, file().LastErrno(), path);
-    switch (ActionFor(lastCause_)) {
+    // A read-only medium counts as access denied, but unlike a file another
+    // program holds, waiting never releases it.
+    const Action action = file().LastErrno() == EROFS ? Action::GiveUp : ActionFor(lastCause_);
+    switch (action) {
       case Action::Wait:
         --budget;
         break;

@@ -16,6 +16,8 @@ constexpr std::uint8_t kLf = 0x0A;
 constexpr std::uint8_t kCr = 0x0D;
 constexpr std::uint8_t kEsc = 0x1B;
 constexpr std::int32_t kChunk = 500;
+// The transaction's error when the engine's temporary file cannot be opened.
+constexpr std::int16_t kErrorTempFile = 18;
 
 struct Attempt {
   std::uint8_t type;
@@ -527,6 +529,10 @@ int CLoggerProtocol::OnTransactionEnd() {
         identPending_ = 0;
         goOn = ExamineIdentification();
       }
+    } else if (errorCode_ == kErrorTempFile) {
+      // No line rate opens a file the engine could not open: the attempts
+      // end here, as they end after the last one.
+      identifiedType_ = 255;
     } else {
       goOn = true;
       if (connectionMode_ == 1 && probeAnswered_ && identifiedType_ == 56 && series_.accepted > 0) slowStart = 1;

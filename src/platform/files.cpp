@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,7 +27,12 @@ namespace {
 int gFailOpens = 0;
 OpenError gFailCause = OpenError::Other;
 int gFailWrites = 0;
+int gPassWrites = -1;          // writes to pass before every later one fails; -1: off
 std::string gFailRenamesFrom;  // NOLINT: test hook
+std::string gUnwritableFolder;  // NOLINT: test hook, resolved
+int gUnwritableErrno = 0;
+std::vector<std::string>* gFlushedFolders = nullptr;
+unsigned gTempCounter = 0;
 
 std::map<std::string, std::string>& PrefixMap() {
   static std::map<std::string, std::string> map;
@@ -67,9 +73,58 @@ OpenError OpenFailure(const std::string& path, int e) {
   return FromErrno(e);
 }
 
-std::string TempNameBeside(const std::string& path) {
-  static unsigned counter = 0;
-  return text::Format("%s.tmp%d_%u", path.c_str(), static_cast<int>(getpid()), ++counter);
+std::string TempName(const std::string& path, unsigned number) {
+  return text::Format("%s.tmp%d_%u", path.c_str(), static_cast<int>(getpid()), number);
+}
+
+std::uint32_t RandomWord() {
+  std::uint32_t w = 0;
+  if (::getrandom(&w, sizeof w, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof w)) return w;
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::uint32_t>(now.tv_nsec) ^ (static_cast<std::uint32_t>(getpid()) << 16);
+}
+
+// Makes a temporary beside path through create(name), which opens name as a
+// new file and gives 0 or the system's error. The name is never one that
+// is taken: a file or a link planted there makes the open fail, and a name
+// with a random part is tried instead. Empty when none could be made.
+template <class Create>
+std::string MakeTempBeside(const std::string& path, Create&& create) {
+  const unsigned number = ++gTempCounter;
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    std::string name = TempName(path, number);
+    if (attempt > 0) name += text::Format("_%08x", RandomWord());
+    const int e = create(name);
+    if (e == 0) return name;
+    if (e != EEXIST) break;
+  }
+  return {};
+}
+
+// After a rename the name lives in the folder; flushing the folder makes it
+// survive a power loss. A file system that cannot flush a folder keeps the
+// rename all the same.
+void FlushFolderOf(const std::string& path) {
+  std::string folder = FolderOf(path);
+  if (folder.empty()) folder = ".";
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+  if (gFlushedFolders) gFlushedFolders->push_back(folder);
+}
+
+// Whether the test hook makes opens that write in path's folder fail.
+bool InUnwritableFolder(const std::string& path) {
+  if (gUnwritableFolder.empty()) return false;
+  const std::string folder = FolderOf(path);
+  char resolved[PATH_MAX];
+  if (!::realpath(folder.empty() ? "." : folder.c_str(), resolved)) return false;
+  const std::string_view r(resolved);
+  return r == gUnwritableFolder ||
+         (r.size() > gUnwritableFolder.size() && r.substr(0, gUnwritableFolder.size()) == gUnwritableFolder &&
+          r[gUnwritableFolder.size()] == '/');
 }
 
 // An existing file keeps its mode.
@@ -196,12 +251,20 @@ OpenError File::Open(const std::string& path, unsigned mode, unsigned permission
                                                     : EIO;
     return gFailCause;
   }
+  if ((mode & (kWrite | kCreate | kAppend)) != 0 && InUnwritableFolder(path)) {
+    lastErrno_ = gUnwritableErrno;
+    return OpenFailure(path, lastErrno_);
+  }
   int flags = O_CLOEXEC;
   const unsigned rw = mode & kReadWrite;
   flags |= rw == kReadWrite ? O_RDWR : (rw == kWrite ? O_WRONLY : O_RDONLY);
   if (mode & kCreate) {
     flags |= O_CREAT;
-    if (!(mode & kNoTruncate)) flags |= O_TRUNC;
+    if (mode & kNew) {
+      flags |= O_EXCL | O_NOFOLLOW;
+    } else if (!(mode & kNoTruncate)) {
+      flags |= O_TRUNC;
+    }
   }
   if (mode & kAppend) flags |= O_APPEND;
   // Truncating before the share check would destroy a file another holder
@@ -319,8 +382,14 @@ std::size_t Repeat(std::size_t count, int& lastErrno, Transfer transfer) {
 
 // A write failure a test asked for.
 bool InjectedWriteFailure(int& lastErrno) {
-  if (gFailWrites <= 0) return false;
-  --gFailWrites;
+  if (gPassWrites > 0) {
+    --gPassWrites;
+    return false;
+  }
+  if (gPassWrites < 0) {
+    if (gFailWrites <= 0) return false;
+    --gFailWrites;
+  }
   lastErrno = EIO;
   return true;
 }
@@ -542,9 +611,12 @@ bool WriteFilesAtomic(std::span<const WholeFile> wanted, unsigned permissions) {
   for (std::size_t i = 0; i < wanted.size(); ++i) {
     const unsigned mode = KeptMode(wanted[i].path, permissions);
     Temp& t = temps[i];
-    t.path = TempNameBeside(wanted[i].path);
-    if (t.file.Open(t.path, File::kWrite | File::kCreate, mode) != OpenError::None) {
-      t.path.clear();
+    t.path = MakeTempBeside(wanted[i].path, [&](const std::string& name) {
+      return t.file.Open(name, File::kWrite | File::kCreate | File::kNew, mode) == OpenError::None
+                 ? 0
+                 : t.file.LastErrno();
+    });
+    if (t.path.empty()) {
       discard(0);
       return false;
     }
@@ -578,14 +650,22 @@ bool WriteFilesAtomic(std::span<const WholeFile> wanted, unsigned permissions) {
     discard(0);
     return false;
   }
-  for (std::size_t i = 0; i < temps.size(); ++i) {
-    temps[i].file.Close();
-    if (::rename(temps[i].path.c_str(), wanted[i].path.c_str()) != 0) {
-      discard(i);
-      return false;
-    }
+  std::size_t renamed = 0;
+  for (; renamed < temps.size(); ++renamed) {
+    temps[renamed].file.Close();
+    if (::rename(temps[renamed].path.c_str(), wanted[renamed].path.c_str()) != 0) break;
   }
-  return true;
+  // Each folder once, for the files that are in place.
+  std::vector<std::string> folders;
+  for (std::size_t i = 0; i < renamed; ++i) {
+    const std::string folder = FolderOf(wanted[i].path);
+    if (std::find(folders.begin(), folders.end(), folder) != folders.end()) continue;
+    folders.push_back(folder);
+    FlushFolderOf(wanted[i].path);
+  }
+  if (renamed == temps.size()) return true;
+  discard(renamed);
+  return false;
 }
 
 ReplacingFile::~ReplacingFile() { Discard(); }
@@ -594,13 +674,13 @@ OpenError ReplacingFile::Open(const std::string& path, bool textMode, unsigned p
   Discard();
   permissions = KeptMode(path, permissions);
   path_ = path;
-  temp_ = TempNameBeside(path);
   failed_ = false;
-  const OpenError e = file_.Open(temp_, File::kWrite | File::kCreate, textMode, permissions);
-  if (e != OpenError::None) {
-    temp_.clear();
-    return e;
-  }
+  OpenError e = OpenError::None;
+  temp_ = MakeTempBeside(path, [&](const std::string& name) {
+    e = file_.Open(name, File::kWrite | File::kCreate | File::kNew, textMode, permissions);
+    return e == OpenError::None ? 0 : file_.file().LastErrno();
+  });
+  if (temp_.empty()) return e == OpenError::None ? OpenError::Other : e;
   ::fchmod(file_.file().Descriptor(), permissions);
   return OpenError::None;
 }
@@ -620,6 +700,7 @@ bool ReplacingFile::Commit() {
     return false;
   }
   temp_.clear();
+  FlushFolderOf(path_);
   return true;
 }
 
@@ -778,6 +859,11 @@ bool Exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+bool IsLink(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 bool IsDirectory(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -874,9 +960,13 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists)
   if (::stat(from.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   File in;
   if (in.Open(from, File::kRead) != OpenError::None) return false;
-  const std::string tmp = TempNameBeside(to);
   File out;
-  if (out.Open(tmp, File::kWrite | File::kCreate, st.st_mode & 07777) != OpenError::None) return false;
+  const std::string tmp = MakeTempBeside(to, [&](const std::string& name) {
+    return out.Open(name, File::kWrite | File::kCreate | File::kNew, st.st_mode & 07777) == OpenError::None
+               ? 0
+               : out.LastErrno();
+  });
+  if (tmp.empty()) return false;
   std::vector<char> buf(65536);
   bool ok = true;
   for (;;) {
@@ -901,16 +991,19 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists)
       ok = ::link(tmp.c_str(), to.c_str()) == 0;
       if (ok || errno == EEXIST) {
         ::unlink(tmp.c_str());
-        return ok;
+      } else {
+        ok = RenameFile(tmp, to, false);
+        if (!ok) ::unlink(tmp.c_str());
       }
-      ok = RenameFile(tmp, to, false);
+    } else {
+      ok = ::rename(tmp.c_str(), to.c_str()) == 0;
       if (!ok) ::unlink(tmp.c_str());
-      return ok;
     }
-    ok = ::rename(tmp.c_str(), to.c_str()) == 0;
+    if (ok) FlushFolderOf(to);
+    return ok;
   }
-  if (!ok) ::unlink(tmp.c_str());
-  return ok;
+  ::unlink(tmp.c_str());
+  return false;
 }
 
 bool RenameFile(const std::string& from, const std::string& to, bool replace) {
@@ -951,11 +1044,23 @@ void FailNextOpens(int count, OpenError cause) {
   gFailCause = cause;
 }
 void FailNextWrites(int count) { gFailWrites = count; }
+void FailWritesAfter(int count) { gPassWrites = std::max(count, 0); }
 void FailRenamesFrom(const std::string& path) { gFailRenamesFrom = path; }
+void FailWritingOpensIn(const std::string& folder, int errnoValue) {
+  char resolved[PATH_MAX];
+  gUnwritableFolder = ::realpath(folder.c_str(), resolved) ? resolved : folder;
+  gUnwritableErrno = errnoValue;
+}
+std::string NextTempNameBeside(const std::string& path) { return TempName(path, gTempCounter + 1); }
+void WatchFolderFlushes(std::vector<std::string>* flushed) { gFlushedFolders = flushed; }
 void Reset() {
   gFailOpens = 0;
   gFailWrites = 0;
+  gPassWrites = -1;
   gFailRenamesFrom.clear();
+  gUnwritableFolder.clear();
+  gUnwritableErrno = 0;
+  gFlushedFolders = nullptr;
 }
 }  // namespace testing
 

@@ -56,6 +56,9 @@ class File {
     kShareExclusive = 16u,  // no other open with a share flag may coexist
     kShareDenyWrite = 32u,  // others may read with kShareDenyWrite, nobody may take it exclusive
     kAppend = 64u,
+    // With kCreate: a new file only, never one that is there already, nor
+    // through a link at the name.
+    kNew = 128u,
   };
   enum class Origin { Begin, Current, End };
 
@@ -136,7 +139,10 @@ class StdioFile {
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out);
 bool ReadWholeFile(const std::string& path, std::string& out);
 // Writes a whole file so that no reader ever sees part of it: a temporary file
-// beside it is written, flushed and renamed over it.
+// beside it is written, flushed and renamed over it, and the folder is
+// flushed so that the new name survives a power loss. A temporary is always
+// a file of our own making: a name that is taken, by a file or a link, is
+// passed over for another.
 bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size,
                      unsigned permissions = 0644);
 inline bool WriteFileAtomic(const std::string& path, std::string_view s, unsigned permissions = 0644) {
@@ -145,8 +151,10 @@ inline bool WriteFileAtomic(const std::string& path, std::string_view s, unsigne
 
 // A file written in full before anyone can see it: the text goes to a
 // temporary file beside the path (its name ends in neither the path's nor
-// any other text extension) and Commit renames it over the path. A file
-// never committed is removed with the object. An existing file's mode is kept.
+// any other text extension, and it is made new, as WriteFileAtomic makes
+// its own) and Commit renames it over the path and flushes the folder. A
+// file never committed is removed with the object. An existing file's mode
+// is kept.
 class ReplacingFile {
  public:
   ReplacingFile() = default;
@@ -231,6 +239,8 @@ class FileFind {
 };
 
 bool Exists(const std::string& path);
+// A symbolic link, whatever it points at (or whether it points anywhere).
+bool IsLink(const std::string& path);
 bool IsDirectory(const std::string& path);
 bool IsFile(const std::string& path);
 std::int64_t FileSize(const std::string& path);  // -1 when missing
@@ -251,7 +261,8 @@ bool RemoveTree(const std::string& path);
 // Names in a folder, without "." and "..", sorted.
 std::vector<std::string> ListFolder(const std::string& path);
 
-// Copies a file, keeping its modified time; the copy appears whole or not at all.
+// Copies a file, keeping its modified time; the copy appears whole or not at
+// all, through a temporary made as WriteFileAtomic makes its own.
 bool CopyFile(const std::string& from, const std::string& to, bool failIfExists);
 bool RenameFile(const std::string& from, const std::string& to, bool replace = false);
 bool DeleteFile(const std::string& path);
@@ -268,6 +279,18 @@ std::string ProgramFolder();
 namespace testing {
 void FailNextOpens(int count, OpenError cause);
 void FailNextWrites(int count);
+// The next n writes succeed and every later one fails, as if the process
+// had been killed there, until Reset.
+void FailWritesAfter(int count);
+// Every open that would write or create a file in folder fails with the
+// system error given (EROFS: a read-only medium, EACCES: a folder the user
+// may not write), until Reset or a call with an empty folder; for tests that
+// cannot mount or that run with rights that pass over permission bits.
+void FailWritingOpensIn(const std::string& folder, int errnoValue);
+// The name the next temporary beside path is first tried under.
+std::string NextTempNameBeside(const std::string& path);
+// Each folder flushed after a rename is added to the list, until Reset.
+void WatchFolderFlushes(std::vector<std::string>* flushed);
 // Every rename of that path fails (as for a folder in use) until Reset.
 void FailRenamesFrom(const std::string& path);
 void Reset();

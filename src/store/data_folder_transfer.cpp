@@ -145,6 +145,11 @@ void CDataFolderTransfer::TransferLocation(const std::string& key) {
 bool CDataFolderTransfer::SwapInCopy(const std::string& source, const std::string& target) {
   const std::string backup = Sibling(target, 'B');
   const std::string temporary = Sibling(target, 'T');
+  // Both are folders of our own making: a link planted at either name is
+  // removed, never followed, so no file is deleted or copied through it and
+  // the mirror folder never becomes a link.
+  for (const std::string* ours : {&backup, &temporary})
+    if (files::IsLink(*ours) && !files::DeleteFile(*ours)) return false;
   if (!DeleteFolderTree(backup)) return false;
   // A copy that failed part-way must never replace a complete folder: it
   // goes, and the mirror folder stays as it was.

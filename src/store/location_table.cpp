@@ -1,6 +1,7 @@
 #include "store/location_table.h"
 
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "platform/files.h"
@@ -31,17 +32,24 @@ void CLocationTable::ConvertOld(std::span<const std::uint8_t> old, LocationRecor
   ConvertLocationRecord(old, LastStoreVersion, record, env_);
 }
 
+// A location record carries its own key. After an older index or data file
+// was put back, or a data file of another store copied in, the place a key's
+// entry names can hold the record of another key (a new record takes the
+// place of a deleted one of its length); such a record is not this key's.
 int CLocationTable::Read(std::string_view key, LocationRecord& record) {
-  const std::uint8_t r = store_.ReadCurrent(key, record.bytes.data(), kLocationRecordSize, LastStoreVersion,
-                                            CurrentStoreVersion);
+  auto read = std::make_unique<LocationRecord>();
+  const std::uint8_t r =
+      store_.ReadCurrent(key, read->bytes.data(), kLocationRecordSize, LastStoreVersion, CurrentStoreVersion);
   if (!StoreVersionsDiffer()) {
     if (r != 0) return -1;
-    CompleteLocationRecord(record, env_);
-    return 0;
+    CompleteLocationRecord(*read, env_);
+  } else {
+    std::vector<std::uint8_t> old = LocationRecordSizeForVersion();
+    if (store_.Read(key, old.data(), static_cast<std::int32_t>(old.size())) != 0) return -1;
+    ConvertOld(old, *read);
   }
-  std::vector<std::uint8_t> old = LocationRecordSizeForVersion();
-  if (store_.Read(key, old.data(), static_cast<std::int32_t>(old.size())) != 0) return -1;
-  ConvertOld(old, record);
+  if (!CRecordStore::SameKey(LocationView(*read).Key(), key)) return -1;
+  record.bytes = read->bytes;
   return 0;
 }
 
@@ -50,12 +58,21 @@ std::uint8_t CLocationTable::Write(const LocationRecord& record, std::string_vie
   return store_.Write(record.bytes.data(), kLocationRecordSize, key, description, replace, true);
 }
 
-// Only complete keys reach the caller; the others are noted for Purge.
+// Only complete keys reach the caller; the others are noted for Purge. A
+// record under another key than its own is passed over as unreadable.
 std::uint8_t CLocationTable::Accept(LocationRecord& record) {
+  return Listed(record) ? 1 : ReadNext(record);
+}
+
+bool CLocationTable::Listed(LocationRecord& record) {
   const std::string_view key = LocationView(record).Key();
-  if (key.size() == 7) return 1;
+  if (!CRecordStore::SameKey(key, store_.IteratedKey())) {
+    store_.NoteUnusableRecord();
+    return false;
+  }
+  if (key.size() == 7) return true;
   incomplete_.emplace_back(key);
-  return ReadNext(record);
+  return false;
 }
 
 std::uint8_t CLocationTable::ReadFirst(LocationRecord& record) {
@@ -94,9 +111,7 @@ std::uint8_t CLocationTable::ReadNext(LocationRecord& record) {
       Purge();
       return r;
     }
-    const std::string_view key = LocationView(record).Key();
-    if (key.size() == 7) return 1;
-    incomplete_.emplace_back(key);
+    if (Listed(record)) return 1;
   }
 }
 

@@ -12,7 +12,9 @@
 // The location table "loggerdb" of a data folder: one LocationRecord per
 // 7-character key. Every record read is converted from its store's version
 // and completed; entries whose key is not 7 characters long are passed over
-// while iterating and removed, with their empty folders, afterwards.
+// while iterating and removed, with their empty folders, afterwards. A
+// record whose own key is not the key it is stored under reads as missing
+// and is passed over as the store's unreadable records are.
 class CLocationTable {
  public:
   explicit CLocationTable(StoreEnvironment env = CurrentStoreEnvironment());
@@ -39,6 +41,8 @@ class CLocationTable {
 
  private:
   std::uint8_t Accept(LocationRecord& record);
+  // Whether the record the store just gave goes to the caller.
+  bool Listed(LocationRecord& record);
   void ConvertOld(std::span<const std::uint8_t> old, LocationRecord& record);
 
   StoreEnvironment env_;

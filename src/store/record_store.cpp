@@ -239,6 +239,11 @@ std::uint16_t CRecordStore::Checksum(std::span<const std::uint8_t> data) {
   return static_cast<std::uint16_t>(sum);
 }
 
+bool CRecordStore::SameKey(std::string_view a, std::string_view b) {
+  const std::optional<std::uint64_t> x = PackKey(a);
+  return x && x == PackKey(b);
+}
+
 void CRecordStore::Open(std::string_view folder, std::string_view name, bool useLocalCopy,
                         bool forceLocalCopy) {
   Close();
@@ -277,6 +282,7 @@ void CRecordStore::TouchUpdateMarker() {
 
 void CRecordStore::ReleaseImages() {
   haveIndex_ = false;
+  iteratedKey_.clear();
   indexEnd_ = 0;
   indexWindow_.number = -1;
   dataWindow_.number = -1;
@@ -508,30 +514,42 @@ class CRecordStore::TableGuard {
 
 // The live entry of the key, read from the file into entry; -1 when there is
 // none. The entry a table hit points at is checked, so a stale table costs a
-// scan and never gives a wrong record.
-std::int64_t CRecordStore::FindEntry(files::File& index, std::string_view key, IndexBytes& entry) {
+// scan and never gives a wrong record. With others, the key's further live
+// entries go there: a change cut short between adding a key's new entry and
+// marking its old one leaves two.
+std::int64_t CRecordStore::FindEntry(files::File& index, std::string_view key, IndexBytes& entry,
+                                     std::vector<std::int64_t>* others) {
+  if (others) others->clear();
   const std::optional<std::uint64_t> packed = PackKey(key);
   if (!packed) return -1;
-  if (!table_.valid) {
-    std::int64_t found = -1;
-    ScanIndex(index, [&](std::int64_t at, const std::uint8_t* e) {
-      if (Deleted(e) || PackStoredKey(e) != *packed) return true;
+  std::int64_t found = -1;
+  if (table_.valid) {
+    for (;;) {
+      const std::int64_t at = table_.live.Find(*packed);
+      if (at >= 0) {
+        if (ReadAt(index, at, entry) && !Deleted(entry.data()) && PackStoredKey(entry.data()) == *packed) {
+          found = at;
+          break;
+        }
+      } else if (table_.builtInCall || table_.settled) {
+        return -1;
+      }
+      if (table_.builtInCall || !BuildTable(index)) return -1;
+    }
+    // The table knows which keys have more than one entry.
+    if (!others || !table_.repeated.contains(*packed)) return found;
+  }
+  ScanIndex(index, [&](std::int64_t at, const std::uint8_t* e) {
+    if (Deleted(e) || PackStoredKey(e) != *packed) return true;
+    if (found < 0) {
       std::memcpy(entry.data(), e, kIndexEntrySize);
       found = at;
-      return false;
-    });
-    return found;
-  }
-  for (;;) {
-    const std::int64_t at = table_.live.Find(*packed);
-    if (at >= 0) {
-      if (ReadAt(index, at, entry) && !Deleted(entry.data()) && PackStoredKey(entry.data()) == *packed)
-        return at;
-    } else if (table_.builtInCall || table_.settled) {
-      return -1;
+      return others != nullptr;
     }
-    if (table_.builtInCall || !BuildTable(index)) return -1;
-  }
+    if (at != found) others->push_back(at);
+    return true;
+  });
+  return found;
 }
 
 // --- writing ------------------------------------------------------------------------
@@ -573,7 +591,9 @@ std::uint8_t CRecordStore::Write(const void* data, std::int32_t length, std::str
   IndexBytes staleEntry{};
   if (replace == 1) {
     IndexBytes e{};
-    const std::int64_t at = FindEntry(f.index, key, e);
+    std::vector<std::int64_t> others;
+    const std::int64_t at = FindEntry(f.index, key, e, &others);
+    if (!RetireEntries(f.index, others)) return 255;
     if (at >= 0) {
       if (ReplaceAt(f, at, e, record, key, description)) {
         placed = at;
@@ -667,8 +687,15 @@ bool CRecordStore::ReplaceAt(CallFiles& f, std::int64_t entryAt, IndexBytes entr
 }
 
 bool CRecordStore::MarkDeleted(CallFiles& f, std::int64_t entryAt, IndexBytes entry) {
-  entry[kIndexDeleted] = 1;
-  if (!WriteAt(f.index, entryAt, entry)) return false;
+  // The entry may have been retired since it was read, by the append that
+  // took its place: lowering that mark to 1 would offer the place for reuse
+  // over the record now in it. Only the mark is written, so nothing else of
+  // the copy read before goes back either.
+  std::uint8_t mark = 0;
+  if (f.index.ReadAt(entryAt + static_cast<std::int64_t>(kIndexDeleted), &mark, 1) != 1) return false;
+  if (mark > 1) return true;
+  mark = 1;
+  if (!f.index.WriteAt(entryAt + static_cast<std::int64_t>(kIndexDeleted), &mark, 1)) return false;
   files::File* file = OpenData(f, bytes::I16(entry.data() + kIndexFile));
   if (!file) return true;  // only the index entry can be marked
   const std::int64_t headAt = bytes::I32(entry.data() + kIndexHead);
@@ -715,10 +742,16 @@ bool CRecordStore::RetireEntriesFrom(files::File& index, int number, std::int64_
     if (bytes::I32(e + kIndexHead) + static_cast<std::int64_t>(kHeadSize) + owned > from) stale.push_back(at);
     return true;
   });
-  if (stale.empty()) return true;
+  return RetireEntries(index, stale);
+}
+
+// Marks the entries deleted with the mark no write reuses. False when one
+// could not be marked.
+bool CRecordStore::RetireEntries(files::File& index, const std::vector<std::int64_t>& entries) {
+  if (entries.empty()) return true;
   // Which entry of a key now comes first is for a scan to say.
   table_.valid = false;
-  return std::all_of(stale.begin(), stale.end(), [&](std::int64_t at) {
+  return std::all_of(entries.begin(), entries.end(), [&](std::int64_t at) {
     return index.WriteAt(at + static_cast<std::int64_t>(kIndexDeleted), &kRetired, 1);
   });
 }
@@ -803,8 +836,9 @@ std::uint8_t CRecordStore::Delete(std::string_view key) {
   const bool haveTable = CheckTable(f.index, stamp, true);
   TableGuard guard(table_);
   IndexBytes e{};
-  const std::int64_t at = FindEntry(f.index, key, e);
-  if (at < 0 || !MarkDeleted(f, at, e)) return 255;
+  std::vector<std::int64_t> others;
+  const std::int64_t at = FindEntry(f.index, key, e, &others);
+  if (at < 0 || !RetireEntries(f.index, others) || !MarkDeleted(f, at, e)) return 255;
   // With the key's first entry gone, which one comes next is for a scan to say.
   if (haveTable && !table_.repeated.contains(*packed)) {
     table_.live.Remove(*packed);
@@ -1011,6 +1045,7 @@ std::uint8_t CRecordStore::ReadNext(void* buffer, std::int32_t size) {
     auto* out = static_cast<std::uint8_t*>(buffer);
     if (length > 0) std::memcpy(out, head + kHeadSize, static_cast<std::size_t>(length));
     if (size > length) std::memset(out + length, 0, static_cast<std::size_t>(size - length));
+    iteratedKey_.assign(text::FieldText(e + kIndexKey, kIndexKeySize));
     return 1;
   }
   ReleaseImages();

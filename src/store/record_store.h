@@ -98,9 +98,17 @@ class CRecordStore {
   // or older than the index, a bad checksum), or found the index too long to
   // read: the listing then lacks records the store holds.
   bool Damaged() const { return damaged_; }
+  // The key of the entry whose record ReadFirst or ReadNext copied last.
+  const std::string& IteratedKey() const { return iteratedKey_; }
+  // Counts the record copied last as one the listing could not use (it is
+  // not the record of its entry's key): Damaged() then tells.
+  void NoteUnusableRecord() { damaged_ = true; }
   std::int32_t SetUpdateMarker(std::int32_t on);
 
   static std::uint16_t Checksum(std::span<const std::uint8_t> data);
+  // Whether two keys name one record, as look-ups compare them: up to the
+  // first NUL, ASCII letters without regard to case, at most seven characters.
+  static bool SameKey(std::string_view a, std::string_view b);
 
   const std::string& name() const { return name_; }
   const std::string& folder() const { return folder_; }
@@ -171,7 +179,9 @@ class CRecordStore {
   template <class Visit>
   void ScanIndex(platform::files::File& index, Visit&& visit);
   std::vector<std::int64_t> ReusableEntries(platform::files::File& index, std::int32_t length);
-  std::int64_t FindEntry(platform::files::File& index, std::string_view key, IndexEntry& entry);
+  std::int64_t FindEntry(platform::files::File& index, std::string_view key, IndexEntry& entry,
+                         std::vector<std::int64_t>* others = nullptr);
+  bool RetireEntries(platform::files::File& index, const std::vector<std::int64_t>& entries);
   platform::files::File* OpenData(CallFiles& f, int number);
   std::uint8_t ReadKeyed(std::string_view key, void* buffer, std::int32_t size, bool current,
                          std::int32_t* version, std::int32_t* currentCode);
@@ -214,4 +224,5 @@ class CRecordStore {
   std::vector<std::uint8_t> dataVisits_;  // by number: 0 not read yet, 1 read, 2 refused
   int highestDataFile_ = -1;
   bool damaged_ = false;
+  std::string iteratedKey_;
 };

@@ -8,7 +8,9 @@
 #include "store/zone_record.h"
 
 // The zone table "zonedb" of a data folder: one ZoneRecord per zone id.
-// Records of older stores are converted as they are read.
+// Records of older stores are converted as they are read. A record whose own
+// id is not the key it is stored under reads as missing and is passed over
+// as the store's unreadable records are.
 class CZoneTable {
  public:
   explicit CZoneTable(StoreEnvironment env = CurrentStoreEnvironment());
@@ -28,6 +30,8 @@ class CZoneTable {
   const StoreEnvironment& environment() const { return env_; }
 
  private:
+  bool Listed(const ZoneRecord& record);
+
   StoreEnvironment env_;
   CRecordStore store_;
 };

@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/text.h"
 #include "support/temp_folder.h"
+#include "support/unwritable_folder.h"
 
 namespace files = platform::files;
 namespace clk = platform::clock;
@@ -78,6 +79,51 @@ TEST_F(RetryStdioFileTest, OpenWithRetry_TemporaryFailures_RetriedByCause) {
                 std::string::npos)
           << ErrorLog();
     }
+  }
+}
+
+// A read-only medium is not released by waiting: an open that would write
+// there gives up at the first try, with its log line; a file there still
+// opens for reading. A folder the user may not write keeps the wait, as a
+// right may be granted meanwhile.
+TEST_F(RetryStdioFileTest, OpenWithRetry_ReadOnlyMediumGivesUpAtOnceWhileADeniedFolderIsWaitedFor) {
+  struct Case {
+    const char* name;
+    UnwritableFolder::Kind kind;
+    int expectTries;
+    std::int64_t expectWaitMs;
+  };
+  const Case cases[] = {
+      {"read-only medium", UnwritableFolder::Kind::ReadOnlyMedium, 1, 0},
+      {"folder the user may not write", UnwritableFolder::Kind::Denied, 60, 29500},
+  };
+  for (const Case& c : cases) {
+    TempFolder medium;
+    files::WriteFileAtomic(medium.Path("kept.bin"), "abc");
+    UnwritableFolder unwritable(medium.path(), c.kind);
+    SCOPED_TRACE(std::string(c.name) + ", made by " + unwritable.how());
+    const std::pair<const char*, unsigned> opens[] = {
+        {"kept.bin", files::File::kReadWrite | files::File::kShareExclusive},
+        {"new.bin", files::File::kWrite | files::File::kCreate},
+    };
+    for (const auto& [name, flags] : opens) {
+      SCOPED_TRACE(name);
+      files::DeleteFile(folder_.Path("FileErrors.txt"));
+      start_ = clk::Manual()->TickMs();
+      CRetryStdioFile f;
+      EXPECT_EQ(f.OpenWithRetry(medium.Path(name), flags), 0);
+      EXPECT_EQ(f.lastTries(), c.expectTries);
+      EXPECT_EQ(f.lastCause(), CRetryStdioFile::kCauseAccessDenied);
+      EXPECT_EQ(Waited(), c.expectWaitMs);
+      EXPECT_NE(ErrorLog().find(
+                    text::Format("%s (tries:%d cause:5)\r\n", medium.Path(name).c_str(), c.expectTries)),
+                std::string::npos)
+          << ErrorLog();
+    }
+    CRetryStdioFile reader;
+    start_ = clk::Manual()->TickMs();
+    ASSERT_EQ(reader.OpenWithRetry(medium.Path("kept.bin"), files::File::kRead), 1);
+    EXPECT_EQ(Waited(), 0);
   }
 }
 

@@ -20,6 +20,7 @@ using commstest::FnPeer;
 using commstest::ProtocolFixture;
 using commstest::TestProtocol;
 using loggersim::SimLoggerPeer;
+namespace files = platform::files;
 
 // --- time-outs by connection mode -------------------------------------------------------------
 
@@ -200,6 +201,38 @@ TEST(DetermineLoggerType, ByTheBlocksOwnBytes) {
     for (auto [at, v] : c.bytes) block[at] = v;
     CLoggerProtocol p(0);
     EXPECT_EQ(p.DetermineLoggerType(block), c.expected) << int(block[0]);
+  }
+}
+
+// An attempt whose temporary file cannot be opened ends the search: no
+// other line rate opens it. The end is reported once, with error 18 and no
+// type; nothing but the probe goes on the line. Any other failure keeps
+// the attempts going (the silent line above).
+TEST_F(IdentificationTest, TemporaryFileThatCannotBeOpened_EndsTheAttemptsWithError18) {
+  for (const int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    FnPeer silent;
+    Open(mode, &silent, 19200);
+    const std::size_t linesBefore = fake.Lines().size();
+    files::testing::FailNextOpens(1000, files::OpenError::Denied);
+    const std::int64_t start = Clock().TickMs();
+    comms->StartIdentification();
+    comms->Run();
+    files::testing::Reset();
+    EXPECT_EQ(comms->doneCount, 1);
+    EXPECT_EQ(comms->doneError, 18);
+    EXPECT_EQ(comms->GetIdentifiedType(), 255);
+    EXPECT_FALSE(comms->identificationPending());
+    EXPECT_EQ(fake.WrittenText(), mode == 1 ? "AAAAAAAA\r" : "");
+    // One open waited out (60 tries, 500 ms apart), not one per line rate.
+    EXPECT_LT(Clock().TickMs() - start, 2 * 29500);
+    std::vector<std::uint32_t> rates;
+    for (std::size_t i = linesBefore; i < fake.Lines().size(); ++i)
+      rates.push_back(fake.Lines()[i].line.baudRate);
+    // The probe's rate, then the first attempt's.
+    const std::vector<std::uint32_t> expected =
+        mode == 1 ? std::vector<std::uint32_t>{9600, 19200} : std::vector<std::uint32_t>{};
+    EXPECT_EQ(rates, expected);
   }
 }
 

@@ -12,6 +12,8 @@
 #include "loggersim/sim_logger_peer.h"
 #include "params/model/logger_session.h"
 #include "store/channel_series_writer.h"
+#include "support/test_names.h"
+#include "support/unwritable_folder.h"
 
 namespace {
 
@@ -181,6 +183,48 @@ TEST_F(LinkDlgTest, SilentLoggerBehindModem_RedialsAt2400And300ThenGivesUp) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_TRUE(boxes[0].Has("\"text\":\"t566\""));
 }
+
+// The engine's temporary files go to the current folder, the data folder.
+// When it cannot be written no line rate opens them: the search for the
+// logger's type ends at the first attempt that fails so, with error 18, as
+// it ended after the last. A folder the user may not write costs the one
+// open that is waited out; a read-only medium is given up at once. The box
+// tells error 18's text.
+struct UnwritableCase {
+  const char* what;
+  UnwritableFolder::Kind kind;
+  std::int64_t leastWaitMs;
+  std::int64_t mostWaitMs;
+};
+
+class LinkIntoUnwritableFolder : public LinkDlgTest, public ::testing::WithParamInterface<UnwritableCase> {};
+
+TEST_P(LinkIntoUnwritableFolder, IdentificationEndsAtTheFirstAttemptThatCannotOpenItsFile) {
+  TempFolder data;
+  UnwritableFolder unwritable(data.path(), GetParam().kind);
+  ScopedCurrentFolder current(data.path());  // within the mount, when one was made
+  SCOPED_TRACE("made by " + unwritable.how());
+  ConnectionJob job = Job(1, 0, 255);
+  WatchedLinkDlg dlg(&job, &session_, nullptr);
+  const std::int64_t start = Clock().TickMs();
+  EXPECT_EQ(Run(dlg, "when dialog 7038 is shown\nanswer message box containing \"t768\" with ok\n"),
+            ui::IDCANCEL);
+  const std::int64_t waited = Clock().TickMs() - start;
+  EXPECT_EQ(dlg.result(), 18);
+  EXPECT_GE(waited, GetParam().leastWaitMs);
+  EXPECT_LE(waited, GetParam().mostWaitMs);
+  std::vector<std::uint32_t> rates;
+  for (const auto& l : fake.Lines()) rates.push_back(l.line.baudRate);
+  EXPECT_EQ(std::count(rates.begin(), rates.end(), 115200u), 0) << "the last line rate was never tried";
+  EXPECT_EQ(Events("message_box").size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, LinkIntoUnwritableFolder,
+                         ::testing::Values(UnwritableCase{"folder the user may not write",
+                                                          UnwritableFolder::Kind::Denied, 29500, 40000},
+                                           UnwritableCase{"read-only medium",
+                                                          UnwritableFolder::Kind::ReadOnlyMedium, 0, 10000}),
+                         [](const auto& i) { return test_names::Join(i.param.what); });
 
 // Runs of the dialog over a cable against the simulated logger: which codes
 // ran, which pages the logger was asked for, and what the session holds.

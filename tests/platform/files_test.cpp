@@ -1,5 +1,4 @@
 #include "platform/files.h"
-#include "platform/files_bounded.h"
 
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -16,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/file_batch.h"
+#include "platform/files_bounded.h"
 #include "support/temp_folder.h"
 #include "support/test_names.h"
 
@@ -402,6 +403,114 @@ TEST_F(Files, WriteFileAtomic_FailedWriteLeavesTheOldFileAndNoTemporary) {
   EXPECT_EQ(Get(path), "intact");
   EXPECT_EQ(files::ListFolder(dir_.path()), std::vector<std::string>{"store.dat"});
   EXPECT_FALSE(files::WriteFileAtomic(dir_ / "nofolder/x.dat", "x"));
+}
+
+// Something planted at the name the next temporary beside a path would
+// take (a link to another file, a link to a file not there yet, a file):
+// nothing is written through it or over it, and the path ends as a file of
+// its own with the new bytes, never as a link.
+struct PlantedCase {
+  const char* writer;
+  const char* planted;
+};
+
+class PlantedAtTheTemporaryName : public ::testing::TestWithParam<PlantedCase> {
+ protected:
+  void TearDown() override { files::testing::Reset(); }
+  bool WriteNew(const std::string& path) {
+    const std::string writer = GetParam().writer;
+    if (writer == "WriteFileAtomic") return files::WriteFileAtomic(path, "new");
+    if (writer == "WriteFilesAtomic") {
+      const std::string bytes = "new";
+      const files::WholeFile file{path, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}};
+      return files::WriteFilesAtomic({&file, 1});
+    }
+    if (writer == "ReplacingFile") {
+      files::ReplacingFile f;
+      return f.Open(path, false) == OpenError::None && f.WriteString("new") && f.Commit();
+    }
+    Put(dir_ / "source", "new");
+    return files::CopyFile(dir_ / "source", path, false);
+  }
+  TempFolder dir_;
+  TempFolder elsewhere_;
+};
+
+TEST_P(PlantedAtTheTemporaryName, IsNeitherWrittenThroughNorLeftAtThePath) {
+  const std::string path = dir_ / "fennic.cfg";
+  Put(path, "old");
+  ::chmod(path.c_str(), 0640);
+  const std::string target = elsewhere_ / "target";
+  const std::string planted = files::testing::NextTempNameBeside(path);
+  const std::string kind = GetParam().planted;
+  if (kind == "link to a file") {
+    Put(target, "someone else's");
+    ASSERT_EQ(::symlink(target.c_str(), planted.c_str()), 0);
+  } else if (kind == "link to no file") {
+    ASSERT_EQ(::symlink(target.c_str(), planted.c_str()), 0);
+  } else {
+    Put(planted, "someone else's");
+  }
+  ASSERT_TRUE(WriteNew(path));
+  struct stat st {};
+  ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode)) << "the path is not left as a link";
+  EXPECT_EQ(Get(path), "new");
+  if (GetParam().writer != std::string("CopyFile")) {
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+  }
+  if (kind == "link to no file") {
+    EXPECT_FALSE(files::Exists(target)) << "nothing was made through the link";
+  } else {
+    EXPECT_EQ(Get(kind == "file" ? planted : target), "someone else's");
+  }
+  ASSERT_EQ(::lstat(planted.c_str(), &st), 0);
+  EXPECT_EQ(S_ISLNK(st.st_mode), kind != "file") << "what was planted stays as it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, PlantedAtTheTemporaryName,
+                         ::testing::Values(PlantedCase{"WriteFileAtomic", "link to a file"},
+                                           PlantedCase{"WriteFileAtomic", "link to no file"},
+                                           PlantedCase{"WriteFileAtomic", "file"},
+                                           PlantedCase{"WriteFilesAtomic", "link to a file"},
+                                           PlantedCase{"ReplacingFile", "link to a file"},
+                                           PlantedCase{"ReplacingFile", "link to no file"},
+                                           PlantedCase{"ReplacingFile", "file"},
+                                           PlantedCase{"CopyFile", "link to a file"},
+                                           PlantedCase{"CopyFile", "link to no file"},
+                                           PlantedCase{"CopyFile", "file"}),
+                         [](const auto& i) { return test_names::Join(i.param.writer, i.param.planted); });
+
+// After its rename every writer that replaces a file whole flushes the
+// folder, once a folder, so that the new name survives a power loss; a
+// write that fails flushes nothing.
+TEST_F(Files, AtomicWriters_FlushTheFolderAfterTheRename) {
+  const std::string a = dir_ / "a", b = dir_ / "b";
+  ASSERT_TRUE(files::CreateFolder(a));
+  ASSERT_TRUE(files::CreateFolder(b));
+  std::vector<std::string> flushed;
+  files::testing::WatchFolderFlushes(&flushed);
+  ASSERT_TRUE(files::WriteFileAtomic(a + "/fennic.cfg", "settings"));
+  EXPECT_EQ(flushed, std::vector<std::string>{a});
+  flushed.clear();
+  files::ReplacingFile replacing;
+  ASSERT_EQ(replacing.Open(b + "/loggers.xml"), OpenError::None);
+  ASSERT_TRUE(replacing.WriteString("<list/>"));
+  ASSERT_TRUE(replacing.Commit());
+  EXPECT_EQ(flushed, std::vector<std::string>{b});
+  flushed.clear();
+  ASSERT_TRUE(files::CopyFile(a + "/fennic.cfg", b + "/copy.cfg", true));
+  EXPECT_EQ(flushed, std::vector<std::string>{b});
+  flushed.clear();
+  const std::string bytes = "part";
+  const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  const std::vector<files::WholeFile> batch = {{a + "/1", data}, {b + "/2", data}, {a + "/3", data}};
+  ASSERT_TRUE(files::WriteFilesAtomic(batch));
+  EXPECT_EQ(flushed, (std::vector<std::string>{a, b}));
+  flushed.clear();
+  files::testing::FailNextWrites(1);
+  EXPECT_FALSE(files::WriteFileAtomic(a + "/fennic.cfg", "lost"));
+  EXPECT_TRUE(flushed.empty());
 }
 
 TEST_F(Files, ReadWholeFile_ReadsEveryByteOrFails) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -142,6 +143,28 @@ TEST_F(MirrorTransfer, FailedCopyIntoTheTemporaryFolder_LeavesTheMirrorFolderAsI
   Run();
   EXPECT_EQ(Get(Target() + "/M0001001.01D"), "complete");
   EXPECT_EQ(files::ListFolder(Target()), (std::vector<std::string>{"M0001001.01D"}));
+}
+
+// Links planted at the names of the backup and temporary folders, each to
+// a folder of someone else's: nothing there is deleted or written, and the
+// mirror location folder ends as a folder of its own with the source files.
+TEST_F(MirrorTransfer, LinksPlantedAtTheBackupAndTemporaryNames_AreNeitherFollowedNorLeft) {
+  StoreSite();
+  ASSERT_TRUE(files::CreateFolderPath(Target()));
+  TempFolder other;
+  for (const char* name : {"B", "T"}) {
+    ASSERT_TRUE(files::CreateFolder(other / name));
+    Put(other / name + "/kept.dat", "someone else's");
+    ASSERT_EQ(::symlink((other / name).c_str(), (mirror + "/R0001___/" + name + "0001002").c_str()), 0);
+  }
+  Run();
+  for (const char* name : {"B", "T"}) {
+    EXPECT_EQ(files::ListFolder(other / name), std::vector<std::string>{"kept.dat"}) << name;
+    EXPECT_EQ(Get(other / name + "/kept.dat"), "someone else's") << name;
+  }
+  EXPECT_FALSE(files::IsLink(Target()));
+  EXPECT_EQ(files::ListFolder(Target()), (std::vector<std::string>{"M0001001.01D", "R0001002.mmo"}));
+  EXPECT_EQ(files::ListFolder(mirror + "/R0001___"), std::vector<std::string>{"R0001002"});
 }
 
 TEST_F(MirrorTransfer, LocationNotStored_CopiesNothing) {

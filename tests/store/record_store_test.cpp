@@ -539,6 +539,8 @@ class RecordStoreStaleEntries : public ::testing::TestWithParam<StaleCase> {
     return seen;
   }
 
+  std::vector<std::uint8_t> File(const std::string& ext) { return fx::ReadFile(dir / ("loggerdb" + ext)); }
+
   TempFolder dir;
   CRecordStore store;
 };
@@ -606,6 +608,29 @@ TEST_F(RecordStoreTest, DataCutInsideTheLastRecord_ItsKeySavedAgainLeavesTheNext
   EXPECT_EQ(seen, (std::vector<std::vector<std::uint8_t>>{b, padded}));
 }
 
+// A record saved again after its data file was cut inside it goes to the
+// end of the file, past its old place, which the append retires. Marking
+// the old entry deleted afterwards must not offer that place again: the
+// next new key of the same length would be written over the saved record.
+class RecordStoreSavedAgain : public RecordStoreStaleEntries {};
+
+TEST_F(RecordStoreSavedAgain, RecordSavedAgainAfterACut_SurvivesTheNextNewKeyOfItsLength) {
+  const std::string data = dir / "loggerdb.000";
+  store.Open(dir.path(), "loggerdb", false, false);
+  ASSERT_EQ(store.Create(4, 3), 0);
+  for (const char* key : {"0001002", "0002002", "0003002"}) Save(key, 1);
+  fs::resize_file(data, fs::file_size(data) - 10);
+  Save("0003002", 2);
+  EXPECT_EQ(Read("0003002"), Tagged("0003002", 2));
+  EXPECT_EQ(File(".idx")[132 + 2 * 24 + 22], 2) << "the old entry keeps the mark no write reuses";
+  Save("0004002", 1);
+  EXPECT_EQ(Read("0003002"), Tagged("0003002", 2));
+  EXPECT_EQ(Read("0004002"), Tagged("0004002", 1));
+  EXPECT_EQ(Listing(), (std::vector<std::vector<std::uint8_t>>{Tagged("0001002", 1), Tagged("0002002", 1),
+                                                               Tagged("0003002", 2), Tagged("0004002", 1)}));
+  EXPECT_FALSE(store.Damaged());
+}
+
 // A head that another entry wrote is not the entry's record, even when its
 // checksum holds: an entry moved onto another record's place (a hand-mended
 // index) reads as missing, is not replaced in place, and its delete leaves
@@ -636,6 +661,79 @@ TEST(RecordStoreStaleEntries, EntryPointingAtAnotherRecordsHead_IsNotThatRecord)
   const auto nmx = fx::ReadFile(dir / "loggerdb.nmx");
   EXPECT_EQ(dat[132 + 16], 0);      // A's head is not marked deleted
   EXPECT_EQ(nmx[132 + 66], 0);      // nor its name entry
+}
+
+// --- a writer killed part-way -----------------------------------------------------------------
+
+// A write that gives a key's record another length adds the new record,
+// then marks the old one deleted. Killed at any of its writes (every write
+// after the kill fails, and another process takes the store over), it
+// leaves the key reading its old or its new record, never another; the
+// key's next write, or its delete, leaves the key with one record or none.
+TEST(RecordStoreKilledWriter, RelocatingWriteKilledAtAnyWrite_NextWriteOrDeleteLeavesOneRecord) {
+  const auto old = Pattern(20, 1), other = Pattern(20, 2), longer = Pattern(60, 3), again = Pattern(60, 4);
+  auto padded = [](std::vector<std::uint8_t> v) {
+    v.resize(60, 0);
+    return v;
+  };
+  bool finished = false;
+  for (int passed = 0; !finished; ++passed) {
+    for (const bool thenDelete : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "killed after " << passed << " writes, then "
+                                        << (thenDelete ? "deleted" : "written again"));
+      TempFolder dir;
+      {
+        CRecordStore killed;
+        killed.Open(dir.path(), "loggerdb", false, false);
+        ASSERT_EQ(killed.Create(4, 3), 0);
+        ASSERT_EQ(killed.Write(old.data(), 20, "A", "a", 1, true), 0);
+        ASSERT_EQ(killed.Write(other.data(), 20, "B", "b", 1, true), 0);
+        platform::files::testing::FailWritesAfter(passed);
+        finished = killed.Write(longer.data(), 60, "A", "a", 1, true) == 0;
+        platform::files::testing::Reset();
+      }
+      CRecordStore store;
+      store.Open(dir.path(), "loggerdb", false, false);
+      std::vector<std::uint8_t> buf(60);
+      ASSERT_EQ(store.Read("A", buf.data(), 60), 0);
+      EXPECT_TRUE(buf == padded(old) || buf == longer);
+      std::vector<std::vector<std::uint8_t>> expect = {padded(other)};
+      if (thenDelete) {
+        ASSERT_EQ(store.Delete("A"), 0);
+        EXPECT_EQ(store.Read("A", buf.data(), 60), 255);
+      } else {
+        ASSERT_EQ(store.Write(again.data(), 60, "A", "a", 1, true), 0);
+        ASSERT_EQ(store.Read("A", buf.data(), 60), 0);
+        EXPECT_EQ(buf, again);
+        expect.push_back(again);
+      }
+      std::vector<std::vector<std::uint8_t>> seen;
+      std::int32_t v = 0, c = 0;
+      for (auto r = store.ReadFirst(buf.data(), 60, v, c); r == 1; r = store.ReadNext(buf.data(), 60))
+        seen.push_back(buf);
+      std::sort(seen.begin(), seen.end());
+      std::sort(expect.begin(), expect.end());
+      EXPECT_EQ(seen, expect);
+      EXPECT_FALSE(store.Damaged());
+    }
+  }
+}
+
+// A listing names the key of each record it gives, as its entry holds it.
+TEST_F(RecordStoreTest, Listing_TellsTheKeyOfEachRecord) {
+  const auto a = Pattern(10, 1), b = Pattern(10, 2);
+  ASSERT_EQ(store.Write(a.data(), 10, "0001002", "a", 1, true), 0);
+  ASSERT_EQ(store.Write(b.data(), 10, "zone", "b", 1, true), 0);
+  std::vector<std::uint8_t> buf(10);
+  std::int32_t v = 0, c = 0;
+  std::vector<std::string> keys;
+  for (auto r = store.ReadFirst(buf.data(), 10, v, c); r == 1; r = store.ReadNext(buf.data(), 10))
+    keys.push_back(store.IteratedKey());
+  EXPECT_EQ(keys, (std::vector<std::string>{"0001002", "zone"}));
+  EXPECT_TRUE(CRecordStore::SameKey("ZONE", "zone"));
+  EXPECT_TRUE(CRecordStore::SameKey(std::string_view("zone\0x", 6), "Zone"));
+  EXPECT_FALSE(CRecordStore::SameKey("zone", "zone1"));
+  EXPECT_FALSE(CRecordStore::SameKey("00010020", "00010020"));  // no key is that long
 }
 
 TEST_F(RecordStoreTest, RecordLongerThanBuffer_IsNotReturned) {

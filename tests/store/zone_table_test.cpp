@@ -91,6 +91,36 @@ TEST_F(ZoneTableTest, Version22Store_Reads49ByteZonesAsTheyAre) {
   EXPECT_EQ(std::memcmp(&z, &zone, sizeof z), 0);
 }
 
+// Zone 0003 took the place of deleted zone 0001; the data file from before
+// put back holds 0001's record there. Each zone record carries its own id:
+// 0003 reads as missing, 0001 stays deleted, and the listing passes the
+// record over as damage.
+TEST_F(ZoneTableTest, OlderDataFilePutBack_ZoneUnderAnotherKeyReadsMissingAndIsReportedDamaged) {
+  CRecordStore create;
+  create.Open(dir.path(), "zonedb", false, false);
+  ASSERT_EQ(create.Create(4, 3), 0);
+  CZoneTable table;
+  table.Open(dir.path(), false);
+  ASSERT_EQ(table.Write(Zone("0001", "North"), "0001", "North", 1), 0);
+  ASSERT_EQ(table.Write(Zone("0002", "South"), "0002", "South", 1), 0);
+  const auto older = fx::ReadFile(dir / "zonedb.000");
+  ASSERT_EQ(table.store().Delete("0001"), 0);
+  ASSERT_EQ(table.Write(Zone("0003", "East"), "0003", "East", 1), 0);
+  fx::WriteFile(dir / "zonedb.000", older);
+
+  ZoneRecord z = Zone("9999", "Untouched");
+  EXPECT_EQ(table.Read("0003", z), -1);
+  EXPECT_EQ(table.Read("0001", z), -1);
+  EXPECT_EQ(text::FieldText(z.zoneId), "9999");
+  ASSERT_EQ(table.Read("0002", z), 0);
+  EXPECT_EQ(text::FieldText(z.zoneName), "South");
+  std::vector<std::string> ids;
+  for (auto r = table.ReadFirst(z); r == 1; r = table.ReadNext(z))
+    ids.emplace_back(text::FieldText(z.zoneId));
+  EXPECT_EQ(ids, (std::vector<std::string>{"0002"}));
+  EXPECT_TRUE(table.store().Damaged());
+}
+
 TEST_F(ZoneTableTest, MissingStore_ReadFailsAndIterationGivesNothing) {
   CZoneTable table;
   table.Open(dir.path(), false);
