@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -96,6 +97,24 @@ TEST_F(WordListsTest, PlainTexts_HoldNoPercentSign) {
     }
   }
   EXPECT_GE(present, 900);
+}
+
+// A text says what the user reads there, never what the text is for.
+TEST_F(WordListsTest, ShownTexts_SayWhatTheUserReads_NotTheirRole) {
+  const std::set<std::string> bare = {"explanation", "advice", "information", "note"};
+  const char* const roles[] = {"placeholder",   "explanation of", "meaning not stated", "status line",
+                               "check box for", "note beside",    "paragraph after",    "confirmation before",
+                               "shown after",   "second part of", "combo item",         "wizard page",
+                               "error code",    "logging state ", "value shown when",   "flag clear value",
+                               "channel page",  "description for", "text passed to",    "caption"};
+  for (int n = 0; n < table_.count(); ++n) {
+    std::string t = table_.GetText(n);
+    for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_FALSE(bare.count(t)) << n << ": " << t;
+    for (const char* role : roles) EXPECT_EQ(t.find(role), std::string::npos) << n << ": " << t;
+    EXPECT_FALSE(t.rfind("step ", 0) == 0 && t.size() > 5 && std::isdigit(static_cast<unsigned char>(t[5])))
+        << n << ": " << t;
+  }
 }
 
 TEST(WordFileTool, BadListsAndArguments_AreRefusedWithoutOutput) {

@@ -32,7 +32,8 @@ constexpr int kStatusLine = 7122;
 const std::string kPortQuestion =
     "You chose Direct connection.\n\nKeep COM3 as the usual port for this connection method?";
 const std::string kClockWarning =
-    "Logger clock is behind the PC clock\n\nAdvice that fits both the clock warning and the not-logging warning";
+    "Logger clock is behind the PC clock\n\n"
+    "Check the logger's clock and recording settings, and upload new settings if they are wrong.";
 
 struct RoadCase {
   const char* name;

@@ -77,8 +77,8 @@ TEST_F(GprsSheetUploadRoad, PageEditsReachTheLoggerAsTheGprsRecords) {
   EXPECT_EQ(sim.Stop(), 0) << sim.Errors();
   const e2e::WizardRoad road = e2e::ReadWizardRoad(tmp_.Path("t.jsonl"));
   EXPECT_EQ(road.steps, (std::vector<std::string>{"dialog 7007", "dialog 7104", "dialog_end 7104",
-                                                  "box No calls enabled\n\nNo-channel-logs",
-                                                  "box No calls enabled\n\nNo-channel-logs", "dialog 7037",
+                                                  "box No calls enabled\n\nNo channel is logging",
+                                                  "box No calls enabled\n\nNo channel is logging", "dialog 7037",
                                                   "dialog_end 7037", "dialog 7038", "dialog_end 7038",
                                                   "dialog_end 7007", "result 1"}));
   // The two passwords are masked: no transcript holds them.

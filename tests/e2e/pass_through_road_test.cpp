@@ -130,7 +130,7 @@ TEST_P(ModemNetworkRoad, SwitchedThroughAskedAndSwitchedBack) {
                                               "end 7042 2", "result 0"}));
   const json rows = Control(Ended(kCommsDialog), kList)["items"];
   ASSERT_GE(rows.size(), 3u) << rows;
-  EXPECT_EQ(rows.back(), json::parse(R"(["Channel", "--", ""])"));
+  EXPECT_EQ(rows.back(), json::parse(R"(["Start", "--", ""])"));
   for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
     EXPECT_EQ(rows[i][0].get<std::string>().size(), 8u) << "hh:mm:ss";
     EXPECT_EQ(rows[i][1], c.signal);

@@ -63,7 +63,7 @@ TEST_F(UploadWizardFtpRoad, Type12_FtpServersTypedIntoTheDestinationPageReachThe
       "press 1\nanswer message box containing \"No channel\" with yes\n"
       "when dialog 7055 is shown\n";
   e2e::WizardRoadRun run;
-  RunWizardRoad(12, e2e::WizardRoadScript(pages, "answer message box containing \"Not done\" with ok\n"), run,
+  RunWizardRoad(12, e2e::WizardRoadScript(pages, "answer message box containing \"not done\" with ok\n"), run,
                 args);
   if (HasFatalFailure()) return;
   EXPECT_EQ(run.status, 0) << run.out;

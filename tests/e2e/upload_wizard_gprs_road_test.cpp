@@ -133,7 +133,7 @@ class UploadWizardGprsRoad : public e2e::UploadWizardRoadFixture<> {
                               kGprsDestinationPage + CallAndNetworkPages() +
                               "press 1\npress 1\nanswer message box containing \"No channel\" with yes\n"
                               "when dialog 7055 is shown\n";
-    RunWizardRoad(12, e2e::WizardRoadScript(pages, "answer message box containing \"Not done\" with ok\n"), run,
+    RunWizardRoad(12, e2e::WizardRoadScript(pages, "answer message box containing \"not done\" with ok\n"), run,
                   simArgs);
     if (HasFatalFailure()) return;
     EXPECT_EQ(run.status, 0) << run.out;
@@ -322,7 +322,7 @@ TEST_F(UploadWizardGprsRoad, Type14ThroughTheGprsPages) {
                             "when dialog 7055 is shown\n";
   e2e::WizardRoadRun run;
   const std::vector<std::string> args = {"--memory", memory, "--base", std::to_string(kMemoryBase)};
-  RunWizardRoad(14, e2e::WizardRoadScript(pages, "answer message box containing \"Not done\" with ok\n"), run,
+  RunWizardRoad(14, e2e::WizardRoadScript(pages, "answer message box containing \"not done\" with ok\n"), run,
                 args);
   if (HasFatalFailure()) return;
   EXPECT_EQ(run.status, 0) << run.out;

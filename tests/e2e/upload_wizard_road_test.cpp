@@ -169,7 +169,7 @@ const WizardRoadCase kRoads[] = {
      {'W'},
      nullptr,
      1,
-     "answer message box containing \"Not done\" with ok\n"},
+     "answer message box containing \"not done\" with ok\n"},
     {"Type4",
      4,
      "when dialog 7055 is shown\nset edit 7331 to \"12\"\nset edit 7337 to \"34\"\npress 1\npress 1\ncheck "
@@ -558,7 +558,7 @@ const SessionRoadCase kSessionRoads[] = {
      // (none), power windows
      "press 1\npress 1\npress 1\npress 1\npress 1\nanswer message box containing \"No call times\" with "
      "ok\npress 1\npress 1\nwhen dialog 7055 is shown\n",
-     "answer message box containing \"Not done\" with ok\n",
+     "answer message box containing \"not done\" with ok\n",
      {7053, 7065, 7056, 7063, 7057, 7379, 7061, 7059, 7059, 7059, 7056, 7378},
      {'W', 'W', 'W'},
      3,
@@ -680,7 +680,7 @@ TEST_F(UploadWizardWordsRoad, Type11_PlainPass_TheLoggerKeepsItsWords) {
       11,
       e2e::WizardRoadScript(std::string(e2e::kWizardIds) +
                                 "press 1\npress 1\npress 1\npress 1\npress 1\npress 1\npress 1\nwhen dialog 7055 is shown\n",
-                            "answer message box containing \"Not done\" with ok\n"),
+                            "answer message box containing \"not done\" with ok\n"),
       run, {"--params", tmp_.Path("params.bin")});
   if (HasFatalFailure()) return;
   EXPECT_EQ(run.status, 0) << run.out;
