@@ -4,6 +4,7 @@
 // dialogs are driven by the terminal, or by a script (--script); --transcript
 // records what was shown and answered, --account tells it in short lines.
 #include <dlfcn.h>
+#include <sysexits.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -37,12 +38,17 @@ namespace {
 
 // Exit statuses, after sysexits: the export's own result is printed, never
 // given as the status.
-constexpr int kExitRan = 0;
-constexpr int kExitUsage = 64;        // the command line is wrong
-constexpr int kExitScript = 65;       // the script has an error or did not fit the dialogs
-constexpr int kExitNoInput = 66;      // a file or folder named is missing, unreadable or of the wrong size
-constexpr int kExitUnavailable = 69;  // the library cannot be loaded or lacks the export
-constexpr int kExitCannotWrite = 73;  // the transcript, the demo data folder or --job-out cannot be written
+constexpr int kExitRan = EX_OK;
+// The command line is wrong.
+constexpr int kExitUsage = EX_USAGE;
+// The script has an error or did not fit the dialogs.
+constexpr int kExitScript = EX_DATAERR;
+// A file or folder named is missing, unreadable or of the wrong size.
+constexpr int kExitNoInput = EX_NOINPUT;
+// The library cannot be loaded or lacks the export.
+constexpr int kExitUnavailable = EX_UNAVAILABLE;
+// The transcript, the demo data folder or --job-out cannot be written.
+constexpr int kExitCannotWrite = EX_CANTCREAT;
 // A failed script ends the process inside the library, with this status.
 static_assert(kExitScript == ui::kScriptFailedExit);
 

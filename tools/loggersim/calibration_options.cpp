@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 
 #include "loggersim/option_failure.h"
 #include "platform/text.h"
@@ -95,11 +94,8 @@ int TakeCalibrationOption(int argc, char** argv, int i, SimLoggerPeer::Options& 
     long long at = 0;
     if (eq == std::string::npos || !text::ParseInt(value.substr(0, eq), at) || at < 0 || at > 0xFFFFFFFFLL)
       return why = "--area wants ADDR=FILE, an address to 4294967295 and a file, not \"" + value + "\"", kBadValue;
-    const std::string path = value.substr(eq + 1);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return why = "--area: cannot read " + path, kUnreadableFile;
-    wire::Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (bytes.empty()) return why = "--area: " + path + " is empty", kBadFileContent;
+    wire::Bytes bytes;
+    if (const int took = ReadOptionFile(arg, value.substr(eq + 1), bytes, why); took != 2) return took;
     o.areas.emplace_back(static_cast<std::uint32_t>(at), std::move(bytes));
     return 2;
   }

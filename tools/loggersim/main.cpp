@@ -17,14 +17,12 @@
 
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sysexits.h>
 
 #include <cstdio>
 #include <cstring>
-#include <string>
-
-#include <fstream>
-#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "loggersim/calibration_options.h"
@@ -45,12 +43,12 @@
 
 namespace {
 
-constexpr int kExitDone = 0;
-constexpr int kExitUsage = 64;
-constexpr int kExitNotAsScripted = 65;  // also a file that does not hold what its option wants
-constexpr int kExitNoInput = 66;
-constexpr int kExitNoTerminal = 69;
-constexpr int kExitCannotWrite = 73;
+constexpr int kExitDone = EX_OK;
+constexpr int kExitUsage = EX_USAGE;
+constexpr int kExitNotAsScripted = EX_DATAERR;  // also a file that does not hold what its option wants
+constexpr int kExitNoInput = EX_NOINPUT;
+constexpr int kExitNoTerminal = EX_UNAVAILABLE;
+constexpr int kExitCannotWrite = EX_CANTCREAT;
 
 loggersim::Simulator* gSimulator = nullptr;
 
@@ -268,22 +266,6 @@ const ValueOption* FindValueOption(const std::string& name) {
   return nullptr;
 }
 
-bool ReadFile(const std::string& path, std::vector<std::uint8_t>& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
-}
-
-// The bytes of an option's FILE: 2 (the arguments taken), or the failure
-// with why. A file of no bytes holds nothing the option could use.
-int ReadOptionFile(const std::string& option, const std::string& path, std::vector<std::uint8_t>& out,
-                   std::string& why) {
-  if (!ReadFile(path, out)) return why = option + ": cannot read " + path, loggersim::kUnreadableFile;
-  if (out.empty()) return why = option + ": " + path + " is empty", loggersim::kBadFileContent;
-  return 2;
-}
-
 // The simulated logger's state, block, answer and fault options: how many
 // arguments arg took with its value (0: not one of them), or an
 // OptionFailure (why says what was wrong, else the value is).
@@ -294,8 +276,8 @@ int LoggerOption(const std::string& arg, const char* value, loggersim::SimLogger
   if (arg == "--fault-once") return f.once = true, 1;
   if (arg == "--boot-loader") return o.bootLoader = true, 1;
   if (value == nullptr) return 0;
-  if (arg == "--params") return ReadOptionFile(arg, value, o.header, why);
-  if (arg == "--settings") return ReadOptionFile(arg, value, o.settings, why);
+  if (arg == "--params") return loggersim::ReadOptionFile(arg, value, o.header, why);
+  if (arg == "--settings") return loggersim::ReadOptionFile(arg, value, o.settings, why);
   if (arg == "--clear-reply") return o.clearReply = value, 2;
   if (arg == "--csq") return o.signalQuality = value, 2;
   if (arg == "--save") return savePath = value, 2;
@@ -488,9 +470,8 @@ int main(int argc, char** argv) {
     if (!scripted.Load(script, error)) return FileError(error, kExitNotAsScripted);
   } else {
     if (!memoryFile.empty()) {
-      std::ifstream in(memoryFile, std::ios::binary);
-      if (!in) return FileError("cannot read the memory image " + memoryFile, kExitNoInput);
-      loggerOptions.memory.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      if (!platform::files::ReadWholeFile(memoryFile, loggerOptions.memory))
+        return FileError("cannot read the memory image " + memoryFile, kExitNoInput);
     }
     if (radios) {
       farEnd = std::move(radios);

@@ -1,5 +1,7 @@
 // brelvinor-series: prints what a download stored, a line a value with its
 // time, so that a stored series can be looked at without writing code.
+#include <sysexits.h>
+
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -11,10 +13,10 @@
 namespace {
 
 // Exit statuses, after sysexits, as brelvinor-host gives them.
-constexpr int kExitListed = 0;
-constexpr int kExitUsage = 64;
-constexpr int kExitDamaged = 65;
-constexpr int kExitNoInput = 66;
+constexpr int kExitListed = EX_OK;
+constexpr int kExitUsage = EX_USAGE;
+constexpr int kExitDamaged = EX_DATAERR;
+constexpr int kExitNoInput = EX_NOINPUT;
 
 void Usage(std::FILE* to) {
   std::fprintf(to,

@@ -1,5 +1,7 @@
 // brelvinor-wordfile: builds binary word files and "default.lan" from text
 // lists, for the tests and the demo data folder.
+#include <sysexits.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,11 +14,11 @@
 namespace {
 
 // Exit statuses, after sysexits, as brelvinor-host gives them.
-constexpr int kExitWritten = 0;
-constexpr int kExitUsage = 64;
-constexpr int kExitBadList = 65;
-constexpr int kExitNoInput = 66;
-constexpr int kExitCannotWrite = 73;
+constexpr int kExitWritten = EX_OK;
+constexpr int kExitUsage = EX_USAGE;
+constexpr int kExitBadList = EX_DATAERR;
+constexpr int kExitNoInput = EX_NOINPUT;
+constexpr int kExitCannotWrite = EX_CANTCREAT;
 
 void Usage(std::FILE* to) {
   std::fprintf(to,
